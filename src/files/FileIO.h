@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Larger than any program or register description a user makes; keeps a
+// stray huge file from eating the memory.
+constexpr size_t MAX_INPUT_FILE_BYTES = 64u * 1024u * 1024u;
+
+// Reads a whole regular file. On failure returns false with a short reason
+// (UTF-8) and leaves out untouched.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* pError);
+bool ReadFileBytes(const std::string& path, std::string& out, std::string* pError);
+
+// Writes to a temporary file in the same folder and renames it over path,
+// so a failed write never harms an existing file.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError);
+
+// The file's name and extension without its folder.
+std::string GetFileName(const std::string& path);
+// The extension without its dot, lower-cased ("" when there is none).
+std::string GetFileExtLower(const std::string& path);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+// A read-only .ini reader that gives what the Windows profile functions give
+// for ordinary files: section and key names match regardless of case, the
+// first of repeated sections and keys wins, lines starting with ';' are
+// comments, a value loses its surrounding blanks and one pair of enclosing
+// quotes and is cut to 255 bytes.
+class CIniFile {
+public:
+    static constexpr size_t MAX_VALUE_BYTES = 255;
+
+    // Parses raw file bytes; values keep the file's own encoding.
+    void Parse(const std::string& bytes);
+    // Empty when the section or key is missing.
+    std::string GetValue(const std::string& section, const std::string& key) const;
+
+private:
+    // lower-case section -> lower-case key -> value
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> m_sections;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One run of consecutive register addresses. Texts are UTF-8.
+struct RegisterEntry {
+    uint16_t m_wBase = 0;
+    uint16_t m_wCount = 0;
+    std::string m_strName;
+    std::string m_strComment;
+};
+
+class CRegisterTable {
+public:
+    void Clear() { m_entries.clear(); }
+    void Append(const RegisterEntry& entry) { m_entries.push_back(entry); }
+
+    // Clears the table, then reads section REGLIST of the file. Returns the
+    // number of non-empty values read, skipped ones included. A file that
+    // cannot be read leaves the table empty and gives 0.
+    int LoadFromIni(const std::string& path);
+    // The same from the file's bytes (CP936, or UTF-8 when it says so).
+    int LoadFromIniBytes(const std::string& bytes);
+
+    // First entry whose run holds the low 16 bits of the address, or null.
+    const RegisterEntry* FindByAddress(uint32_t address) const;
+
+    const std::vector<RegisterEntry>& GetEntries() const { return m_entries; }
+    size_t GetCount() const { return m_entries.size(); }
+
+private:
+    std::vector<RegisterEntry> m_entries;
+};
+
+// Splits at every non-overlapping match of sep (non-empty); m matches give
+// m + 1 fields, none trimmed or dropped.
+std::vector<std::string> SplitFields(const std::string& text, const std::string& sep);
+
+// "%x" / atoi style reading, as the description file's fields are read.
+// ReadHexField returns false when the text holds no hexadecimal digit.
+bool ReadHexField(const std::string& text, uint32_t& value);
+int32_t ReadDecimalField(const std::string& text);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Token.h"
+
+class CRegisterTable;
+
+// An ordered token list that always holds a valid beginning of an expression
+// of its style: tokens enter only through AddToken, which re-runs the grammar
+// test and takes a refused token back.
+class CExpression {
+public:
+    CExpression() = default;
+    explicit CExpression(int bStatementStyle) : m_bStatementStyle(bStatementStyle) {}
+    virtual ~CExpression() = default;
+
+    CExpression(const CExpression&) = default;
+    CExpression& operator=(const CExpression&) = default;
+
+    // Nonzero: procedure statement; zero: condition expression.
+    int m_bStatementStyle = 0;
+
+    int AddToken(int32_t nKind, uint32_t nValue);
+    int RemoveLastToken();
+    int RemoveAllTokens();
+    int GetTokenCount() const { return static_cast<int>(m_tokens.size()); }
+    const std::vector<Token>& GetTokens() const { return m_tokens; }
+
+    int IsValid(int bComplete) const;
+    int IsValidCondition(int bComplete) const;
+    int IsValidStatement(int bComplete) const;
+
+    // Total bytes written (prefix included), or -1 when the packed form does
+    // not fit nCapacity; then pDest is left untouched.
+    int Pack(uint8_t* pDest, int nCapacity) const;
+    // Size of the packed form with the given capacity's prefix width.
+    int GetPackedSize(int nCapacity) const;
+    // nLength is the whole packed expression, prefix included; nothing at or
+    // beyond pSrc + nLength is read.
+    void Unpack(const uint8_t* pSrc, int nLength);
+
+    // UTF-8 display text; pTable may be null (no register comments).
+    std::string GetText(const CRegisterTable* pTable) const;
+
+private:
+    std::vector<Token> m_tokens;
+};
+
+// Capacities used by every caller of Pack.
+constexpr int CONDITION_PACK_CAPACITY = 252;
+constexpr int STATEMENT_PACK_CAPACITY = 254;
+
+// Display text of one token, as GetText joins them.
+std::string GetTokenText(const Token& token, int bStatementStyle, const CRegisterTable* pTable);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "model/Token.h"
 
 class CRegisterTable;
+struct RegisterEntry;
 
 // Turns the whole program into C pseudo-code (UTF-8, every line ending in
 // "\r\n"). The register table is the owner's; it may be null (no names).
@@ -51,5 +54,26 @@ private:
     std::string BuildProcedureBodies();
     std::string BuildHeader();
 
+    // The same texts, appended to a caller's buffer.
+    void AppendItem(std::string& out, ProgramItem item, int nLevel);
+    void AppendExpression(std::string& out, const std::vector<Token>& tokens,
+                          bool bStatementStyle);
+    void AppendCallOrJump(std::string& out, const Token& token);
+    void AppendRegisterOperand(std::string& out, int nAddress) const;
+    const RegisterEntry* LookupRegister(int nAddress) const;
+    void RebuildItemIndex();
+    void ClearRegisterUse();
+
     const CRegisterTable* m_pRegTable = nullptr;
+
+    // First item per ID, valid for the first m_nIndexedItems of m_listItems.
+    std::array<ProgramItem, 256> m_aFirstItem{};
+    size_t m_nIndexedItems = 0;
+    // One bit per address held by m_listUsedRegs (while its size is m_nTrackedRegs).
+    std::vector<uint64_t> m_usedRegBits;
+    size_t m_nTrackedRegs = 0;
+    // Address lookups memoised while one BuildProgramText runs.
+    bool m_bCacheLookups = false;
+    mutable std::vector<const RegisterEntry*> m_regCache;
+    mutable std::vector<uint64_t> m_regCacheBits;
 };

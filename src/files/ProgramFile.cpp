@@ -1,0 +1,102 @@
+#include "files/ProgramFile.h"
+
+#include <memory>
+
+#include "model/ProgramStore.h"
+#include "model/Record.h"
+
+namespace {
+
+void PutWord(std::vector<uint8_t>& out, size_t w)
+{
+    out.push_back(static_cast<uint8_t>(w & 0xFF));
+    out.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+}
+
+uint16_t GetWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The in-memory form of a stored record, or null when its inner structure
+// does not match its stored length.
+std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
+{
+    if (n < 2) return nullptr;
+    if (p[0] & 1) {
+        if (n < COND_EXPR + 1 || n > CONDITION_RECORD_SIZE) return nullptr;
+        if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) > n) return nullptr;
+        auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
+        std::copy(p, p + n, rec->begin());
+        return rec;
+    }
+    // Statements must chain exactly onto the last byte, each at least 2 bytes
+    // long, so that a zero byte always means the end.
+    size_t nOffset = PROC_STATEMENTS;
+    while (nOffset < n) {
+        const size_t nLen = p[nOffset];
+        if (nLen < 2) return nullptr;
+        nOffset += 1 + nLen;
+    }
+    if (nOffset != n) return nullptr;
+    auto rec = std::make_unique<Record>(p, p + n);
+    rec->push_back(0);
+    return rec;
+}
+
+}  // namespace
+
+bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std::string* pError)
+{
+    std::vector<uint8_t> bytes;
+    size_t nTotal = 3;
+    for (size_t i = 0; i < store.GetCount(); ++i) nTotal += 2 + GetRecordLength(*store.GetAt(i));
+    bytes.reserve(nTotal);
+    PutWord(bytes, PRG_VERSION);
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        const Record& rec = *store.GetAt(i);
+        const size_t nLength = GetRecordLength(rec);
+        if (nLength > MAX_STORED_LENGTH) {
+            if (pError) {
+                *pError = std::string(IsConditionRecord(rec) ? "条件" : "过程") + " " +
+                          std::to_string(GetRecordId(rec)) + " 过长（" + std::to_string(nLength) +
+                          " 字节，最多 65535 字节）";
+            }
+            return false;
+        }
+        PutWord(bytes, nLength);
+        bytes.insert(bytes.end(), rec.begin(), rec.begin() + static_cast<long>(nLength));
+    }
+    uint8_t checksum = 0;
+    for (uint8_t b : bytes) checksum ^= b;
+    bytes.push_back(checksum);
+    out.swap(bytes);
+    return true;
+}
+
+PrgLoadResult ReadProgramFile(const uint8_t* data, size_t size, CProgramStore& store)
+{
+    if (data == nullptr || size < 7) return PRG_TOO_SHORT;
+    uint8_t checksum = 0;
+    for (size_t i = 0; i < size; ++i) checksum ^= data[i];
+    if (checksum != 0) return PRG_BAD_CHECKSUM;
+
+    // The version is checked before anything changes, so an unsupported file
+    // never costs the user the program in the window.
+    const uint16_t w = GetWord(data);
+    size_t nOffset = 0;
+    if (w >= 256) {
+        if (w != PRG_VERSION) return PRG_BAD_VERSION;
+        nOffset = 2;
+    }
+
+    CProgramStore loaded;
+    while (nOffset + 2 < size) {
+        const size_t nLength = GetWord(data + nOffset);
+        // A record is taken only when all its bytes lie before the checksum.
+        if (nOffset + 2 + nLength >= size) break;
+        auto rec = MakeRecord(data + nOffset + 2, nLength);
+        if (!rec) return PRG_BAD_RECORD;
+        loaded.Append(std::move(rec));
+        nOffset += 2 + nLength;
+    }
+    store.Swap(loaded);
+    return PRG_LOADED;
+}

@@ -1,0 +1,189 @@
+#include "files/RegisterTable.h"
+
+#include "files/Cp936.h"
+#include "files/FileIO.h"
+#include "files/IniFile.h"
+
+namespace {
+
+const char REGLIST_SECTION[] = "REGLIST";
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool StartsWithUtf8Bom(const std::string& bytes)
+{
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+           static_cast<unsigned char>(bytes[1]) == 0xBB &&
+           static_cast<unsigned char>(bytes[2]) == 0xBF;
+}
+
+bool HasNonAscii(const std::string& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// A value that reached the 255-byte cut may end in the lead byte of a
+// two-byte character whose trail byte was cut away; drop that half.
+std::string DropCutCp936Tail(const std::string& value)
+{
+    if (value.size() < CIniFile::MAX_VALUE_BYTES)
+        return value;
+    size_t i = 0;
+    while (i < value.size()) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x81 && c <= 0xFE) {
+            if (i + 1 == value.size())
+                return value.substr(0, i);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+int CRegisterTable::LoadFromIni(const std::string& path)
+{
+    Clear();
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, nullptr))
+        return 0;
+    return LoadFromIniBytes(bytes);
+}
+
+int CRegisterTable::LoadFromIniBytes(const std::string& bytes)
+{
+    Clear();
+
+    // A BOM says UTF-8 outright; without one, only text that is valid UTF-8
+    // and not plain ASCII is taken as UTF-8, since CP936 rarely forms it.
+    const bool bUtf8 = StartsWithUtf8Bom(bytes) ||
+                       (HasNonAscii(bytes) && cp936::IsValidUtf8(bytes));
+
+    CIniFile ini;
+    ini.Parse(bytes);
+
+    int nRead = 0;
+    for (int n = 0;; ++n) {
+        std::string value = ini.GetValue(REGLIST_SECTION, std::to_string(n));
+        if (value.empty())
+            break;
+        ++nRead;
+        value = bUtf8 ? cp936::SanitizeUtf8(value) : cp936::Decode(DropCutCp936Tail(value));
+
+        std::vector<std::string> fields = SplitFields(value, ",");
+        if (fields.size() < 4)
+            continue;
+        uint32_t base = 0;
+        if (!ReadHexField(fields[0], base))
+            continue;
+
+        RegisterEntry entry;
+        entry.m_wBase = static_cast<uint16_t>(base);
+        entry.m_wCount = static_cast<uint16_t>(static_cast<uint32_t>(ReadDecimalField(fields[1])));
+        entry.m_strName = fields[2];
+        entry.m_strComment = fields[3];
+        Append(entry);
+    }
+    return nRead;
+}
+
+const RegisterEntry* CRegisterTable::FindByAddress(uint32_t address) const
+{
+    const uint32_t a = address & 0xFFFFu;
+    for (const RegisterEntry& entry : m_entries) {
+        const uint32_t base = entry.m_wBase;
+        if (base <= a && a < base + entry.m_wCount)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> SplitFields(const std::string& text, const std::string& sep)
+{
+    std::vector<std::string> fields;
+    if (sep.empty()) {
+        fields.push_back(text);
+        return fields;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t pos = text.find(sep, start);
+        if (pos == std::string::npos)
+            break;
+        fields.push_back(text.substr(start, pos - start));
+        start = pos + sep.size();
+    }
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+bool ReadHexField(const std::string& text, uint32_t& value)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && IsCSpace(text[i]))
+        ++i;
+    bool bNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        bNegative = text[i] == '-';
+        ++i;
+    }
+    // "0x" with no hex digit after it still reads the 0 before the x.
+    if (i + 2 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        HexDigitValue(text[i + 2]) >= 0)
+        i += 2;
+
+    uint32_t result = 0;
+    bool bAnyDigit = false;
+    for (; i < n; ++i) {
+        int d = HexDigitValue(text[i]);
+        if (d < 0)
+            break;
+        // Wraps on overflow; only the low bits are ever kept.
+        result = (result << 4) | static_cast<uint32_t>(d);
+        bAnyDigit = true;
+    }
+    if (!bAnyDigit)
+        return false;
+    value = bNegative ? 0u - result : result;
+    return true;
+}
+
+int32_t ReadDecimalField(const std::string& text)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && IsCSpace(text[i]))
+        ++i;
+    bool bNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        bNegative = text[i] == '-';
+        ++i;
+    }
+    uint32_t result = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+        result = result * 10u + static_cast<uint32_t>(text[i] - '0');
+    if (bNegative)
+        result = 0u - result;
+    return static_cast<int32_t>(result);
+}

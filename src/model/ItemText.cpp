@@ -1,0 +1,46 @@
+#include "model/ItemText.h"
+
+#include <string>
+
+#include "model/Expression.h"
+
+const char* GetExecModeListText(int nMode)
+{
+    switch (nMode) {
+    case EXEC_COND_ONCE: return "条件单次";
+    case EXEC_COND_CONTINUOUS: return "条件常态";
+    case EXEC_ALWAYS: return "常态执行";
+    default: return "单次执行";
+    }
+}
+
+ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable)
+{
+    ItemTexts texts;
+    if (rec.empty()) return texts;
+    const uint8_t key = rec[0];
+    texts.strId = std::to_string(KeyToId(key));
+    if (IsConditionRecord(rec)) {
+        texts.strType = "条件";
+        const uint8_t source = rec.size() > COND_SOURCE ? rec[COND_SOURCE] : 0;
+        const uint8_t trueTarget = rec.size() > COND_TRUE ? rec[COND_TRUE] : 0;
+        const uint8_t falseTarget = rec.size() > COND_FALSE ? rec[COND_FALSE] : 0;
+        if (source == SOURCE_GLOBAL) texts.strUsage = "全局";
+        else if (source == SOURCE_FUNCTION) texts.strUsage = "函数";
+        else texts.strUsage = std::to_string(source);
+        texts.strUsage += "→";
+        texts.strUsage += (trueTarget & 0x7F) == 0x7F ? std::string("-") : std::to_string(trueTarget);
+        if ((falseTarget & 0x7F) != 0x7F && source != SOURCE_GLOBAL) {
+            texts.strUsage += "/" + std::to_string(falseTarget);
+        }
+        texts.strContent = UnpackConditionExpression(rec).GetText(pTable);
+    } else {
+        texts.strType = "过程";
+        texts.strUsage = GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE]) : static_cast<int>(EXEC_ONCE));
+        for (const CExpression& statement : UnpackStatements(rec)) {
+            texts.strContent += statement.GetText(pTable);
+            texts.strContent += ';';
+        }
+    }
+    return texts;
+}

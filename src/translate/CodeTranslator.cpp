@@ -1,0 +1,590 @@
+#include "translate/CodeTranslator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "files/Cp936.h"
+#include "files/RegisterTable.h"
+#include "model/Expression.h"
+
+namespace {
+
+const char* const kErrorMarker = "<\t错误操作符>";
+
+// Indexed by register kind minus TK_REG_S16.
+const char* const kReadAccessor[5] = {"REG_GetS16(", "REG_GetU16(", "REG_GetS32(", "REG_GetU32(",
+                                      "REG_GetFP32("};
+const char* const kWriteAccessor[5] = {"REG_SetS16(", "REG_SetU16(", "REG_SetS32(", "REG_SetU32(",
+                                       "REG_SetFP32("};
+bool CCodeTranslator::* const kReadFlag[5] = {
+    &CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16, &CCodeTranslator::m_bUseGetS32,
+    &CCodeTranslator::m_bUseGetU32, &CCodeTranslator::m_bUseGetFP32};
+bool CCodeTranslator::* const kWriteFlag[5] = {
+    &CCodeTranslator::m_bUseSetS16, &CCodeTranslator::m_bUseSetU16, &CCodeTranslator::m_bUseSetS32,
+    &CCodeTranslator::m_bUseSetU32, &CCodeTranslator::m_bUseSetFP32};
+
+struct AccessorPrototype {
+    bool CCodeTranslator::*pFlag;
+    const char* pszLine;
+};
+const AccessorPrototype kPrototypes[10] = {
+    {&CCodeTranslator::m_bUseGetS16,
+     "short REG_GetS16(unsigned short addr); //从寄存器读取双字节有符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseGetU16,
+     "unsigned short REG_GetU16(unsigned short addr); //从寄存器读取双字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseGetS32,
+     "long REG_GetS32(unsigned short addr); //从寄存器读取四字节有符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseGetU32,
+     "unsigned long REG_GetU32(unsigned short addr); //从寄存器读取四字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseGetFP32,
+     "float REG_GetFP32(unsigned short addr); //从寄存器读取四字节浮点型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetS16,
+     "void REG_SetS16(unsigned short addr, short data); //向寄存器写入双字节有符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetU16,
+     "void REG_SetU16(unsigned short addr, unsigned short data); "
+     "//向寄存器写入双字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetS32,
+     "void REG_SetS32(unsigned short addr, long data); //向寄存器写入四字节有符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetU32,
+     "void REG_SetU32(unsigned short addr, unsigned long data); "
+     "//向寄存器写入四字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetFP32,
+     "void REG_SetFP32(unsigned short addr, float data); //向寄存器写入四字节浮点型数据\r\n"},
+};
+
+constexpr size_t kRegisterWords = 65536 / 64;
+
+// std::to_chars keeps numbers free of the C locale (a Qt process sets it
+// from the environment, and "%f" would then write a decimal comma).
+void AppendInt(std::string& out, long long nValue)
+{
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof(buf), nValue);
+    out.append(buf, res.ptr);
+}
+
+void AppendHex4(std::string& out, unsigned nValue)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    out += "0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(nValue >> shift) & 0xF];
+}
+
+void AppendFloat(std::string& out, uint32_t nBits)
+{
+    float f;
+    std::memcpy(&f, &nBits, sizeof(f));
+    // Non-finite values still have to be valid C.
+    if (std::isnan(f)) {
+        out += "(0.0f / 0.0f)";
+        return;
+    }
+    if (std::isinf(f)) {
+        out += f > 0 ? "(1.0f / 0.0f)" : "(-1.0f / 0.0f)";
+        return;
+    }
+    char buf[64];  // FLT_MAX takes 39 digits before the point
+    auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(f),
+                             std::chars_format::fixed, 6);
+    out.append(buf, res.ptr);
+    out += 'f';
+}
+
+// The record byte at nOffset, or -1 past its end.
+int ByteAt(const Record& rec, size_t nOffset)
+{
+    return nOffset < rec.size() ? rec[nOffset] : -1;
+}
+
+bool IsProcedureTarget(int nTarget) { return nTarget >= 0 && nTarget < 127; }
+
+bool IsProcedure(ProgramItem item) { return item && !item->empty() && !IsConditionRecord(*item); }
+bool IsCondition(ProgramItem item) { return item && IsConditionRecord(*item); }
+
+// Lookups memoised for one whole translation, where the table cannot change.
+struct LookupCacheScope {
+    explicit LookupCacheScope(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
+    ~LookupCacheScope() { m_bFlag = false; }
+    bool& m_bFlag;
+};
+
+}  // namespace
+
+void CCodeTranslator::Reset()
+{
+    m_listItems.clear();
+    m_bUseGetS16 = m_bUseGetU16 = m_bUseGetS32 = m_bUseGetU32 = m_bUseGetFP32 = false;
+    m_bUseSetS16 = m_bUseSetU16 = m_bUseSetS32 = m_bUseSetU32 = m_bUseSetFP32 = false;
+    m_aFirstItem.fill(nullptr);
+    m_nIndexedItems = 0;
+}
+
+void CCodeTranslator::AddItem(ProgramItem item)
+{
+    m_listItems.push_back(item);
+    if (m_nIndexedItems + 1 != m_listItems.size())
+        return;  // the list was changed behind the index; FindItem scans instead
+    if (item && !item->empty()) {
+        ProgramItem& slot = m_aFirstItem[GetRecordId(*item)];
+        if (!slot)
+            slot = item;
+    }
+    ++m_nIndexedItems;
+}
+
+void CCodeTranslator::RebuildItemIndex()
+{
+    m_aFirstItem.fill(nullptr);
+    for (ProgramItem item : m_listItems) {
+        if (item && !item->empty()) {
+            ProgramItem& slot = m_aFirstItem[GetRecordId(*item)];
+            if (!slot)
+                slot = item;
+        }
+    }
+    m_nIndexedItems = m_listItems.size();
+}
+
+ProgramItem CCodeTranslator::FindItem(int nId) const
+{
+    const uint8_t id = static_cast<uint8_t>(nId & 0xFF);
+    if (m_nIndexedItems == m_listItems.size())
+        return m_aFirstItem[id];
+    for (ProgramItem item : m_listItems) {
+        if (item && !item->empty() && GetRecordId(*item) == id)
+            return item;
+    }
+    return nullptr;
+}
+
+const RegisterEntry* CCodeTranslator::LookupRegister(int nAddress) const
+{
+    if (!m_pRegTable)
+        return nullptr;
+    const uint32_t address = static_cast<uint32_t>(nAddress) & 0xFFFF;
+    if (!m_bCacheLookups)
+        return m_pRegTable->FindByAddress(address);
+    uint64_t& word = m_regCacheBits[address / 64];
+    const uint64_t bit = uint64_t(1) << (address % 64);
+    if (!(word & bit)) {
+        m_regCache[address] = m_pRegTable->FindByAddress(address);
+        word |= bit;
+    }
+    return m_regCache[address];
+}
+
+void CCodeTranslator::ClearRegisterUse()
+{
+    m_listUsedRegs.clear();
+    m_usedRegBits.assign(kRegisterWords, 0);
+    m_nTrackedRegs = 0;
+}
+
+void CCodeTranslator::RecordRegisterUse(int nAddress)
+{
+    const RegisterEntry* entry = LookupRegister(nAddress);
+    if (!entry)
+        return;
+    if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
+        // The list was changed from outside: follow it.
+        m_usedRegBits.assign(kRegisterWords, 0);
+        for (uint16_t reg : m_listUsedRegs)
+            m_usedRegBits[reg / 64] |= uint64_t(1) << (reg % 64);
+    }
+    const uint16_t base = entry->m_wBase;
+    uint64_t& word = m_usedRegBits[base / 64];
+    const uint64_t bit = uint64_t(1) << (base % 64);
+    if (!(word & bit)) {
+        word |= bit;
+        m_listUsedRegs.push_back(base);
+    }
+    m_nTrackedRegs = m_listUsedRegs.size();
+}
+
+std::string CCodeTranslator::RegisterOperand(int nAddress) const
+{
+    std::string text;
+    AppendRegisterOperand(text, nAddress);
+    return text;
+}
+
+void CCodeTranslator::AppendRegisterOperand(std::string& out, int nAddress) const
+{
+    const unsigned address = static_cast<unsigned>(nAddress) & 0xFFFF;
+    const RegisterEntry* entry = LookupRegister(nAddress);
+    if (!entry) {
+        AppendHex4(out, address);
+        return;
+    }
+    out += "REG_";
+    out += entry->m_strName;
+    if (address != entry->m_wBase) {
+        out += " + ";
+        AppendInt(out, static_cast<long long>(address) - entry->m_wBase);
+    }
+}
+
+std::string CCodeTranslator::Indent(int nCount)
+{
+    return nCount > 0 ? std::string(static_cast<size_t>(nCount), ' ') : std::string();
+}
+
+std::string CCodeTranslator::TranslateExpression(const std::vector<Token>& tokens,
+                                                 bool bStatementStyle)
+{
+    std::string text;
+    AppendExpression(text, tokens, bStatementStyle);
+    return text;
+}
+
+void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token>& tokens,
+                                       bool bStatementStyle)
+{
+    const size_t start = out.size();
+    bool bAssigned = false;
+    std::string setter;
+    for (const Token& token : tokens) {
+        const int32_t kind = token.nKind;
+        const uint32_t value = token.nValue;
+        if (IsRegisterKind(kind)) {
+            const int index = kind - TK_REG_S16;
+            const int address = static_cast<int>(value & 0xFFFF);
+            RecordRegisterUse(address);
+            if (bStatementStyle && !bAssigned) {
+                setter = kWriteAccessor[index];
+                AppendRegisterOperand(setter, address);
+                setter += ", ";
+                this->*kWriteFlag[index] = true;
+            } else {
+                out += kReadAccessor[index];
+                AppendRegisterOperand(out, address);
+                out += ')';
+                this->*kReadFlag[index] = true;
+            }
+            continue;
+        }
+        switch (kind) {
+        case TK_S16: AppendInt(out, static_cast<int16_t>(value & 0xFFFF)); break;
+        case TK_U16: AppendInt(out, value & 0xFFFF); break;
+        case TK_S32:
+            AppendInt(out, static_cast<int32_t>(value));
+            out += 'l';
+            break;
+        case TK_U32:
+            AppendInt(out, value);
+            out += 'l';
+            break;
+        case TK_FP32: AppendFloat(out, value); break;
+        case TK_ADD: out += " + "; break;
+        case TK_SUB: out += " - "; break;
+        case TK_MUL: out += " * "; break;
+        case TK_DIV: out += " / "; break;
+        case TK_AND: out += bStatementStyle ? " & " : " && "; break;
+        case TK_OR: out += bStatementStyle ? " | " : " || "; break;
+        case TK_NOT: out += bStatementStyle ? " ~ " : " ! "; break;
+        case TK_XOR: out += " ^ "; break;
+        case TK_LPAREN: out += '('; break;
+        case TK_RPAREN: out += ')'; break;
+        case TK_LT: out += " < "; break;
+        case TK_GT: out += " > "; break;
+        case TK_LE: out += " <= "; break;
+        case TK_GE: out += " >= "; break;
+        case TK_NE: out += " != "; break;
+        case TK_EQ:
+            if (bStatementStyle)
+                bAssigned = true;
+            else
+                out += " == ";
+            break;
+        case TK_CALL:
+        case TK_GOTO:
+            if (bStatementStyle)
+                AppendCallOrJump(out, token);
+            else
+                out += kErrorMarker;
+            break;
+        default: out += kErrorMarker; break;
+        }
+    }
+    if (bStatementStyle && bAssigned) {
+        out.insert(start, setter);
+        out += ')';
+    }
+}
+
+void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
+{
+    const bool bCall = token.nKind == TK_CALL;
+    const int id = static_cast<int>(token.nValue & 0xFF);
+    ProgramItem item = FindItem(id);
+    if (!item) {
+        out += bCall ? "//CALL错误，未找到ProcID:" : "//GOTO错误，未找到ProcID:";
+        AppendInt(out, id);
+        return;
+    }
+    if (id <= 127) {
+        if (bCall) {
+            out += "Proc_";
+            AppendInt(out, id);
+            out += "()";
+        } else {
+            out += "g_nCurProcID = ";
+            AppendInt(out, id);
+        }
+        return;
+    }
+    const Record& rec = *item;
+    if (!IsConditionRecord(rec) || ByteAt(rec, COND_SOURCE) != SOURCE_FUNCTION) {
+        out += "//GOTO错误，ProcID:";
+        AppendInt(out, id);
+        out += bCall ? "()不能被调用" : "不能被转跳";
+        return;
+    }
+    // A function condition is expanded where it is named; the fixed
+    // indentation fits a statement at level 1, where all statements stand.
+    const CExpression expr = UnpackConditionExpression(rec);
+    out += "if (";
+    AppendExpression(out, expr.GetTokens(), false);
+    out += ") {\r\n";
+    const int trueTarget = ByteAt(rec, COND_TRUE);
+    const int falseTarget = ByteAt(rec, COND_FALSE);
+    if (IsProcedureTarget(trueTarget)) {
+        out += bCall ? "        Proc_" : "        g_nCurProcID = ";
+        AppendInt(out, trueTarget);
+        out += bCall ? "();\r\n" : ";\r\n";
+    }
+    out += "    }";
+    if (IsProcedureTarget(falseTarget)) {
+        out += bCall ? " else {\r\n        Proc_" : " else {\r\n        g_nCurProcID = ";
+        AppendInt(out, falseTarget);
+        out += bCall ? "();\r\n    }" : ";\r\n    }";
+    }
+}
+
+std::string CCodeTranslator::TranslateItem(ProgramItem item, int nLevel)
+{
+    std::string text;
+    AppendItem(text, item, nLevel);
+    return text;
+}
+
+void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
+{
+    if (!item || item->empty())
+        return;
+    const Record& rec = *item;
+    const size_t outer = nLevel > 0 ? static_cast<size_t>(nLevel) * 4 : 0;
+    const size_t inner = outer + 4;
+    if (!IsConditionRecord(rec)) {
+        CExpression statement(1);
+        for (const auto& span : GetStatementSpans(rec)) {
+            statement.m_bStatementStyle = 1;
+            statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
+            out.append(outer, ' ');
+            AppendExpression(out, statement.GetTokens(), true);
+            out += ";\r\n";
+        }
+        return;
+    }
+    const CExpression expr = UnpackConditionExpression(rec);
+    out.append(outer, ' ');
+    out += "if (";
+    AppendExpression(out, expr.GetTokens(), false);
+    out += ") {\r\n";
+    const int trueTarget = ByteAt(rec, COND_TRUE);
+    const int falseTarget = ByteAt(rec, COND_FALSE);
+    if (IsProcedureTarget(trueTarget)) {
+        out.append(inner, ' ');
+        out += "g_nCurProcID = ";
+        AppendInt(out, trueTarget);
+        out += ";\r\n";
+    }
+    out.append(outer, ' ');
+    if (!IsProcedureTarget(falseTarget)) {
+        out += "}\r\n";
+        return;
+    }
+    out += "} else {\r\n";
+    out.append(inner, ' ');
+    out += "g_nCurProcID = ";
+    AppendInt(out, falseTarget);
+    out += ";\r\n";
+    out.append(outer, ' ');
+    out += "}\r\n";
+}
+
+std::string CCodeTranslator::BuildOnceCalls()
+{
+    std::string text;
+    for (ProgramItem item : m_listItems) {
+        if (IsProcedure(item) && ByteAt(*item, PROC_MODE) == EXEC_ONCE) {
+            text += "    Proc_";
+            AppendInt(text, GetRecordId(*item));
+            text += "();\r\n";
+        }
+    }
+    return text;
+}
+
+std::string CCodeTranslator::BuildGlobalConditions()
+{
+    std::string text;
+    for (ProgramItem item : m_listItems) {
+        if (IsCondition(item) && ByteAt(*item, COND_SOURCE) == SOURCE_GLOBAL)
+            AppendItem(text, item, 2);
+    }
+    return text;
+}
+
+std::string CCodeTranslator::BuildSwitch()
+{
+    // Conditions by source, in list order, so that each case finds its own
+    // without walking the whole list again.
+    std::vector<std::vector<ProgramItem>> bySource(256);
+    for (ProgramItem item : m_listItems) {
+        if (IsCondition(item) && item->size() > COND_SOURCE)
+            bySource[(*item)[COND_SOURCE]].push_back(item);
+    }
+    std::string cases;
+    for (ProgramItem item : m_listItems) {
+        if (!IsProcedure(item))
+            continue;
+        const int mode = ByteAt(*item, PROC_MODE);
+        if (mode != EXEC_COND_ONCE && mode != EXEC_COND_CONTINUOUS)
+            continue;
+        const int id = GetRecordId(*item);
+        cases += "        case ";
+        AppendInt(cases, id);
+        cases += ":\r\n            ";
+        if (mode == EXEC_COND_ONCE)
+            cases += "if (g_nProcIDChg) ";
+        cases += "Proc_";
+        AppendInt(cases, id);
+        cases += "();\r\n";
+        for (ProgramItem condition : bySource[static_cast<size_t>(id)])
+            AppendItem(cases, condition, 3);
+        cases += "            break;\r\n";
+    }
+    if (cases.empty())
+        return cases;
+    std::string text;
+    text.reserve(cases.size() + 64);
+    text += "        switch (g_nCurProcID) {\r\n";
+    text += cases;
+    text += "        }\r\n";
+    return text;
+}
+
+std::string CCodeTranslator::BuildAlwaysCalls()
+{
+    std::string text;
+    for (ProgramItem item : m_listItems) {
+        if (IsProcedure(item) && ByteAt(*item, PROC_MODE) == EXEC_ALWAYS) {
+            text += "        Proc_";
+            AppendInt(text, GetRecordId(*item));
+            text += "();\r\n";
+        }
+    }
+    return text;
+}
+
+std::string CCodeTranslator::BuildProcedureBodies()
+{
+    size_t nBytes = 0;
+    for (ProgramItem item : m_listItems) {
+        if (IsProcedure(item))
+            nBytes += item->size();
+    }
+    std::string text;
+    text.reserve(nBytes * 8 + 64);
+    for (ProgramItem item : m_listItems) {
+        if (!IsProcedure(item) || GetRecordId(*item) > 126)
+            continue;
+        text += "void Proc_";
+        AppendInt(text, GetRecordId(*item));
+        text += "(void)\r\n{\r\n";
+        AppendItem(text, item, 1);
+        text += "}\r\n\r\n";
+    }
+    return text;
+}
+
+std::string CCodeTranslator::BuildHeader()
+{
+    std::string text;
+    std::vector<uint16_t> regs(m_listUsedRegs);
+    std::sort(regs.begin(), regs.end());
+    std::string defines;
+    for (uint16_t reg : regs) {
+        const RegisterEntry* entry = LookupRegister(reg);
+        if (!entry)
+            continue;
+        defines += "#define REG_";
+        defines += entry->m_strName;
+        defines += '\t';
+        if (cp936::ByteWidth(entry->m_strName) < 12)
+            defines += '\t';
+        AppendHex4(defines, entry->m_wBase);
+        defines += "\t//";
+        defines += entry->m_strComment;
+        defines += "\r\n";
+    }
+    if (!defines.empty()) {
+        text += "/* 寄存器定义 */\r\n";
+        text += defines;
+        text += "\r\n";
+    }
+    text += "/* 系统函数定义 */\r\n";
+    for (const AccessorPrototype& proto : kPrototypes) {
+        if (this->*proto.pFlag)
+            text += proto.pszLine;
+    }
+    text += "void OSDelay1Ms(void); //延时1ms\r\n";
+    text += "\r\n/* 用户自定义过程函数 */\r\n";
+    for (ProgramItem item : m_listItems) {
+        if (IsProcedure(item) && GetRecordId(*item) <= 126) {
+            text += "void Proc_";
+            AppendInt(text, GetRecordId(*item));
+            text += "(void);\r\n";
+        }
+    }
+    text += "\r\n";
+    text += "\r\nvolatile int g_nCurProcID = -1/*当前执行的过程ID*/, g_nLastProcID = -1/*上次执行的过程ID*/, "
+            "g_nProcIDChg = 0/*过程ID改变*/;\r\n";
+    return text;
+}
+
+std::string CCodeTranslator::BuildProgramText()
+{
+    ClearRegisterUse();
+    RebuildItemIndex();
+    if (m_pRegTable) {
+        m_regCache.resize(65536);
+        m_regCacheBits.assign(kRegisterWords, 0);
+    }
+    LookupCacheScope cacheScope(m_bCacheLookups);
+
+    std::string body;
+    body += "\r\n";
+    body += "int main()\r\n{\r\n";
+    body += BuildOnceCalls();
+    body += "    while (1) {\r\n";
+    body += BuildGlobalConditions();
+    body += "        g_nProcIDChg = (g_nLastProcID != g_nCurProcID) ? 1 : 0;\r\n";
+    body += "        g_nLastProcID = g_nCurProcID;\r\n";
+    body += BuildSwitch();
+    body += BuildAlwaysCalls();
+    body += "        OSDelay1Ms();\r\n    }\r\n";
+    body += "\r\n    return 0;\r\n";
+    body += "}\r\n\r\n";
+    body += BuildProcedureBodies();
+
+    // Last, since the body's translation decides what the header declares.
+    std::string text = BuildHeader();
+    text.reserve(text.size() + body.size());
+    text += body;
+    return text;
+}

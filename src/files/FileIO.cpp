@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -104,13 +105,64 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* pErro
     return ReadInto(path, out, pError);
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError)
+namespace {
+
+bool WriteAll(int fd, const void* data, size_t size)
 {
+    const char* p = static_cast<const char*>(data);
+    size_t nLeft = size;
+    while (nLeft > 0) {
+        const ssize_t n = ::write(fd, p, nLeft);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        nLeft -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A device or pipe cannot be replaced by renaming; it is written in place.
+bool WriteInPlace(const std::string& path, const void* data, size_t size, std::string* pError)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(pError, ErrnoText(errno));
+        return false;
+    }
+    if (!WriteAll(fd, data, size)) {
+        SetError(pError, ErrnoText(errno));
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        SetError(pError, ErrnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError)
+{
+    std::string path = requestedPath;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool bExists = ::stat(path.c_str(), &st) == 0;
+    if (bExists && S_ISDIR(st.st_mode)) {
         SetError(pError, ErrnoText(EISDIR));
         return false;
     }
+    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(path, data, size, pError);
+    if (bExists) {
+        // Through a symbolic link the file it points to is replaced, not the link.
+        if (char* pReal = ::realpath(path.c_str(), nullptr)) {
+            path = pReal;
+            std::free(pReal);
+        }
+    }
+
     // The temporary file gets 0666 less the umask, like a plainly created one.
     std::string tmpPath;
     int fd = -1;
@@ -130,20 +182,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
         SetError(pError, ErrnoText(err));
         return false;
     };
-    const char* p = static_cast<const char*>(data);
-    size_t nLeft = size;
-    while (nLeft > 0) {
-        const ssize_t n = ::write(fd, p, nLeft);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        p += n;
-        nLeft -= static_cast<size_t>(n);
-    }
+    if (!WriteAll(fd, data, size)) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
     // Keep the permissions of the file being replaced.
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (bExists) ::fchmod(fd, st.st_mode & 07777);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpPath.c_str());

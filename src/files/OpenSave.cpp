@@ -1,0 +1,85 @@
+#include "files/OpenSave.h"
+
+#include <vector>
+
+#include "files/FileIO.h"
+#include "files/ProgramFile.h"
+#include "files/RegisterTable.h"
+#include "model/ProgramStore.h"
+
+std::string OpenFailedMessage(const std::string& strFileName) { return "打开文件“" + strFileName + "”失败"; }
+
+std::string DamagedFileMessage(const std::string& strFileName)
+{
+    return OpenFailedMessage(strFileName) + "，文件可能已经损坏";
+}
+
+std::string BadVersionMessage(const std::string& strFileName)
+{
+    return OpenFailedMessage(strFileName) + "，不支持的文件版本";
+}
+
+std::string SaveFailedMessage(const std::string& strFileName) { return "保存文件“" + strFileName + "”失败"; }
+
+OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& store, CRegisterTable& table)
+{
+    OpenOutcome outcome;
+    const std::string ext = GetFileExtLower(strPath);
+    const std::string name = GetFileName(strPath);
+    if (ext == "ini") {
+        std::string bytes, reason;
+        if (!ReadFileBytes(strPath, bytes, &reason)) {
+            outcome.nKind = OpenOutcome::OPEN_FAILED;
+            outcome.strMessage = OpenFailedMessage(name) + "\n" + reason;
+            return outcome;
+        }
+        table.LoadFromIniBytes(bytes);
+        // The table changed even when it came out empty, so the register
+        // comments in the list must follow.
+        outcome.nKind = OpenOutcome::OPEN_REGISTERS_LOADED;
+        outcome.bRefresh = true;
+        return outcome;
+    }
+    if (ext != "prg") return outcome;
+
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadFileBytes(strPath, bytes, &reason)) {
+        outcome.nKind = OpenOutcome::OPEN_FAILED;
+        outcome.strMessage = OpenFailedMessage(name) + "\n" + reason;
+        return outcome;
+    }
+    switch (ReadProgramFile(bytes, store)) {
+    case PRG_LOADED:
+        outcome.nKind = OpenOutcome::OPEN_PROGRAM_LOADED;
+        outcome.bRefresh = true;
+        break;
+    case PRG_TOO_SHORT:
+        outcome.nKind = OpenOutcome::OPEN_TOO_SHORT;
+        break;
+    case PRG_BAD_CHECKSUM:
+    case PRG_BAD_RECORD:
+        outcome.nKind = OpenOutcome::OPEN_FAILED;
+        outcome.bRefresh = true;
+        outcome.strMessage = DamagedFileMessage(name);
+        break;
+    case PRG_BAD_VERSION:
+        outcome.nKind = OpenOutcome::OPEN_FAILED;
+        outcome.bRefresh = true;
+        outcome.strMessage = BadVersionMessage(name);
+        break;
+    }
+    return outcome;
+}
+
+bool SaveProgram(const std::string& strPath, const CProgramStore& store, std::string& strMessage)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!WriteProgramFile(store, bytes, &reason) || !WriteFileAtomic(strPath, bytes.data(), bytes.size(), &reason)) {
+        strMessage = SaveFailedMessage(GetFileName(strPath));
+        if (!reason.empty()) strMessage += "\n" + reason;
+        return false;
+    }
+    return true;
+}

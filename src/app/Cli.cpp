@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -43,21 +44,16 @@ const char* const kUsage =
 
 enum class Encoding { Gbk, Utf8 };
 
-// Thrown inside this file only, to leave a command with its exit code.
-struct CommandFailure {
-    int nExitCode;
-    std::string strMessage;  // one line, UTF-8; empty for a usage error
+// How a command ended: exit code and, unless it is empty, one line for stderr.
+struct Outcome {
+    int nExitCode = EXIT_DONE;
+    std::string strMessage;
+
+    bool IsDone() const { return nExitCode == EXIT_DONE && strMessage.empty(); }
 };
 
-[[noreturn]] void FailUsage(const std::string& message)
-{
-    throw CommandFailure{EXIT_USAGE, message};
-}
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw CommandFailure{EXIT_FAILED, message};
-}
+Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
+Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
 
 std::string OpenFailedText(const std::string& path, const std::string& reason)
 {
@@ -71,9 +67,11 @@ struct Arguments {
     std::string strRegisters;  // empty: no register table
     std::string strOutput;     // empty: standard output
     Encoding encoding = Encoding::Utf8;
+    bool bHelp = false;
 };
 
-Arguments ParseArguments(int argc, char** argv, bool bWithOutput, Encoding defaultEncoding)
+Outcome ParseArguments(int argc, char** argv, bool bWithOutput, Encoding defaultEncoding,
+                       Arguments& result)
 {
     QStringList args;
     args << QFile::decodeName(argv[0]);
@@ -92,23 +90,26 @@ Arguments ParseArguments(int argc, char** argv, bool bWithOutput, Encoding defau
     if (bWithOutput)
         parser.addOption(outputOption);
     if (!parser.parse(args))
-        FailUsage(parser.errorText().toStdString());
+        return Usage(parser.errorText().toStdString());
     if (parser.isSet(helpOption)) {
+        result.bHelp = true;
         PrintUsage(stdout);
-        throw CommandFailure{EXIT_DONE, std::string()};
+        return Outcome();
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
-        FailUsage(files.isEmpty() ? "no program file given" : "only one program file may be given");
+        return Usage(files.isEmpty() ? "no program file given" : "only one program file may be given");
 
-    Arguments result;
     result.strProgram = ToPath(files.front());
-    if (parser.isSet(registersOption))
+    if (parser.isSet(registersOption)) {
         result.strRegisters = ToPath(parser.value(registersOption));
+        if (result.strRegisters.empty())
+            return Usage("the register file name is empty");
+    }
     if (bWithOutput && parser.isSet(outputOption)) {
         result.strOutput = ToPath(parser.value(outputOption));
         if (result.strOutput.empty())
-            FailUsage("the output file name is empty");
+            return Usage("the output file name is empty");
     }
     result.encoding = defaultEncoding;
     if (parser.isSet(encodingOption)) {
@@ -118,81 +119,94 @@ Arguments ParseArguments(int argc, char** argv, bool bWithOutput, Encoding defau
         else if (name == "utf-8" || name == "utf8")
             result.encoding = Encoding::Utf8;
         else
-            FailUsage("unknown encoding '" + parser.value(encodingOption).toStdString() +
-                      "' (gbk or utf-8)");
+            return Usage("unknown encoding '" + parser.value(encodingOption).toStdString() +
+                         "' (gbk or utf-8)");
     }
-    if (parser.isSet(registersOption) && result.strRegisters.empty())
-        FailUsage("the register file name is empty");
-    return result;
+    return Outcome();
 }
 
-void LoadProgram(const std::string& path, CProgramStore& store)
+Outcome LoadProgram(const std::string& path, CProgramStore& store)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadFileBytes(path, bytes, &reason))
-        Fail(OpenFailedText(path, reason));
+        return Failed(OpenFailedText(path, reason));
     switch (ReadProgramFile(bytes, store)) {
-    case PRG_LOADED: return;
-    case PRG_TOO_SHORT: Fail(OpenFailedText(path, "文件太短，不是过程文件"));
-    case PRG_BAD_CHECKSUM: Fail(OpenFailedText(path, "文件可能已经损坏"));
-    case PRG_BAD_VERSION: Fail(OpenFailedText(path, "不支持的文件版本"));
-    case PRG_BAD_RECORD: Fail(OpenFailedText(path, "文件中有格式错误的记录"));
+    case PRG_LOADED: return Outcome();
+    case PRG_TOO_SHORT: return Failed(OpenFailedText(path, "文件太短，不是过程文件"));
+    case PRG_BAD_CHECKSUM: return Failed(OpenFailedText(path, "文件可能已经损坏"));
+    case PRG_BAD_VERSION: return Failed(OpenFailedText(path, "不支持的文件版本"));
+    case PRG_BAD_RECORD: return Failed(OpenFailedText(path, "文件中有格式错误的记录"));
     }
-    Fail(OpenFailedText(path, "无法读取"));
+    return Failed(OpenFailedText(path, "无法读取"));
 }
 
-void LoadRegisters(const std::string& path, CRegisterTable& table)
+Outcome LoadRegisters(const std::string& path, CRegisterTable& table)
 {
     if (path.empty())
-        return;
+        return Outcome();
     std::string bytes;
     std::string reason;
     if (!ReadFileBytes(path, bytes, &reason))
-        Fail(OpenFailedText(path, reason));
+        return Failed(OpenFailedText(path, reason));
     table.LoadFromIniBytes(bytes);
+    return Outcome();
 }
 
-std::string Encode(const std::string& utf8, Encoding encoding)
+// Both files are read before anything is written.
+Outcome LoadInputs(const Arguments& args, CProgramStore& store, CRegisterTable& table)
 {
-    return encoding == Encoding::Gbk ? cp936::Encode(utf8) : utf8;
+    Outcome outcome = LoadProgram(args.strProgram, store);
+    if (!outcome.IsDone())
+        return outcome;
+    return LoadRegisters(args.strRegisters, table);
 }
 
-void WriteOutput(const std::string& path, const std::string& bytes)
+Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding)
 {
+    const std::string bytes = encoding == Encoding::Gbk ? cp936::Encode(utf8) : utf8;
     if (!path.empty()) {
         std::string reason;
         if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &reason))
-            Fail("写入文件“" + GetFileName(path) + "”失败，" + reason);
-        return;
+            return Failed("写入文件“" + GetFileName(path) + "”失败，" + reason);
+        return Outcome();
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0)
-        Fail("写入标准输出失败");
+        return Failed("写入标准输出失败");
+    return Outcome();
 }
 
-void RunTranslate(int argc, char** argv)
+Outcome RunTranslate(int argc, char** argv)
 {
-    const Arguments args = ParseArguments(argc, argv, true, Encoding::Gbk);
+    Arguments args;
+    Outcome outcome = ParseArguments(argc, argv, true, Encoding::Gbk, args);
+    if (!outcome.IsDone() || args.bHelp)
+        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    LoadProgram(args.strProgram, store);
-    LoadRegisters(args.strRegisters, table);
+    outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
 
     CCodeTranslator translator(&table);
     translator.Reset();
     for (size_t i = 0; i < store.GetCount(); ++i)
         translator.AddItem(store.GetAt(i));
-    WriteOutput(args.strOutput, Encode(translator.BuildProgramText(), args.encoding));
+    return WriteOutput(args.strOutput, translator.BuildProgramText(), args.encoding);
 }
 
-void RunList(int argc, char** argv)
+Outcome RunList(int argc, char** argv)
 {
-    const Arguments args = ParseArguments(argc, argv, false, Encoding::Utf8);
+    Arguments args;
+    Outcome outcome = ParseArguments(argc, argv, false, Encoding::Utf8, args);
+    if (!outcome.IsDone() || args.bHelp)
+        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    LoadProgram(args.strProgram, store);
-    LoadRegisters(args.strRegisters, table);
+    outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
 
     std::string text;
     for (size_t i = 0; i < store.GetCount(); ++i) {
@@ -206,7 +220,29 @@ void RunList(int argc, char** argv)
         text += columns.strContent;
         text += '\n';
     }
-    WriteOutput(std::string(), Encode(text, args.encoding));
+    return WriteOutput(std::string(), text, args.encoding);
+}
+
+Outcome RunCommand(int argc, char** argv)
+{
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        if (argc > 2)
+            return Usage("--help takes no arguments");
+        PrintUsage(stdout);
+        return Outcome();
+    }
+    if (command == "--version" || command == "-v") {
+        if (argc > 2)
+            return Usage("--version takes no arguments");
+        std::fputs("Tavrin " TAVRIN_VERSION_TEXT "\n", stdout);
+        return Outcome();
+    }
+    if (command == "translate")
+        return RunTranslate(argc, argv);
+    if (command == "list")
+        return RunList(argc, argv);
+    return Usage("unknown command '" + command + "'");
 }
 
 }  // namespace
@@ -229,39 +265,24 @@ bool IsCommandLineCall(int argc, char** argv)
 
 int RunCommandLine(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 2) {
+        PrintUsage(stderr);
         return EXIT_USAGE;
-    const std::string command = argv[1];
-    try {
-        if (command == "--help" || command == "-h") {
-            if (argc > 2)
-                FailUsage("--help takes no arguments");
-            PrintUsage(stdout);
-        } else if (command == "--version" || command == "-v") {
-            if (argc > 2)
-                FailUsage("--version takes no arguments");
-            std::fputs("Tavrin " TAVRIN_VERSION_TEXT "\n", stdout);
-        } else if (command == "translate") {
-            RunTranslate(argc, argv);
-        } else if (command == "list") {
-            RunList(argc, argv);
-        } else {
-            FailUsage("unknown command '" + command + "'");
-        }
-    } catch (const CommandFailure& failure) {
-        if (failure.nExitCode == EXIT_USAGE) {
-            std::fprintf(stderr, "tavrin: %s\n", failure.strMessage.c_str());
-            PrintUsage(stderr);
-        } else if (!failure.strMessage.empty()) {
-            std::fprintf(stderr, "%s\n", failure.strMessage.c_str());
-        }
-        return failure.nExitCode;
-    } catch (const std::bad_alloc&) {
-        std::fputs("内存不足，无法完成\n", stderr);
-        return EXIT_FAILED;
-    } catch (const std::length_error&) {
-        std::fputs("内存不足，无法完成\n", stderr);
-        return EXIT_FAILED;
     }
-    return EXIT_DONE;
+    Outcome outcome;
+    try {
+        outcome = RunCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // A hostile program can ask for more text than memory holds.
+        outcome = Failed("内存不足，无法完成");
+    } catch (const std::length_error&) {
+        outcome = Failed("内存不足，无法完成");
+    }
+    if (outcome.nExitCode == EXIT_USAGE) {
+        std::fprintf(stderr, "tavrin: %s\n", outcome.strMessage.c_str());
+        PrintUsage(stderr);
+    } else if (!outcome.strMessage.empty()) {
+        std::fprintf(stderr, "%s\n", outcome.strMessage.c_str());
+    }
+    return outcome.nExitCode;
 }

@@ -23,8 +23,10 @@ std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
     if (p[0] & 1) {
         if (n < COND_EXPR + 1 || n > CONDITION_RECORD_SIZE) return nullptr;
         if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) > n) return nullptr;
+        // Bytes stored behind the expression carry nothing and are never
+        // written back; they are not kept, so a load and save give the same.
         auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
-        std::copy(p, p + n, rec->begin());
+        std::copy(p, p + COND_EXPR + 1 + p[COND_EXPR], rec->begin());
         return rec;
     }
     // Statements must chain exactly onto the last byte, each at least 2 bytes

@@ -36,25 +36,6 @@ TokenClass ClassifyStatement(int32_t k)
     }
 }
 
-// The alternation of operands and infix operators shared by both styles.
-// Returns false on an error.
-bool Alternate(TokenClass cls, bool& bExpectOperand, long& nDepth)
-{
-    if (bExpectOperand) {
-        switch (cls) {
-        case CLS_OPERAND: bExpectOperand = false; return true;
-        case CLS_UNARY: return true;
-        case CLS_OPEN: ++nDepth; return true;
-        default: return false;
-        }
-    }
-    switch (cls) {
-    case CLS_INFIX: bExpectOperand = true; return true;
-    case CLS_CLOSE: --nDepth; return true;
-    default: return false;
-    }
-}
-
 int TokenSize(int32_t k)
 {
     if (k == TK_S16 || k == TK_U16 || IsRegisterKind(k)) return 3;
@@ -78,25 +59,90 @@ int EncodedSize(int32_t k)
 
 }  // namespace
 
+void CExpression::Step(ScanState& st, int32_t nKind, int bStatementStyle)
+{
+    if (st.bError) return;
+    const TokenClass cls = bStatementStyle ? ClassifyStatement(nKind) : ClassifyCondition(nKind);
+    if (bStatementStyle) {
+        // Position rules: a register or a jump first, then the one assignment
+        // sign, and no jump anywhere after the first token.
+        if (cls == CLS_JUMP) st.bJump = true;
+        if (st.bFirst) {
+            if (!IsRegisterKind(nKind) && cls != CLS_JUMP) st.bError = true;
+        } else if (!st.bAssignment) {
+            if (nKind != TK_EQ || st.bJump) st.bError = true;
+            st.bAssignment = true;
+        } else if (nKind == TK_EQ) {
+            st.bError = true;
+        }
+        if (st.bError) return;
+        if (cls == CLS_JUMP) {
+            if (!st.bFirst) st.bError = true;
+            st.bExpectOperand = false;
+            st.bFirst = false;
+            return;
+        }
+        st.bFirst = false;
+    }
+    if (st.bExpectOperand) {
+        switch (cls) {
+        case CLS_OPERAND: st.bExpectOperand = false; return;
+        case CLS_UNARY: return;
+        case CLS_OPEN: ++st.nDepth; return;
+        default: st.bError = true; return;
+        }
+    }
+    switch (cls) {
+    case CLS_INFIX: st.bExpectOperand = true; return;
+    case CLS_CLOSE: --st.nDepth; return;
+    default: st.bError = true; return;
+    }
+}
+
+CExpression::ScanState CExpression::Scan(int bStatementStyle) const
+{
+    ScanState st;
+    for (const Token& t : m_tokens) {
+        Step(st, t.nKind, bStatementStyle);
+        if (st.bError) break;
+    }
+    return st;
+}
+
+const CExpression::ScanState& CExpression::GetScanState() const
+{
+    const int nStyle = m_bStatementStyle ? 1 : 0;
+    if (m_nScanStyle != nStyle) {
+        m_scan = Scan(nStyle);
+        m_nScanStyle = nStyle;
+    }
+    return m_scan;
+}
+
 int CExpression::AddToken(int32_t nKind, uint32_t nValue)
 {
+    ScanState next = GetScanState();
+    Step(next, nKind, m_bStatementStyle ? 1 : 0);
+    // The depth test runs on the whole list after the scan.
+    if (next.bError || next.nDepth < 0) return 0;
     m_tokens.push_back(Token{nKind, nValue});
-    if (!IsValid(0)) {
-        m_tokens.pop_back();
-        return 0;
-    }
+    m_scan = next;
     return 1;
 }
 
 int CExpression::RemoveLastToken()
 {
-    if (!m_tokens.empty()) m_tokens.pop_back();
+    if (!m_tokens.empty()) {
+        m_tokens.pop_back();
+        m_nScanStyle = -1;
+    }
     return 1;
 }
 
 int CExpression::RemoveAllTokens()
 {
     m_tokens.clear();
+    m_nScanStyle = -1;
     return 1;
 }
 
@@ -107,45 +153,20 @@ int CExpression::IsValid(int bComplete) const
 
 int CExpression::IsValidCondition(int bComplete) const
 {
-    bool bExpectOperand = true;
-    long nDepth = 0;
-    for (const Token& t : m_tokens) {
-        if (!Alternate(ClassifyCondition(t.nKind), bExpectOperand, nDepth)) return 0;
-    }
-    if (!m_tokens.empty() && nDepth < 0) return 0;
-    if (bComplete && (m_tokens.empty() || nDepth != 0 || bExpectOperand)) return 0;
+    const ScanState st = m_nScanStyle == 0 ? m_scan : Scan(0);
+    if (st.bError) return 0;
+    if (!m_tokens.empty() && st.nDepth < 0) return 0;
+    if (bComplete && (m_tokens.empty() || st.nDepth != 0 || st.bExpectOperand)) return 0;
     return 1;
 }
 
 int CExpression::IsValidStatement(int bComplete) const
 {
-    bool bExpectOperand = true;
-    long nDepth = 0;
-    bool bFirst = true;
-    bool bAssignment = false;
-    bool bJump = false;
-    for (const Token& t : m_tokens) {
-        TokenClass cls = ClassifyStatement(t.nKind);
-        if (cls == CLS_JUMP) bJump = true;
-        if (bFirst) {
-            if (!IsRegisterKind(t.nKind) && cls != CLS_JUMP) return 0;
-        } else if (!bAssignment) {
-            if (t.nKind != TK_EQ || bJump) return 0;
-            bAssignment = true;
-        } else if (t.nKind == TK_EQ) {
-            return 0;
-        }
-        if (cls == CLS_JUMP) {
-            if (!bFirst) return 0;
-            bExpectOperand = false;
-        } else if (!Alternate(cls, bExpectOperand, nDepth)) {
-            return 0;
-        }
-        bFirst = false;
-    }
-    if (!m_tokens.empty() && nDepth < 0) return 0;
-    if (bComplete && !bJump) {
-        if (m_tokens.size() < 3 || nDepth != 0 || bExpectOperand) return 0;
+    const ScanState st = m_nScanStyle == 1 ? m_scan : Scan(1);
+    if (st.bError) return 0;
+    if (!m_tokens.empty() && st.nDepth < 0) return 0;
+    if (bComplete && !st.bJump) {
+        if (m_tokens.size() < 3 || st.nDepth != 0 || st.bExpectOperand) return 0;
     }
     return 1;
 }

@@ -46,8 +46,26 @@ public:
     // UTF-8 display text; pTable may be null (no register comments).
     std::string GetText(const CRegisterTable* pTable) const;
 
+    // The grammar's left-to-right scan; after a valid prefix its state alone
+    // decides the next token, which keeps AddToken cheap.
+    struct ScanState {
+        bool bError = false;
+        bool bExpectOperand = true;
+        long nDepth = 0;
+        bool bFirst = true;
+        bool bAssignment = false;
+        bool bJump = false;
+    };
+    static void Step(ScanState& state, int32_t nKind, int bStatementStyle);
+
 private:
+    const ScanState& GetScanState() const;
+    ScanState Scan(int bStatementStyle) const;
+
     std::vector<Token> m_tokens;
+    // Scan of m_tokens in m_nScanStyle; -1 when it must be redone.
+    mutable ScanState m_scan;
+    mutable int m_nScanStyle = -1;
 };
 
 // Capacities used by every caller of Pack.

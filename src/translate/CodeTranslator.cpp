@@ -56,6 +56,13 @@ const AccessorPrototype kPrototypes[10] = {
 
 constexpr size_t kRegisterWords = 65536 / 64;
 
+// A literal's length is known here; no strlen per piece.
+template <size_t N>
+void Put(std::string& out, const char (&text)[N])
+{
+    out.append(text, N - 1);
+}
+
 // std::to_chars keeps numbers free of the C locale (a Qt process sets it
 // from the environment, and "%f" would then write a decimal comma).
 void AppendInt(std::string& out, long long nValue)
@@ -99,10 +106,37 @@ int ByteAt(const Record& rec, size_t nOffset)
     return nOffset < rec.size() ? rec[nOffset] : -1;
 }
 
+// The name of the register at the address (low 16 bits), given the entry
+// that holds it, or its address when none does.
+void AppendOperand(std::string& out, unsigned nAddress, const RegisterEntry* pEntry)
+{
+    if (!pEntry) {
+        AppendHex4(out, nAddress);
+        return;
+    }
+    out += "REG_";
+    out += pEntry->m_strName;
+    if (nAddress != pEntry->m_wBase) {
+        out += " + ";
+        AppendInt(out, static_cast<long long>(nAddress) - pEntry->m_wBase);
+    }
+}
+
 bool IsProcedureTarget(int nTarget) { return nTarget >= 0 && nTarget < 127; }
 
 bool IsProcedure(ProgramItem item) { return item && !item->empty() && !IsConditionRecord(*item); }
 bool IsCondition(ProgramItem item) { return item && IsConditionRecord(*item); }
+
+// The condition's expression, decoded into a reused expression.
+void DecodeCondition(const Record& rec, CExpression& expr)
+{
+    expr.RemoveAllTokens();
+    if (rec.size() <= COND_EXPR)
+        return;
+    const size_t nSize = 1 + static_cast<size_t>(rec[COND_EXPR]);
+    if (COND_EXPR + nSize <= rec.size())
+        expr.Unpack(rec.data() + COND_EXPR, static_cast<int>(nSize));
+}
 
 // Lookups memoised for one whole translation, where the table cannot change.
 struct LookupCacheScope {
@@ -185,8 +219,12 @@ void CCodeTranslator::ClearRegisterUse()
 
 void CCodeTranslator::RecordRegisterUse(int nAddress)
 {
-    const RegisterEntry* entry = LookupRegister(nAddress);
-    if (!entry)
+    RecordEntryUse(LookupRegister(nAddress));
+}
+
+void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
+{
+    if (!pEntry)
         return;
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
         // The list was changed from outside: follow it.
@@ -194,7 +232,7 @@ void CCodeTranslator::RecordRegisterUse(int nAddress)
         for (uint16_t reg : m_listUsedRegs)
             m_usedRegBits[reg / 64] |= uint64_t(1) << (reg % 64);
     }
-    const uint16_t base = entry->m_wBase;
+    const uint16_t base = pEntry->m_wBase;
     uint64_t& word = m_usedRegBits[base / 64];
     const uint64_t bit = uint64_t(1) << (base % 64);
     if (!(word & bit)) {
@@ -207,24 +245,8 @@ void CCodeTranslator::RecordRegisterUse(int nAddress)
 std::string CCodeTranslator::RegisterOperand(int nAddress) const
 {
     std::string text;
-    AppendRegisterOperand(text, nAddress);
+    AppendOperand(text, static_cast<unsigned>(nAddress) & 0xFFFF, LookupRegister(nAddress));
     return text;
-}
-
-void CCodeTranslator::AppendRegisterOperand(std::string& out, int nAddress) const
-{
-    const unsigned address = static_cast<unsigned>(nAddress) & 0xFFFF;
-    const RegisterEntry* entry = LookupRegister(nAddress);
-    if (!entry) {
-        AppendHex4(out, address);
-        return;
-    }
-    out += "REG_";
-    out += entry->m_strName;
-    if (address != entry->m_wBase) {
-        out += " + ";
-        AppendInt(out, static_cast<long long>(address) - entry->m_wBase);
-    }
 }
 
 std::string CCodeTranslator::Indent(int nCount)
@@ -245,22 +267,46 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
 {
     const size_t start = out.size();
     bool bAssigned = false;
+    bool bSetterWritten = false;
     std::string setter;
-    for (const Token& token : tokens) {
+    size_t nFirst = 0;
+    if (bStatementStyle) {
+        size_t nEq = 0;
+        while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind))
+            ++nEq;
+        if (nEq > 0 && nEq < tokens.size() && tokens[nEq].nKind == TK_EQ) {
+            // The usual form, target then "=": the setter goes out at once.
+            const RegisterEntry* pEntry = nullptr;
+            for (size_t i = 0; i < nEq; ++i) {
+                pEntry = LookupRegister(static_cast<int>(tokens[i].nValue & 0xFFFF));
+                RecordEntryUse(pEntry);
+                this->*kWriteFlag[tokens[i].nKind - TK_REG_S16] = true;
+            }
+            const Token& target = tokens[nEq - 1];
+            out += kWriteAccessor[target.nKind - TK_REG_S16];
+            AppendOperand(out, target.nValue & 0xFFFF, pEntry);
+            Put(out, ", ");
+            bAssigned = bSetterWritten = true;
+            nFirst = nEq + 1;
+        }
+    }
+    for (size_t i = nFirst; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
         const int32_t kind = token.nKind;
         const uint32_t value = token.nValue;
         if (IsRegisterKind(kind)) {
             const int index = kind - TK_REG_S16;
-            const int address = static_cast<int>(value & 0xFFFF);
-            RecordRegisterUse(address);
+            const unsigned address = value & 0xFFFF;
+            const RegisterEntry* pEntry = LookupRegister(static_cast<int>(address));
+            RecordEntryUse(pEntry);
             if (bStatementStyle && !bAssigned) {
                 setter = kWriteAccessor[index];
-                AppendRegisterOperand(setter, address);
+                AppendOperand(setter, address, pEntry);
                 setter += ", ";
                 this->*kWriteFlag[index] = true;
             } else {
                 out += kReadAccessor[index];
-                AppendRegisterOperand(out, address);
+                AppendOperand(out, address, pEntry);
                 out += ')';
                 this->*kReadFlag[index] = true;
             }
@@ -278,26 +324,26 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
             out += 'l';
             break;
         case TK_FP32: AppendFloat(out, value); break;
-        case TK_ADD: out += " + "; break;
-        case TK_SUB: out += " - "; break;
-        case TK_MUL: out += " * "; break;
-        case TK_DIV: out += " / "; break;
+        case TK_ADD: Put(out, " + "); break;
+        case TK_SUB: Put(out, " - "); break;
+        case TK_MUL: Put(out, " * "); break;
+        case TK_DIV: Put(out, " / "); break;
         case TK_AND: out += bStatementStyle ? " & " : " && "; break;
         case TK_OR: out += bStatementStyle ? " | " : " || "; break;
         case TK_NOT: out += bStatementStyle ? " ~ " : " ! "; break;
-        case TK_XOR: out += " ^ "; break;
+        case TK_XOR: Put(out, " ^ "); break;
         case TK_LPAREN: out += '('; break;
         case TK_RPAREN: out += ')'; break;
-        case TK_LT: out += " < "; break;
-        case TK_GT: out += " > "; break;
-        case TK_LE: out += " <= "; break;
-        case TK_GE: out += " >= "; break;
-        case TK_NE: out += " != "; break;
+        case TK_LT: Put(out, " < "); break;
+        case TK_GT: Put(out, " > "); break;
+        case TK_LE: Put(out, " <= "); break;
+        case TK_GE: Put(out, " >= "); break;
+        case TK_NE: Put(out, " != "); break;
         case TK_EQ:
             if (bStatementStyle)
                 bAssigned = true;
             else
-                out += " == ";
+                Put(out, " == ");
             break;
         case TK_CALL:
         case TK_GOTO:
@@ -310,7 +356,8 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
         }
     }
     if (bStatementStyle && bAssigned) {
-        out.insert(start, setter);
+        if (!bSetterWritten)
+            out.insert(start, setter);
         out += ')';
     }
 }
@@ -327,28 +374,28 @@ void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
     }
     if (id <= 127) {
         if (bCall) {
-            out += "Proc_";
+            Put(out, "Proc_");
             AppendInt(out, id);
-            out += "()";
+            Put(out, "()");
         } else {
-            out += "g_nCurProcID = ";
+            Put(out, "g_nCurProcID = ");
             AppendInt(out, id);
         }
         return;
     }
     const Record& rec = *item;
     if (!IsConditionRecord(rec) || ByteAt(rec, COND_SOURCE) != SOURCE_FUNCTION) {
-        out += "//GOTO错误，ProcID:";
+        Put(out, "//GOTO错误，ProcID:");
         AppendInt(out, id);
         out += bCall ? "()不能被调用" : "不能被转跳";
         return;
     }
     // A function condition is expanded where it is named; the fixed
     // indentation fits a statement at level 1, where all statements stand.
-    const CExpression expr = UnpackConditionExpression(rec);
-    out += "if (";
-    AppendExpression(out, expr.GetTokens(), false);
-    out += ") {\r\n";
+    DecodeCondition(rec, m_conditionExpr);
+    Put(out, "if (");
+    AppendExpression(out, m_conditionExpr.GetTokens(), false);
+    Put(out, ") {\r\n");
     const int trueTarget = ByteAt(rec, COND_TRUE);
     const int falseTarget = ByteAt(rec, COND_FALSE);
     if (IsProcedureTarget(trueTarget)) {
@@ -356,7 +403,7 @@ void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
         AppendInt(out, trueTarget);
         out += bCall ? "();\r\n" : ";\r\n";
     }
-    out += "    }";
+    Put(out, "    }");
     if (IsProcedureTarget(falseTarget)) {
         out += bCall ? " else {\r\n        Proc_" : " else {\r\n        g_nCurProcID = ";
         AppendInt(out, falseTarget);
@@ -379,20 +426,24 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
     const size_t outer = nLevel > 0 ? static_cast<size_t>(nLevel) * 4 : 0;
     const size_t inner = outer + 4;
     if (!IsConditionRecord(rec)) {
-        CExpression statement(1);
         for (const auto& span : GetStatementSpans(rec)) {
-            statement.m_bStatementStyle = 1;
-            statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
+            // Function conditions expand at every call, so a program can ask
+            // for more text than anyone can read; the rest is left out.
+            if (out.size() > kMaxProgramTextBytes) {
+                m_bTruncated = true;
+                break;
+            }
+            m_statementExpr.Unpack(rec.data() + span.first, static_cast<int>(span.second));
             out.append(outer, ' ');
-            AppendExpression(out, statement.GetTokens(), true);
+            AppendExpression(out, m_statementExpr.GetTokens(), true);
             out += ";\r\n";
         }
         return;
     }
-    const CExpression expr = UnpackConditionExpression(rec);
+    DecodeCondition(rec, m_conditionExpr);
     out.append(outer, ' ');
     out += "if (";
-    AppendExpression(out, expr.GetTokens(), false);
+    AppendExpression(out, m_conditionExpr.GetTokens(), false);
     out += ") {\r\n";
     const int trueTarget = ByteAt(rec, COND_TRUE);
     const int falseTarget = ByteAt(rec, COND_FALSE);
@@ -493,23 +544,26 @@ std::string CCodeTranslator::BuildAlwaysCalls()
 
 std::string CCodeTranslator::BuildProcedureBodies()
 {
-    size_t nBytes = 0;
-    for (ProgramItem item : m_listItems) {
-        if (IsProcedure(item))
-            nBytes += item->size();
-    }
     std::string text;
-    text.reserve(nBytes * 8 + 64);
+    AppendProcedureBodies(text);
+    return text;
+}
+
+void CCodeTranslator::AppendProcedureBodies(std::string& out)
+{
     for (ProgramItem item : m_listItems) {
         if (!IsProcedure(item) || GetRecordId(*item) > 126)
             continue;
-        text += "void Proc_";
-        AppendInt(text, GetRecordId(*item));
-        text += "(void)\r\n{\r\n";
-        AppendItem(text, item, 1);
-        text += "}\r\n\r\n";
+        if (m_bTruncated)
+            break;
+        out += "void Proc_";
+        AppendInt(out, GetRecordId(*item));
+        out += "(void)\r\n{\r\n";
+        AppendItem(out, item, 1);
+        out += "}\r\n\r\n";
     }
-    return text;
+    if (m_bTruncated)
+        out += "/* 翻译结果过长，其余部分已省略 */\r\n";
 }
 
 std::string CCodeTranslator::BuildHeader()
@@ -567,24 +621,31 @@ std::string CCodeTranslator::BuildProgramText()
     }
     LookupCacheScope cacheScope(m_bCacheLookups);
 
-    std::string body;
-    body += "\r\n";
-    body += "int main()\r\n{\r\n";
-    body += BuildOnceCalls();
-    body += "    while (1) {\r\n";
-    body += BuildGlobalConditions();
-    body += "        g_nProcIDChg = (g_nLastProcID != g_nCurProcID) ? 1 : 0;\r\n";
-    body += "        g_nLastProcID = g_nCurProcID;\r\n";
-    body += BuildSwitch();
-    body += BuildAlwaysCalls();
-    body += "        OSDelay1Ms();\r\n    }\r\n";
-    body += "\r\n    return 0;\r\n";
-    body += "}\r\n\r\n";
-    body += BuildProcedureBodies();
+    // One buffer for the whole text: the bodies make most of it, about five
+    // bytes of C per stored byte; untouched reserve costs nothing.
+    size_t nStored = 0;
+    for (ProgramItem item : m_listItems) {
+        if (item)
+            nStored += item->size();
+    }
+    m_bTruncated = false;
+    std::string text;
+    text.reserve(std::min(nStored * 8, kMaxProgramTextBytes) + 65536);
+    text += "\r\n";
+    text += "int main()\r\n{\r\n";
+    text += BuildOnceCalls();
+    text += "    while (1) {\r\n";
+    text += BuildGlobalConditions();
+    text += "        g_nProcIDChg = (g_nLastProcID != g_nCurProcID) ? 1 : 0;\r\n";
+    text += "        g_nLastProcID = g_nCurProcID;\r\n";
+    text += BuildSwitch();
+    text += BuildAlwaysCalls();
+    text += "        OSDelay1Ms();\r\n    }\r\n";
+    text += "\r\n    return 0;\r\n";
+    text += "}\r\n\r\n";
+    AppendProcedureBodies(text);
 
     // Last, since the body's translation decides what the header declares.
-    std::string text = BuildHeader();
-    text.reserve(text.size() + body.size());
-    text += body;
+    text.insert(0, BuildHeader());
     return text;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Expression.h"
 #include "model/Record.h"
 #include "model/Token.h"
 
@@ -16,6 +17,9 @@ struct RegisterEntry;
 // "\r\n"). The register table is the owner's; it may be null (no names).
 class CCodeTranslator {
 public:
+    // Beyond this the procedure bodies are cut off with a comment.
+    static constexpr size_t kMaxProgramTextBytes = 64u * 1024u * 1024u;
+
     explicit CCodeTranslator(const CRegisterTable* pTable = nullptr) : m_pRegTable(pTable) {}
     virtual ~CCodeTranslator() = default;
 
@@ -59,12 +63,14 @@ private:
     void AppendExpression(std::string& out, const std::vector<Token>& tokens,
                           bool bStatementStyle);
     void AppendCallOrJump(std::string& out, const Token& token);
-    void AppendRegisterOperand(std::string& out, int nAddress) const;
+    void AppendProcedureBodies(std::string& out);
+    void RecordEntryUse(const RegisterEntry* pEntry);
     const RegisterEntry* LookupRegister(int nAddress) const;
     void RebuildItemIndex();
     void ClearRegisterUse();
 
     const CRegisterTable* m_pRegTable = nullptr;
+    bool m_bTruncated = false;
 
     // First item per ID, valid for the first m_nIndexedItems of m_listItems.
     std::array<ProgramItem, 256> m_aFirstItem{};
@@ -76,4 +82,8 @@ private:
     bool m_bCacheLookups = false;
     mutable std::vector<const RegisterEntry*> m_regCache;
     mutable std::vector<uint64_t> m_regCacheBits;
+    // Decoded expressions, reused: one for statements, one for the
+    // conditions expanded inside them.
+    CExpression m_statementExpr{1};
+    CExpression m_conditionExpr{0};
 };

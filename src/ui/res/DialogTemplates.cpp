@@ -1,0 +1,175 @@
+#include "ui/res/Resource.h"
+#include "ui/toolkit/DialogTemplate.h"
+
+// The program's dialog templates. Positions and sizes are in dialog units;
+// controls are listed in tab order.
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kPush = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kDefPush = kChild | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD kLabel = kChild | SS_LEFT;
+constexpr DWORD kEntry = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kDisplay = kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY;
+constexpr DWORD kDropList = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+
+constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr const char* kFont = "宋体";
+
+template <int N>
+constexpr int Count(const DialogItem (&)[N]) { return N; }
+template <int N>
+constexpr int Count(const DialogInitEntry (&)[N]) { return N; }
+
+// ------------------------------------------------------------ 100: about box
+
+const DialogItem kAboutItems[] = {
+    {IDC_STATIC, CtlClass::Static, "#128", 11, 17, 20, 20, kChild | SS_ICON},
+    {IDC_STATIC, CtlClass::Static, "Tavrin 1.0 版", 40, 10, 119, 8, kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "确定", 178, 7, 50, 14, kDefPush | WS_GROUP},
+};
+
+const DialogTemplate kAbout{
+    IDD_ABOUTBOX, 0, 0, 235, 55, kModal, 0, "关于 Tavrin", kFont, 9,
+    kAboutItems, Count(kAboutItems), nullptr, 0};
+
+// ------------------------------------------------------------ 102: main window
+
+const DialogItem kMainItems[] = {
+    {1003, CtlClass::ListView, nullptr, 7, 7, 306, 143, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {1002, CtlClass::Button, "添加过程", 11, 166, 53, 14, kPush},
+    {1001, CtlClass::Button, "添加条件", 80, 166, 53, 14, kPush},
+    {1076, CtlClass::Button, "翻译为C语言", 148, 166, 50, 14, kPush},
+    {1078, CtlClass::Button, "打开", 219, 166, 33, 14, kPush},
+    {1079, CtlClass::Button, "保存", 262, 166, 33, 14, kPush},
+};
+
+const DialogTemplate kMain{
+    IDD_MAIN, 0, 0, 320, 200, kModal | WS_VISIBLE | WS_MINIMIZEBOX, WS_EX_APPWINDOW, "Tavrin", kFont, 9,
+    kMainItems, Count(kMainItems), nullptr, 0};
+
+// ------------------------------------------------------------ 129: condition editor
+
+const DialogItem kConditionItems[] = {
+    {1, CtlClass::Button, "添加条件", 92, 182, 50, 14, kDefPush},
+    {2, CtlClass::Button, "取 消", 155, 182, 50, 14, kPush},
+    {1009, CtlClass::Edit, nullptr, 7, 7, 227, 58, kDisplay},
+    {1021, CtlClass::Button, "AND", 124, 133, 19, 14, kPush},
+    {1022, CtlClass::Button, "OR", 148, 133, 19, 14, kPush},
+    {1023, CtlClass::Button, "NOT", 172, 133, 19, 14, kPush},
+    {1024, CtlClass::Button, "＜", 128, 112, 19, 14, kPush},
+    {1025, CtlClass::Button, "＞", 152, 112, 19, 14, kPush},
+    {1026, CtlClass::Button, "≤", 176, 112, 19, 14, kPush},
+    {1027, CtlClass::Button, "≥", 200, 112, 19, 14, kPush},
+    {1028, CtlClass::Button, "＝", 26, 134, 19, 14, kPush},
+    {1029, CtlClass::Button, "≠", 50, 134, 19, 14, kPush},
+    {1030, CtlClass::Button, "（", 77, 133, 19, 14, kPush},
+    {1031, CtlClass::Button, "）", 101, 133, 19, 14, kPush},
+    {1042, CtlClass::Button, "←退格", 200, 133, 35, 14, kPush},
+    {1057, CtlClass::Button, "＋", 24, 112, 19, 14, kPush},
+    {1058, CtlClass::Button, "－", 50, 112, 19, 14, kPush},
+    {1059, CtlClass::Button, "×", 76, 112, 19, 14, kPush},
+    {1060, CtlClass::Button, "÷", 102, 112, 19, 14, kPush},
+    {IDC_STATIC, CtlClass::Static, "起始地址: 0x", 91, 75, 49, 8, kLabel},
+    {1061, CtlClass::Edit, nullptr, 143, 72, 30, 12, kEntry},
+    {1062, CtlClass::ComboBox, nullptr, 52, 72, 31, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "数据类型:", 13, 75, 37, 8, kLabel},
+    {1063, CtlClass::Button, "插入寄存器", 180, 70, 50, 14, kPush},
+    {IDC_STATIC, CtlClass::Static, "数据类型:", 13, 93, 37, 8, kLabel},
+    {1064, CtlClass::ComboBox, nullptr, 52, 91, 31, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "数值:", 107, 93, 21, 8, kLabel},
+    {1066, CtlClass::Edit, nullptr, 130, 90, 44, 14, kEntry},
+    {1067, CtlClass::Button, "插入数据", 180, 90, 50, 14, kPush},
+    {IDC_STATIC, CtlClass::Static, "条件ID:", 14, 185, 29, 8, kLabel},
+    {1068, CtlClass::Edit, nullptr, 47, 183, 30, 12, kEntry},
+    {IDC_STATIC, CtlClass::Static, "源过程:", 14, 163, 29, 8, kLabel},
+    {IDC_STATIC, CtlClass::Static, "目标TRUE:", 85, 163, 36, 8, kLabel},
+    {1074, CtlClass::ComboBox, nullptr, 44, 161, 31, 95, kDropList},
+    {1075, CtlClass::ComboBox, nullptr, 121, 161, 31, 95, kDropList},
+    {IDC_STATIC, CtlClass::Static, "目标FALSE:", 162, 163, 41, 8, kLabel},
+    {1076, CtlClass::ComboBox, nullptr, 203, 161, 31, 96, kDropList & ~WS_VSCROLL},
+};
+
+const DialogInitEntry kConditionInit[] = {
+    {1062, "S16"}, {1062, "U16"}, {1062, "S32"}, {1062, "U32"}, {1062, "FP32"},
+    {1064, "S16"}, {1064, "U16"}, {1064, "S32"}, {1064, "U32"}, {1064, "FP32"},
+};
+
+const DialogTemplate kCondition{
+    IDD_CONDITION, 0, 0, 252, 213, kModal, 0, "添加触发条件", kFont, 9,
+    kConditionItems, Count(kConditionItems), kConditionInit, Count(kConditionInit)};
+
+// ------------------------------------------------------------ 131: procedure editor
+
+const DialogItem kProcedureItems[] = {
+    {1, CtlClass::Button, "添加过程", 131, 220, 50, 15, kDefPush},
+    {2, CtlClass::Button, "取 消", 189, 220, 50, 15, kPush},
+    {1009, CtlClass::Edit, nullptr, 12, 75, 199, 34, kDisplay},
+    {1030, CtlClass::Button, "（", 36, 194, 19, 15, kPush},
+    {1031, CtlClass::Button, "）", 62, 194, 19, 15, kPush},
+    {1042, CtlClass::Button, "←退格", 166, 175, 35, 15, kPush},
+    {1057, CtlClass::Button, "＋", 62, 175, 19, 15, kPush},
+    {1058, CtlClass::Button, "－", 88, 175, 19, 15, kPush},
+    {1059, CtlClass::Button, "×", 114, 175, 19, 15, kPush},
+    {1060, CtlClass::Button, "÷", 140, 175, 19, 15, kPush},
+    {IDC_STATIC, CtlClass::Static, "起始地址: 0x", 91, 116, 49, 9, kLabel},
+    {1061, CtlClass::Edit, nullptr, 143, 113, 30, 13, kEntry},
+    {1062, CtlClass::ComboBox, nullptr, 52, 113, 31, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "数据类型:", 13, 117, 37, 9, kLabel},
+    {1063, CtlClass::Button, "插入寄存器", 180, 112, 50, 15, kPush},
+    {IDC_STATIC, CtlClass::Static, "数据类型:", 13, 137, 37, 9, kLabel},
+    {1064, CtlClass::ComboBox, nullptr, 52, 134, 31, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "数值:", 107, 136, 21, 9, kLabel},
+    {1066, CtlClass::Edit, nullptr, 130, 132, 44, 15, kEntry},
+    {1067, CtlClass::Button, "插入数据", 180, 132, 50, 15, kPush},
+    {1069, CtlClass::Button, "添加表达式", 217, 79, 31, 21, kPush | BS_MULTILINE},
+    {1072, CtlClass::ListBox, nullptr, 12, 11, 231, 59,
+     kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+    {1028, CtlClass::Button, "＝", 36, 175, 19, 15, kPush},
+    // "&&" shows a single '&'.
+    {1021, CtlClass::Button, "&&", 88, 194, 19, 15, kPush},
+    {1022, CtlClass::Button, "|", 114, 194, 19, 15, kPush},
+    {1023, CtlClass::Button, "~", 140, 194, 19, 15, kPush},
+    {1024, CtlClass::Button, "^", 166, 194, 19, 15, kPush},
+    {1032, CtlClass::Button, "调用子过程", 92, 152, 50, 15, kPush},
+    {1073, CtlClass::Edit, nullptr, 52, 154, 31, 12, kEntry},
+    {IDC_STATIC, CtlClass::Static, "过程序号:", 13, 156, 37, 8, kLabel},
+    {1033, CtlClass::Button, "转跳到过程", 148, 152, 50, 15, kPush},
+    {IDC_STATIC, CtlClass::Static, "过程ID:", 13, 224, 29, 8, kLabel},
+    {1068, CtlClass::Edit, nullptr, 44, 222, 30, 12, kEntry},
+    {1077, CtlClass::ComboBox, nullptr, 78, 221, 47, 57, kDropList},
+};
+
+const DialogInitEntry kProcedureInit[] = {
+    {1062, "S16"}, {1062, "U16"}, {1062, "S32"}, {1062, "U32"}, {1062, "FP32"},
+    {1064, "S16"}, {1064, "U16"}, {1064, "S32"}, {1064, "U32"}, {1064, "FP32"},
+    {1077, "条件单次"}, {1077, "条件常态"}, {1077, "常态执行"}, {1077, "单次常态"},
+};
+
+const DialogTemplate kProcedure{
+    IDD_PROCEDURE, 0, 0, 255, 247, kModal, 0, "Dialog", kFont, 9,
+    kProcedureItems, Count(kProcedureItems), kProcedureInit, Count(kProcedureInit)};
+
+// ------------------------------------------------------------ 133: C preview
+
+const DialogItem kPreviewItems[] = {
+    {1009, CtlClass::Edit, nullptr, 7, 7, 410, 285,
+     kChild | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY |
+         ES_WANTRETURN},
+};
+
+const DialogTemplate kPreview{
+    IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
+    kPreviewItems, Count(kPreviewItems), nullptr, 0};
+
+const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int nId) {
+    for (const DialogTemplate* pTemplate : kTemplates)
+        if (pTemplate->nId == nId)
+            return pTemplate;
+    return nullptr;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The application object and process-wide helpers.
+
+#include <string>
+
+#include "ui/toolkit/WinTypes.h"
+
+class CWnd;
+
+class CWinApp {
+public:
+    explicit CWinApp(const char* pszAppName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Makes the Qt application, runs InitInstance and then ExitInstance;
+    // the result is the process exit code.
+    int Run(int argc, char** argv);
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance() { return 0; }
+
+    HICON LoadIcon(UINT nIDResource) const;
+
+    const char* m_pszAppName;
+    CWnd* m_pMainWnd = nullptr;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// The caption of message boxes without one of their own: "Tavrin".
+const char* AfxGetAppName();
+
+// Makes sure a Qt application object exists (for code run outside
+// CWinApp::Run, such as tests).
+void EnsureApplication();
+
+// Resources of the program (ui/res).
+HICON AfxLoadIcon(UINT nIDResource);    // nullptr when there is no such icon
+std::string AfxLoadString(UINT nID);   // "" when there is no such string
+
+// A message box owned by the innermost running dialog.
+int AfxMessageBox(const std::string& strText, UINT nType = MB_OK);

@@ -1,0 +1,504 @@
+#include "ui/toolkit/Controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "ui/toolkit/QtBridge.h"
+
+namespace {
+
+constexpr int kItemDataRole = Qt::UserRole;
+constexpr int kColumnFormatRole = Qt::UserRole + 1;
+
+Qt::Alignment AlignmentOfFormat(int nFormat) {
+    switch (nFormat & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_CENTER: return Qt::AlignCenter;
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- simple kinds
+
+BOOL CButton::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QAbstractButton*>(pWidget) != nullptr;
+}
+
+BOOL CStatic::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QLabel*>(pWidget) != nullptr;
+}
+
+// ---------------------------------------------------------------- CEdit
+
+BOOL CEdit::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QPlainTextEdit*>(pWidget);
+}
+
+void CEdit::SetLimitText(UINT nMax) {
+    SetEditTypingLimit(m_pWidget, static_cast<int>(nMax));
+}
+
+UINT CEdit::GetLimitText() const {
+    return static_cast<UINT>(EditTypingLimit(m_pWidget));
+}
+
+BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
+    if (!m_pWidget)
+        return FALSE;
+    ModifyStyle(bReadOnly ? 0 : ES_READONLY, bReadOnly ? ES_READONLY : 0);
+    return TRUE;
+}
+
+BOOL CEdit::IsMultiLine() const {
+    return qobject_cast<QPlainTextEdit*>(m_pWidget) != nullptr;
+}
+
+void CEdit::SetSel(int nStartChar, int nEndChar) {
+    if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget)) {
+        const int nLength = static_cast<int>(pLine->text().size());
+        const int nEnd = (nEndChar < 0 || nEndChar > nLength) ? nLength : nEndChar;
+        const int nStart = std::clamp(nStartChar, 0, nEnd);
+        pLine->setSelection(nStart, nEnd - nStart);
+    } else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        QTextCursor cursor = pText->textCursor();
+        cursor.setPosition(std::max(0, nStartChar));
+        if (nEndChar < 0)
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        else
+            cursor.setPosition(nEndChar, QTextCursor::KeepAnchor);
+        pText->setTextCursor(cursor);
+    }
+}
+
+// ---------------------------------------------------------------- CComboBox
+
+namespace {
+QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+}  // namespace
+
+BOOL CComboBox::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QComboBox*>(pWidget) != nullptr;
+}
+
+void CComboBox::ResetContent() {
+    if (QComboBox* c = Combo(m_pWidget))
+        c->clear();
+}
+
+int CComboBox::AddString(const std::string& strText) {
+    QComboBox* c = Combo(m_pWidget);
+    if (!c)
+        return CB_ERR;
+    const bool bWasEmpty = c->count() == 0;
+    c->addItem(ToQt(strText), QVariant::fromValue<qulonglong>(0));
+    // Qt selects the first entry of an empty combo; a drop-down list starts
+    // without a selection.
+    if (bWasEmpty)
+        c->setCurrentIndex(-1);
+    return c->count() - 1;
+}
+
+int CComboBox::InsertString(int nIndex, const std::string& strText) {
+    QComboBox* c = Combo(m_pWidget);
+    if (!c || nIndex > c->count())
+        return CB_ERR;
+    const int nAt = nIndex < 0 ? c->count() : nIndex;
+    const int nSelected = c->currentIndex();
+    c->insertItem(nAt, ToQt(strText), QVariant::fromValue<qulonglong>(0));
+    c->setCurrentIndex(nSelected < 0 ? -1 : (nSelected >= nAt ? nSelected + 1 : nSelected));
+    return nAt;
+}
+
+int CComboBox::DeleteString(int nIndex) {
+    QComboBox* c = Combo(m_pWidget);
+    if (!c || nIndex < 0 || nIndex >= c->count())
+        return CB_ERR;
+    const int nSelected = c->currentIndex();
+    c->removeItem(nIndex);
+    if (nSelected == nIndex)
+        c->setCurrentIndex(-1);
+    return c->count();
+}
+
+int CComboBox::GetCount() const {
+    const QComboBox* c = Combo(m_pWidget);
+    return c ? c->count() : CB_ERR;
+}
+
+int CComboBox::GetCurSel() const {
+    const QComboBox* c = Combo(m_pWidget);
+    return c ? c->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int nSelect) {
+    QComboBox* c = Combo(m_pWidget);
+    if (!c)
+        return CB_ERR;
+    if (nSelect < 0 || nSelect >= c->count()) {
+        c->setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    c->setCurrentIndex(nSelect);
+    return nSelect;
+}
+
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    QComboBox* c = Combo(m_pWidget);
+    if (!c || nIndex < 0 || nIndex >= c->count())
+        return CB_ERR;
+    c->setItemData(nIndex, QVariant::fromValue<qulonglong>(dwItemData), kItemDataRole);
+    return 0;
+}
+
+DWORD_PTR CComboBox::GetItemData(int nIndex) const {
+    const QComboBox* c = Combo(m_pWidget);
+    if (!c || nIndex < 0 || nIndex >= c->count())
+        return static_cast<DWORD_PTR>(CB_ERR);
+    return static_cast<DWORD_PTR>(c->itemData(nIndex, kItemDataRole).toULongLong());
+}
+
+void CComboBox::GetLBText(int nIndex, std::string& strText) const {
+    strText = GetLBText(nIndex);
+}
+
+std::string CComboBox::GetLBText(int nIndex) const {
+    const QComboBox* c = Combo(m_pWidget);
+    if (!c || nIndex < 0 || nIndex >= c->count())
+        return std::string();
+    return FromQt(c->itemText(nIndex));
+}
+
+int CComboBox::FindStringExact(int nIndexStart, const std::string& strText) const {
+    const QComboBox* c = Combo(m_pWidget);
+    if (!c)
+        return CB_ERR;
+    const QString text = ToQt(strText);
+    const int n = c->count();
+    for (int k = 1; k <= n; ++k) {
+        const int i = (std::max(nIndexStart, -1) + k) % n;
+        if (c->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return CB_ERR;
+}
+
+// ---------------------------------------------------------------- CListBox
+// The list's own operations keep its signals blocked, so that only the user
+// makes LBN_SELCHANGE.
+
+namespace {
+QListWidget* List(QWidget* w) { return qobject_cast<QListWidget*>(w); }
+}  // namespace
+
+BOOL CListBox::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QListWidget*>(pWidget) != nullptr;
+}
+
+void CListBox::ResetContent() {
+    if (QListWidget* l = List(m_pWidget)) {
+        const QSignalBlocker block(l);
+        l->clear();
+    }
+}
+
+int CListBox::AddString(const std::string& strText) {
+    return InsertString(-1, strText);
+}
+
+int CListBox::InsertString(int nIndex, const std::string& strText) {
+    QListWidget* l = List(m_pWidget);
+    if (!l || nIndex > l->count())
+        return LB_ERR;
+    const QSignalBlocker block(l);
+    const int nAt = nIndex < 0 ? l->count() : nIndex;
+    auto* pItem = new QListWidgetItem(ToQt(strText));
+    pItem->setData(kItemDataRole, QVariant::fromValue<qulonglong>(0));
+    l->insertItem(nAt, pItem);
+    return nAt;
+}
+
+int CListBox::DeleteString(int nIndex) {
+    QListWidget* l = List(m_pWidget);
+    if (!l || nIndex < 0 || nIndex >= l->count())
+        return LB_ERR;
+    const QSignalBlocker block(l);
+    delete l->takeItem(nIndex);
+    return l->count();
+}
+
+int CListBox::GetCount() const {
+    const QListWidget* l = List(m_pWidget);
+    return l ? l->count() : LB_ERR;
+}
+
+int CListBox::GetCurSel() const {
+    const QListWidget* l = List(m_pWidget);
+    if (!l)
+        return LB_ERR;
+    const QList<QListWidgetItem*> selected = l->selectedItems();
+    return selected.isEmpty() ? -1 : l->row(selected.first());
+}
+
+int CListBox::SetCurSel(int nSelect) {
+    QListWidget* l = List(m_pWidget);
+    if (!l)
+        return LB_ERR;
+    const QSignalBlocker block(l);
+    if (nSelect < 0 || nSelect >= l->count()) {
+        // Clearing with -1 also answers LB_ERR.
+        l->clearSelection();
+        return LB_ERR;
+    }
+    l->setCurrentRow(nSelect, QItemSelectionModel::ClearAndSelect);
+    return nSelect;
+}
+
+int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    QListWidget* l = List(m_pWidget);
+    QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
+    if (!pItem)
+        return LB_ERR;
+    pItem->setData(kItemDataRole, QVariant::fromValue<qulonglong>(dwItemData));
+    return 0;
+}
+
+DWORD_PTR CListBox::GetItemData(int nIndex) const {
+    const QListWidget* l = List(m_pWidget);
+    const QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
+    if (!pItem)
+        return static_cast<DWORD_PTR>(LB_ERR);
+    return static_cast<DWORD_PTR>(pItem->data(kItemDataRole).toULongLong());
+}
+
+void* CListBox::GetItemDataPtr(int nIndex) const {
+    const QListWidget* l = List(m_pWidget);
+    if (!l || !l->item(nIndex))
+        return nullptr;
+    return reinterpret_cast<void*>(GetItemData(nIndex));
+}
+
+void CListBox::GetText(int nIndex, std::string& strText) const {
+    strText = GetText(nIndex);
+}
+
+std::string CListBox::GetText(int nIndex) const {
+    const QListWidget* l = List(m_pWidget);
+    const QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
+    return pItem ? FromQt(pItem->text()) : std::string();
+}
+
+// ---------------------------------------------------------------- CListCtrl
+
+namespace {
+QTreeWidget* Tree(QWidget* w) { return qobject_cast<QTreeWidget*>(w); }
+
+int ColumnFormat(const QTreeWidget* t, int nCol) {
+    return t->headerItem()->data(nCol, kColumnFormatRole).toInt();
+}
+}  // namespace
+
+BOOL CListCtrl::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const QTreeWidget*>(pWidget) != nullptr;
+}
+
+int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat, int nWidth) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nCol < 0)
+        return -1;
+    // A fresh view reports one column; property "columns" tracks the real count.
+    const int nCount = GetColumnCount();
+    const int nAt = std::min(nCol, nCount);
+    QTreeWidgetItem* pHeader = t->headerItem();
+    std::vector<int> widths;
+    for (int c = 0; c < nCount; ++c)
+        widths.push_back(t->columnWidth(c));
+    t->setColumnCount(nCount + 1);
+    // Shift the later columns one place to the right.
+    for (int c = nCount; c > nAt; --c) {
+        pHeader->setText(c, pHeader->text(c - 1));
+        pHeader->setData(c, kColumnFormatRole, pHeader->data(c - 1, kColumnFormatRole));
+        pHeader->setTextAlignment(c, Qt::Alignment(QFlag(pHeader->textAlignment(c - 1))));
+        for (int r = 0; r < t->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* pItem = t->topLevelItem(r);
+            pItem->setText(c, pItem->text(c - 1));
+            pItem->setTextAlignment(c, Qt::Alignment(QFlag(pItem->textAlignment(c - 1))));
+        }
+    }
+    const Qt::Alignment align = AlignmentOfFormat(nFormat);
+    pHeader->setText(nAt, ToQt(strHeading));
+    pHeader->setData(nAt, kColumnFormatRole, nFormat);
+    pHeader->setTextAlignment(nAt, align);
+    for (int r = 0; r < t->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* pItem = t->topLevelItem(r);
+        pItem->setText(nAt, QString());
+        pItem->setTextAlignment(nAt, align);
+    }
+    widths.insert(widths.begin() + nAt, nWidth >= 0 ? nWidth : t->fontMetrics().horizontalAdvance(
+                                                                    pHeader->text(nAt)) + 12);
+    for (int c = 0; c <= nCount; ++c)
+        t->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+    t->header()->setVisible(true);
+    m_pWidget->setProperty("tavrin_columns", nCount + 1);
+    return nAt;
+}
+
+int CListCtrl::GetColumnCount() const {
+    return m_pWidget ? m_pWidget->property("tavrin_columns").toInt() : 0;
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    return (t && nCol >= 0 && nCol < GetColumnCount()) ? t->columnWidth(nCol) : 0;
+}
+
+int CListCtrl::InsertItem(int nItem, const std::string& strText) {
+    return InsertItem(LVIF_TEXT, nItem, strText, 0, 0, 0, 0);
+}
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,
+                          int, LPARAM lParam) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nItem < 0)
+        return -1;
+    const int nAt = std::min(nItem, t->topLevelItemCount());
+    auto* pItem = new QTreeWidgetItem();
+    const int nColumns = std::max(1, GetColumnCount());
+    for (int c = 0; c < nColumns; ++c)
+        pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
+    if (nMask & LVIF_TEXT)
+        pItem->setText(0, ToQt(strText));
+    pItem->setData(0, kItemDataRole,
+                   QVariant::fromValue<qulonglong>((nMask & LVIF_PARAM) ? static_cast<qulonglong>(lParam) : 0));
+    t->insertTopLevelItem(nAt, pItem);
+    if (nMask & LVIF_STATE)
+        SetItemState(nAt, nState, nStateMask);
+    return nAt;
+}
+
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszItem, int, UINT nState,
+                        UINT nStateMask, LPARAM lParam) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || nSubItem < 0)
+        return FALSE;
+    if (nMask & LVIF_TEXT)
+        SetItemText(nItem, nSubItem, lpszItem ? lpszItem : "");
+    if ((nMask & LVIF_PARAM) && nSubItem == 0)
+        pItem->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
+    if ((nMask & LVIF_STATE) && nSubItem == 0)
+        SetItemState(nItem, nState, nStateMask);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteItem(int nItem) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nItem < 0 || nItem >= t->topLevelItemCount())
+        return FALSE;
+    delete t->takeTopLevelItem(nItem);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t)
+        return FALSE;
+    t->clear();
+    return TRUE;
+}
+
+int CListCtrl::GetItemCount() const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    return t ? t->topLevelItemCount() : 0;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || nSubItem < 0 || nSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    pItem->setText(nSubItem, ToQt(strText));
+    return TRUE;
+}
+
+std::string CListCtrl::GetItemText(int nItem, int nSubItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem && nSubItem >= 0 ? FromQt(pItem->text(nSubItem)) : std::string();
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem)
+        return FALSE;
+    pItem->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(dwData));
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem ? static_cast<DWORD_PTR>(pItem->data(0, kItemDataRole).toULongLong()) : 0;
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem)
+        return 0;
+    UINT nState = 0;
+    if (pItem->isSelected())
+        nState |= LVIS_SELECTED;
+    if (t->currentItem() == pItem)
+        nState |= LVIS_FOCUSED;
+    return nState & nMask;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem)
+        return FALSE;
+    if (nMask & LVIS_FOCUSED) {
+        if (nState & LVIS_FOCUSED)
+            t->setCurrentItem(pItem, 0, QItemSelectionModel::NoUpdate);
+        else if (t->currentItem() == pItem)
+            t->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    }
+    if (nMask & LVIS_SELECTED)
+        pItem->setSelected((nState & LVIS_SELECTED) != 0);
+    return TRUE;
+}
+
+UINT CListCtrl::GetSelectedCount() const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    return t ? static_cast<UINT>(t->selectedItems().size()) : 0;
+}
+
+DWORD CListCtrl::GetExtendedStyle() const {
+    return m_pWidget ? static_cast<DWORD>(m_pWidget->property(kPropLvExStyle).toULongLong()) : 0;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+    const DWORD dwOld = GetExtendedStyle();
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t)
+        return dwOld;
+    t->setProperty(kPropLvExStyle, static_cast<qulonglong>(dwNewStyle));
+    // Rows are always selected whole; full-row selection also makes the
+    // focus frame span every column.
+    t->setAllColumnsShowFocus((dwNewStyle & LVS_EX_FULLROWSELECT) != 0);
+    return dwOld;
+}

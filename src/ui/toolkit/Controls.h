@@ -1,0 +1,106 @@
+#pragma once
+
+// Control classes. Each drives the Qt widget the dialog builder makes for
+// its kind of control; a member of one of these classes is bound to a
+// template's control with DDX_Control.
+
+#include <string>
+
+#include "ui/toolkit/Wnd.h"
+
+class CButton : public CWnd {
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+class CStatic : public CWnd {
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+// Single-line (QLineEdit) or multi-line (QPlainTextEdit) edit box.
+class CEdit : public CWnd {
+public:
+    // Limits what the user can type (0: no limit). Text the program sets is
+    // never cut; a text already over the limit can only get shorter.
+    void SetLimitText(UINT nMax);
+    UINT GetLimitText() const;
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    BOOL IsMultiLine() const;
+    void SetSel(int nStartChar, int nEndChar);  // -1 as end: to the end
+
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+// Drop-down list; every entry carries one integer of item data.
+class CComboBox : public CWnd {
+public:
+    void ResetContent();
+    int AddString(const std::string& strText);  // the new index
+    int InsertString(int nIndex, const std::string& strText);
+    int DeleteString(int nIndex);  // remaining count, CB_ERR when outside
+    int GetCount() const;
+    int GetCurSel() const;           // -1 when none
+    int SetCurSel(int nSelect);      // CB_ERR when outside (selection cleared)
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);  // CB_ERR when outside
+    DWORD_PTR GetItemData(int nIndex) const;            // CB_ERR when outside
+    void GetLBText(int nIndex, std::string& strText) const;
+    std::string GetLBText(int nIndex) const;
+    int FindStringExact(int nIndexStart, const std::string& strText) const;
+
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+// Single-selection list box; every line carries a pointer-sized item data.
+class CListBox : public CWnd {
+public:
+    void ResetContent();
+    int AddString(const std::string& strText);
+    int InsertString(int nIndex, const std::string& strText);
+    int DeleteString(int nIndex);
+    int GetCount() const;
+    int GetCurSel() const;  // -1 when none
+    int SetCurSel(int nSelect);  // -1 clears; LB_ERR when outside
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    DWORD_PTR GetItemData(int nIndex) const;  // LB_ERR when outside
+    int SetItemDataPtr(int nIndex, void* pData) {
+        return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
+    }
+    void* GetItemDataPtr(int nIndex) const;  // nullptr when outside
+    void GetText(int nIndex, std::string& strText) const;
+    std::string GetText(int nIndex) const;
+
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+// Report-mode list view with multi-row selection.
+class CListCtrl : public CWnd {
+public:
+    int InsertColumn(int nCol, const std::string& strHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
+    int GetColumnCount() const;
+    int GetColumnWidth(int nCol) const;
+    int InsertItem(int nItem, const std::string& strText);
+    // The full form: only LVIF_TEXT, LVIF_PARAM and LVIF_STATE are used.
+    int InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,
+                   int nImage, LPARAM lParam);
+    BOOL SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszItem, int nImage, UINT nState,
+                 UINT nStateMask, LPARAM lParam);
+    BOOL DeleteItem(int nItem);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
+    std::string GetItemText(int nItem, int nSubItem) const;
+    BOOL SetItemData(int nItem, DWORD_PTR dwData);
+    DWORD_PTR GetItemData(int nItem) const;  // 0 when outside
+    UINT GetItemState(int nItem, UINT nMask) const;
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    UINT GetSelectedCount() const;
+    DWORD GetExtendedStyle() const;
+    DWORD SetExtendedStyle(DWORD dwNewStyle);  // the previous style
+
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};

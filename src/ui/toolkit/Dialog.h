@@ -1,0 +1,104 @@
+#pragma once
+
+// Modal dialogs built from templates, and dialog data exchange.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "ui/toolkit/DialogTemplate.h"
+#include "ui/toolkit/Wnd.h"
+
+class QDialog;
+class CQtDialog;
+
+// One run of DoDataExchange, in one direction.
+class CDataExchange {
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+
+    // The control with that ID, remembered as the last one prepared; nullptr
+    // (and the exchange fails) when the dialog has no such control.
+    CWnd* PrepareCtrl(int nIDC);
+    CWnd* PrepareEditCtrl(int nIDC);
+    // Stops the exchange: later DDX/DDV calls do nothing, UpdateData is FALSE.
+    void Fail();
+
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    BOOL m_bFailed = FALSE;
+    int m_idLastControl = 0;
+    BOOL m_bEditLastControl = FALSE;
+};
+
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// Binds rControl to the dialog's control nIDC on the first exchange of a run.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+// Limits what the user can type into the last edit box; a text the program
+// itself put there passes whole, whatever its length.
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
+
+class CDialog : public CWnd {
+public:
+    // Runs once the dialog is initialised, instead of a modal loop; it drives
+    // the dialog and ends it. A dialog that is still open when its hook
+    // returns ends with IDCANCEL.
+    using ModalHook = std::function<void(CDialog&)>;
+
+    explicit CDialog(int nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(const DialogTemplate& rTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Builds the window, runs OnInitDialog and then the queued hook or a
+    // modal loop; IDOK, IDCANCEL or the EndDialog value; -1 when the template
+    // does not exist. The window is gone afterwards, the members stay.
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+
+    virtual BOOL OnInitDialog();  // exchanges the members into the controls
+    virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
+    virtual void OnCancel();      // EndDialog(IDCANCEL)
+
+    int GetTemplateId() const { return m_pTemplate ? m_pTemplate->nId : m_nTemplateId; }
+    const DialogTemplate* GetTemplate() const { return m_pTemplate; }
+    BOOL IsEnded() const { return m_bEnded; }
+    // Dialog units to pixels with this dialog's font (valid while it runs).
+    void MapDialogRect(CRect* pRect) const;
+    void GetBaseUnits(int* pBaseX, int* pBaseY) const;
+    // The default button's ID, or 0.
+    int GetDefID() const;
+
+    static void QueueModalHook(ModalHook hook);
+    static std::size_t GetPendingModalHooks();
+    static void ClearModalHooks();
+    // The innermost dialog whose DoModal is running, or nullptr.
+    static CDialog* GetActiveModal();
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ApplyStyle(DWORD dwOldStyle, DWORD dwNewStyle) override;
+
+    CWnd* m_pParentWnd;
+
+private:
+    friend class CQtDialog;
+    BOOL CreateFromTemplate();
+    void DestroyWindow();
+    void HandleEnterKey();
+    void HandleEscapeKey();
+    void HandleClose();
+    void HandleResize(int cx, int cy);
+    void ShowSystemMenuAt(int xGlobal, int yGlobal);
+
+    int m_nTemplateId;
+    const DialogTemplate* m_pTemplate;
+    CQtDialog* m_pDialogWidget = nullptr;
+    int m_nModalResult = -1;
+    bool m_bEnded = false;
+    int m_nBaseX = 0;
+    int m_nBaseY = 0;
+    int m_nLastCx = -1;
+    int m_nLastCy = -1;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// Shared pieces of the toolkit tests: a fixture that owns the Qt
+// application and checks that every queued modal hook was used, and a
+// dialog whose behaviour each test fills in.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/App.h"
+#include "ui/toolkit/Controls.h"
+#include "ui/toolkit/Dialog.h"
+#include "ui/toolkit/Responders.h"
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        CDialog::ClearModalHooks();
+    }
+    void TearDown() override {
+        EXPECT_EQ(CDialog::GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
+        CDialog::ClearModalHooks();
+    }
+};
+
+class CTestDlg : public CDialog {
+public:
+    using CDialog::CDialog;
+
+    std::function<void(CDataExchange*)> m_fnExchange;
+    std::function<void(CTestDlg&)> m_fnRegister;  // message map entries
+    std::function<void(CTestDlg&)> m_fnInit;      // after the base OnInitDialog
+    std::function<bool(CTestDlg&)> m_fnOK;        // false: refuse to close
+    std::vector<std::string> m_log;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        if (m_fnExchange)
+            m_fnExchange(pDX);
+    }
+    void RegisterMessageMap() override {
+        CDialog::RegisterMessageMap();
+        if (m_fnRegister)
+            m_fnRegister(*this);
+    }
+    BOOL OnInitDialog() override {
+        const BOOL bResult = CDialog::OnInitDialog();
+        if (m_fnInit)
+            m_fnInit(*this);
+        return bResult;
+    }
+    void OnOK() override {
+        m_log.push_back("OnOK");
+        if (!m_fnOK || m_fnOK(*this))
+            CDialog::OnOK();
+    }
+    void OnCancel() override {
+        m_log.push_back("OnCancel");
+        CDialog::OnCancel();
+    }
+};
+
+// Runs the dialog with one hook and returns DoModal's result.
+inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& hook) {
+    CDialog::QueueModalHook(hook);
+    return dlg.DoModal();
+}

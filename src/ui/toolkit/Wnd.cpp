@@ -359,9 +359,7 @@ void CWnd::SetWindowText(const std::string& strText) {
         return;
     QWidget* w = m_pWidget;
     const QString text = ToQt(strText);
-    if (w->isWindow()) {
-        w->setWindowTitle(text);
-    } else if (auto* pButton = qobject_cast<QAbstractButton*>(w)) {
+    if (auto* pButton = qobject_cast<QAbstractButton*>(w)) {
         w->setProperty(kPropText, text);
         // Push buttons treat '&' as Windows does: "&&" shows one '&'.
         if (WidgetStyle(w) & BS_MULTILINE)
@@ -377,6 +375,8 @@ void CWnd::SetWindowText(const std::string& strText) {
         pText->setPlainText(ToQtLines(strText));
     } else if (qobject_cast<QComboBox*>(w)) {
         // A drop-down list shows its selected entry only.
+    } else if (w->isWindow()) {
+        w->setWindowTitle(text);
     } else {
         w->setProperty(kPropText, text);
     }
@@ -386,22 +386,21 @@ std::string CWnd::GetWindowText() const {
     if (!m_pWidget)
         return std::string();
     QWidget* w = m_pWidget;
-    if (w->isWindow())
-        return FromQt(w->windowTitle());
     if (auto* pLine = qobject_cast<QLineEdit*>(w))
         return FromQt(pLine->text());
     if (auto* pText = qobject_cast<QPlainTextEdit*>(w))
         return FromQtLines(pText->toPlainText());
     if (auto* pCombo = qobject_cast<QComboBox*>(w))
         return FromQt(pCombo->currentText());
+    // Buttons and labels keep the text as set, '&' marks included.
     const QVariant stored = w->property(kPropText);
-    if (stored.isValid())
-        return FromQt(stored.toString());
     if (auto* pButton = qobject_cast<QAbstractButton*>(w))
-        return FromQt(pButton->text());
+        return FromQt(stored.isValid() ? stored.toString() : pButton->text());
     if (auto* pLabel = qobject_cast<QLabel*>(w))
-        return FromQt(pLabel->text());
-    return std::string();
+        return FromQt(stored.isValid() ? stored.toString() : pLabel->text());
+    if (w->isWindow())
+        return FromQt(w->windowTitle());
+    return FromQt(stored.toString());
 }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
@@ -731,7 +730,13 @@ BOOL CWnd::DoubleClickEntry(int nId, int nIndex) {
     if (!rect.isValid())
         return FALSE;
     SetFocusTo(nId);
-    QTest::mouseDClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    // As the mouse does it: the first click selects, the second arrives as
+    // a double click.
+    QWidget* pViewport = pView->viewport();
+    QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
     return TRUE;
 }
 

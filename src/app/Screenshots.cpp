@@ -1,0 +1,98 @@
+// Renders Tavrin's windows into PNG files, without a display: the main
+// window with a program and its register description, the about box, the C
+// preview and both editors in add and edit mode.
+//   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
+#include <QDir>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/Record.h"
+#include "ui/MainDlg.h"
+#include "ui/toolkit/App.h"
+
+namespace {
+
+QString g_outDir;
+int g_nFailures = 0;
+
+void Shoot(CDialog& dlg, const char* pszName)
+{
+    const QString path = g_outDir + "/" + pszName + ".png";
+    if (!dlg.GetWidget() || !dlg.GetWidget()->grab().save(path)) {
+        std::fprintf(stderr, "tavrin_screenshots: could not write %s\n", path.toLocal8Bit().constData());
+        ++g_nFailures;
+        return;
+    }
+    std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+int RowOf(CMainDlg& main, int nKindBit)
+{
+    for (size_t i = 0; i < main.m_store.GetCount(); ++i) {
+        if (((*main.m_store.GetAt(i))[0] & 1) == nKindBit) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Opens an editor from the main window, shoots it and cancels it.
+void ShootEditor(const char* pszName, const std::function<void()>& open)
+{
+    CDialog::QueueModalHook([pszName](CDialog& dlg) {
+        Shoot(dlg, pszName);
+        dlg.EndDialog(IDCANCEL);
+    });
+    open();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+    EnsureApplication();
+    std::setlocale(LC_NUMERIC, "C");
+
+    CMainDlg main;
+    main.m_initialFiles = {argv[2], argv[3]};
+    CDialog::QueueModalHook([](CDialog& dlg) {
+        auto& main = static_cast<CMainDlg&>(dlg);
+        Shoot(main, "main");
+
+        CDialog::QueueModalHook([](CDialog& about) {
+            Shoot(about, "about");
+            about.EndDialog(IDOK);
+        });
+        main.OnAbout();
+
+        CDialog::QueueModalHook([](CDialog& preview) {
+            Shoot(preview, "preview");
+            preview.EndDialog(IDCANCEL);
+        });
+        main.OnTranslate();
+
+        ShootEditor("condition-add", [&] { main.OnAddCondition(); });
+        ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });
+        for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
+            const int nRow = RowOf(main, nKind);
+            if (nRow < 0) continue;
+            main.SelectListEntry(1003, nRow);
+            ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
+        }
+        main.m_bModified = false;
+        main.EndDialog(IDCANCEL);
+    });
+    main.DoModal();
+    return g_nFailures == 0 ? 0 : 1;
+}

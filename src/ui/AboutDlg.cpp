@@ -1,0 +1,5 @@
+#include "ui/AboutDlg.h"
+
+#include "ui/res/Resource.h"
+
+CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent) {}

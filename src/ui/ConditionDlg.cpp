@@ -1,0 +1,224 @@
+#include "ui/ConditionDlg.h"
+
+#include <algorithm>
+
+#include "model/ProgramStore.h"
+#include "model/ValueEntry.h"
+#include "ui/EditorIds.h"
+#include "ui/res/Resource.h"
+
+namespace {
+
+constexpr int kOperatorKeys[] = {
+    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND, IDC_KEY_OR,     IDC_KEY_NOT, IDC_KEY_LT_XOR,
+    IDC_KEY_GT,  IDC_KEY_LE,  IDC_KEY_GE,  IDC_KEY_EQ,  IDC_KEY_NE,  IDC_KEY_LPAREN, IDC_KEY_RPAREN,
+};
+
+void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)
+{
+    combo.ResetContent();
+    for (const ComboEntry& entry : entries) {
+        const int nIndex = combo.AddString(entry.strText);
+        combo.SetItemData(nIndex, static_cast<DWORD_PTR>(entry.nValue));
+    }
+}
+
+}  // namespace
+
+CConditionDlg::CConditionDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
+    : CDialog(IDD_CONDITION, pParent), m_expr(0), m_store(store), m_pTable(pTable)
+{
+}
+
+BEGIN_MESSAGE_MAP(CConditionDlg, CDialog)
+    for (const int nKey : kOperatorKeys)
+        MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
+    ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
+    ON_BN_CLICKED(IDC_INSERT_REG, OnInsertRegister)
+    ON_BN_CLICKED(IDC_INSERT_VALUE, OnInsertValue)
+    ON_EN_KILLFOCUS(IDC_REG_ADDR, OnAddressKillFocus)
+    ON_EN_KILLFOCUS(IDC_VALUE, OnValueKillFocus)
+    ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
+    ON_CBN_SELCHANGE(IDC_SOURCE, OnSourceChange)
+END_MESSAGE_MAP()
+
+void CConditionDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TRUE, m_comboTrue);
+    DDX_Control(pDX, IDC_FALSE, m_comboFalse);
+    DDX_Control(pDX, IDC_SOURCE, m_comboSource);
+    DDX_Control(pDX, IDC_DISPLAY, m_editDisplay);
+    DDX_Text(pDX, IDC_REG_ADDR, m_strRegAddr);
+    DDV_MaxChars(pDX, m_strRegAddr, 4);
+    DDX_Text(pDX, IDC_VALUE, m_strValue);
+    DDV_MaxChars(pDX, m_strValue, 16);
+    DDX_CBIndex(pDX, IDC_VALUE_TYPE, m_nValueType);
+    DDX_CBIndex(pDX, IDC_REG_TYPE, m_nRegType);
+    DDX_Text(pDX, IDC_ITEM_ID, m_strID);
+    DDV_MaxChars(pDX, m_strID, 3);
+    DDX_CBIndex(pDX, IDC_SOURCE, m_nSource);
+    DDX_CBIndex(pDX, IDC_FALSE, m_nFalse);
+    DDX_CBIndex(pDX, IDC_TRUE, m_nTrue);
+}
+
+int CConditionDlg::AppendToken(int nKind, uint32_t nValue)
+{
+    return m_expr.AddToken(nKind, nValue);
+}
+
+void CConditionDlg::RefreshDisplay()
+{
+    m_editDisplay.SetWindowText(m_expr.GetText(m_pTable));
+}
+
+void CConditionDlg::FillCombos()
+{
+    m_sourceEntries = GetSourceEntries(m_store);
+    m_targetEntries = GetTargetEntries(m_store);
+
+    FillCombo(m_comboSource, m_sourceEntries);
+    const int nSource = GetFirstChoiceIndex(m_sourceEntries);
+    m_comboSource.SetCurSel(nSource);
+    // Runs before the FALSE combo is filled: with no procedure to offer it
+    // locks the still empty combo, and "无效" is selected below.
+    ApplySourceRule(m_sourceEntries[static_cast<size_t>(nSource)].nValue);
+
+    FillCombo(m_comboTrue, m_targetEntries);
+    m_comboTrue.SetCurSel(GetFirstChoiceIndex(m_targetEntries));
+
+    FillCombo(m_comboFalse, m_targetEntries);
+    m_comboFalse.SetCurSel(m_comboFalse.GetCount() - 1);
+}
+
+void CConditionDlg::ApplySourceRule(int nSource)
+{
+    switch (StepSourceRule(m_nLastSource, nSource)) {
+    case SOURCE_RULE_ENABLE_FALSE:
+        m_comboFalse.EnableWindow(TRUE);
+        break;
+    case SOURCE_RULE_LOCK_FALSE:
+        m_comboFalse.SetCurSel(m_comboFalse.GetCount() - 1);
+        m_comboFalse.EnableWindow(FALSE);
+        break;
+    case SOURCE_RULE_NONE:
+        break;
+    }
+}
+
+BOOL CConditionDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FillCombos();
+    if (!IsEditMode()) return TRUE;
+
+    if (CWnd* pId = GetDlgItem(IDC_ITEM_ID)) pId->EnableWindow(FALSE);
+    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->SetWindowText("编辑条件");
+    SetWindowText("编辑触发条件");
+
+    m_record.assign(CONDITION_RECORD_SIZE, 0);
+    std::copy_n(m_pEditRecord->begin(), std::min(m_pEditRecord->size(), CONDITION_RECORD_SIZE), m_record.begin());
+    m_expr = UnpackConditionExpression(m_record);
+    m_strID = std::to_string((m_record[0] >> 1) + CONDITION_ID_FIRST);
+
+    // A procedure that no longer exists or no longer has mode 0 or 1 falls
+    // back to the first entry.
+    m_nSource = FindEntryIndex(m_sourceEntries, m_record[COND_SOURCE]);
+    ApplySourceRule(GetSelectedValue(m_comboSource, m_nSource));
+    m_nTrue = FindEntryIndex(m_targetEntries, m_record[COND_TRUE]);
+    m_nFalse = FindEntryIndex(m_targetEntries, m_record[COND_FALSE]);
+    UpdateData(FALSE);
+    RefreshDisplay();
+    return TRUE;
+}
+
+int CConditionDlg::GetSelectedValue(const CComboBox& combo, int nIndex) const
+{
+    return static_cast<int>(combo.GetItemData(nIndex));
+}
+
+void CConditionDlg::ReplaceIdWithNextFree()
+{
+    m_strID = GetNextConditionIdText(m_store);
+    UpdateData(FALSE);
+}
+
+void CConditionDlg::OnOK()
+{
+    UpdateData(TRUE);
+    const int nSource = GetSelectedValue(m_comboSource, m_nSource);
+    const int nTrue = GetSelectedValue(m_comboTrue, m_nTrue);
+    const int nFalse = GetSelectedValue(m_comboFalse, m_nFalse);
+    const EditorVerdict verdict =
+        CheckConditionOK(m_expr, m_strID, nSource, nTrue, nFalse, !IsEditMode(), m_store);
+    if (!verdict.Passed()) {
+        // The new ID is in the box before the message takes the focus away,
+        // so that the box's own check finds nothing to say.
+        if (verdict.bReplaceId) ReplaceIdWithNextFree();
+        MessageBox(verdict.strMessage);
+        return;
+    }
+    FillConditionHeader(m_record, ReadDecimalId(m_strID), nSource, nTrue, nFalse);
+    CDialog::OnOK();
+}
+
+void CConditionDlg::OnOperatorKey(int nCtrlId)
+{
+    AppendToken(GetConditionKeyToken(nCtrlId), 0);
+    RefreshDisplay();
+}
+
+void CConditionDlg::OnBackspace()
+{
+    m_expr.RemoveLastToken();
+    RefreshDisplay();
+}
+
+void CConditionDlg::OnInsertRegister()
+{
+    UpdateData(TRUE);
+    const uint16_t wAddress = ReadRegisterAddress(m_strRegAddr);
+    m_strRegAddr = FormatRegisterAddress(wAddress);
+    UpdateData(FALSE);
+    InsertRegisterToken(m_expr, m_nRegType, wAddress);
+    RefreshDisplay();
+}
+
+void CConditionDlg::OnInsertValue()
+{
+    UpdateData(TRUE);
+    const ConvertedValue value = ConvertValueText(m_strValue, m_nValueType);
+    m_strValue = value.strText;
+    UpdateData(FALSE);
+    AppendToken(m_nValueType, value.nValue);
+    RefreshDisplay();
+}
+
+void CConditionDlg::OnAddressKillFocus()
+{
+    UpdateData(TRUE);
+    m_strRegAddr = FormatRegisterAddress(ReadRegisterAddress(m_strRegAddr));
+    UpdateData(FALSE);
+}
+
+void CConditionDlg::OnValueKillFocus()
+{
+    UpdateData(TRUE);
+    m_strValue = ConvertValueText(m_strValue, m_nValueType).strText;
+    UpdateData(FALSE);
+}
+
+void CConditionDlg::OnIdKillFocus()
+{
+    UpdateData(TRUE);
+    const EditorVerdict verdict = CheckConditionIdText(m_strID);
+    if (verdict.Passed()) return;
+    MessageBox(verdict.strMessage);
+    ReplaceIdWithNextFree();
+}
+
+void CConditionDlg::OnSourceChange()
+{
+    UpdateData(TRUE);
+    ApplySourceRule(GetSelectedValue(m_comboSource, m_nSource));
+}

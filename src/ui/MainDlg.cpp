@@ -1,0 +1,214 @@
+#include "ui/MainDlg.h"
+
+#include <string>
+
+#include "files/FileIO.h"
+#include "files/OpenSave.h"
+#include "model/ItemText.h"
+#include "ui/AboutDlg.h"
+#include "ui/PreviewDlg.h"
+#include "ui/res/Resource.h"
+#include "ui/toolkit/App.h"
+#include "ui/toolkit/FileDialog.h"
+
+CMainDlg* g_pMainDlg = nullptr;
+
+const char* const kDiscardQuestion = "当前程序尚未保存，确定要放弃修改吗?";
+const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除，真的要删除该过程吗?";
+
+namespace {
+
+constexpr int IDC_ADD_CONDITION = 1001;
+constexpr int IDC_ADD_PROCEDURE = 1002;
+constexpr int IDC_LIST = 1003;
+constexpr int IDC_TRANSLATE = 1076;
+constexpr int IDC_OPEN = 1078;
+constexpr int IDC_SAVE = 1079;
+
+const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
+const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
+
+}  // namespace
+
+CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_regTable)
+{
+    m_hIcon = AfxLoadIcon(IDR_MAINFRAME);
+}
+
+CMainDlg::~CMainDlg() = default;
+
+BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_BN_CLICKED(IDC_ADD_CONDITION, OnAddCondition)
+    ON_BN_CLICKED(IDC_ADD_PROCEDURE, OnAddProcedure)
+    ON_NOTIFY(NM_RCLICK, IDC_LIST, OnListRightClick)
+    ON_BN_CLICKED(IDC_TRANSLATE, OnTranslate)
+    ON_BN_CLICKED(IDC_OPEN, OnOpen)
+    ON_BN_CLICKED(IDC_SAVE, OnSave)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnEditItem)
+    ON_COMMAND(ID_HELP, OnAbout)
+END_MESSAGE_MAP()
+
+void CMainDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, m_list);
+}
+
+BOOL CMainDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        const std::string strAbout = AfxLoadString(IDS_ABOUTBOX);
+        if (!strAbout.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAbout.c_str());
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_list.SetExtendedStyle((m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT) & ~LVS_EX_CHECKBOXES);
+    m_list.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50);
+    m_list.InsertColumn(1, "类型", LVCFMT_CENTER, 40);
+    m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
+    m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
+    m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+
+    g_pMainDlg = this;
+
+    for (const std::string& strPath : m_initialFiles) OpenFile(strPath);
+    return TRUE;
+}
+
+void CMainDlg::OnOK()
+{
+    // Enter never closes the window: a stray key must not cost the program.
+}
+
+void CMainDlg::OnCancel()
+{
+    if (!ConfirmDiscard()) return;
+    CDialog::OnCancel();
+}
+
+bool CMainDlg::ConfirmDiscard()
+{
+    if (!m_bModified) return true;
+    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        OnAbout();
+        return;
+    }
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CMainDlg::OnAbout()
+{
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+}
+
+void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
+{
+    if (pResult) *pResult = 0;
+}
+
+void CMainDlg::RefreshList()
+{
+    const int n = static_cast<int>(m_store.GetCount());
+    const int nRows = m_list.GetItemCount();
+    if (nRows > n) {
+        m_list.DeleteAllItems();
+        for (int i = 0; i < n; ++i) m_list.InsertItem(i, "");
+    } else {
+        for (int i = nRows; i < n; ++i) m_list.InsertItem(i, "");
+    }
+    for (int i = 0; i < n; ++i) {
+        ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
+        const ItemTexts texts = GetItemTexts(*item, &m_regTable);
+        m_list.SetItemData(i, reinterpret_cast<DWORD_PTR>(item));
+        m_list.SetItemText(i, 0, texts.strId);
+        m_list.SetItemText(i, 1, texts.strType);
+        m_list.SetItemText(i, 2, texts.strUsage);
+        m_list.SetItemText(i, 3, texts.strContent);
+    }
+}
+
+std::vector<const Record*> CMainDlg::GetSelectedRecords() const
+{
+    std::vector<const Record*> selected;
+    const int n = m_list.GetItemCount();
+    for (int i = 0; i < n; ++i) {
+        if (m_list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) {
+            selected.push_back(reinterpret_cast<const Record*>(m_list.GetItemData(i)));
+        }
+    }
+    return selected;
+}
+
+void CMainDlg::OnDeleteItems(void* pUser)
+{
+    if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
+}
+
+void CMainDlg::DeleteSelectedItems()
+{
+    const int nRemoved = RunDeletionPass(m_store, GetSelectedRecords(), [this](const Record&) {
+        return MessageBox(kDeleteQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
+    if (nRemoved > 0) m_bModified = true;
+    RefreshList();
+}
+
+void CMainDlg::OnTranslate()
+{
+    CPreviewDlg dlgPreview;
+    m_translator.SetRegisterTable(&m_regTable);
+    m_translator.Reset();
+    for (ProgramItem item : m_store.GetItems()) m_translator.AddItem(item);
+    dlgPreview.m_strCode = m_translator.BuildProgramText();
+    dlgPreview.DoModal();
+}
+
+bool CMainDlg::OpenFile(const std::string& strPath)
+{
+    // Only a program file replaces the program; ask first when it has changes.
+    if (GetFileExtLower(strPath) == "prg" && !ConfirmDiscard()) return false;
+    const OpenOutcome outcome = OpenProgramOrRegisters(strPath, m_store, m_regTable);
+    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
+    if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) m_bModified = false;
+    if (outcome.bRefresh) RefreshList();
+    return outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+}
+
+bool CMainDlg::SaveFile(const std::string& strPath)
+{
+    std::string strMessage;
+    if (!SaveProgram(strPath, m_store, strMessage)) {
+        MessageBox(strMessage, "错误", MB_ICONWARNING);
+        return false;
+    }
+    m_bModified = false;
+    return true;
+}
+
+void CMainDlg::OnOpen()
+{
+    CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
+    if (dlgFile.DoModal() != IDOK) return;
+    OpenFile(dlgFile.GetPathName());
+}
+
+void CMainDlg::OnSave()
+{
+    // The platform dialog's own overwrite question stays on.
+    CFileDialog dlgFile(FALSE, "*.prg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
+    if (dlgFile.DoModal() != IDOK) return;
+    SaveFile(dlgFile.GetPathName());
+}

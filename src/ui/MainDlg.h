@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/RegisterTable.h"
+#include "model/ProgramStore.h"
+#include "translate/CodeTranslator.h"
+#include "ui/toolkit/DeleteKeyList.h"
+#include "ui/toolkit/Dialog.h"
+
+// The main window: owns the program, the register table and the translator
+// for the whole run, lists every item and runs every command.
+class CMainDlg : public CDialog {
+public:
+    explicit CMainDlg(CWnd* pParent = nullptr);
+    ~CMainDlg() override;
+
+    CProgramStore m_store;
+    CRegisterTable m_regTable;
+    CCodeTranslator m_translator;
+    CDeleteKeyListCtrl m_list;
+    HICON m_hIcon = nullptr;
+
+    // Changes since the last open or save of a program.
+    bool m_bModified = false;
+    // Files opened once the window is up, as the open command would.
+    std::vector<std::string> m_initialFiles;
+
+    void RefreshList();
+    // The open command after its file dialog; false when the user keeps the
+    // current program or the file could not be used.
+    bool OpenFile(const std::string& strPath);
+    bool SaveFile(const std::string& strPath);
+
+    void OnAddCondition();
+    void OnAddProcedure();
+    void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
+    static void OnDeleteItems(void* pUser);
+    void DeleteSelectedItems();
+    void OnTranslate();
+    void OnOpen();
+    void OnSave();
+    void OnAbout();
+
+    // The records of the selected rows, in row order.
+    std::vector<const Record*> GetSelectedRecords() const;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Asks before unsaved changes are thrown away; true to go on.
+    bool ConfirmDiscard();
+    void EditCondition(Record* pRecord);
+    void EditProcedure(Record* pRecord);
+};
+
+// The main window, once it has been initialised; never reset.
+extern CMainDlg* g_pMainDlg;
+
+// Texts of the main window's messages.
+extern const char* const kDiscardQuestion;
+extern const char* const kDeleteQuestion;

@@ -1,0 +1,86 @@
+#pragma once
+
+// The procedure editor (template 131): statements composed one at a time
+// with the keypad and the call and jump keys, added to the statement list,
+// picked up again with a double-click and removed with the Delete key; the
+// procedure's ID and execution mode.
+//
+// Add: set m_strID (the lowest free procedure ID) and run it.
+// Edit: fill m_statements (statement style), set m_bEditMode, m_nExecMode and
+// m_strID, and run it.
+// On IDOK read m_strID, m_nExecMode and m_statements (every one complete);
+// after an edit call ClearStatements. The store is only read.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Expression.h"
+#include "ui/toolkit/Controls.h"
+#include "ui/toolkit/DeleteKeyList.h"
+#include "ui/toolkit/Dialog.h"
+
+class CProgramStore;
+class CRegisterTable;
+
+class CProcedureDlg : public CDialog {
+public:
+    CProcedureDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent = nullptr);
+
+    std::vector<std::unique_ptr<CExpression>> m_statements;
+    // The statement in the display box: a pending one (not listed, owned by
+    // m_pPending) or the listed one being edited, or none.
+    CExpression* m_pCurrent = nullptr;
+    bool m_bEditMode = false;
+    CExpression* m_pEdited = nullptr;  // the listed statement changed in place
+    CDeleteKeyListBox m_listStatements;
+    CEdit m_editDisplay;
+
+    std::string m_strRegAddr = "0000";
+    std::string m_strValue = "0";
+    int m_nValueType = 0;
+    int m_nRegType = 0;
+    std::string m_strProcNumber = "0";
+    std::string m_strID;
+    int m_nExecMode = 0;
+
+    int AppendToken(int nKind, uint32_t nValue);
+    void RefreshDisplay();
+    void RefillList(bool bForce);
+    void ClearStatements();
+    // nullptr ends an editing in progress.
+    void SelectStatement(CExpression* pStatement);
+    void CommitStatement();
+    void OnDeleteStatement();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void OnOperatorKey(int nCtrlId);
+    void OnBackspace();
+    void OnInsertRegister();
+    void OnInsertValue();
+    void OnAddressKillFocus();
+    void OnValueKillFocus();
+    void OnIdKillFocus();
+    void OnCallKey();
+    void OnJumpKey();
+    void OnStatementDblClk();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static void DeleteStatementCallback(void* pUser);
+    // The current statement, made as a new pending one when there is none.
+    CExpression& EnsureCurrent();
+    void OnJumpTokenKey(int nKind);
+    bool IsListed(const CExpression* pStatement) const;
+    CExpression* GetSelectedStatement() const;
+    void ReplaceIdWithNextFree();
+
+    const CProgramStore& m_store;
+    const CRegisterTable* m_pTable;
+    std::unique_ptr<CExpression> m_pPending;
+};

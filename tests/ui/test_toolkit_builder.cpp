@@ -1,0 +1,362 @@
+// Dialogs built from the program's templates: geometry from the font's base
+// units, texts, entries, tab order, frames and resources.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstring>
+
+#include "test_toolkit_support.h"
+#include "ui/res/Resource.h"
+
+namespace {
+
+// Windows' rounding of dialog units; kept apart from the toolkit's own.
+int Scale(int nUnits, int nBase, int nDiv) {
+    return (2 * nUnits * nBase + nDiv) / (2 * nDiv);
+}
+
+QRect ExpectedRect(int bx, int by, int x, int y, int cx, int cy) {
+    return QRect(Scale(x, bx, 4), Scale(y, by, 8), Scale(cx, bx, 4), Scale(cy, by, 8));
+}
+
+QWidget* Widget(CDialog& dlg, int nId) {
+    CWnd* p = dlg.GetDlgItem(nId);
+    return p ? p->GetWidget() : nullptr;
+}
+
+const int kTemplateIds[] = {IDD_ABOUTBOX, IDD_MAIN, IDD_CONDITION, IDD_PROCEDURE, IDD_PREVIEW};
+
+}  // namespace
+
+using TemplateBuilderTest = ToolkitTest;
+
+TEST_F(TemplateBuilderTest, ControlsLandWhereTheFontsBaseUnitsPutThem) {
+    for (int nId : kTemplateIds) {
+        SCOPED_TRACE(nId);
+        CTestDlg dlg(nId);
+        RunWithHook(dlg, [&](CDialog& d) {
+            const QFontMetrics fm(d.GetWidget()->font());
+            const int bx =
+                (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
+                 1) / 2;
+            const int by = fm.height();
+            int nBaseX = 0, nBaseY = 0;
+            d.GetBaseUnits(&nBaseX, &nBaseY);
+            EXPECT_EQ(nBaseX, bx);
+            EXPECT_EQ(nBaseY, by);
+
+            const DialogTemplate& t = *d.GetTemplate();
+            EXPECT_EQ(d.GetWidget()->size(), QSize(Scale(t.cx, bx, 4), Scale(t.cy, by, 8)));
+            for (int i = 0; i < t.nItems; ++i) {
+                const DialogItem& item = t.pItems[i];
+                if (item.nId == IDC_STATIC)
+                    continue;
+                SCOPED_TRACE(item.nId);
+                QWidget* w = Widget(d, item.nId);
+                ASSERT_NE(w, nullptr);
+                const QRect expected = ExpectedRect(bx, by, item.x, item.y, item.cx, item.cy);
+                if (item.nClass == CtlClass::ComboBox) {
+                    // The template's height is the dropped-down list's.
+                    EXPECT_EQ(w->pos(), expected.topLeft());
+                    EXPECT_EQ(w->width(), expected.width());
+                    EXPECT_LE(w->height(), expected.height());
+                } else {
+                    EXPECT_EQ(w->geometry(), expected);
+                }
+            }
+            d.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, MainWindowListAndAboutIcon) {
+    CTestDlg main(IDD_MAIN);
+    RunWithHook(main, [](CDialog& d) {
+        int bx = 0, by = 0;
+        d.GetBaseUnits(&bx, &by);
+        EXPECT_EQ(Widget(d, 1003)->geometry(), ExpectedRect(bx, by, 7, 7, 306, 143));
+        CRect rect(7, 7, 7 + 306, 7 + 143);
+        d.MapDialogRect(&rect);
+        EXPECT_EQ(rect, CRect(Scale(7, bx, 4), Scale(7, by, 8), Scale(313, bx, 4), Scale(150, by, 8)));
+        d.EndDialog(IDOK);
+    });
+
+    CTestDlg about(IDD_ABOUTBOX);
+    RunWithHook(about, [](CDialog& d) {
+        int bx = 0, by = 0;
+        d.GetBaseUnits(&bx, &by);
+        QLabel* pIcon = nullptr;
+        for (QLabel* pLabel : d.GetWidget()->findChildren<QLabel*>())
+            if (!pLabel->pixmap().isNull())
+                pIcon = pLabel;
+        ASSERT_NE(pIcon, nullptr);
+        // An icon keeps its own size, 32x32.
+        EXPECT_EQ(pIcon->geometry(), QRect(Scale(11, bx, 4), Scale(17, by, 8), 32, 32));
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(TemplateBuilderTest, DialogFontIsAnInstalledCjkFont) {
+    CTestDlg dlg(IDD_CONDITION);
+    RunWithHook(dlg, [](CDialog& d) {
+        const QFont font = d.GetWidget()->font();
+        EXPECT_EQ(QFontInfo(font).pointSize(), 9);
+        const QString family = QFontInfo(font).family();
+        const QStringList cjk{"SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
+                              "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
+                              "Droid Sans Fallback"};
+        if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei"))) {
+            EXPECT_TRUE(cjk.contains(family)) << family.toStdString();
+        }
+        const QFontMetrics fm(font);
+        EXPECT_TRUE(fm.inFontUcs4(U'添'));
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(TemplateBuilderTest, CaptionsAndTextsAsTheTemplatesSayThem) {
+    struct Case {
+        int nTemplate;
+        int nId;  // 0: the caption
+        const char* pszText;
+    };
+    const Case cases[] = {
+        {IDD_ABOUTBOX, 0, "关于 Tavrin"},  {IDD_ABOUTBOX, IDOK, "确定"},
+        {IDD_MAIN, 0, "Tavrin"},           {IDD_MAIN, 1002, "添加过程"},
+        {IDD_MAIN, 1001, "添加条件"},      {IDD_MAIN, 1076, "翻译为C语言"},
+        {IDD_MAIN, 1078, "打开"},          {IDD_MAIN, 1079, "保存"},
+        {IDD_CONDITION, 0, "添加触发条件"}, {IDD_CONDITION, 1, "添加条件"},
+        {IDD_CONDITION, 2, "取 消"},       {IDD_CONDITION, 1021, "AND"},
+        {IDD_CONDITION, 1026, "≤"},        {IDD_CONDITION, 1042, "←退格"},
+        {IDD_CONDITION, 1063, "插入寄存器"}, {IDD_CONDITION, 1061, ""},
+        {IDD_PROCEDURE, 0, "Dialog"},      {IDD_PROCEDURE, 1, "添加过程"},
+        {IDD_PROCEDURE, 1021, "&&"},       {IDD_PROCEDURE, 1022, "|"},
+        {IDD_PROCEDURE, 1023, "~"},        {IDD_PROCEDURE, 1024, "^"},
+        {IDD_PROCEDURE, 1032, "调用子过程"}, {IDD_PROCEDURE, 1033, "转跳到过程"},
+        {IDD_PROCEDURE, 1069, "添加表达式"}, {IDD_PREVIEW, 0, "C语言伪代码预览"},
+        {IDD_PREVIEW, 1009, ""},
+    };
+    for (int nTemplate : kTemplateIds) {
+        CTestDlg dlg(nTemplate);
+        RunWithHook(dlg, [&](CDialog& d) {
+            for (const Case& c : cases) {
+                if (c.nTemplate != nTemplate)
+                    continue;
+                SCOPED_TRACE(std::to_string(nTemplate) + "/" + std::to_string(c.nId));
+                CWnd* pWnd = c.nId == 0 ? &d : d.GetDlgItem(c.nId);
+                ASSERT_NE(pWnd, nullptr);
+                EXPECT_EQ(pWnd->GetWindowText(), c.pszText);
+            }
+            d.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, AmpersandButtonShowsOneAmpersandAndNoMnemonic) {
+    CTestDlg dlg(IDD_PROCEDURE);
+    RunWithHook(dlg, [](CDialog& d) {
+        auto* pAnd = qobject_cast<QPushButton*>(Widget(d, 1021));
+        ASSERT_NE(pAnd, nullptr);
+        // Qt draws "&&" as one '&', as Windows does.
+        EXPECT_EQ(pAnd->text(), QStringLiteral("&&"));
+        EXPECT_TRUE(QKeySequence::mnemonic(pAnd->text()).isEmpty());
+        EXPECT_EQ(qobject_cast<QPushButton*>(Widget(d, 1022))->text(), QStringLiteral("|"));
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(TemplateBuilderTest, MultiLineButtonWrapsButKeepsItsText) {
+    CTestDlg dlg(IDD_PROCEDURE);
+    RunWithHook(dlg, [](CDialog& d) {
+        auto* pButton = qobject_cast<QPushButton*>(Widget(d, 1069));
+        ASSERT_NE(pButton, nullptr);
+        EXPECT_TRUE(pButton->text().contains(QLatin1Char('\n')));
+        EXPECT_EQ(pButton->text().remove(QLatin1Char('\n')), QStringLiteral("添加表达式"));
+        d.GetDlgItem(1069)->SetWindowText("编辑表达式");
+        EXPECT_EQ(d.GetDlgItem(1069)->GetWindowText(), "编辑表达式");
+        EXPECT_EQ(pButton->text().remove(QLatin1Char('\n')), QStringLiteral("编辑表达式"));
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(TemplateBuilderTest, CombosStartWithTheTemplatesEntriesAndNoSelection) {
+    struct Case {
+        int nTemplate;
+        int nId;
+        std::vector<std::string> entries;
+    };
+    const std::vector<std::string> types{"S16", "U16", "S32", "U32", "FP32"};
+    const Case cases[] = {
+        {IDD_CONDITION, 1062, types},
+        {IDD_CONDITION, 1064, types},
+        {IDD_CONDITION, 1074, {}},
+        {IDD_CONDITION, 1075, {}},
+        {IDD_CONDITION, 1076, {}},
+        {IDD_PROCEDURE, 1062, types},
+        {IDD_PROCEDURE, 1064, types},
+        {IDD_PROCEDURE, 1077, {"条件单次", "条件常态", "常态执行", "单次常态"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nTemplate) + "/" + std::to_string(c.nId));
+        CTestDlg dlg(c.nTemplate);
+        RunWithHook(dlg, [&](CDialog& d) {
+            auto* pCombo = static_cast<CComboBox*>(d.GetDlgItem(c.nId));
+            ASSERT_NE(pCombo, nullptr);
+            ASSERT_EQ(pCombo->GetCount(), static_cast<int>(c.entries.size()));
+            for (size_t i = 0; i < c.entries.size(); ++i)
+                EXPECT_EQ(pCombo->GetLBText(static_cast<int>(i)), c.entries[i]);
+            EXPECT_EQ(pCombo->GetCurSel(), -1);
+            EXPECT_FALSE(qobject_cast<QComboBox*>(pCombo->GetWidget())->isEditable());
+            d.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, TabKeyWalksTheTabStopsInTemplateOrder) {
+    for (int nId : {IDD_MAIN, IDD_CONDITION, IDD_PROCEDURE}) {
+        SCOPED_TRACE(nId);
+        CTestDlg dlg(nId);
+        RunWithHook(dlg, [&](CDialog& d) {
+            const DialogTemplate& t = *d.GetTemplate();
+            std::vector<int> stops;
+            for (int i = 0; i < t.nItems; ++i)
+                if (t.pItems[i].dwStyle & WS_TABSTOP)
+                    stops.push_back(t.pItems[i].nId);
+            ASSERT_FALSE(stops.empty());
+            // Initialisation gave the focus to the first tab stop.
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(stops.front()));
+            for (size_t i = 1; i <= stops.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(stops[i % stops.size()])) << "stop " << i;
+            }
+            d.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, DefaultButtonsAndEnabledControls) {
+    for (int nId : kTemplateIds) {
+        SCOPED_TRACE(nId);
+        CTestDlg dlg(nId);
+        RunWithHook(dlg, [&](CDialog& d) {
+            const bool bHasDefault = nId == IDD_ABOUTBOX || nId == IDD_CONDITION || nId == IDD_PROCEDURE;
+            EXPECT_EQ(d.GetDefID(), bHasDefault ? IDOK : 0);
+            if (bHasDefault) {
+                EXPECT_TRUE(qobject_cast<QPushButton*>(Widget(d, IDOK))->isDefault());
+            }
+            for (QPushButton* pButton : d.GetWidget()->findChildren<QPushButton*>()) {
+                EXPECT_FALSE(pButton->autoDefault());
+                if (CWnd::FromWidget(pButton)->GetDlgCtrlID() != IDOK) {
+                    EXPECT_FALSE(pButton->isDefault());
+                }
+            }
+            const DialogTemplate& t = *d.GetTemplate();
+            for (int i = 0; i < t.nItems; ++i) {
+                if (t.pItems[i].nId != IDC_STATIC) {
+                    EXPECT_TRUE(d.GetDlgItem(t.pItems[i].nId)->IsWindowEnabled());
+                }
+            }
+            EXPECT_EQ(d.GetDlgItem(4711), nullptr);
+            d.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, MainWindowMinimizesButDoesNotResize) {
+    CTestDlg dlg(IDD_MAIN);
+    RunWithHook(dlg, [](CDialog& d) {
+        QWidget* w = d.GetWidget();
+        EXPECT_EQ(w->minimumSize(), w->size());
+        EXPECT_EQ(w->maximumSize(), w->size());
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(d.GetStyle() & WS_THICKFRAME);
+
+        auto* pList = qobject_cast<QTreeWidget*>(Widget(d, 1003));
+        ASSERT_NE(pList, nullptr);
+        EXPECT_EQ(pList->selectionMode(), QAbstractItemView::ExtendedSelection);
+        EXPECT_FALSE(pList->rootIsDecorated());
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(TemplateBuilderTest, ThickFrameMakesThePreviewResizable) {
+    CTestDlg dlg(IDD_PREVIEW);
+    bool bFixedBefore = false;
+    dlg.m_fnInit = [&](CTestDlg& d) {
+        QWidget* w = d.GetWidget();
+        bFixedBefore = w->minimumSize() == w->size() && w->maximumSize() == w->size();
+        d.ModifyStyle(0, WS_THICKFRAME);
+    };
+    RunWithHook(dlg, [](CDialog& d) {
+        QWidget* w = d.GetWidget();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(d.GetStyle() & WS_THICKFRAME);
+        EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        EXPECT_LT(w->minimumWidth(), w->width());
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        w->resize(500, 400);
+        EXPECT_EQ(w->size(), QSize(500, 400));
+        d.EndDialog(IDOK);
+    });
+    EXPECT_TRUE(bFixedBefore);
+}
+
+TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
+    CTestDlg dlg(IDD_PREVIEW);
+    std::string strCode = "int main()\r\n{\r\n    return 0;\r\n}\r\n";
+    dlg.m_fnExchange = [&](CDataExchange* pDX) { DDX_Text(pDX, 1009, strCode); };
+    const INT_PTR nResult = RunWithHook(dlg, [](CDialog& d) {
+        auto* pEdit = qobject_cast<QPlainTextEdit*>(Widget(d, 1009));
+        ASSERT_NE(pEdit, nullptr);
+        EXPECT_TRUE(pEdit->isReadOnly());
+        EXPECT_TRUE(pEdit->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(pEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(pEdit->toPlainText(), QStringLiteral("int main()\n{\n    return 0;\n}\n"));
+        const QFontMetrics fm(pEdit->font());
+        EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
+
+        d.SetFocusTo(1009);
+        QTest::keyClicks(pEdit, QStringLiteral("xyz"));
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        EXPECT_EQ(d.GetDlgItem(1009)->GetWindowText(), "int main()\r\n{\r\n    return 0;\r\n}\r\n");
+        // The box wants Enter: the window stays open.
+        EXPECT_FALSE(d.IsEnded());
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+}
+
+TEST_F(TemplateBuilderTest, IconAndStringResources) {
+    HICON hIcon = AfxLoadIcon(IDR_MAINFRAME);
+    ASSERT_NE(hIcon, nullptr);
+    EXPECT_EQ(AfxLoadIcon(1), nullptr);
+    CTestDlg dlg(IDD_MAIN);
+    RunWithHook(dlg, [&](CDialog& d) {
+        d.SetIcon(hIcon, TRUE);
+        d.SetIcon(hIcon, FALSE);
+        const QIcon icon = d.GetWidget()->windowIcon();
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+        EXPECT_EQ(d.GetIcon(TRUE), hIcon);
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(AfxLoadString(IDS_ABOUTBOX), "关于 Tavrin(&A)...");
+    EXPECT_EQ(AfxLoadString(4711), "");
+}
+
+TEST_F(TemplateBuilderTest, MissingTemplateGivesMinusOne) {
+    CTestDlg dlg(4711);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}

@@ -173,6 +173,7 @@ TEST_F(ModalTest, EndDialogDuringInitialisationSkipsTheRun) {
 
 TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog) {
     CTestDlg dlg(kEditor);
+    CModalWatchdog watchdog;
     QTimer::singleShot(0, [&] { dlg.ClickButton(IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_log, std::vector<std::string>{"OnOK"});
@@ -256,6 +257,7 @@ TEST_F(MessageBoxTest, RealBoxShowsCaptionIconAndButtons) {
     CWnd wnd;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nType);
+        CModalWatchdog watchdog;
         bool bSeen = false;
         QTimer::singleShot(0, [&] {
             auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -341,6 +343,7 @@ TEST_F(FileDialogTest, FilterConversion) {
 TEST_F(FileDialogTest, RealSaveDialogGivesATypedNameTheFiltersExtension) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    CModalWatchdog watchdog;
     bool bSeen = false;
     QTimer::singleShot(0, [&] {
         auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -360,6 +363,7 @@ TEST_F(FileDialogTest, RealSaveDialogGivesATypedNameTheFiltersExtension) {
 }
 
 TEST_F(FileDialogTest, RealOpenDialogCanBeCancelled) {
+    CModalWatchdog watchdog;
     QTimer::singleShot(0, [] {
         auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(pDialog, nullptr);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,3 +73,21 @@ inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& ho
     CDialog::QueueModalHook(hook);
     return dlg.DoModal();
 }
+
+// Closes whatever modal window is still open after a while, so that a test
+// whose scripted answer never came fails instead of waiting for ever.
+class CModalWatchdog {
+public:
+    explicit CModalWatchdog(int nMilliseconds = 10000) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a modal window was still open";
+            while (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        m_timer.start(nMilliseconds);
+    }
+
+private:
+    QTimer m_timer;
+};

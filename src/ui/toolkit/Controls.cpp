@@ -317,7 +317,7 @@ int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nCol < 0)
         return -1;
-    // A fresh view reports one column; property "columns" tracks the real count.
+    // A fresh view reports one column; the property keeps the real count.
     const int nCount = GetColumnCount();
     const int nAt = std::min(nCol, nCount);
     QTreeWidgetItem* pHeader = t->headerItem();
@@ -350,12 +350,12 @@ int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat
     for (int c = 0; c <= nCount; ++c)
         t->setColumnWidth(c, widths[static_cast<size_t>(c)]);
     t->header()->setVisible(true);
-    m_pWidget->setProperty("tavrin_columns", nCount + 1);
+    m_pWidget->setProperty(kPropColumns, nCount + 1);
     return nAt;
 }
 
 int CListCtrl::GetColumnCount() const {
-    return m_pWidget ? m_pWidget->property("tavrin_columns").toInt() : 0;
+    return m_pWidget ? m_pWidget->property(kPropColumns).toInt() : 0;
 }
 
 int CListCtrl::GetColumnWidth(int nCol) const {

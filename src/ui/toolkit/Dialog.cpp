@@ -245,8 +245,14 @@ CDialog::CDialog(const DialogTemplate& rTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_nTemplateId(rTemplate.nId), m_pTemplate(&rTemplate) {}
 
 CDialog::~CDialog() {
-    if (m_pDialogWidget)
-        DestroyWindow();
+    // Only a dialog destroyed in the middle of its own run gets here with a
+    // window; the members bound to it are gone already, so just let go.
+    if (CQtDialog* d = m_pDialogWidget) {
+        m_pDialogWidget = nullptr;
+        d->Detach();
+        SetWidgetPointer(nullptr);
+        delete d;
+    }
 }
 
 void CDialog::QueueModalHook(ModalHook hook) {
@@ -624,7 +630,8 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
 BOOL CDialog::CreateFromTemplate() {
     const DialogTemplate& t = *m_pTemplate;
     CWnd* pOwner = GetParent();
-    auto* d = new CQtDialog(this, pOwner ? pOwner->GetWidget() : nullptr);
+    QWidget* pOwnerWindow = pOwner && pOwner->GetWidget() ? pOwner->GetWidget()->window() : nullptr;
+    auto* d = new CQtDialog(this, pOwnerWindow);
     m_pDialogWidget = d;
     SetWidgetPointer(d);
     d->setProperty(kPropWnd, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));

@@ -16,6 +16,7 @@ const char* const kPropExStyle = "tavrin_exstyle";
 const char* const kPropText = "tavrin_text";
 const char* const kPropLimit = "tavrin_limit";
 const char* const kPropLvExStyle = "tavrin_lvexstyle";
+const char* const kPropColumns = "tavrin_columns";
 
 QIcon IconFromHandle(HICON hIcon) {
     if (!hIcon)

@@ -64,6 +64,7 @@ extern const char* const kPropExStyle;
 extern const char* const kPropText;
 extern const char* const kPropLimit;
 extern const char* const kPropLvExStyle;
+extern const char* const kPropColumns;
 
 DWORD WidgetStyle(const QWidget* pWidget);
 void SetEditTypingLimit(QWidget* pEdit, int nMax);

@@ -134,8 +134,8 @@ public:
     BOOL DoubleClickEntry(int nId, int nIndex);          // LBN_DBLCLK / NM_DBLCLK
     BOOL RightClickEntry(int nId, int nIndex);           // NM_RCLICK
 
-    // Child controls built by a dialog; a bound member replaces the
-    // dialog's own object for that ID.
+    // Child controls, kept by the dialog builder and DDX_Control: a bound
+    // member replaces the dialog's own object for that ID.
     void RegisterChild(int nId, CWnd* pChild);
     void AdoptChild(int nId, std::unique_ptr<CWnd> pChild);
     void ReleaseChildren();
@@ -177,8 +177,6 @@ private:
     };
     const Entry* FindEntry(UINT message, WPARAM wParam, LPARAM lParam) const;
     friend class CWndHook;
-    friend class CDialog;
-    friend class CDataExchange;
 
     std::vector<Entry> m_entries;
     std::vector<CurrentMessage> m_currentMessages;

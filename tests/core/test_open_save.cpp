@@ -159,6 +159,23 @@ TEST_F(OpenSaveFixture, SaveIsAtomicAndFailuresAreTold)
     EXPECT_EQ(std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 1").c_str()), 0);
 }
 
+TEST_F(OpenSaveFixture, NoPermission)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::string locked = Put("locked.prg", StoreBytes());
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const std::vector<uint8_t> before = StoreBytes();
+    const OpenOutcome o = OpenProgramOrRegisters(locked, store, table);
+    EXPECT_EQ(o.strMessage, "打开文件“locked.prg”失败\n没有访问权限");
+    EXPECT_EQ(StoreBytes(), before);
+
+    const std::string folder = dir + "/ro";
+    ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+    std::string message;
+    EXPECT_FALSE(SaveProgram(folder + "/x.prg", store, message));
+    EXPECT_EQ(message, "保存文件“x.prg”失败\n没有访问权限");
+}
+
 TEST(FileNames, NameAndExtension)
 {
     EXPECT_EQ(GetFileName("/a/b/c.prg"), "c.prg");

@@ -10,8 +10,9 @@
 namespace {
 
 constexpr int kOperatorKeys[] = {
-    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND, IDC_KEY_OR,     IDC_KEY_NOT, IDC_KEY_LT_XOR,
-    IDC_KEY_GT,  IDC_KEY_LE,  IDC_KEY_GE,  IDC_KEY_EQ,  IDC_KEY_NE,  IDC_KEY_LPAREN, IDC_KEY_RPAREN,
+    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND,
+    IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_EQ, IDC_KEY_LPAREN, IDC_KEY_RPAREN,
+    IDC_KEY_LT_XOR, IDC_KEY_GT, IDC_KEY_LE, IDC_KEY_GE, IDC_KEY_NE,
 };
 
 void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)

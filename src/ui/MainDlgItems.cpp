@@ -1,7 +1,100 @@
-// TEMPORARY stubs until the editors land.
+// The item commands of the main window: add, edit and delete.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/EditorRules.h"
+#include "model/Expression.h"
+#include "model/ValueEntry.h"
+#include "ui/ConditionDlg.h"
 #include "ui/MainDlg.h"
-void CMainDlg::OnAddCondition() { RefreshList(); }
-void CMainDlg::OnAddProcedure() { RefreshList(); }
-void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult) { if (pResult) *pResult = 0; }
-void CMainDlg::EditCondition(Record*) {}
-void CMainDlg::EditProcedure(Record*) {}
+#include "ui/ProcedureDlg.h"
+
+namespace {
+
+// nKeepMode is the mode a procedure keeps when the editor's mode list shows
+// nothing (a mode byte that only a foreign file can bring).
+std::unique_ptr<Record> BuildFromEditor(const CProcedureDlg& dlg, int nKeepMode)
+{
+    std::vector<const CExpression*> statements;
+    statements.reserve(dlg.m_statements.size());
+    for (const auto& pStatement : dlg.m_statements) statements.push_back(pStatement.get());
+    const int nMode = dlg.m_nExecMode >= 0 ? dlg.m_nExecMode : nKeepMode;
+    return BuildProcedureRecord(ReadDecimalId(dlg.m_strID), nMode, statements);
+}
+
+}  // namespace
+
+void CMainDlg::OnAddCondition()
+{
+    CConditionDlg dlg(m_store, &m_regTable, this);
+    dlg.m_strID = GetNextConditionIdText(m_store);
+    if (dlg.DoModal() == IDOK) {
+        auto pRecord = std::make_unique<Record>(dlg.m_record);
+        pRecord->resize(CONDITION_RECORD_SIZE, 0);
+        const Record& head = *pRecord;
+        if (WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE],
+                                 dlg.m_expr)) {
+            m_store.Append(std::move(pRecord));
+            m_bModified = true;
+        }
+    }
+    RefreshList();
+}
+
+void CMainDlg::OnAddProcedure()
+{
+    CProcedureDlg dlg(m_store, &m_regTable, this);
+    dlg.m_strID = GetNextProcedureIdText(m_store);
+    if (dlg.DoModal() == IDOK) {
+        m_store.Append(BuildFromEditor(dlg, EXEC_COND_ONCE));
+        m_bModified = true;
+    }
+    RefreshList();
+}
+
+void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult)
+{
+    if (pResult) *pResult = 0;
+    const std::vector<const Record*> selected = GetSelectedRecords();
+    if (selected.empty()) return;
+    // The row's pointer is only trusted while the store still holds it.
+    Record* pRecord = const_cast<Record*>(selected.front());
+    if (!m_store.Contains(pRecord)) return;
+    if (IsConditionRecord(*pRecord)) {
+        EditCondition(pRecord);
+    } else {
+        EditProcedure(pRecord);
+    }
+}
+
+void CMainDlg::EditCondition(Record* pRecord)
+{
+    CConditionDlg dlg(m_store, &m_regTable, this);
+    dlg.m_pEditRecord = pRecord;
+    if (dlg.DoModal() != IDOK) return;
+    const Record& head = dlg.m_record;
+    if (head.size() > COND_FALSE &&
+        WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
+        m_bModified = true;
+    }
+    RefreshList();
+}
+
+void CMainDlg::EditProcedure(Record* pRecord)
+{
+    CProcedureDlg dlg(m_store, &m_regTable, this);
+    for (CExpression& statement : UnpackStatements(*pRecord)) {
+        dlg.m_statements.push_back(std::make_unique<CExpression>(std::move(statement)));
+    }
+    dlg.m_strID = std::to_string(GetRecordId(*pRecord));
+    dlg.m_bEditMode = true;
+    dlg.m_nExecMode = (*pRecord)[PROC_MODE];
+    if (dlg.DoModal() != IDOK) return;
+    if (m_store.Contains(pRecord)) {
+        m_store.Replace(pRecord, BuildFromEditor(dlg, (*pRecord)[PROC_MODE]));
+        m_bModified = true;
+    }
+    dlg.ClearStatements();
+    RefreshList();
+}

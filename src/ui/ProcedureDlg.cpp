@@ -11,9 +11,11 @@
 
 namespace {
 
+// No comparison keys here; 1024 is XOR.
 constexpr int kOperatorKeys[] = {
-    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_EQ,     IDC_KEY_LPAREN,
-    IDC_KEY_RPAREN, IDC_KEY_AND, IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_LT_XOR,
+    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND,
+    IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_EQ, IDC_KEY_LPAREN, IDC_KEY_RPAREN,
+    IDC_KEY_LT_XOR,
 };
 
 constexpr const char* kAddText = "添加表达式";

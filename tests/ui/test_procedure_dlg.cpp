@@ -1,0 +1,556 @@
+#include "editor_test_support.h"
+
+#include <algorithm>
+
+#include "ui/ProcedureDlg.h"
+
+namespace {
+
+enum State { IDLE, COMPOSING, EDITING };
+
+class ProcedureDlgTest : public EditorTest {
+protected:
+    static std::vector<std::string> Lines(const CProcedureDlg& dlg)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < dlg.m_listStatements.GetCount(); ++i) lines.push_back(dlg.m_listStatements.GetText(i));
+        return lines;
+    }
+
+    static bool IsListed(const CProcedureDlg& dlg, const CExpression* p)
+    {
+        return std::any_of(dlg.m_statements.begin(), dlg.m_statements.end(),
+                           [p](const auto& s) { return s.get() == p; });
+    }
+
+    static void ExpectState(const CProcedureDlg& dlg, State state, int nEdited = -1)
+    {
+        switch (state) {
+        case IDLE:
+            EXPECT_EQ(dlg.m_pCurrent, nullptr);
+            EXPECT_EQ(dlg.m_pEdited, nullptr);
+            break;
+        case COMPOSING:
+            ASSERT_NE(dlg.m_pCurrent, nullptr);
+            EXPECT_FALSE(IsListed(dlg, dlg.m_pCurrent)) << "a pending statement is not listed";
+            EXPECT_TRUE(dlg.m_pCurrent->m_bStatementStyle);
+            EXPECT_EQ(dlg.m_pEdited, nullptr);
+            break;
+        case EDITING:
+            ASSERT_GE(nEdited, 0);
+            ASSERT_LT(nEdited, static_cast<int>(dlg.m_statements.size()));
+            EXPECT_EQ(dlg.m_pEdited, dlg.m_statements[static_cast<size_t>(nEdited)].get());
+            EXPECT_EQ(dlg.m_pCurrent, dlg.m_pEdited);
+            break;
+        }
+        EXPECT_EQ(Text(dlg, IDC_COMMIT), state == EDITING ? "编辑表达式" : "添加表达式");
+    }
+
+    // "REG[S16,0x<addr>]＝<value>" through the keypad.
+    static void Compose(CProcedureDlg& dlg, const char* pszAddress, const char* pszValue)
+    {
+        Retype(dlg, IDC_REG_ADDR, pszAddress);
+        dlg.ClickButton(IDC_INSERT_REG);
+        if (!pszValue) return;
+        Retype(dlg, IDC_VALUE, pszValue);
+        dlg.ClickButton(IDC_INSERT_VALUE);
+    }
+
+    static void PressDelete(CProcedureDlg& dlg) { PressKey(dlg, IDC_STATEMENTS, Qt::Key_Delete); }
+
+    // A complete statement that packs into exactly 254 bytes.
+    static std::unique_ptr<CExpression> FullStatement()
+    {
+        auto e = std::make_unique<CExpression>(1);
+        e->AddToken(TK_REG_S16, 1);
+        e->AddToken(TK_EQ, 0);
+        e->AddToken(TK_FP32, 0);
+        for (int i = 0; i < 61; ++i) {
+            e->AddToken(TK_ADD, 0);
+            e->AddToken(TK_S16, 7);
+        }
+        return e;
+    }
+
+    static std::unique_ptr<CExpression> Assign(uint32_t nAddress, uint32_t nValue)
+    {
+        auto e = std::make_unique<CExpression>(1);
+        e->AddToken(TK_REG_S16, nAddress);
+        e->AddToken(TK_EQ, 0);
+        e->AddToken(TK_S16, nValue);
+        return e;
+    }
+
+    CProgramStore store;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- keypad
+
+TEST_F(ProcedureDlgTest, EachKeyAppendsItsOperator)
+{
+    struct Case {
+        int nKey;
+        int nToken;
+        std::vector<Token> prefix;
+    };
+    const std::vector<Token> operand = {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_S16, 1}};
+    const std::vector<Token> assign = {{TK_REG_S16, 1}, {TK_EQ, 0}};
+    const std::vector<Case> cases = {
+        {1057, TK_ADD, operand}, {1058, TK_SUB, operand},       {1059, TK_MUL, operand},
+        {1060, TK_DIV, operand}, {1021, TK_AND, operand},       {1022, TK_OR, operand},
+        {1023, TK_NOT, assign},  {1024, TK_XOR, operand},       {1028, TK_EQ, {{TK_REG_S16, 1}}},
+        {1030, TK_LPAREN, assign}, {1031, TK_RPAREN, {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 1}}},
+    };
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        dlg.ClickButton(IDC_INSERT_REG);
+        ASSERT_NE(dlg.m_pCurrent, nullptr);
+        for (const Case& c : cases) {
+            dlg.m_pCurrent->RemoveAllTokens();
+            for (const Token& t : c.prefix) dlg.m_pCurrent->AddToken(t.nKind, t.nValue);
+            EXPECT_TRUE(dlg.ClickButton(c.nKey)) << c.nKey;
+            ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), static_cast<int>(c.prefix.size()) + 1) << c.nKey;
+            EXPECT_EQ(dlg.m_pCurrent->GetTokens().back(), (Token{c.nToken, 0})) << c.nKey;
+            EXPECT_EQ(Text(dlg, IDC_DISPLAY), dlg.m_pCurrent->GetText(nullptr)) << c.nKey;
+        }
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProcedureDlgTest, FirstRegisterBringsTheAssignmentSign)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_REG_TYPE, VT_U32));
+        Retype(dlg, IDC_REG_ADDR, "0x1f");
+        dlg.ClickButton(IDC_INSERT_REG);
+        EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "001F");
+        ASSERT_NE(dlg.m_pCurrent, nullptr);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens(), (std::vector<Token>{{TK_REG_U32, 0x1F}, {TK_EQ, 0}}));
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[U32,0x001F]＝");
+
+        // After the sign a register comes alone; after an operand none is taken.
+        dlg.ClickButton(IDC_INSERT_REG);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+        dlg.ClickButton(IDC_INSERT_REG);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+
+        // Back to the first register alone: a second one is refused, so no sign either.
+        dlg.ClickButton(IDC_KEY_BACK);
+        dlg.ClickButton(IDC_KEY_BACK);
+        dlg.ClickButton(IDC_INSERT_REG);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens(), (std::vector<Token>{{TK_REG_U32, 0x1F}}));
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProcedureDlgTest, EntryBoxesNormaliseAndKeepWrittenBackTextsWhole)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        Retype(dlg, IDC_REG_ADDR, "-1");
+        dlg.KillFocus(IDC_REG_ADDR);
+        EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "FFFF");
+        Retype(dlg, IDC_VALUE, "70000");
+        dlg.KillFocus(IDC_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "4464");
+
+        Retype(dlg, IDC_VALUE, "12345678901");
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1234567890") << "typing stops at 10 characters";
+
+        dlg.ClickButton(IDC_INSERT_REG);
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_S32));
+        Retype(dlg, IDC_VALUE, "0x80000000");
+        dlg.ClickButton(IDC_INSERT_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "-2147483648");
+        ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[2], (Token{TK_S32, 0x80000000u}));
+
+        // The 11 characters survive the next reading and writing of the controls.
+        dlg.ClickButton(IDC_KEY_ADD);
+        dlg.ClickButton(IDC_INSERT_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "-2147483648");
+        EXPECT_EQ(dlg.m_strValue, "-2147483648");
+        ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 5);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[4], (Token{TK_S32, 0x80000000u}));
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// ---------------------------------------------------------------- statement states
+
+TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)
+{
+    struct Step {
+        const char* pszName;
+        std::function<void(CProcedureDlg&)> fnAction;
+        State state;
+        int nEdited;
+        std::vector<std::string> lines;
+        const char* pszDisplay;
+        const char* pszMessage;  // "" for none
+    };
+    const std::string s1 = "REG[S16,0x0001]＝1";
+    const std::string s1b = "REG[S16,0x0001]＝1＋1";
+    const std::string s2 = "REG[S16,0x0002]＝2";
+    const std::vector<Step> steps = {
+        {"backspace in idle", [](CProcedureDlg& d) { d.ClickButton(IDC_KEY_BACK); }, IDLE, -1, {}, "", ""},
+        {"commit without statement", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, IDLE, -1, {}, "",
+         "表达式不能为空"},
+        {"a key starts a statement", [](CProcedureDlg& d) { Compose(d, "1", nullptr); }, COMPOSING, -1, {},
+         "REG[S16,0x0001]＝", ""},
+        {"commit register and sign only", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, COMPOSING, -1, {},
+         "REG[S16,0x0001]＝", "表达式输入不完整"},
+        {"commit complete",
+         [](CProcedureDlg& d) {
+             Retype(d, IDC_VALUE, "1");
+             d.ClickButton(IDC_INSERT_VALUE);
+             d.ClickButton(IDC_COMMIT);
+         },
+         COMPOSING, -1, {s1}, "", ""},
+        {"commit the new empty one", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, COMPOSING, -1, {s1}, "",
+         "表达式不能为空"},
+        {"second statement, then a pending third",
+         [](CProcedureDlg& d) {
+             Compose(d, "2", "2");
+             d.ClickButton(IDC_COMMIT);
+             Compose(d, "3", nullptr);
+         },
+         COMPOSING, -1, {s1, s2}, "REG[S16,0x0003]＝", ""},
+        {"double-click drops the pending one",
+         [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 0); }, EDITING, 0, {s1, s2}, s1.c_str(), ""},
+        {"keys change the listed one, its line keeps the old text",
+         [](CProcedureDlg& d) {
+             d.ClickButton(IDC_KEY_ADD);
+             Retype(d, IDC_VALUE, "1");
+             d.ClickButton(IDC_INSERT_VALUE);
+         },
+         EDITING, 0, {s1, s2}, s1b.c_str(), ""},
+        {"double-click another", [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 1); }, EDITING, 1,
+         {s1, s2}, s2.c_str(), ""},
+        {"double-click the same", [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 1); }, EDITING, 1,
+         {s1, s2}, s2.c_str(), ""},
+        {"commit an unfinished edit",
+         [](CProcedureDlg& d) {
+             d.ClickButton(IDC_KEY_BACK);
+             d.ClickButton(IDC_COMMIT);
+         },
+         EDITING, 1, {s1, s2}, "REG[S16,0x0002]＝", "表达式输入不完整"},
+        {"commit the edit: it stays in place, the list is refilled",
+         [](CProcedureDlg& d) {
+             Retype(d, IDC_VALUE, "2");
+             d.ClickButton(IDC_INSERT_VALUE);
+             d.ClickButton(IDC_COMMIT);
+         },
+         COMPOSING, -1, {s1b, s2}, "", ""},
+        {"deleting another statement ends the editing",
+         [](CProcedureDlg& d) {
+             d.DoubleClickEntry(IDC_STATEMENTS, 0);
+             d.SelectListEntry(IDC_STATEMENTS, 1);
+             PressDelete(d);
+         },
+         IDLE, -1, {s1b}, "", ""},
+        {"a deletion keeps the pending statement",
+         [](CProcedureDlg& d) {
+             Compose(d, "5", nullptr);
+             d.SelectListEntry(IDC_STATEMENTS, 0);
+             PressDelete(d);
+         },
+         COMPOSING, -1, {}, "REG[S16,0x0005]＝", ""},
+        {"Delete with no line", [](CProcedureDlg& d) { PressDelete(d); }, COMPOSING, -1, {}, "REG[S16,0x0005]＝",
+         ""},
+    };
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        ExpectState(dlg, IDLE);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.pszName);
+            ForgetMessages();
+            s.fnAction(dlg);
+            ExpectState(dlg, s.state, s.nEdited);
+            EXPECT_EQ(Lines(dlg), s.lines);
+            EXPECT_EQ(Text(dlg, IDC_DISPLAY), s.pszDisplay);
+            EXPECT_EQ(Messages(), *s.pszMessage ? std::vector<std::string>{s.pszMessage} : std::vector<std::string>{});
+        }
+    });
+    EXPECT_EQ(dlg.m_statements.size(), 0u);
+}
+
+TEST_F(ProcedureDlgTest, DeletingTheEditedStatement)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        Compose(dlg, "1", "1");
+        dlg.ClickButton(IDC_COMMIT);
+        Compose(dlg, "2", "2");
+        dlg.ClickButton(IDC_COMMIT);
+        dlg.DoubleClickEntry(IDC_STATEMENTS, 1);
+        ExpectState(dlg, EDITING, 1);
+
+        PressDelete(dlg);
+        ExpectState(dlg, IDLE);
+        EXPECT_EQ(Lines(dlg), std::vector<std::string>{"REG[S16,0x0001]＝1"});
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
+
+        // The next key starts a new statement.
+        dlg.ClickButton(IDC_INSERT_REG);
+        ExpectState(dlg, COMPOSING);
+        EXPECT_EQ(dlg.m_statements.size(), 1u);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// ---------------------------------------------------------------- call and jump keys
+
+TEST_F(ProcedureDlgTest, CallAndJumpKeysCheckTheirTarget)
+{
+    store.Append(ProcRecord(5, EXEC_COND_ONCE));
+    store.Append(ProcRecord(6, EXEC_COND_CONTINUOUS));
+    store.Append(ProcRecord(7, EXEC_ALWAYS));
+    store.Append(ProcRecord(44, EXEC_COND_ONCE));
+    store.Append(CondRecord(130, SOURCE_FUNCTION, 5, 255));
+    store.Append(CondRecord(131, 5, 44, 255));
+    struct Case {
+        const char* pszTarget;
+        int nKey;
+        const char* pszMessage;  // "" when the token is taken
+        const char* pszDisplay;
+    };
+    const Case cases[] = {
+        {"5", IDC_KEY_CALL, "", "CALL 5"},
+        {"5", IDC_KEY_GOTO, "", "GOTO 5"},
+        {"130", IDC_KEY_CALL, "", "CALL 130"},
+        {"130", IDC_KEY_GOTO, "", "GOTO 130"},
+        {"6", IDC_KEY_CALL, "常态执行的过程不能被调用!", ""},
+        {"7", IDC_KEY_GOTO, "常态执行的过程不能被跳转!", ""},
+        {"131", IDC_KEY_CALL, "源ID为“函数”的条件ID才能被调用!", ""},
+        {"131", IDC_KEY_GOTO, "源ID为“函数”的条件ID才能被跳转!", ""},
+        {"9", IDC_KEY_CALL, "过程ID不存在!", ""},
+        {"", IDC_KEY_GOTO, "过程ID不存在!", ""},
+        {"300", IDC_KEY_CALL, "子过程序号应在0~254范围", ""},
+    };
+    for (const Case& c : cases) {
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "0";
+        RunEditor(dlg, [&] {
+            Retype(dlg, IDC_PROC_NUMBER, c.pszTarget);
+            dlg.ClickButton(c.nKey);
+            if (*c.pszMessage) {
+                ExpectState(dlg, IDLE);  // a refused key makes no statement
+            } else {
+                ExpectState(dlg, COMPOSING);
+                EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 1);
+                // A jump alone is a whole statement.
+                dlg.ClickButton(IDC_COMMIT);
+                EXPECT_EQ(Lines(dlg), std::vector<std::string>{c.pszDisplay});
+            }
+        });
+        EXPECT_EQ(Messages(), *c.pszMessage ? std::vector<std::string>{c.pszMessage} : std::vector<std::string>{})
+            << c.pszTarget;
+    }
+}
+
+TEST_F(ProcedureDlgTest, JumpAfterOtherTokensIsDroppedSilently)
+{
+    store.Append(ProcRecord(5, EXEC_COND_ONCE));
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        Retype(dlg, IDC_PROC_NUMBER, "5");
+        dlg.ClickButton(IDC_INSERT_REG);
+        dlg.ClickButton(IDC_KEY_CALL);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 2);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0000]＝");
+        Retype(dlg, IDC_PROC_NUMBER, "1305");
+        EXPECT_EQ(Text(dlg, IDC_PROC_NUMBER), "130");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+// ---------------------------------------------------------------- ID box
+
+TEST_F(ProcedureDlgTest, IdBoxRefusesIdsOutsideTheProcedureRange)
+{
+    store.Append(ProcRecord(0, EXEC_COND_ONCE));
+    store.Append(ProcRecord(1, EXEC_ALWAYS));
+    const std::pair<const char*, bool> cases[] = {
+        {"127", false}, {"-1", false}, {"200", false}, {"0", true}, {"126", true}, {"", true},
+    };
+    for (const auto& c : cases) {
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "2";
+        RunEditor(dlg, [&] {
+            Retype(dlg, IDC_ITEM_ID, c.first);
+            dlg.KillFocus(IDC_ITEM_ID);
+            EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.second ? c.first : "2") << c.first;
+        });
+        EXPECT_EQ(Messages(), c.second ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"过程ID应在0~126之间"})
+            << c.first;
+    }
+}
+
+// ---------------------------------------------------------------- OK
+
+TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
+{
+    store.Append(ProcRecord(3, EXEC_COND_ONCE));
+    const auto addOne = [](CProcedureDlg& d) {
+        Compose(d, "1", "1");
+        d.ClickButton(IDC_COMMIT);
+    };
+    struct Case {
+        const char* pszName;
+        std::function<void(CProcedureDlg&)> fnSetUp;
+        const char* pszId;  // typed into the ID box, or null
+        bool bEnter;        // confirmed with Enter in the ID box, else with the OK button
+        const char* pszMessage;
+        const char* pszIdAfter;
+        int nPickedUp;  // the statement being edited afterwards, or -1
+    };
+    const std::vector<Case> cases = {
+        {"no statement", [](CProcedureDlg&) {}, nullptr, false, "过程表达式不能为空!", "0", -1},
+        {"pending statement is not part of it", [](CProcedureDlg& d) { Compose(d, "1", "1"); }, nullptr, false,
+         "过程表达式不能为空!", "0", -1},
+        {"ID in use", addOne, "3", false, "过程ID已存在!", "0", -1},
+        {"listed statement emptied",
+         [&](CProcedureDlg& d) {
+             addOne(d);
+             d.DoubleClickEntry(IDC_STATEMENTS, 0);
+             for (int i = 0; i < 3; ++i) d.ClickButton(IDC_KEY_BACK);
+         },
+         nullptr, false, "表达式输入不完整", "0", 0},
+        {"unfinished statement left in place, another being edited",
+         [&](CProcedureDlg& d) {
+             addOne(d);
+             addOne(d);
+             d.DoubleClickEntry(IDC_STATEMENTS, 0);
+             d.ClickButton(IDC_KEY_BACK);
+             d.DoubleClickEntry(IDC_STATEMENTS, 1);
+         },
+         "3", false, "表达式输入不完整", "3", 0},
+        // Enter reaches OK before the box's own check; the range comes first.
+        {"ID out of range confirmed with Enter", [](CProcedureDlg&) {}, "200", true, "过程ID应在0~126之间", "0", -1},
+    };
+    for (const Case& c : cases) {
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "0";
+        const INT_PTR nResult = RunEditor(dlg, [&] {
+            c.fnSetUp(dlg);
+            if (c.pszId) Retype(dlg, IDC_ITEM_ID, c.pszId);
+            if (c.bEnter)
+                PressKey(dlg, IDC_ITEM_ID, Qt::Key_Return);
+            else
+                dlg.ClickButton(IDOK);
+            EXPECT_FALSE(dlg.IsEnded()) << c.pszName;
+            EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.pszIdAfter) << c.pszName;
+            if (c.nPickedUp >= 0) {
+                ExpectState(dlg, EDITING, c.nPickedUp);
+                EXPECT_EQ(dlg.m_listStatements.GetCurSel(), c.nPickedUp) << c.pszName;
+            }
+        });
+        EXPECT_EQ(nResult, IDCANCEL) << c.pszName;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.pszMessage}) << c.pszName;
+        for (const MessageBoxRequest& r : m_pBoxes->m_calls) EXPECT_EQ(r.pOwner, &dlg) << c.pszName;
+    }
+}
+
+TEST_F(ProcedureDlgTest, OkHandsBackTheListedStatementsIdAndMode)
+{
+    store.Append(ProcRecord(3, EXEC_COND_ONCE));
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    dlg.m_statements.push_back(Assign(9, 9));  // the caller's statements do not count in add mode
+    const INT_PTR nResult = RunEditor(dlg, [&] {
+        EXPECT_TRUE(Lines(dlg).empty());
+        EXPECT_EQ(Text(dlg, IDOK), "添加过程");
+        EXPECT_EQ(dlg.GetWindowText(), "Dialog");
+        Compose(dlg, "1", "1");
+        dlg.ClickButton(IDC_COMMIT);
+        Retype(dlg, IDC_PROC_NUMBER, "3");
+        dlg.ClickButton(IDC_KEY_CALL);
+        dlg.ClickButton(IDC_COMMIT);
+        Compose(dlg, "2", nullptr);  // never added
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_EXEC_MODE, EXEC_ALWAYS));
+        Retype(dlg, IDC_ITEM_ID, "4");
+        dlg.ClickButton(IDOK);
+    });
+    ASSERT_EQ(nResult, IDOK);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dlg.m_strID, "4");
+    EXPECT_EQ(dlg.m_nExecMode, EXEC_ALWAYS);
+    ASSERT_EQ(dlg.m_statements.size(), 2u);
+    EXPECT_EQ(dlg.m_statements[0]->GetTokens(), Assign(1, 1)->GetTokens());
+    EXPECT_EQ(dlg.m_statements[1]->GetTokens(), (std::vector<Token>{{TK_CALL, 3}}));
+    EXPECT_EQ(store.GetCount(), 1u) << "the store is only read";
+}
+
+TEST_F(ProcedureDlgTest, EditModeShowsTheStatementsAndKeepsTheId)
+{
+    store.Append(ProcRecord(3, EXEC_COND_CONTINUOUS));
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_statements.push_back(Assign(1, 1));
+    dlg.m_statements.push_back(Assign(2, 2));
+    dlg.m_bEditMode = true;
+    dlg.m_nExecMode = EXEC_COND_CONTINUOUS;
+    dlg.m_strID = "3";
+    const INT_PTR nResult = RunEditor(dlg, [&] {
+        EXPECT_EQ(Lines(dlg), (std::vector<std::string>{"REG[S16,0x0001]＝1", "REG[S16,0x0002]＝2"}));
+        EXPECT_FALSE(Enabled(dlg, IDC_ITEM_ID));
+        EXPECT_EQ(Text(dlg, IDC_ITEM_ID), "3");
+        EXPECT_EQ(Text(dlg, IDOK), "编辑过程");
+        EXPECT_EQ(dlg.GetWindowText(), "Dialog");
+        EXPECT_EQ(Text(dlg, IDC_EXEC_MODE), "条件常态");
+        ExpectState(dlg, IDLE);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
+        dlg.SetFocusTo(IDC_STATEMENTS);
+        PressKey(dlg, IDC_STATEMENTS, Qt::Key_Return);  // Enter is OK
+    });
+    ASSERT_EQ(nResult, IDOK);
+    EXPECT_TRUE(Messages().empty()) << "an edit never finds its own ID in use";
+    EXPECT_EQ(dlg.m_nExecMode, EXEC_COND_CONTINUOUS);
+    EXPECT_EQ(dlg.m_statements.size(), 2u);
+    dlg.ClearStatements();
+    EXPECT_TRUE(dlg.m_statements.empty());
+    EXPECT_EQ(dlg.m_pCurrent, nullptr);
+}
+
+TEST_F(ProcedureDlgTest, RefusesAProcedureTooLongForTheFile)
+{
+    for (const size_t nStatements : {258u, 259u}) {
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        for (size_t i = 0; i < nStatements; ++i) dlg.m_statements.push_back(FullStatement());
+        dlg.m_bEditMode = true;
+        dlg.m_strID = "0";
+        const INT_PTR nResult = RunEditor(dlg, [&] { dlg.ClickButton(IDOK); });
+        // 2 + 258 * 254 = 65534 bytes still fit the 16-bit length.
+        EXPECT_EQ(nResult, nStatements == 258 ? IDOK : IDCANCEL) << nStatements;
+        EXPECT_EQ(Messages(), nStatements == 258 ? std::vector<std::string>{} : std::vector<std::string>{"过程过长"})
+            << nStatements;
+    }
+}
+
+TEST_F(ProcedureDlgTest, EscapeCancels)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    const INT_PTR nResult = RunEditor(dlg, [&] {
+        Compose(dlg, "1", "1");
+        dlg.ClickButton(IDC_COMMIT);
+        PressKey(dlg, IDC_VALUE, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.IsEnded());
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+}

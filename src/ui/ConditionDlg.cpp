@@ -27,18 +27,14 @@ void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)
 }  // namespace
 
 CConditionDlg::CConditionDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
-    : CDialog(IDD_CONDITION, pParent), m_expr(0), m_store(store), m_pTable(pTable)
+    : CKeypadDlg(IDD_CONDITION, pParent), m_expr(0), m_store(store), m_pTable(pTable)
 {
 }
 
-BEGIN_MESSAGE_MAP(CConditionDlg, CDialog)
+BEGIN_MESSAGE_MAP(CConditionDlg, CKeypadDlg)
     for (const int nKey : kOperatorKeys)
         MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
     ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
-    ON_BN_CLICKED(IDC_INSERT_REG, OnInsertRegister)
-    ON_BN_CLICKED(IDC_INSERT_VALUE, OnInsertValue)
-    ON_EN_KILLFOCUS(IDC_REG_ADDR, OnAddressKillFocus)
-    ON_EN_KILLFOCUS(IDC_VALUE, OnValueKillFocus)
     ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
     ON_CBN_SELCHANGE(IDC_SOURCE, OnSourceChange)
 END_MESSAGE_MAP()
@@ -175,39 +171,7 @@ void CConditionDlg::OnBackspace()
     RefreshDisplay();
 }
 
-void CConditionDlg::OnInsertRegister()
-{
-    UpdateData(TRUE);
-    const uint16_t wAddress = ReadRegisterAddress(m_strRegAddr);
-    m_strRegAddr = FormatRegisterAddress(wAddress);
-    UpdateData(FALSE);
-    InsertRegisterToken(m_expr, m_nRegType, wAddress);
-    RefreshDisplay();
-}
-
-void CConditionDlg::OnInsertValue()
-{
-    UpdateData(TRUE);
-    const ConvertedValue value = ConvertValueText(m_strValue, m_nValueType);
-    m_strValue = value.strText;
-    UpdateData(FALSE);
-    AppendToken(m_nValueType, value.nValue);
-    RefreshDisplay();
-}
-
-void CConditionDlg::OnAddressKillFocus()
-{
-    UpdateData(TRUE);
-    m_strRegAddr = FormatRegisterAddress(ReadRegisterAddress(m_strRegAddr));
-    UpdateData(FALSE);
-}
-
-void CConditionDlg::OnValueKillFocus()
-{
-    UpdateData(TRUE);
-    m_strValue = ConvertValueText(m_strValue, m_nValueType).strText;
-    UpdateData(FALSE);
-}
+CExpression& CConditionDlg::GetEntryExpression() { return m_expr; }
 
 void CConditionDlg::OnIdKillFocus()
 {

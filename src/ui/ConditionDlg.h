@@ -15,12 +15,12 @@
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/toolkit/Controls.h"
-#include "ui/toolkit/Dialog.h"
+#include "ui/KeypadDlg.h"
 
 class CProgramStore;
 class CRegisterTable;
 
-class CConditionDlg : public CDialog {
+class CConditionDlg : public CKeypadDlg {
 public:
     CConditionDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent = nullptr);
 
@@ -33,18 +33,14 @@ public:
     CComboBox m_comboSource;
     CEdit m_editDisplay;
 
-    std::string m_strRegAddr = "0000";
-    std::string m_strValue = "0";
-    int m_nValueType = 0;
-    int m_nRegType = 0;
     std::string m_strID;
     int m_nSource = -1;
     int m_nFalse = -1;
     int m_nTrue = -1;
     int m_nLastSource = 0;  // the source value ApplySourceRule last applied
 
-    int AppendToken(int nKind, uint32_t nValue);
-    void RefreshDisplay();
+    int AppendToken(int nKind, uint32_t nValue) override;
+    void RefreshDisplay() override;
     void FillCombos();
     void ApplySourceRule(int nSource);
 
@@ -55,10 +51,7 @@ protected:
 
     void OnOperatorKey(int nCtrlId);
     void OnBackspace();
-    void OnInsertRegister();
-    void OnInsertValue();
-    void OnAddressKillFocus();
-    void OnValueKillFocus();
+    CExpression& GetEntryExpression() override;
     void OnIdKillFocus();
     void OnSourceChange();
 

@@ -24,18 +24,14 @@ constexpr const char* kEditText = "编辑表达式";
 }  // namespace
 
 CProcedureDlg::CProcedureDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
-    : CDialog(IDD_PROCEDURE, pParent), m_store(store), m_pTable(pTable)
+    : CKeypadDlg(IDD_PROCEDURE, pParent), m_store(store), m_pTable(pTable)
 {
 }
 
-BEGIN_MESSAGE_MAP(CProcedureDlg, CDialog)
+BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
     for (const int nKey : kOperatorKeys)
         MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
     ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
-    ON_BN_CLICKED(IDC_INSERT_REG, OnInsertRegister)
-    ON_BN_CLICKED(IDC_INSERT_VALUE, OnInsertValue)
-    ON_EN_KILLFOCUS(IDC_REG_ADDR, OnAddressKillFocus)
-    ON_EN_KILLFOCUS(IDC_VALUE, OnValueKillFocus)
     ON_BN_CLICKED(IDC_COMMIT, CommitStatement)
     ON_BN_CLICKED(IDC_KEY_CALL, OnCallKey)
     ON_BN_CLICKED(IDC_KEY_GOTO, OnJumpKey)
@@ -233,39 +229,7 @@ void CProcedureDlg::OnBackspace()
     RefreshDisplay();
 }
 
-void CProcedureDlg::OnInsertRegister()
-{
-    UpdateData(TRUE);
-    const uint16_t wAddress = ReadRegisterAddress(m_strRegAddr);
-    m_strRegAddr = FormatRegisterAddress(wAddress);
-    UpdateData(FALSE);
-    InsertRegisterToken(EnsureCurrent(), m_nRegType, wAddress);
-    RefreshDisplay();
-}
-
-void CProcedureDlg::OnInsertValue()
-{
-    UpdateData(TRUE);
-    const ConvertedValue value = ConvertValueText(m_strValue, m_nValueType);
-    m_strValue = value.strText;
-    UpdateData(FALSE);
-    AppendToken(m_nValueType, value.nValue);
-    RefreshDisplay();
-}
-
-void CProcedureDlg::OnAddressKillFocus()
-{
-    UpdateData(TRUE);
-    m_strRegAddr = FormatRegisterAddress(ReadRegisterAddress(m_strRegAddr));
-    UpdateData(FALSE);
-}
-
-void CProcedureDlg::OnValueKillFocus()
-{
-    UpdateData(TRUE);
-    m_strValue = ConvertValueText(m_strValue, m_nValueType).strText;
-    UpdateData(FALSE);
-}
+CExpression& CProcedureDlg::GetEntryExpression() { return EnsureCurrent(); }
 
 void CProcedureDlg::OnIdKillFocus()
 {

@@ -18,12 +18,12 @@
 #include "model/Expression.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/DeleteKeyList.h"
-#include "ui/toolkit/Dialog.h"
+#include "ui/KeypadDlg.h"
 
 class CProgramStore;
 class CRegisterTable;
 
-class CProcedureDlg : public CDialog {
+class CProcedureDlg : public CKeypadDlg {
 public:
     CProcedureDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent = nullptr);
 
@@ -36,16 +36,12 @@ public:
     CDeleteKeyListBox m_listStatements;
     CEdit m_editDisplay;
 
-    std::string m_strRegAddr = "0000";
-    std::string m_strValue = "0";
-    int m_nValueType = 0;
-    int m_nRegType = 0;
     std::string m_strProcNumber = "0";
     std::string m_strID;
     int m_nExecMode = 0;
 
-    int AppendToken(int nKind, uint32_t nValue);
-    void RefreshDisplay();
+    int AppendToken(int nKind, uint32_t nValue) override;
+    void RefreshDisplay() override;
     void RefillList(bool bForce);
     void ClearStatements();
     // nullptr ends an editing in progress.
@@ -60,10 +56,7 @@ protected:
 
     void OnOperatorKey(int nCtrlId);
     void OnBackspace();
-    void OnInsertRegister();
-    void OnInsertValue();
-    void OnAddressKillFocus();
-    void OnValueKillFocus();
+    CExpression& GetEntryExpression() override;
     void OnIdKillFocus();
     void OnCallKey();
     void OnJumpKey();

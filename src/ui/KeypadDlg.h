@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/Expression.h"
+#include "ui/toolkit/Dialog.h"
+
+// What both expression editors share: the register and value entry boxes,
+// their inserters and the normalising of the boxes when they lose the focus.
+// Each editor says which expression a key acts on.
+class CKeypadDlg : public CDialog {
+public:
+    using CDialog::CDialog;
+
+    std::string m_strRegAddr = "0000";
+    std::string m_strValue = "0";
+    int m_nValueType = 0;
+    int m_nRegType = 0;
+
+    virtual int AppendToken(int nKind, uint32_t nValue) = 0;
+    virtual void RefreshDisplay() = 0;
+
+protected:
+    // The expression the register inserter acts on, made when there is none.
+    virtual CExpression& GetEntryExpression() = 0;
+
+    void OnInsertRegister();
+    void OnInsertValue();
+    void OnAddressKillFocus();
+    void OnValueKillFocus();
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -3,26 +3,11 @@
 #include "files/Cp936.h"
 #include "files/FileIO.h"
 #include "files/IniFile.h"
+#include "model/ValueEntry.h"
 
 namespace {
 
 const char REGLIST_SECTION[] = "REGLIST";
-
-bool IsCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool StartsWithUtf8Bom(const std::string& bytes)
 {
@@ -139,51 +124,16 @@ std::vector<std::string> SplitFields(const std::string& text, const std::string&
 
 bool ReadHexField(const std::string& text, uint32_t& value)
 {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsCSpace(text[i]))
-        ++i;
-    bool bNegative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        bNegative = text[i] == '-';
-        ++i;
-    }
-    // "0x" with no hex digit after it still reads the 0 before the x.
-    if (i + 2 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        HexDigitValue(text[i + 2]) >= 0)
-        i += 2;
-
-    uint32_t result = 0;
-    bool bAnyDigit = false;
-    for (; i < n; ++i) {
-        int d = HexDigitValue(text[i]);
-        if (d < 0)
-            break;
-        // Wraps on overflow; only the low bits are ever kept.
-        result = (result << 4) | static_cast<uint32_t>(d);
-        bAnyDigit = true;
-    }
-    if (!bAnyDigit)
+    uint32_t n = 0;
+    if (!ScanHexNumber(text, n))
         return false;
-    value = bNegative ? 0u - result : result;
+    value = n;
     return true;
 }
 
 int32_t ReadDecimalField(const std::string& text)
 {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsCSpace(text[i]))
-        ++i;
-    bool bNegative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        bNegative = text[i] == '-';
-        ++i;
-    }
-    uint32_t result = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
-        result = result * 10u + static_cast<uint32_t>(text[i] - '0');
-    if (bNegative)
-        result = 0u - result;
-    return static_cast<int32_t>(result);
+    uint32_t n = 0;
+    ScanDecimalNumber(text, n);
+    return static_cast<int32_t>(n);
 }

@@ -215,6 +215,20 @@ std::string FormatRegisterAddress(uint16_t wAddress)
     return str;
 }
 
+bool ScanHexNumber(const std::string& strText, uint32_t& nValue)
+{
+    const IntScan scan = ScanHex(strText);
+    nValue = scan.nValue;
+    return scan.bRead;
+}
+
+bool ScanDecimalNumber(const std::string& strText, uint32_t& nValue)
+{
+    const IntScan scan = ScanDecimal(strText);
+    nValue = scan.nValue;
+    return scan.bRead;
+}
+
 double ReadValueText(const std::string& strText, int nValueType)
 {
     if (strText.find("0x") != std::string::npos || strText.find("0X") != std::string::npos)

@@ -22,6 +22,13 @@ enum ValueType : int {
     VT_FP32 = 4,
 };
 
+// The C formatted-input integer readers, "%x" and "%d"/atoi: leading white
+// space, optional sign, optional 0x/0X (hex only), digits up to the first
+// other character; the low 32 bits with the sign applied. False (value 0)
+// when no digit was read; "0x" alone reads as 0.
+bool ScanHexNumber(const std::string& strText, uint32_t& nValue);
+bool ScanDecimalNumber(const std::string& strText, uint32_t& nValue);
+
 // "%X"-like: leading white space, optional sign, optional 0x/0X, hex digits
 // up to the first other character. Nothing readable gives 0; negative numbers
 // wrap; the low 16 bits are kept.

@@ -1,5 +1,6 @@
 #include "files/ProgramFile.h"
 
+#include <cstring>
 #include <memory>
 
 #include "model/ProgramStore.h"
@@ -14,6 +15,25 @@ void PutWord(std::vector<uint8_t>& out, size_t w)
 }
 
 uint16_t GetWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// XOR of the bytes, eight at a time: a byte loop is most of a large file's
+// reading time.
+uint8_t XorBytes(const uint8_t* p, size_t n)
+{
+    uint64_t acc = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        acc ^= w;
+    }
+    acc ^= acc >> 32;
+    acc ^= acc >> 16;
+    acc ^= acc >> 8;
+    uint8_t x = static_cast<uint8_t>(acc);
+    for (; i < n; ++i) x ^= p[i];
+    return x;
+}
 
 // The in-memory form of a stored record, or null when its inner structure
 // does not match its stored length.
@@ -30,16 +50,18 @@ std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
         return rec;
     }
     // Statements must chain exactly onto the last byte, each at least 2 bytes
-    // long, so that a zero byte always means the end.
+    // long, so that a zero byte always means the end. The walk runs on the
+    // copy, which the copying has just brought into the cache.
+    auto rec = std::make_unique<Record>(n + 1, 0);
+    std::memcpy(rec->data(), p, n);
+    const uint8_t* q = rec->data();
     size_t nOffset = PROC_STATEMENTS;
     while (nOffset < n) {
-        const size_t nLen = p[nOffset];
+        const size_t nLen = q[nOffset];
         if (nLen < 2) return nullptr;
         nOffset += 1 + nLen;
     }
     if (nOffset != n) return nullptr;
-    auto rec = std::make_unique<Record>(p, p + n);
-    rec->push_back(0);
     return rec;
 }
 
@@ -47,13 +69,20 @@ std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
 
 bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std::string* pError)
 {
-    std::vector<uint8_t> bytes;
+    // A stored record is never longer than its block.
     size_t nTotal = 3;
-    for (size_t i = 0; i < store.GetCount(); ++i) nTotal += 2 + GetRecordLength(*store.GetAt(i));
+    for (size_t i = 0; i < store.GetCount(); ++i) nTotal += 2 + store.GetAt(i)->size();
+    std::vector<uint8_t> bytes;
     bytes.reserve(nTotal);
     PutWord(bytes, PRG_VERSION);
     for (size_t i = 0; i < store.GetCount(); ++i) {
         const Record& rec = *store.GetAt(i);
+        // The block is copied first and cut to its stored length after: the
+        // copy brings it into the cache, where the walk of its statements
+        // that finds the length is quick.
+        const size_t nAt = bytes.size();
+        PutWord(bytes, 0);
+        bytes.insert(bytes.end(), rec.begin(), rec.end());
         const size_t nLength = GetRecordLength(rec);
         if (nLength > MAX_STORED_LENGTH) {
             if (pError) {
@@ -63,12 +92,11 @@ bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std
             }
             return false;
         }
-        PutWord(bytes, nLength);
-        bytes.insert(bytes.end(), rec.begin(), rec.begin() + static_cast<long>(nLength));
+        bytes.resize(nAt + 2 + nLength);
+        bytes[nAt] = static_cast<uint8_t>(nLength & 0xFF);
+        bytes[nAt + 1] = static_cast<uint8_t>((nLength >> 8) & 0xFF);
     }
-    uint8_t checksum = 0;
-    for (uint8_t b : bytes) checksum ^= b;
-    bytes.push_back(checksum);
+    bytes.push_back(XorBytes(bytes.data(), bytes.size()));
     out.swap(bytes);
     return true;
 }
@@ -76,9 +104,7 @@ bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std
 PrgLoadResult ReadProgramFile(const uint8_t* data, size_t size, CProgramStore& store)
 {
     if (data == nullptr || size < 7) return PRG_TOO_SHORT;
-    uint8_t checksum = 0;
-    for (size_t i = 0; i < size; ++i) checksum ^= data[i];
-    if (checksum != 0) return PRG_BAD_CHECKSUM;
+    if (XorBytes(data, size) != 0) return PRG_BAD_CHECKSUM;
 
     // The version is checked before anything changes, so an unsupported file
     // never costs the user the program in the window.

@@ -14,8 +14,16 @@ struct RegisterEntry {
 
 class CRegisterTable {
 public:
-    void Clear() { m_entries.clear(); }
-    void Append(const RegisterEntry& entry) { m_entries.push_back(entry); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_bIndexValid = false;
+    }
+    void Append(const RegisterEntry& entry)
+    {
+        m_entries.push_back(entry);
+        m_bIndexValid = false;
+    }
 
     // Clears the table, then reads section REGLIST of the file. Returns the
     // number of non-empty values read, skipped ones included. A file that
@@ -31,7 +39,13 @@ public:
     size_t GetCount() const { return m_entries.size(); }
 
 private:
+    void BuildIndex() const;
+
     std::vector<RegisterEntry> m_entries;
+    // Per address, 1 + the position of the first entry holding it, 0 for
+    // none; built on the first lookup after a change, for larger tables.
+    mutable std::vector<uint32_t> m_aIndex;
+    mutable bool m_bIndexValid = false;
 };
 
 // Splits at every non-overlapping match of sep (non-empty); m matches give

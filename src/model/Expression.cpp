@@ -4,11 +4,16 @@
 
 namespace {
 
-enum TokenClass { CLS_OPERAND, CLS_INFIX, CLS_UNARY, CLS_OPEN, CLS_CLOSE, CLS_JUMP, CLS_INVALID };
+enum TokenClass : uint8_t { CLS_OPERAND, CLS_INFIX, CLS_UNARY, CLS_OPEN, CLS_CLOSE, CLS_JUMP, CLS_INVALID };
 
-TokenClass ClassifyCondition(int32_t k)
+constexpr bool IsOperandKind(int32_t k)
 {
-    if (IsLiteralKind(k) || IsRegisterKind(k)) return CLS_OPERAND;
+    return (k >= TK_S16 && k <= TK_FP32) || (k >= TK_REG_S16 && k <= TK_REG_FP32);
+}
+
+constexpr TokenClass ClassifyCondition(int32_t k)
+{
+    if (IsOperandKind(k)) return CLS_OPERAND;
     switch (k) {
     case TK_ADD: case TK_SUB: case TK_MUL: case TK_DIV:
     case TK_AND: case TK_OR: case TK_XOR: case TK_EQ:
@@ -21,9 +26,9 @@ TokenClass ClassifyCondition(int32_t k)
     }
 }
 
-TokenClass ClassifyStatement(int32_t k)
+constexpr TokenClass ClassifyStatement(int32_t k)
 {
-    if (IsLiteralKind(k) || IsRegisterKind(k)) return CLS_OPERAND;
+    if (IsOperandKind(k)) return CLS_OPERAND;
     switch (k) {
     case TK_ADD: case TK_SUB: case TK_MUL: case TK_DIV:
     case TK_AND: case TK_OR: case TK_XOR: case TK_EQ:
@@ -36,13 +41,39 @@ TokenClass ClassifyStatement(int32_t k)
     }
 }
 
-int TokenSize(int32_t k)
+constexpr int TokenSize(int32_t k)
 {
-    if (k == TK_S16 || k == TK_U16 || IsRegisterKind(k)) return 3;
+    if (k == TK_S16 || k == TK_U16 || (k >= TK_REG_S16 && k <= TK_REG_FP32)) return 3;
     if (k == TK_S32 || k == TK_U32 || k == TK_FP32) return 5;
-    if (IsOperatorKind(k)) return 1;
-    if (IsJumpKind(k)) return 2;
+    if (k >= TK_ADD && k <= TK_NE) return 1;
+    if (k == TK_CALL || k == TK_GOTO) return 2;
     return 0;
+}
+
+// The same by table for the kinds a byte can hold: decoding takes every
+// token of every item through them, and the branches mispredict.
+struct KindTables {
+    uint8_t aClass[2][256];
+    uint8_t aSize[256];
+};
+
+constexpr KindTables MakeKindTables()
+{
+    KindTables t{};
+    for (int k = 0; k < 256; ++k) {
+        t.aClass[0][k] = ClassifyCondition(k);
+        t.aClass[1][k] = ClassifyStatement(k);
+        t.aSize[k] = static_cast<uint8_t>(TokenSize(k));
+    }
+    return t;
+}
+
+constexpr KindTables kKinds = MakeKindTables();
+
+TokenClass ClassOf(int32_t k, int bStatementStyle)
+{
+    if (k < 0 || k > 255) return CLS_INVALID;
+    return static_cast<TokenClass>(kKinds.aClass[bStatementStyle ? 1 : 0][k]);
 }
 
 // Bytes the encoder writes for a kind, decided by the high nibble alone.
@@ -57,46 +88,151 @@ int EncodedSize(int32_t k)
     }
 }
 
+// One step of the grammar's scan from a state without error, on scalars the
+// compiler keeps in registers. A refused token leaves the state untouched;
+// the depth test that AddToken runs on the whole list is part of it.
+struct ScanScalars {
+    bool bExpectOperand;
+    long nDepth;
+    bool bFirst;
+    bool bAssignment;
+    bool bJump;
+};
+
+constexpr bool TryStep(ScanScalars& s, int32_t nKind, TokenClass cls, int bStatementStyle)
+{
+    bool bExpect = s.bExpectOperand;
+    long nDepth = s.nDepth;
+    bool bAssignment = s.bAssignment;
+    bool bJump = s.bJump;
+    if (bStatementStyle) {
+        if (cls == CLS_JUMP) bJump = true;
+        if (s.bFirst) {
+            if (!(nKind >= TK_REG_S16 && nKind <= TK_REG_FP32) && cls != CLS_JUMP) return false;
+        } else if (!bAssignment) {
+            if (nKind != TK_EQ || bJump) return false;
+            bAssignment = true;
+        } else if (nKind == TK_EQ) {
+            return false;
+        }
+        if (cls == CLS_JUMP) {
+            if (!s.bFirst) return false;
+            s.bExpectOperand = false;
+            s.bFirst = false;
+            s.bAssignment = bAssignment;
+            s.bJump = bJump;
+            return true;
+        }
+    }
+    if (bExpect) {
+        switch (cls) {
+        case CLS_OPERAND: bExpect = false; break;
+        case CLS_UNARY: break;
+        case CLS_OPEN: ++nDepth; break;
+        default: return false;
+        }
+    } else {
+        switch (cls) {
+        case CLS_INFIX: bExpect = true; break;
+        case CLS_CLOSE: --nDepth; break;
+        default: return false;
+        }
+    }
+    if (nDepth < 0) return false;
+    s.bExpectOperand = bExpect;
+    s.nDepth = nDepth;
+    if (bStatementStyle) s.bFirst = false;
+    s.bAssignment = bAssignment;
+    s.bJump = bJump;
+    return true;
+}
+
+// TryStep as a table for the decoder. A step depends on the state's four
+// flags and on the token only through its class, whether it is a register
+// and whether it is TK_EQ; the depth enters only through its change, tested
+// at run time. The table is TryStep itself, evaluated by the compiler.
+constexpr int kStates = 16;
+constexpr int kRefinedClasses = 28;
+constexpr uint8_t kRefused = 0x80;
+
+constexpr int RefinedClass(int32_t k, int bStatementStyle)
+{
+    if (!bStatementStyle) return ClassifyCondition(k) * 4;
+    return ClassifyStatement(k) * 4 + ((k >= TK_REG_S16 && k <= TK_REG_FP32) ? 2 : 0) + (k == TK_EQ ? 1 : 0);
+}
+
+constexpr int EncodeFlags(const ScanScalars& s)
+{
+    return (s.bExpectOperand ? 1 : 0) | (s.bFirst ? 2 : 0) | (s.bAssignment ? 4 : 0) | (s.bJump ? 8 : 0);
+}
+
+constexpr ScanScalars DecodeFlags(int nState, long nDepth)
+{
+    return ScanScalars{(nState & 1) != 0, nDepth, (nState & 2) != 0, (nState & 4) != 0, (nState & 8) != 0};
+}
+
+struct DecodeTables {
+    uint8_t aRefined[2][256];
+    // New flags in bits 0-3, depth change + 1 in bits 4-5, or kRefused.
+    uint8_t aStep[2][kStates][kRefinedClasses];
+};
+
+constexpr DecodeTables MakeDecodeTables()
+{
+    DecodeTables t{};
+    for (int nStyle = 0; nStyle < 2; ++nStyle) {
+        int aSample[kRefinedClasses] = {};
+        for (int r = 0; r < kRefinedClasses; ++r) aSample[r] = -1;
+        for (int k = 0; k < 256; ++k) {
+            const int r = RefinedClass(k, nStyle);
+            t.aRefined[nStyle][k] = static_cast<uint8_t>(r);
+            if (aSample[r] < 0) aSample[r] = k;
+        }
+        for (int nState = 0; nState < kStates; ++nState) {
+            for (int r = 0; r < kRefinedClasses; ++r) {
+                t.aStep[nStyle][nState][r] = kRefused;
+                const int k = aSample[r];
+                if (k < 0) continue;
+                // From depth 1 no step can fail the depth test itself.
+                ScanScalars s = DecodeFlags(nState, 1);
+                const TokenClass cls = nStyle ? ClassifyStatement(k) : ClassifyCondition(k);
+                if (!TryStep(s, k, cls, nStyle)) continue;
+                // The new depth from 1 is the change + 1.
+                t.aStep[nStyle][nState][r] = static_cast<uint8_t>(EncodeFlags(s) | (s.nDepth << 4));
+            }
+        }
+    }
+    return t;
+}
+
+constexpr DecodeTables kDecode = MakeDecodeTables();
+
+ScanScalars ToScalars(const CExpression::ScanState& st)
+{
+    return ScanScalars{st.bExpectOperand, st.nDepth, st.bFirst, st.bAssignment, st.bJump};
+}
+
+void FromScalars(const ScanScalars& s, CExpression::ScanState& st)
+{
+    st.bError = false;
+    st.bExpectOperand = s.bExpectOperand;
+    st.nDepth = s.nDepth;
+    st.bFirst = s.bFirst;
+    st.bAssignment = s.bAssignment;
+    st.bJump = s.bJump;
+}
+
 }  // namespace
 
 void CExpression::Step(ScanState& st, int32_t nKind, int bStatementStyle)
 {
     if (st.bError) return;
-    const TokenClass cls = bStatementStyle ? ClassifyStatement(nKind) : ClassifyCondition(nKind);
-    if (bStatementStyle) {
-        // Position rules: a register or a jump first, then the one assignment
-        // sign, and no jump anywhere after the first token.
-        if (cls == CLS_JUMP) st.bJump = true;
-        if (st.bFirst) {
-            if (!IsRegisterKind(nKind) && cls != CLS_JUMP) st.bError = true;
-        } else if (!st.bAssignment) {
-            if (nKind != TK_EQ || st.bJump) st.bError = true;
-            st.bAssignment = true;
-        } else if (nKind == TK_EQ) {
-            st.bError = true;
-        }
-        if (st.bError) return;
-        if (cls == CLS_JUMP) {
-            if (!st.bFirst) st.bError = true;
-            st.bExpectOperand = false;
-            st.bFirst = false;
-            return;
-        }
-        st.bFirst = false;
+    ScanScalars s = ToScalars(st);
+    if (!TryStep(s, nKind, ClassOf(nKind, bStatementStyle), bStatementStyle)) {
+        st.bError = true;
+        return;
     }
-    if (st.bExpectOperand) {
-        switch (cls) {
-        case CLS_OPERAND: st.bExpectOperand = false; return;
-        case CLS_UNARY: return;
-        case CLS_OPEN: ++st.nDepth; return;
-        default: st.bError = true; return;
-        }
-    }
-    switch (cls) {
-    case CLS_INFIX: st.bExpectOperand = true; return;
-    case CLS_CLOSE: --st.nDepth; return;
-    default: st.bError = true; return;
-    }
+    FromScalars(s, st);
 }
 
 CExpression::ScanState CExpression::Scan(int bStatementStyle) const
@@ -121,12 +257,12 @@ const CExpression::ScanState& CExpression::GetScanState() const
 
 int CExpression::AddToken(int32_t nKind, uint32_t nValue)
 {
-    ScanState next = GetScanState();
-    Step(next, nKind, m_bStatementStyle ? 1 : 0);
-    // The depth test runs on the whole list after the scan.
-    if (next.bError || next.nDepth < 0) return 0;
+    const ScanState& current = GetScanState();
+    if (current.bError) return 0;
+    ScanScalars st = ToScalars(current);
+    if (!TryStep(st, nKind, ClassOf(nKind, m_nScanStyle), m_nScanStyle)) return 0;
     m_tokens.push_back(Token{nKind, nValue});
-    m_scan = next;
+    FromScalars(st, m_scan);
     return 1;
 }
 
@@ -204,15 +340,48 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
 {
     RemoveAllTokens();
     if (pSrc == nullptr || nLength < 2 || nLength != pSrc[0] + 1) return;
+    // Every token passes AddToken's test, here by table: decoding is the
+    // bulk of every list refresh and translation.
+    const ScanState& current = GetScanState();
+    if (current.bError) return;
+    const int nStyle = m_nScanStyle;
+    ScanScalars st = ToScalars(current);
+    size_t nCount = 0;
+    for (int nAt = 1; nAt < nLength;) {
+        const int nSize = kKinds.aSize[pSrc[nAt]];
+        if (nSize == 0) break;
+        nAt += nSize;
+        ++nCount;
+    }
+    // Written in place: a Token built on the stack and copied costs a
+    // store-forwarding stall per token.
+    m_tokens.resize(nCount);
+    Token* pOut = m_tokens.data();
+    size_t nKept = 0;
+    const uint8_t* const pRefined = kDecode.aRefined[nStyle ? 1 : 0];
+    const auto& aStep = kDecode.aStep[nStyle ? 1 : 0];
+    int nFlags = EncodeFlags(st);
+    long nDepth = st.nDepth;
     int nOffset = 1;
     while (nOffset < nLength) {
         const int32_t nKind = pSrc[nOffset];
-        const int nSize = TokenSize(nKind);
+        const int nSize = kKinds.aSize[nKind];
         // An unknown kind or a token cut off by the end stops decoding.
         if (nSize == 0 || nOffset + nSize > nLength) break;
-        uint32_t nValue = 0;
-        for (int i = nSize - 1; i >= 1; --i) nValue = (nValue << 8) | pSrc[nOffset + i];
-        AddToken(nKind, nValue);
+        const uint8_t step = aStep[nFlags][pRefined[nKind]];
+        const long nNewDepth = nDepth + ((step >> 4) & 3) - 1;
+        if (!(step & kRefused) && nNewDepth >= 0) {
+            uint32_t nValue = 0;
+            for (int i = nSize - 1; i >= 1; --i) nValue = (nValue << 8) | pSrc[nOffset + i];
+            pOut[nKept].nKind = nKind;
+            pOut[nKept].nValue = nValue;
+            ++nKept;
+            nFlags = step & 0xF;
+            nDepth = nNewDepth;
+        }
         nOffset += nSize;
     }
+    st = DecodeFlags(nFlags, nDepth);
+    m_tokens.resize(nKept);
+    FromScalars(st, m_scan);
 }

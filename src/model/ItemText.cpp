@@ -14,7 +14,22 @@ const char* GetExecModeListText(int nMode)
     }
 }
 
-ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable)
+namespace {
+
+void CutText(std::string& text, size_t nMax)
+{
+    static const char kCutMark[] = "…";
+    const size_t nMark = sizeof kCutMark - 1;
+    if (text.size() <= nMax || nMax < nMark) return;
+    size_t nCut = nMax - nMark;
+    while (nCut > 0 && (static_cast<unsigned char>(text[nCut]) & 0xC0) == 0x80) --nCut;
+    text.resize(nCut);
+    text += kCutMark;
+}
+
+}  // namespace
+
+ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t nMaxContentBytes)
 {
     ItemTexts texts;
     if (rec.empty()) return texts;
@@ -37,10 +52,16 @@ ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable)
     } else {
         texts.strType = "过程";
         texts.strUsage = GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE]) : static_cast<int>(EXEC_ONCE));
-        for (const CExpression& statement : UnpackStatements(rec)) {
+        // One expression decodes every statement in turn.
+        CExpression statement(1);
+        for (const auto& span : GetStatementSpans(rec)) {
+            // One procedure can make hundreds of kilobytes of text.
+            if (texts.strContent.size() > nMaxContentBytes) break;
+            statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
             texts.strContent += statement.GetText(pTable);
             texts.strContent += ';';
         }
     }
+    CutText(texts.strContent, nMaxContentBytes);
     return texts;
 }

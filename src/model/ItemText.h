@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/Record.h"
@@ -15,4 +16,7 @@ struct ItemTexts {
 };
 
 const char* GetExecModeListText(int nMode);
-ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable);
+// nMaxContentBytes cuts a longer content at a character boundary, ending it
+// in "…" within the limit (a list cell shows one line; the rest is never seen).
+ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable,
+                       size_t nMaxContentBytes = static_cast<size_t>(-1));

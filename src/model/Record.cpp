@@ -12,8 +12,15 @@ size_t GetRecordLength(const Record& rec)
         if (rec.size() <= COND_EXPR) return rec.size();
         return std::min(rec.size(), COND_EXPR + 1 + rec[COND_EXPR]);
     }
+    // The walk of GetStatementSpans, without building the list.
     size_t nLength = std::min(rec.size(), PROC_STATEMENTS);
-    for (const auto& span : GetStatementSpans(rec)) nLength += span.second;
+    size_t nOffset = PROC_STATEMENTS;
+    while (nOffset < rec.size() && rec[nOffset] != 0) {
+        const size_t nSize = 1 + static_cast<size_t>(rec[nOffset]);
+        if (nOffset + nSize > rec.size()) break;
+        nLength += nSize;
+        nOffset += nSize;
+    }
     return nLength;
 }
 

@@ -69,7 +69,7 @@ void AppendInt(std::string& out, long long nValue)
 {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof(buf), nValue);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 void AppendHex4(std::string& out, unsigned nValue)
@@ -120,6 +120,99 @@ void AppendOperand(std::string& out, unsigned nAddress, const RegisterEntry* pEn
         out += " + ";
         AppendInt(out, static_cast<long long>(nAddress) - pEntry->m_wBase);
     }
+}
+
+// Collects an expression's pieces and hands them to the text in blocks: an
+// append to the text per piece is a library call, and a large program has
+// millions of pieces.
+class CPieceWriter {
+public:
+    explicit CPieceWriter(std::string& out) : m_strOut(out) {}
+    ~CPieceWriter() { Flush(); }
+    CPieceWriter(const CPieceWriter&) = delete;
+    CPieceWriter& operator=(const CPieceWriter&) = delete;
+
+    void Put(const char* p, size_t n)
+    {
+        if (n > kSize - m_nUsed) {
+            Flush();
+            if (n > kSize) {
+                m_strOut.append(p, n);
+                return;
+            }
+        }
+        std::memcpy(m_aBuf + m_nUsed, p, n);
+        m_nUsed += n;
+    }
+    template <size_t N>
+    void Put(const char (&text)[N])
+    {
+        Put(text, N - 1);
+    }
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    void Put(char c)
+    {
+        if (m_nUsed == kSize)
+            Flush();
+        m_aBuf[m_nUsed++] = c;
+    }
+    void PutInt(long long nValue)
+    {
+        if (kSize - m_nUsed < 24)
+            Flush();
+        const auto res = std::to_chars(m_aBuf + m_nUsed, m_aBuf + m_nUsed + 24, nValue);
+        m_nUsed = static_cast<size_t>(res.ptr - m_aBuf);
+    }
+    void PutHex4(unsigned nValue)
+    {
+        static const char kDigits[] = "0123456789ABCDEF";
+        if (kSize - m_nUsed < 6)
+            Flush();
+        char* p = m_aBuf + m_nUsed;
+        p[0] = '0';
+        p[1] = 'x';
+        p[2] = kDigits[(nValue >> 12) & 0xF];
+        p[3] = kDigits[(nValue >> 8) & 0xF];
+        p[4] = kDigits[(nValue >> 4) & 0xF];
+        p[5] = kDigits[nValue & 0xF];
+        m_nUsed += 6;
+    }
+    void Flush()
+    {
+        m_strOut.append(m_aBuf, m_nUsed);
+        m_nUsed = 0;
+    }
+
+private:
+    static constexpr size_t kSize = 4096;
+    std::string& m_strOut;
+    size_t m_nUsed = 0;
+    char m_aBuf[kSize];
+};
+
+// Indexed by register kind minus TK_REG_S16, with their lengths.
+const size_t kReadAccessorLength[5] = {11, 11, 11, 11, 12};
+const size_t kWriteAccessorLength[5] = {11, 11, 11, 11, 12};
+
+void PutOperand(CPieceWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
+{
+    if (!pEntry) {
+        w.PutHex4(nAddress);
+        return;
+    }
+    w.Put("REG_");
+    w.Put(pEntry->m_strName);
+    if (nAddress != pEntry->m_wBase) {
+        w.Put(" + ");
+        w.PutInt(static_cast<long long>(nAddress) - pEntry->m_wBase);
+    }
+}
+
+void PutFloat(CPieceWriter& w, uint32_t nBits)
+{
+    std::string text;
+    AppendFloat(text, nBits);
+    w.Put(text);
 }
 
 bool IsProcedureTarget(int nTarget) { return nTarget >= 0 && nTarget < 127; }
@@ -270,6 +363,7 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
     bool bSetterWritten = false;
     std::string setter;
     size_t nFirst = 0;
+    CPieceWriter w(out);
     if (bStatementStyle) {
         size_t nEq = 0;
         while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind))
@@ -283,9 +377,10 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
                 this->*kWriteFlag[tokens[i].nKind - TK_REG_S16] = true;
             }
             const Token& target = tokens[nEq - 1];
-            out += kWriteAccessor[target.nKind - TK_REG_S16];
-            AppendOperand(out, target.nValue & 0xFFFF, pEntry);
-            Put(out, ", ");
+            const int index = target.nKind - TK_REG_S16;
+            w.Put(kWriteAccessor[index], kWriteAccessorLength[index]);
+            PutOperand(w, target.nValue & 0xFFFF, pEntry);
+            w.Put(", ");
             bAssigned = bSetterWritten = true;
             nFirst = nEq + 1;
         }
@@ -305,56 +400,75 @@ void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token
                 setter += ", ";
                 this->*kWriteFlag[index] = true;
             } else {
-                out += kReadAccessor[index];
-                AppendOperand(out, address, pEntry);
-                out += ')';
+                w.Put(kReadAccessor[index], kReadAccessorLength[index]);
+                PutOperand(w, address, pEntry);
+                w.Put(')');
                 this->*kReadFlag[index] = true;
             }
             continue;
         }
         switch (kind) {
-        case TK_S16: AppendInt(out, static_cast<int16_t>(value & 0xFFFF)); break;
-        case TK_U16: AppendInt(out, value & 0xFFFF); break;
+        case TK_S16: w.PutInt(static_cast<int16_t>(value & 0xFFFF)); break;
+        case TK_U16: w.PutInt(value & 0xFFFF); break;
         case TK_S32:
-            AppendInt(out, static_cast<int32_t>(value));
-            out += 'l';
+            w.PutInt(static_cast<int32_t>(value));
+            w.Put('l');
             break;
         case TK_U32:
-            AppendInt(out, value);
-            out += 'l';
+            w.PutInt(value);
+            w.Put('l');
             break;
-        case TK_FP32: AppendFloat(out, value); break;
-        case TK_ADD: Put(out, " + "); break;
-        case TK_SUB: Put(out, " - "); break;
-        case TK_MUL: Put(out, " * "); break;
-        case TK_DIV: Put(out, " / "); break;
-        case TK_AND: out += bStatementStyle ? " & " : " && "; break;
-        case TK_OR: out += bStatementStyle ? " | " : " || "; break;
-        case TK_NOT: out += bStatementStyle ? " ~ " : " ! "; break;
-        case TK_XOR: Put(out, " ^ "); break;
-        case TK_LPAREN: out += '('; break;
-        case TK_RPAREN: out += ')'; break;
-        case TK_LT: Put(out, " < "); break;
-        case TK_GT: Put(out, " > "); break;
-        case TK_LE: Put(out, " <= "); break;
-        case TK_GE: Put(out, " >= "); break;
-        case TK_NE: Put(out, " != "); break;
+        case TK_FP32: PutFloat(w, value); break;
+        case TK_ADD: w.Put(" + "); break;
+        case TK_SUB: w.Put(" - "); break;
+        case TK_MUL: w.Put(" * "); break;
+        case TK_DIV: w.Put(" / "); break;
+        case TK_AND:
+            if (bStatementStyle)
+                w.Put(" & ");
+            else
+                w.Put(" && ");
+            break;
+        case TK_OR:
+            if (bStatementStyle)
+                w.Put(" | ");
+            else
+                w.Put(" || ");
+            break;
+        case TK_NOT:
+            if (bStatementStyle)
+                w.Put(" ~ ");
+            else
+                w.Put(" ! ");
+            break;
+        case TK_XOR: w.Put(" ^ "); break;
+        case TK_LPAREN: w.Put('('); break;
+        case TK_RPAREN: w.Put(')'); break;
+        case TK_LT: w.Put(" < "); break;
+        case TK_GT: w.Put(" > "); break;
+        case TK_LE: w.Put(" <= "); break;
+        case TK_GE: w.Put(" >= "); break;
+        case TK_NE: w.Put(" != "); break;
         case TK_EQ:
             if (bStatementStyle)
                 bAssigned = true;
             else
-                Put(out, " == ");
+                w.Put(" == ");
             break;
         case TK_CALL:
         case TK_GOTO:
-            if (bStatementStyle)
+            if (bStatementStyle) {
+                // It writes to the text itself, and may expand a condition.
+                w.Flush();
                 AppendCallOrJump(out, token);
-            else
-                out += kErrorMarker;
+            } else {
+                w.Put(kErrorMarker, std::strlen(kErrorMarker));
+            }
             break;
-        default: out += kErrorMarker; break;
+        default: w.Put(kErrorMarker, std::strlen(kErrorMarker)); break;
         }
     }
+    w.Flush();
     if (bStatementStyle && bAssigned) {
         if (!bSetterWritten)
             out.insert(start, setter);

@@ -119,6 +119,14 @@ void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
     if (pResult) *pResult = 0;
 }
 
+namespace {
+
+// A list cell shows one line, yet the view measures all of a changed row's
+// text at every layout: content beyond what a screen holds is cut.
+constexpr size_t kMaxCellBytes = 4096;
+
+}  // namespace
+
 void CMainDlg::RefreshList()
 {
     const int n = static_cast<int>(m_store.GetCount());
@@ -131,7 +139,7 @@ void CMainDlg::RefreshList()
     }
     for (int i = 0; i < n; ++i) {
         ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
-        const ItemTexts texts = GetItemTexts(*item, &m_regTable);
+        const ItemTexts texts = GetItemTexts(*item, &m_regTable, kMaxCellBytes);
         m_list.SetItemData(i, reinterpret_cast<DWORD_PTR>(item));
         m_list.SetItemText(i, 0, texts.strId);
         m_list.SetItemText(i, 1, texts.strType);

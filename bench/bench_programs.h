@@ -1,0 +1,260 @@
+#pragma once
+
+// Programs for the benchmarks: a typical large one and the largest one the
+// file format can hold, each also at about half its size, so that the growth
+// of a cost with the program can be read off.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/RegisterTable.h"
+#include "model/Expression.h"
+#include "model/ProgramStore.h"
+#include "model/Record.h"
+
+namespace bench {
+
+[[noreturn]] inline void Die(const char* what)
+{
+    std::fprintf(stderr, "bench: %s\n", what);
+    std::abort();
+}
+
+inline void Add(CExpression& e, int32_t kind, uint32_t value = 0)
+{
+    if (!e.AddToken(kind, value))
+        Die("fixture token refused");
+}
+
+// nEntries runs of 4 addresses from 0; 200 is the size of a real driver's
+// table.
+inline void FillTable(CRegisterTable& table, int nEntries = 200)
+{
+    for (int i = 0; i < nEntries; ++i) {
+        RegisterEntry entry;
+        entry.m_wBase = static_cast<uint16_t>(i * 4);
+        entry.m_wCount = 4;
+        entry.m_strName = "PARAM_" + std::to_string(i);
+        entry.m_strComment = "参数" + std::to_string(i);
+        table.Append(entry);
+    }
+}
+
+class CFixtureRng {
+public:
+    explicit CFixtureRng(unsigned seed) : m_rng(seed) {}
+    uint32_t Below(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(m_rng); }
+    // Mostly named registers, some beyond the 200-entry table.
+    uint32_t Register() { return Below(1000); }
+    int32_t RegisterKind() { return TK_REG_S16 + static_cast<int32_t>(Below(5)); }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// A 3-byte operand: a register or a 16-bit literal.
+inline void AddOperand(CExpression& e, CFixtureRng& rng)
+{
+    if (rng.Below(2))
+        Add(e, rng.RegisterKind(), rng.Register());
+    else
+        Add(e, rng.Below(2) ? TK_U16 : TK_S16, rng.Below(65536));
+}
+
+// Operands joined by infix operators, exactly nBytes of packed tokens
+// (nBytes >= 3): the remainder goes into NOTs and parentheses.
+inline void AddChain(CExpression& e, CFixtureRng& rng, int nBytes, const std::vector<int32_t>& ops)
+{
+    int nOperands = (nBytes + 1) / 4;  // each further operand costs 4 bytes
+    int nSpare = nBytes - (nOperands * 4 - 1);
+    if (nOperands < 1) {
+        nOperands = 1;
+        nSpare = nBytes - 3;
+    }
+    for (int i = 0; i < nOperands; ++i) {
+        if (i > 0)
+            Add(e, ops[rng.Below(static_cast<uint32_t>(ops.size()))]);
+        int nExtra = 0;
+        if (nSpare >= 2 && rng.Below(3) == 0) {
+            Add(e, TK_LPAREN);
+            nSpare -= 2;
+            nExtra = 1;
+        }
+        if (nSpare >= 1 && rng.Below(4) == 0) {
+            Add(e, TK_NOT);
+            --nSpare;
+        }
+        // Whatever is left goes to the last operand.
+        if (i == nOperands - 1) {
+            while (nSpare >= 2) {
+                Add(e, TK_LPAREN);
+                ++nExtra;
+                nSpare -= 2;
+            }
+            if (nSpare == 1) {
+                Add(e, TK_NOT);
+                nSpare = 0;
+            }
+        }
+        AddOperand(e, rng);
+        for (; nExtra > 0; --nExtra)
+            Add(e, TK_RPAREN);
+    }
+}
+
+inline const std::vector<int32_t>& StatementOps()
+{
+    static const std::vector<int32_t> ops = {TK_ADD, TK_SUB, TK_MUL, TK_DIV, TK_AND, TK_OR, TK_XOR};
+    return ops;
+}
+
+inline const std::vector<int32_t>& ConditionOps()
+{
+    static const std::vector<int32_t> ops = {TK_ADD, TK_SUB, TK_MUL, TK_AND, TK_OR,
+                                             TK_LT,  TK_GT,  TK_EQ,  TK_GE,  TK_NE};
+    return ops;
+}
+
+// A statement of exactly nTokenBytes packed token bytes (>= 7).
+inline CExpression MakeStatement(CFixtureRng& rng, int nTokenBytes)
+{
+    CExpression e(1);
+    Add(e, rng.RegisterKind(), rng.Register());
+    Add(e, TK_EQ);
+    AddChain(e, rng, nTokenBytes - 4, StatementOps());
+    if (e.GetPackedSize(STATEMENT_PACK_CAPACITY) != nTokenBytes + 1 || !e.IsValid(1))
+        Die("statement fixture has the wrong size");
+    return e;
+}
+
+inline CExpression MakeCondition(CFixtureRng& rng, int nTokenBytes)
+{
+    CExpression e(0);
+    AddChain(e, rng, nTokenBytes, ConditionOps());
+    if (e.GetPackedSize(CONDITION_PACK_CAPACITY) != nTokenBytes + 1 || !e.IsValid(1))
+        Die("condition fixture has the wrong size");
+    return e;
+}
+
+struct Program {
+    CProgramStore store;
+    CRegisterTable table;
+    size_t nStoredBytes = 0;
+    size_t nProcedures = 0;
+    size_t nConditions = 0;
+};
+
+inline void AddProcedure(Program& p, int nId, const std::vector<CExpression>& statements)
+{
+    std::vector<const CExpression*> ptrs;
+    for (const auto& s : statements)
+        ptrs.push_back(&s);
+    auto rec = BuildProcedureRecord(nId, nId % 4, ptrs);
+    p.nStoredBytes += GetRecordLength(*rec);
+    p.store.Append(std::move(rec));
+    ++p.nProcedures;
+}
+
+// Conditions 128 on: a third global, a third on a procedure, a third
+// functions (IDs 130, 133, ...).
+inline void AddConditions(Program& p, CFixtureRng& rng, int nConditions, int nProcedures,
+                          int nTokenBytes)
+{
+    const int nProcs = nProcedures > 0 ? nProcedures : 1;
+    for (int i = 0; i < nConditions; ++i) {
+        uint8_t source = SOURCE_GLOBAL;
+        if (i % 3 == 1)
+            source = static_cast<uint8_t>(i % nProcs);
+        else if (i % 3 == 2)
+            source = SOURCE_FUNCTION;
+        auto rec = BuildConditionRecord(128 + i, source, static_cast<uint8_t>((i + 1) % nProcs),
+                                        i % 2 ? TARGET_NONE : static_cast<uint8_t>((i + 2) % nProcs),
+                                        MakeCondition(rng, nTokenBytes));
+        if (!rec)
+            Die("condition does not fit");
+        p.nStoredBytes += GetRecordLength(*rec);
+        p.store.Append(std::move(rec));
+        ++p.nConditions;
+    }
+}
+
+// nProcedures procedures of 32 statements of about 40 tokens, as many
+// conditions of about 40 tokens; one statement in eight calls or jumps to a
+// function condition. 127 of each is the typical large program.
+inline std::unique_ptr<Program> MakeTypicalProgram(int nItems)
+{
+    auto p = std::make_unique<Program>();
+    FillTable(p->table);
+    CFixtureRng rng(1);
+    const uint32_t nFunctions = static_cast<uint32_t>(nItems / 3);
+    for (int id = 0; id < nItems; ++id) {
+        std::vector<CExpression> statements;
+        for (int s = 0; s < 32; ++s) {
+            if (s % 8 == 7 && nFunctions > 0) {
+                CExpression jump(1);
+                Add(jump, s % 16 == 7 ? TK_CALL : TK_GOTO, 128 + 2 + 3 * rng.Below(nFunctions));
+                statements.push_back(jump);
+            } else {
+                statements.push_back(MakeStatement(rng, 83));  // 40 tokens
+            }
+        }
+        AddProcedure(*p, id, statements);
+    }
+    AddConditions(*p, rng, nItems, nItems, 79);  // 40 tokens
+    return p;
+}
+
+// nProcedures procedures at the 65535-byte stored limit, nConditions
+// conditions at the 251-byte expression limit.
+inline std::unique_ptr<Program> MakeExtremeProgram(int nProcedures, int nConditions)
+{
+    auto p = std::make_unique<Program>();
+    FillTable(p->table);
+    CFixtureRng rng(2);
+    for (int id = 0; id < nProcedures; ++id) {
+        // 2 + 257 * 254 + 128 + 127 = 65535
+        std::vector<CExpression> statements;
+        for (int s = 0; s < 257; ++s)
+            statements.push_back(MakeStatement(rng, 253));
+        statements.push_back(MakeStatement(rng, 127));
+        statements.push_back(MakeStatement(rng, 126));
+        AddProcedure(*p, id, statements);
+        if (GetRecordLength(*p->store.GetAt(p->store.GetCount() - 1)) != MAX_STORED_LENGTH)
+            Die("procedure is not at the stored limit");
+    }
+    AddConditions(*p, rng, nConditions, nProcedures, 251);
+    return p;
+}
+
+// The programs are built once per process; the benchmarks only read them.
+inline const Program& TypicalProgram(int nItems = 127)
+{
+    static std::unique_ptr<Program> programs[128];
+    std::unique_ptr<Program>& slot = programs[nItems & 127];
+    if (!slot)
+        slot = MakeTypicalProgram(nItems);
+    return *slot;
+}
+
+inline const Program& ExtremeProgram(int nItems = 127)
+{
+    static std::unique_ptr<Program> programs[128];
+    std::unique_ptr<Program>& slot = programs[nItems & 127];
+    if (!slot)
+        slot = MakeExtremeProgram(nItems, nItems);
+    return *slot;
+}
+
+// A copy of a program's records, for code that takes a store of its own.
+inline void CopyStore(const CProgramStore& from, CProgramStore& to)
+{
+    to.RemoveAll();
+    for (size_t i = 0; i < from.GetCount(); ++i)
+        to.Append(std::make_unique<Record>(*from.GetAt(i)));
+}
+
+}  // namespace bench

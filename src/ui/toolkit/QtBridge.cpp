@@ -34,8 +34,17 @@ QIcon IconFromHandle(HICON hIcon) {
 }
 
 QString ToQtLines(const std::string& str) {
+    // One pass in place: QString::replace costs more than the conversion
+    // itself on a large program's C text.
     QString text = ToQt(str);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QChar* p = text.data();
+    const qsizetype n = text.size();
+    qsizetype nOut = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) continue;
+        p[nOut++] = p[i];
+    }
+    text.truncate(nOut);
     return text;
 }
 

@@ -1,26 +1,10 @@
 #include "ui/PreviewDlg.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
-#include <QStringList>
-
 #include "ui/res/Resource.h"
 
 namespace {
 
 constexpr int IDC_CODE = 1009;
-
-// Fixed pitch for the code, with a CJK face behind it for the comments.
-QFont CodeFont(const QFont& base)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies(QStringList{"DejaVu Sans Mono", "Liberation Mono", "WenQuanYi Micro Hei Mono",
-                                 "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei", "monospace"});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : 9);
-    return font;
-}
 
 }  // namespace
 
@@ -40,12 +24,6 @@ BOOL CPreviewDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
-    if (CWnd* pEdit = GetDlgItem(IDC_CODE)) {
-        if (auto* pText = qobject_cast<QPlainTextEdit*>(pEdit->GetWidget())) {
-            pText->setFont(CodeFont(pText->font()));
-            pText->setLineWrapMode(QPlainTextEdit::NoWrap);
-        }
-    }
     // The base initialisation has already put the text in; a second copy of
     // a large program would only cost time.
     return TRUE;

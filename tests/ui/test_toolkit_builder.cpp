@@ -16,6 +16,9 @@
 
 #include <cstring>
 
+#include <QClipboard>
+#include <QMouseEvent>
+#include "ui/toolkit/CodeView.h"
 #include "test_toolkit_support.h"
 #include "ui/res/Resource.h"
 
@@ -315,24 +318,43 @@ TEST_F(TemplateBuilderTest, ThickFrameMakesThePreviewResizable) {
 
 TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
     CTestDlg dlg(IDD_PREVIEW);
-    std::string strCode = "int main()\r\n{\r\n    return 0;\r\n}\r\n";
+    std::string strCode = "int main()\r\n{\r\n\treturn 0; // 零\r\n}\r\n";
     dlg.m_fnExchange = [&](CDataExchange* pDX) { DDX_Text(pDX, 1009, strCode); };
     const INT_PTR nResult = RunWithHook(dlg, [](CDialog& d) {
-        auto* pEdit = qobject_cast<QPlainTextEdit*>(Widget(d, 1009));
-        ASSERT_NE(pEdit, nullptr);
-        EXPECT_TRUE(pEdit->isReadOnly());
-        EXPECT_TRUE(pEdit->textInteractionFlags() & Qt::TextSelectableByMouse);
-        EXPECT_EQ(pEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
-        EXPECT_EQ(pEdit->toPlainText(), QStringLiteral("int main()\n{\n    return 0;\n}\n"));
-        const QFontMetrics fm(pEdit->font());
+        auto* pView = qobject_cast<CCodeView*>(Widget(d, 1009));
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(pView->GetLineCount(), 4);
+        EXPECT_EQ(pView->GetDisplayLine(0), QStringLiteral("int main()"));
+        EXPECT_EQ(pView->GetDisplayLine(2), QStringLiteral("        return 0; // 零"));
+        const QFontMetrics fm(pView->font());
         EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
 
         d.SetFocusTo(1009);
-        QTest::keyClicks(pEdit, QStringLiteral("xyz"));
-        QTest::keyClick(pEdit, Qt::Key_Return);
-        EXPECT_EQ(d.GetDlgItem(1009)->GetWindowText(), "int main()\r\n{\r\n    return 0;\r\n}\r\n");
-        // The box wants Enter: the window stays open.
+        QTest::keyClicks(pView, QStringLiteral("xyz"));
+        QTest::keyClick(pView, Qt::Key_Return);
+        EXPECT_EQ(d.GetDlgItem(1009)->GetWindowText(), "int main()\r\n{\r\n\treturn 0; // 零\r\n}\r\n");
+        // Enter changes nothing and the window stays open.
         EXPECT_FALSE(d.IsEnded());
+
+        // Selecting with the keyboard and copying.
+        QTest::keyClick(pView, Qt::Key_Down);
+        QTest::keyClick(pView, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(pView, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("{\n        return 0; // 零"));
+        QTest::keyClick(pView, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("int main()\n{\n        return 0; // 零\n}"));
+        QTest::keyClick(pView, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), pView->GetSelectedText());
+
+        // Selecting with the mouse: from the start of line 0 to after "int".
+        const QPoint start(2, fm.lineSpacing() / 2);
+        const QPoint end(4 + fm.horizontalAdvance(QStringLiteral("int")), fm.lineSpacing() / 2);
+        QTest::mousePress(pView->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent move(QEvent::MouseMove, end, pView->viewport()->mapToGlobal(end), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pView->viewport(), &move);
+        QTest::mouseRelease(pView->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("int"));
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(nResult, IDCANCEL);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+
+#include "ui/toolkit/CodeView.h"
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -43,7 +45,8 @@ BOOL CStatic::AcceptsWidget(const QWidget* pWidget) const {
 // ---------------------------------------------------------------- CEdit
 
 BOOL CEdit::AcceptsWidget(const QWidget* pWidget) const {
-    return qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QPlainTextEdit*>(pWidget);
+    return qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QPlainTextEdit*>(pWidget) ||
+           qobject_cast<const CCodeView*>(pWidget);
 }
 
 void CEdit::SetLimitText(UINT nMax) {
@@ -62,7 +65,7 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
 }
 
 BOOL CEdit::IsMultiLine() const {
-    return qobject_cast<QPlainTextEdit*>(m_pWidget) != nullptr;
+    return qobject_cast<QPlainTextEdit*>(m_pWidget) != nullptr || qobject_cast<CCodeView*>(m_pWidget) != nullptr;
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar) {

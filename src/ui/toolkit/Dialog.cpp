@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+
+#include "ui/toolkit/CodeView.h"
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -535,6 +537,16 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         return p;
     }
     case CtlClass::Edit: {
+        // A read-only box that scrolls sideways shows code, possibly a whole
+        // large program: a view that lays out only the lines on screen.
+        if ((s & ES_MULTILINE) && (s & ES_READONLY) && (s & WS_HSCROLL)) {
+            auto* p = new CCodeView(pDialog);
+            p->setVerticalScrollBarPolicy(EditScrollPolicy(s, WS_VSCROLL));
+            p->setHorizontalScrollBarPolicy(EditScrollPolicy(s, WS_HSCROLL));
+            p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
+            p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            return p;
+        }
         if (s & ES_MULTILINE) {
             auto* p = new QPlainTextEdit(pDialog);
             p->setReadOnly((s & ES_READONLY) != 0);

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+
+#include "ui/toolkit/CodeView.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -56,7 +58,8 @@ UINT CMenu::GetMenuState(int nPos) const {
 namespace {
 
 bool IsEdit(const QObject* p) {
-    return qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p);
+    return qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p) ||
+           qobject_cast<const CCodeView*>(p);
 }
 
 // The dialog a control notifies has ended: its controls fall silent, as a
@@ -311,8 +314,8 @@ void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew) {
     if (IsEdit(m_pWidget) && (dwChanged & ES_READONLY)) {
         if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget))
             pLine->setReadOnly((dwNew & ES_READONLY) != 0);
-        else
-            static_cast<QPlainTextEdit*>(m_pWidget)->setReadOnly((dwNew & ES_READONLY) != 0);
+        else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget))
+            pText->setReadOnly((dwNew & ES_READONLY) != 0);
     }
     if ((dwChanged & WS_TABSTOP) && m_pWidget->focusPolicy() != Qt::NoFocus)
         m_pWidget->setFocusPolicy((dwNew & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -373,6 +376,8 @@ void CWnd::SetWindowText(const std::string& strText) {
         pLine->setText(text);
     } else if (auto* pText = qobject_cast<QPlainTextEdit*>(w)) {
         pText->setPlainText(ToQtLines(strText));
+    } else if (auto* pView = qobject_cast<CCodeView*>(w)) {
+        pView->SetText(strText);
     } else if (qobject_cast<QComboBox*>(w)) {
         // A drop-down list shows its selected entry only.
     } else if (w->isWindow()) {
@@ -390,6 +395,8 @@ std::string CWnd::GetWindowText() const {
         return FromQt(pLine->text());
     if (auto* pText = qobject_cast<QPlainTextEdit*>(w))
         return FromQtLines(pText->toPlainText());
+    if (auto* pView = qobject_cast<CCodeView*>(w))
+        return pView->GetText();
     if (auto* pCombo = qobject_cast<QComboBox*>(w))
         return FromQt(pCombo->currentText());
     // Buttons and labels keep the text as set, '&' marks included.

@@ -4,11 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -26,6 +23,8 @@
 #include "ui/MainDlg.h"
 #include "ui/PreviewDlg.h"
 #include "ui/toolkit/App.h"
+#include "ui/toolkit/CodeView.h"
+#include "ui/toolkit/CodeView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -345,55 +344,14 @@ void BM_PreviewSetPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewSetPlainText)->Apply(Sizes);
 
-// What a read-only code view made for large texts would cost: the text kept
-// as it is, an index of line starts, and only the visible lines converted
-// and drawn. A sketch to size the toolkit change, not a control.
-class CLineViewSketch : public QAbstractScrollArea {
-public:
-    void SetText(const std::string& text)
-    {
-        m_strText = text;
-        m_aLineStarts.clear();
-        m_aLineStarts.push_back(0);
-        const char* p = m_strText.data();
-        const char* const end = p + m_strText.size();
-        while (const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
-            p = static_cast<const char*>(nl) + 1;
-            m_aLineStarts.push_back(static_cast<size_t>(p - m_strText.data()));
-        }
-        verticalScrollBar()->setRange(0, static_cast<int>(m_aLineStarts.size()));
-        viewport()->update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(viewport());
-        const int h = fontMetrics().height();
-        const size_t first = static_cast<size_t>(verticalScrollBar()->value());
-        for (int y = 0; y < viewport()->height() && first + static_cast<size_t>(y / h) < m_aLineStarts.size(); y += h) {
-            const size_t line = first + static_cast<size_t>(y / h);
-            const size_t begin = m_aLineStarts[line];
-            size_t stop = line + 1 < m_aLineStarts.size() ? m_aLineStarts[line + 1] : m_strText.size();
-            // Only what the width can show, and no line end.
-            stop = std::min(stop, begin + 400);
-            while (stop > begin && (m_strText[stop - 1] == '\n' || m_strText[stop - 1] == '\r')) --stop;
-            painter.drawText(2, y + fontMetrics().ascent(),
-                             QString::fromUtf8(m_strText.data() + begin, static_cast<int>(stop - begin)));
-        }
-    }
-
-private:
-    std::string m_strText;
-    std::vector<size_t> m_aLineStarts;
-};
-
-void BM_PreviewLineViewSketch(benchmark::State& state)
+// The preview's own control: the text kept as it is, an index of line
+// starts, and only the visible lines laid out and drawn.
+void BM_PreviewCodeView(benchmark::State& state)
 {
     const Program& p = ProgramOf(state);
     EnsureApplication();
     const std::string text = ProgramText(p);
-    CLineViewSketch view;
+    CCodeView view;
     view.setFont(ResolveFixedFont(9));
     view.resize(820, 560);
     view.show();
@@ -404,7 +362,7 @@ void BM_PreviewLineViewSketch(benchmark::State& state)
     }
     Label(state, p);
 }
-BENCHMARK(BM_PreviewLineViewSketch)->Apply(Sizes);
+BENCHMARK(BM_PreviewCodeView)->Apply(Sizes);
 
 }  // namespace
 

@@ -361,6 +361,12 @@ void CWnd::SetWindowText(const std::string& strText) {
     if (!m_pWidget)
         return;
     QWidget* w = m_pWidget;
+    // The code view keeps UTF-8 as it is: a whole program's text is never
+    // converted at once.
+    if (auto* pView = qobject_cast<CCodeView*>(w)) {
+        pView->SetText(strText);
+        return;
+    }
     const QString text = ToQt(strText);
     if (auto* pButton = qobject_cast<QAbstractButton*>(w)) {
         w->setProperty(kPropText, text);
@@ -376,8 +382,6 @@ void CWnd::SetWindowText(const std::string& strText) {
         pLine->setText(text);
     } else if (auto* pText = qobject_cast<QPlainTextEdit*>(w)) {
         pText->setPlainText(ToQtLines(strText));
-    } else if (auto* pView = qobject_cast<CCodeView*>(w)) {
-        pView->SetText(strText);
     } else if (qobject_cast<QComboBox*>(w)) {
         // A drop-down list shows its selected entry only.
     } else if (w->isWindow()) {

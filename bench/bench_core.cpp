@@ -19,24 +19,12 @@ namespace {
 
 using bench::Program;
 
-const Program& ProgramOf(const benchmark::State& state)
-{
-    const int nItems = static_cast<int>(state.range(1));
-    return state.range(0) ? bench::ExtremeProgram(nItems) : bench::TypicalProgram(nItems);
-}
+using bench::Label;
+using bench::ProgramOf;
+using bench::ProgramSizes;
 
-void Label(benchmark::State& state, const Program& p)
-{
-    state.SetLabel((state.range(0) ? "extreme/" : "typical/") + std::to_string(state.range(1)));
-    state.counters["stored_bytes"] = static_cast<double>(p.nStoredBytes);
-}
-
-// The program sizes every benchmark below runs on: {extreme?, items}.
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Args({0, 63})->Args({0, 127})->Args({1, 63})->Args({1, 127});
-    b->Unit(benchmark::kMillisecond);
-}
+// The program sizes every benchmark below runs on.
+void Sizes(benchmark::internal::Benchmark* b) { ProgramSizes(b); }
 
 std::vector<uint8_t> FileBytes(const Program& p)
 {

@@ -4,6 +4,8 @@
 // file format can hold, each also at about half its size, so that the growth
 // of a cost with the program can be read off.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -255,6 +257,26 @@ inline void CopyStore(const CProgramStore& from, CProgramStore& to)
     to.RemoveAll();
     for (size_t i = 0; i < from.GetCount(); ++i)
         to.Append(std::make_unique<Record>(*from.GetAt(i)));
+}
+
+// A benchmark's program by its arguments {extreme?, items}.
+inline const Program& ProgramOf(const benchmark::State& state)
+{
+    const int nItems = static_cast<int>(state.range(1));
+    return state.range(0) ? ExtremeProgram(nItems) : TypicalProgram(nItems);
+}
+
+inline void Label(benchmark::State& state, const Program& p)
+{
+    state.SetLabel((state.range(0) ? "extreme/" : "typical/") + std::to_string(state.range(1)));
+    state.counters["stored_bytes"] = static_cast<double>(p.nStoredBytes);
+}
+
+// Both programs, at half and at full size, in milliseconds.
+inline void ProgramSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({0, 63})->Args({0, 127})->Args({1, 63})->Args({1, 127});
+    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

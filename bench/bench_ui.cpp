@@ -24,32 +24,17 @@
 #include "ui/PreviewDlg.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/CodeView.h"
-#include "ui/toolkit/CodeView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
 
 using bench::Program;
 
-const Program& ProgramOf(const benchmark::State& state)
-{
-    const int nItems = static_cast<int>(state.range(1));
-    return state.range(0) ? bench::ExtremeProgram(nItems) : bench::TypicalProgram(nItems);
-}
+using bench::Label;
+using bench::ProgramOf;
+using bench::ProgramSizes;
 
-void Label(benchmark::State& state, const Program& p)
-{
-    state.SetLabel((state.range(0) ? "extreme/" : "typical/") + std::to_string(state.range(1)));
-    state.counters["stored_bytes"] = static_cast<double>(p.nStoredBytes);
-}
-
-// {extreme?, items}, timed by the clock on the wall.
-void ProgramSizes(benchmark::internal::Benchmark* b)
-{
-    b->Args({0, 63})->Args({0, 127})->Args({1, 63})->Args({1, 127});
-    b->Unit(benchmark::kMillisecond);
-}
-
+// Timed by the clock on the wall.
 void Sizes(benchmark::internal::Benchmark* b)
 {
     ProgramSizes(b);

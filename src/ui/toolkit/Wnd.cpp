@@ -719,28 +719,33 @@ BOOL CWnd::SelectComboEntry(int nId, int nIndex) {
     return TRUE;
 }
 
-BOOL CWnd::SelectListEntry(int nId, int nIndex) {
+// The list or list view nId ready for a click on entry nIndex, or null.
+QAbstractItemView* CWnd::PrepareEntryClick(int nId, int nIndex, QRect& rect) {
     QWidget* w = ChildWidget(this, nId);
     auto* pView = qobject_cast<QAbstractItemView*>(w);
     if (!pView || !pView->isEnabled() || !pView->isVisible())
-        return FALSE;
-    const QRect rect = EntryRect(w, nIndex);
+        return nullptr;
+    rect = EntryRect(w, nIndex);
     if (!rect.isValid())
-        return FALSE;
+        return nullptr;
     SetFocusTo(nId);
+    return pView;
+}
+
+BOOL CWnd::SelectListEntry(int nId, int nIndex) {
+    QRect rect;
+    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
+    if (!pView)
+        return FALSE;
     QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     return TRUE;
 }
 
 BOOL CWnd::DoubleClickEntry(int nId, int nIndex) {
-    QWidget* w = ChildWidget(this, nId);
-    auto* pView = qobject_cast<QAbstractItemView*>(w);
-    if (!pView || !pView->isEnabled() || !pView->isVisible())
+    QRect rect;
+    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
+    if (!pView)
         return FALSE;
-    const QRect rect = EntryRect(w, nIndex);
-    if (!rect.isValid())
-        return FALSE;
-    SetFocusTo(nId);
     // As the mouse does it: the first click selects, the second arrives as
     // a double click.
     QWidget* pViewport = pView->viewport();
@@ -752,14 +757,10 @@ BOOL CWnd::DoubleClickEntry(int nId, int nIndex) {
 }
 
 BOOL CWnd::RightClickEntry(int nId, int nIndex) {
-    QWidget* w = ChildWidget(this, nId);
-    auto* pView = qobject_cast<QAbstractItemView*>(w);
-    if (!pView || !pView->isEnabled() || !pView->isVisible())
+    QRect rect;
+    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
+    if (!pView)
         return FALSE;
-    const QRect rect = EntryRect(w, nIndex);
-    if (!rect.isValid())
-        return FALSE;
-    SetFocusTo(nId);
     QTest::mouseClick(pView->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
     return TRUE;
 }

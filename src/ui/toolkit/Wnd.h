@@ -13,6 +13,8 @@
 
 class QWidget;
 class QEvent;
+class QAbstractItemView;
+class QRect;
 class CDataExchange;
 class CWndHook;
 
@@ -133,6 +135,10 @@ public:
     BOOL SelectListEntry(int nId, int nIndex);           // list box line / list view row
     BOOL DoubleClickEntry(int nId, int nIndex);          // LBN_DBLCLK / NM_DBLCLK
     BOOL RightClickEntry(int nId, int nIndex);           // NM_RCLICK
+private:
+    QAbstractItemView* PrepareEntryClick(int nId, int nIndex, QRect& rect);
+
+public:
 
     // Child controls, kept by the dialog builder and DDX_Control: a bound
     // member replaces the dialog's own object for that ID.

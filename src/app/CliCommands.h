@@ -1,0 +1,13 @@
+#pragma once
+
+// The commands of the command line, one Cli<Name>.cpp each. Every command
+// gets the whole argv; its own arguments start at argv[2].
+
+#include "app/CliSupport.h"
+
+namespace cli {
+
+Outcome RunTranslate(int argc, char** argv);
+Outcome RunList(int argc, char** argv);
+
+}  // namespace cli

@@ -1,0 +1,37 @@
+#include "app/CliCommands.h"
+#include "files/RegisterTable.h"
+#include "model/ItemText.h"
+#include "model/ProgramStore.h"
+
+namespace cli {
+
+Outcome RunList(int argc, char** argv)
+{
+    CCommandArgs::Options options;
+    options.bEncoding = true;
+    CCommandArgs args(options);
+    Outcome outcome = args.Parse(argc, argv);
+    if (!outcome.IsDone() || args.m_bHelp)
+        return outcome;
+    CProgramStore store;
+    CRegisterTable table;
+    outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
+
+    std::string text;
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        const ItemTexts columns = GetItemTexts(*store.GetAt(i), &table);
+        text += columns.strId;
+        text += '\t';
+        text += columns.strType;
+        text += '\t';
+        text += columns.strUsage;
+        text += '\t';
+        text += columns.strContent;
+        text += '\n';
+    }
+    return WriteOutput(std::string(), text, args.m_encoding);
+}
+
+}  // namespace cli

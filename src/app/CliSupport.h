@@ -1,0 +1,80 @@
+#pragma once
+
+// What every command of the command line shares: how a command ends, the
+// common options, reading the inputs and writing the result. A command lives
+// in its own Cli<Name>.cpp and is listed once in Cli.cpp's table.
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+#include <string>
+
+class CProgramStore;
+class CRegisterTable;
+
+namespace cli {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_FAULT = 3;  // a simulated program faulted
+
+enum class Encoding { Gbk, Utf8 };
+
+// How a command ended: exit code and, unless it is empty, one line for stderr.
+struct Outcome {
+    int nExitCode = EXIT_DONE;
+    std::string strMessage;
+
+    bool IsDone() const { return nExitCode == EXIT_DONE && strMessage.empty(); }
+};
+
+inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
+inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
+
+std::string ToPath(const QString& text);
+std::string OpenFailedText(const std::string& path, const std::string& reason);
+
+// The options most commands take. A command adds its own options to
+// m_parser before Parse and reads them after.
+class CCommandArgs {
+public:
+    struct Options {
+        bool bRegisters = true;
+        bool bEncoding = false;
+        bool bOutput = false;
+        Encoding defaultEncoding = Encoding::Utf8;
+        int nMinFiles = 1;  // positional file arguments
+        int nMaxFiles = 1;
+    };
+
+    explicit CCommandArgs(const Options& options);
+
+    // argv[2..] of the command. On --help prints the usage and sets m_bHelp.
+    Outcome Parse(int argc, char** argv);
+
+    QCommandLineParser m_parser;
+    std::vector<std::string> m_files;
+    std::string m_strRegisters;  // empty: no register table
+    std::string m_strOutput;     // empty: standard output
+    Encoding m_encoding = Encoding::Utf8;
+    bool m_bHelp = false;
+
+private:
+    Options m_options;
+    QCommandLineOption m_help;
+    QCommandLineOption m_registers;
+    QCommandLineOption m_encodingOption;
+    QCommandLineOption m_output;
+};
+
+Outcome LoadProgram(const std::string& path, CProgramStore& store);
+// An empty path leaves the table empty.
+Outcome LoadRegisters(const std::string& path, CRegisterTable& table);
+// The program (first file) and the register table, both before anything is written.
+Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table);
+// An empty path is standard output.
+Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
+
+}  // namespace cli

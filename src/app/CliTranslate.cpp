@@ -1,0 +1,31 @@
+#include "app/CliCommands.h"
+#include "files/RegisterTable.h"
+#include "model/ProgramStore.h"
+#include "translate/CodeTranslator.h"
+
+namespace cli {
+
+Outcome RunTranslate(int argc, char** argv)
+{
+    CCommandArgs::Options options;
+    options.bEncoding = true;
+    options.bOutput = true;
+    options.defaultEncoding = Encoding::Gbk;
+    CCommandArgs args(options);
+    Outcome outcome = args.Parse(argc, argv);
+    if (!outcome.IsDone() || args.m_bHelp)
+        return outcome;
+    CProgramStore store;
+    CRegisterTable table;
+    outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
+
+    CCodeTranslator translator(&table);
+    translator.Reset();
+    for (size_t i = 0; i < store.GetCount(); ++i)
+        translator.AddItem(store.GetAt(i));
+    return WriteOutput(args.m_strOutput, translator.BuildProgramText(), args.m_encoding);
+}
+
+}  // namespace cli

@@ -42,6 +42,7 @@ public:
     void OnOpen();
     void OnSave();
     void OnAbout();
+    void OnSimulate();
 
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;

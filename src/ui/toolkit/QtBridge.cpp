@@ -19,6 +19,11 @@ const char* const kPropText = "tavrin_text";
 const char* const kPropLimit = "tavrin_limit";
 const char* const kPropLvExStyle = "tavrin_lvexstyle";
 const char* const kPropColumns = "tavrin_columns";
+const char* const kPropClientTop = "tavrin_client_top";
+
+int ClientTopOf(const QWidget* pWidget) {
+    return pWidget ? pWidget->property(kPropClientTop).toInt() : 0;
+}
 
 QIcon IconFromHandle(HICON hIcon) {
     if (!hIcon)

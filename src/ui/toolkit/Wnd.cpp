@@ -414,7 +414,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
     nWidth = std::max(0, nWidth);
     nHeight = std::max(0, nHeight);
     if (!m_pWidget->isWindow()) {
-        m_pWidget->setGeometry(x, y, nWidth, nHeight);
+        m_pWidget->setGeometry(x, y + ClientTopOf(m_pWidget->parentWidget()), nWidth, nHeight);
         return;
     }
     const QRect frame = m_pWidget->frameGeometry();
@@ -427,7 +427,10 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
 void CWnd::GetClientRect(CRect* pRect) const {
     if (!pRect)
         return;
-    *pRect = m_pWidget ? CRect(0, 0, m_pWidget->width(), m_pWidget->height()) : CRect();
+    // Below a window's menu bar, as on the desktop the toolkit follows.
+    *pRect = m_pWidget ? CRect(0, 0, m_pWidget->width(),
+                               std::max(0, m_pWidget->height() - ClientTopOf(m_pWidget)))
+                       : CRect();
 }
 
 void CWnd::GetWindowRect(CRect* pRect) const {
@@ -448,7 +451,7 @@ void CWnd::GetWindowRect(CRect* pRect) const {
 void CWnd::ScreenToClient(CRect* pRect) const {
     if (!pRect || !m_pWidget)
         return;
-    const QPoint origin = m_pWidget->mapFromGlobal(QPoint(0, 0));
+    const QPoint origin = m_pWidget->mapFromGlobal(QPoint(0, 0)) - QPoint(0, ClientTopOf(m_pWidget));
     pRect->left += origin.x();
     pRect->right += origin.x();
     pRect->top += origin.y();

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "files/OpenSave.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "main_window_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"

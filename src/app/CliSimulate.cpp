@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "sim/Simulator.h"
 

@@ -99,6 +99,8 @@ Outcome LoadProgram(const std::string& path, CProgramStore& store)
     case PRG_BAD_CHECKSUM: return Failed(OpenFailedText(path, "文件可能已经损坏"));
     case PRG_BAD_VERSION: return Failed(OpenFailedText(path, "不支持的文件版本"));
     case PRG_BAD_RECORD: return Failed(OpenFailedText(path, "文件中有格式错误的记录"));
+    case PRG_CUT: return Failed(OpenFailedText(path, "文件不完整，可能已经损坏"));
+    case PRG_TOO_MANY_RECORDS: return Failed(OpenFailedText(path, "记录超过 255 条，文件可能已经损坏"));
     }
     return Failed(OpenFailedText(path, "无法读取"));
 }

@@ -184,15 +184,16 @@ TEST_F(Cli, ListDemo)
     EXPECT_NE(std::string::npos, bare.strOut.find("0\t过程\t单次执行\tREG[U16,0x0010]＝1;\n"));
 }
 
-TEST_F(Cli, ListOfAProgramWithoutItemsIsEmpty)
+TEST_F(Cli, ListOfACutFileFails)
 {
-    // The smallest loadable file holds one procedure; a file with a
-    // version word and a cut-off record loads as an empty program.
+    // A version word and a cut-off record: the checksum passes, but the
+    // record runs past the end, so the file is damaged, not an empty program.
     const std::string path = Path("cut.prg");
     WriteWhole(path, Bytes({0x00, 0x01, 0x09, 0x00, 0x00, 0x00, 0x08}));
     const RunResult r = Run({"list", path});
-    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ(1, r.nExit);
     EXPECT_EQ("", r.strOut);
+    EXPECT_NE(std::string::npos, r.strErr.find("损坏")) << r.strErr;
 }
 
 TEST_F(Cli, FileErrors)

@@ -36,9 +36,11 @@ grep -q 'int main()' "$out"
   --encoding utf-8 | cmp - "$out"
 rm -f "$out"
 
-# The manual page renders without warnings.
+# The manual page renders without warnings (but for line filling: troff
+# cannot break Chinese text between characters).
 if command -v man >/dev/null 2>&1; then
-  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavrin.1.gz" 2>&1 >/dev/null || true)"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavrin.1.gz" 2>&1 >/dev/null |
+    grep -v -e "cannot adjust line" -e "can't break line" || true)"
   [ -z "$warnings" ] || { echo "man page: $warnings"; exit 1; }
 fi
 

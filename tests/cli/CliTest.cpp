@@ -259,7 +259,7 @@ TEST_F(Cli, UnwritableOutput)
 {
     const RunResult r = Run({"translate", kDemo, "-o", Path("no/such/dir/out.c")});
     EXPECT_EQ(1, r.nExit);
-    EXPECT_EQ("写入文件“out.c”失败，文件不存在\n", r.strErr);
+    EXPECT_EQ("写入文件“out.c”失败，文件夹“" + Path("no/such/dir") + "”不存在\n", r.strErr);
     EXPECT_EQ("", r.strOut);
 }
 
@@ -285,7 +285,7 @@ TEST_F(Cli, UsageErrors)
         EXPECT_EQ(2, r.nExit) << joined;
         EXPECT_EQ("", r.strOut) << joined;
         EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << joined << r.strErr;
-        EXPECT_NE(std::string::npos, r.strErr.find("Usage:")) << joined;
+        EXPECT_NE(std::string::npos, r.strErr.find("用法：")) << joined;
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(Cli, HelpAndVersion)
     }
     const RunResult sub = Run({"translate", "--help"});
     EXPECT_EQ(0, sub.nExit);
-    EXPECT_NE(std::string::npos, sub.strOut.find("Usage:"));
+    EXPECT_NE(std::string::npos, sub.strOut.find("用法："));
     for (const char* flag : {"--version", "-v"}) {
         const RunResult r = Run({flag});
         EXPECT_EQ(0, r.nExit);

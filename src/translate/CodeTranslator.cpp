@@ -8,6 +8,7 @@
 #include "files/Cp936.h"
 #include "files/RegisterTable.h"
 #include "model/Expression.h"
+#include "model/FloatText.h"
 
 namespace {
 
@@ -93,10 +94,8 @@ void AppendFloat(std::string& out, uint32_t nBits)
         out += f > 0 ? "(1.0f / 0.0f)" : "(-1.0f / 0.0f)";
         return;
     }
-    char buf[64];  // FLT_MAX takes 39 digits before the point
-    auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(f),
-                             std::chars_format::fixed, 6);
-    out.append(buf, res.ptr);
+    // The drive must run the program's own value, not one cut to six decimals.
+    out += FormatFloatExact(f);
     out += 'f';
 }
 

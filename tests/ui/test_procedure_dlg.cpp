@@ -183,6 +183,40 @@ TEST_F(ProcedureDlgTest, EntryBoxesNormaliseAndKeepWrittenBackTextsWhole)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(ProcedureDlgTest, AnotherValueTypeReadsTheTypedTextAgain)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        dlg.ClickButton(IDC_INSERT_REG);
+        Retype(dlg, IDC_VALUE, "1.5");
+        dlg.KillFocus(IDC_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");  // cut as S16
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
+        dlg.ClickButton(IDC_INSERT_VALUE);
+        ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[2], (Token{TK_FP32, 0x3FC00000u}));
+        // Back and forth, still from what was typed.
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_S32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
+
+        // A text typed since is the one read again.
+        Retype(dlg, IDC_VALUE, "1e-7");
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_S16));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
+        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1e-07");
+        dlg.ClickButton(IDC_KEY_ADD);
+        dlg.ClickButton(IDC_INSERT_VALUE);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[4], (Token{TK_FP32, 0x33D6BF95u}));
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0000]＝1.500000f＋1e-07f");
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
 // ---------------------------------------------------------------- statement states
 
 TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/FloatText.h"
 

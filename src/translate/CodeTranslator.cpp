@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/Cp936.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/FloatText.h"
 
@@ -213,11 +213,6 @@ void PutFloat(CPieceWriter& w, uint32_t nBits)
     AppendFloat(text, nBits);
     w.Put(text);
 }
-
-bool IsProcedureTarget(int nTarget) { return nTarget >= 0 && nTarget < 127; }
-
-bool IsProcedure(ProgramItem item) { return item && !item->empty() && !IsConditionRecord(*item); }
-bool IsCondition(ProgramItem item) { return item && IsConditionRecord(*item); }
 
 // The condition's expression, decoded into a reused expression.
 void DecodeCondition(const Record& rec, CExpression& expr)
@@ -494,12 +489,12 @@ void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
     const bool bCall = token.nKind == TK_CALL;
     const int id = static_cast<int>(token.nValue & 0xFF);
     ProgramItem item = FindItem(id);
-    if (!item) {
+    switch (ClassifyCallTarget(id, item)) {
+    case CALL_TO_MISSING_ITEM:
         out += bCall ? "//CALL错误，未找到ProcID:" : "//GOTO错误，未找到ProcID:";
         AppendInt(out, id);
         return;
-    }
-    if (id <= 127) {
+    case CALL_TO_PROCEDURE:
         if (bCall) {
             Put(out, "Proc_");
             AppendInt(out, id);
@@ -509,14 +504,14 @@ void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
             AppendInt(out, id);
         }
         return;
-    }
-    const Record& rec = *item;
-    if (!IsConditionRecord(rec) || ByteAt(rec, COND_SOURCE) != SOURCE_FUNCTION) {
+    case CALL_TO_OTHER_CONDITION:
         Put(out, "//GOTO错误，ProcID:");
         AppendInt(out, id);
         out += bCall ? "()不能被调用" : "不能被转跳";
         return;
+    case CALL_TO_FUNCTION_CONDITION: break;
     }
+    const Record& rec = *item;
     // A function condition is expanded where it is named; the fixed
     // indentation fits a statement at level 1, where all statements stand.
     DecodeCondition(rec, m_conditionExpr);
@@ -597,12 +592,10 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
 std::string CCodeTranslator::BuildOnceCalls()
 {
     std::string text;
-    for (ProgramItem item : m_listItems) {
-        if (IsProcedure(item) && ByteAt(*item, PROC_MODE) == EXEC_ONCE) {
-            text += "    Proc_";
-            AppendInt(text, GetRecordId(*item));
-            text += "();\r\n";
-        }
+    for (ProgramItem item : m_schedule.m_listOnce) {
+        text += "    Proc_";
+        AppendInt(text, GetRecordId(*item));
+        text += "();\r\n";
     }
     return text;
 }
@@ -610,39 +603,25 @@ std::string CCodeTranslator::BuildOnceCalls()
 std::string CCodeTranslator::BuildGlobalConditions()
 {
     std::string text;
-    for (ProgramItem item : m_listItems) {
-        if (IsCondition(item) && ByteAt(*item, COND_SOURCE) == SOURCE_GLOBAL)
-            AppendItem(text, item, 2);
-    }
+    for (ProgramItem item : m_schedule.m_listGlobal)
+        AppendItem(text, item, 2);
     return text;
 }
 
 std::string CCodeTranslator::BuildSwitch()
 {
-    // Conditions by source, in list order, so that each case finds its own
-    // without walking the whole list again.
-    std::vector<std::vector<ProgramItem>> bySource(256);
-    for (ProgramItem item : m_listItems) {
-        if (IsCondition(item) && item->size() > COND_SOURCE)
-            bySource[(*item)[COND_SOURCE]].push_back(item);
-    }
     std::string cases;
-    for (ProgramItem item : m_listItems) {
-        if (!IsProcedure(item))
-            continue;
-        const int mode = ByteAt(*item, PROC_MODE);
-        if (mode != EXEC_COND_ONCE && mode != EXEC_COND_CONTINUOUS)
-            continue;
-        const int id = GetRecordId(*item);
+    for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
+        const int id = GetRecordId(*entry.pProcedure);
         cases += "        case ";
         AppendInt(cases, id);
         cases += ":\r\n            ";
-        if (mode == EXEC_COND_ONCE)
+        if (entry.bOnlyOnChange)
             cases += "if (g_nProcIDChg) ";
         cases += "Proc_";
         AppendInt(cases, id);
         cases += "();\r\n";
-        for (ProgramItem condition : bySource[static_cast<size_t>(id)])
+        for (ProgramItem condition : entry.listConditions)
             AppendItem(cases, condition, 3);
         cases += "            break;\r\n";
     }
@@ -659,12 +638,10 @@ std::string CCodeTranslator::BuildSwitch()
 std::string CCodeTranslator::BuildAlwaysCalls()
 {
     std::string text;
-    for (ProgramItem item : m_listItems) {
-        if (IsProcedure(item) && ByteAt(*item, PROC_MODE) == EXEC_ALWAYS) {
-            text += "        Proc_";
-            AppendInt(text, GetRecordId(*item));
-            text += "();\r\n";
-        }
+    for (ProgramItem item : m_schedule.m_listAlways) {
+        text += "        Proc_";
+        AppendInt(text, GetRecordId(*item));
+        text += "();\r\n";
     }
     return text;
 }
@@ -678,9 +655,7 @@ std::string CCodeTranslator::BuildProcedureBodies()
 
 void CCodeTranslator::AppendProcedureBodies(std::string& out)
 {
-    for (ProgramItem item : m_listItems) {
-        if (!IsProcedure(item) || GetRecordId(*item) > 126)
-            continue;
+    for (ProgramItem item : m_schedule.m_listBodies) {
         if (m_bTruncated)
             break;
         out += "void Proc_";
@@ -730,12 +705,10 @@ std::string CCodeTranslator::BuildHeader()
     }
     text += "void OSDelay1Ms(void); //延时1ms\r\n";
     text += "\r\n/* 用户自定义过程函数 */\r\n";
-    for (ProgramItem item : m_listItems) {
-        if (IsProcedure(item) && GetRecordId(*item) <= 126) {
-            text += "void Proc_";
-            AppendInt(text, GetRecordId(*item));
-            text += "(void);\r\n";
-        }
+    for (ProgramItem item : m_schedule.m_listBodies) {
+        text += "void Proc_";
+        AppendInt(text, GetRecordId(*item));
+        text += "(void);\r\n";
     }
     text += "\r\n";
     text += "\r\nvolatile int g_nCurProcID = -1/*当前执行的过程ID*/, g_nLastProcID = -1/*上次执行的过程ID*/, "
@@ -747,6 +720,7 @@ std::string CCodeTranslator::BuildProgramText()
 {
     ClearRegisterUse();
     RebuildItemIndex();
+    m_schedule = BuildSchedule(m_listItems);
     if (m_pRegTable) {
         m_regCache.resize(65536);
         m_regCacheBits.assign(kRegisterWords, 0);

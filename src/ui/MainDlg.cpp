@@ -33,6 +33,7 @@ const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
 CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_regTable)
 {
     m_hIcon = AfxLoadIcon(IDR_MAINFRAME);
+    SetMenuResource(IDR_MAINMENU);
 }
 
 CMainDlg::~CMainDlg() = default;
@@ -47,6 +48,14 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_BN_CLICKED(IDC_SAVE, OnSave)
     ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnEditItem)
     ON_COMMAND(ID_HELP, OnAbout)
+    ON_COMMAND(ID_FILE_OPEN, OnOpen)
+    ON_COMMAND(ID_FILE_SAVE, OnSave)
+    ON_COMMAND(ID_APP_EXIT, OnCancel)
+    ON_COMMAND(ID_PROGRAM_ADD_PROCEDURE, OnAddProcedure)
+    ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
+    ON_COMMAND(ID_PROGRAM_TRANSLATE, OnTranslate)
+    ON_COMMAND(ID_PROGRAM_SIMULATE, OnSimulate)
+    ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
 #include "ui/toolkit/DeleteKeyList.h"
@@ -42,6 +42,7 @@ public:
     void OnOpen();
     void OnSave();
     void OnAbout();
+    void OnSimulate();
 
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;

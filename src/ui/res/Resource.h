@@ -14,3 +14,15 @@ constexpr int IDD_PREVIEW = 133;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+// Menus, and the commands in them.
+constexpr int IDR_MAINMENU = 200;
+
+constexpr UINT ID_FILE_OPEN = 32771;
+constexpr UINT ID_FILE_SAVE = 32772;
+constexpr UINT ID_APP_EXIT = 32773;
+constexpr UINT ID_PROGRAM_ADD_PROCEDURE = 32780;
+constexpr UINT ID_PROGRAM_ADD_CONDITION = 32781;
+constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
+constexpr UINT ID_PROGRAM_SIMULATE = 32783;
+constexpr UINT ID_APP_ABOUT = 32790;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 #include "ui/toolkit/CodeView.h"
@@ -23,18 +24,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
+#include "ui/toolkit/MenuTemplate.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
 
-std::deque<CDialog::ModalHook>& ModalHooks() {
-    static std::deque<CDialog::ModalHook> hooks;
-    return hooks;
+CDialog::ModalRunner& CurrentModalRunner() {
+    static CDialog::ModalRunner runner;
+    return runner;
 }
 
 std::vector<CDialog*>& ModalStack() {
@@ -257,16 +259,8 @@ CDialog::~CDialog() {
     }
 }
 
-void CDialog::QueueModalHook(ModalHook hook) {
-    ModalHooks().push_back(std::move(hook));
-}
-
-std::size_t CDialog::GetPendingModalHooks() {
-    return ModalHooks().size();
-}
-
-void CDialog::ClearModalHooks() {
-    ModalHooks().clear();
+CDialog::ModalRunner CDialog::SetModalRunner(ModalRunner runner) {
+    return std::exchange(CurrentModalRunner(), std::move(runner));
 }
 
 CDialog* CDialog::GetActiveModal() {
@@ -315,18 +309,9 @@ INT_PTR CDialog::DoModal() {
                 }
             }
         }
-        if (!ModalHooks().empty()) {
-            ModalHook hook = std::move(ModalHooks().front());
-            ModalHooks().pop_front();
-            m_pDialogWidget->setWindowModality(Qt::ApplicationModal);
-            m_pDialogWidget->show();
-            m_pDialogWidget->activateWindow();
-            for (int i = 0; i < 20 && !m_pDialogWidget->isActiveWindow(); ++i)
-                QCoreApplication::processEvents();
-            hook(*this);
-            if (!m_bEnded)
-                EndDialog(IDCANCEL);
-        } else {
+        // A copy: the runner may replace itself while the dialog runs.
+        const ModalRunner runner = CurrentModalRunner();
+        if (!runner || !runner(*this)) {
             m_pDialogWidget->exec();
             if (!m_bEnded) {
                 m_bEnded = true;
@@ -440,6 +425,9 @@ void CDialog::HandleClose() {
 }
 
 void CDialog::HandleResize(int cx, int cy) {
+    if (m_pMenuBar)
+        m_pMenuBar->setGeometry(0, 0, cx, m_nClientTop);
+    cy = std::max(0, cy - m_nClientTop);
     if (cx == m_nLastCx && cy == m_nLastCy)
         return;
     m_nLastCx = cx;
@@ -505,6 +493,47 @@ void CDialog::ApplyStyle(DWORD dwOld, DWORD dwNew) {
 }
 
 namespace {
+
+// Command IDs ride on the actions, so that the dialog can find them again.
+constexpr const char* kPropCommand = "tavrinCommand";
+
+QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwner) {
+    auto* pBar = new QMenuBar(pWindow);
+    pBar->setNativeMenuBar(false);
+    std::vector<QMenu*> stack;
+    for (int i = 0; i < menu.nItems; ++i) {
+        const MenuItemTemplate& item = menu.pItems[i];
+        if (item.nFlags & MF_END) {
+            if (!stack.empty())
+                stack.pop_back();
+            continue;
+        }
+        if (item.nFlags & MF_POPUP) {
+            const QString title = QString::fromUtf8(item.pszText ? item.pszText : "");
+            QMenu* pMenu = stack.empty() ? pBar->addMenu(title) : stack.back()->addMenu(title);
+            stack.push_back(pMenu);
+            continue;
+        }
+        if (stack.empty())
+            continue;
+        if (item.nFlags & MF_SEPARATOR) {
+            stack.back()->addSeparator();
+            continue;
+        }
+        const QString text = QString::fromUtf8(item.pszText ? item.pszText : "");
+        const int nTab = text.indexOf('\t');
+        QAction* pAction = stack.back()->addAction(nTab < 0 ? text : text.left(nTab));
+        if (nTab >= 0)
+            pAction->setShortcut(QKeySequence(text.mid(nTab + 1)));
+        pAction->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
+        pAction->setProperty(kPropCommand, static_cast<uint>(item.nId));
+        const UINT nId = item.nId;
+        QObject::connect(pAction, &QAction::triggered, pWindow, [pOwner, nId] {
+            pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+        });
+    }
+    return pBar;
+}
 
 // The builder's object for each kind of control.
 std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass) {
@@ -659,7 +688,15 @@ BOOL CDialog::CreateFromTemplate() {
     d->setWindowTitle(QString::fromUtf8(t.pszCaption ? t.pszCaption : ""));
 
     const QRect client = MapDialogUnits(baseUnits, t.x, t.y, t.cx, t.cy);
-    d->resize(client.size());
+    m_pMenuBar = nullptr;
+    m_nClientTop = 0;
+    if (const MenuTemplate* pMenu = m_nMenuId ? FindMenuTemplate(m_nMenuId) : nullptr) {
+        m_pMenuBar = BuildMenuBar(*pMenu, d, this);
+        m_nClientTop = m_pMenuBar->sizeHint().height();
+        m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
+        d->setProperty(kPropClientTop, m_nClientTop);
+    }
+    d->resize(client.width(), client.height() + m_nClientTop);
     ApplyStyle(0, WidgetStyle(d));
     // The window has its size before it has controls, and says so.
     m_nLastCx = -1;
@@ -670,7 +707,7 @@ BOOL CDialog::CreateFromTemplate() {
         const DialogItem& item = t.pItems[i];
         QRect rect = MapDialogUnits(baseUnits, item.x, item.y, item.cx, item.cy);
         QWidget* w = MakeWidget(item, d, &rect);
-        w->setGeometry(rect);
+        w->setGeometry(rect.translated(0, m_nClientTop));
         w->setProperty(kPropStyle, static_cast<qulonglong>(item.dwStyle));
         w->setProperty(kPropId, item.nId);
         if (w->focusPolicy() != Qt::NoFocus)
@@ -700,9 +737,44 @@ void CDialog::DestroyWindow() {
     if (!d)
         return;
     ReleaseChildren();
+    m_pMenuBar = nullptr;
+    m_nClientTop = 0;
     d->Detach();
     d->setProperty(kPropWnd, QVariant());
     m_pDialogWidget = nullptr;
     SetWidgetPointer(nullptr);
     delete d;
+}
+
+// ---------------------------------------------------------------- menu bar
+
+QAction* CDialog::FindMenuAction(UINT nId) const {
+    if (!m_pMenuBar || nId == 0)
+        return nullptr;
+    for (QAction* pAction : m_pMenuBar->findChildren<QAction*>()) {
+        const QVariant id = pAction->property(kPropCommand);
+        if (id.isValid() && id.toUInt() == nId)
+            return pAction;
+    }
+    return nullptr;
+}
+
+void CDialog::EnableMenuCommand(UINT nId, BOOL bEnable) {
+    if (QAction* pAction = FindMenuAction(nId))
+        pAction->setEnabled(bEnable != FALSE);
+}
+
+BOOL CDialog::IsMenuCommandEnabled(UINT nId) const {
+    QAction* pAction = FindMenuAction(nId);
+    return pAction && pAction->isEnabled();
+}
+
+void CDialog::SetMenuCommandText(UINT nId, const char* pszText) {
+    if (QAction* pAction = FindMenuAction(nId))
+        pAction->setText(QString::fromUtf8(pszText ? pszText : ""));
+}
+
+std::string CDialog::GetMenuCommandText(UINT nId) const {
+    QAction* pAction = FindMenuAction(nId);
+    return pAction ? pAction->text().toStdString() : std::string();
 }

@@ -9,7 +9,9 @@
 #include "ui/toolkit/DialogTemplate.h"
 #include "ui/toolkit/Wnd.h"
 
+class QAction;
 class QDialog;
+class QMenuBar;
 class CQtDialog;
 
 // One run of DoDataExchange, in one direction.
@@ -42,10 +44,10 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
 
 class CDialog : public CWnd {
 public:
-    // Runs once the dialog is initialised, instead of a modal loop; it drives
-    // the dialog and ends it. A dialog that is still open when its hook
-    // returns ends with IDCANCEL.
-    using ModalHook = std::function<void(CDialog&)>;
+    // Runs a dialog once it is initialised, in place of its modal loop, for
+    // code that drives windows without a person; FALSE leaves the dialog to
+    // its own loop.
+    using ModalRunner = std::function<BOOL(CDialog&)>;
 
     explicit CDialog(int nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(const DialogTemplate& rTemplate, CWnd* pParentWnd = nullptr);
@@ -70,9 +72,21 @@ public:
     // The default button's ID, or 0.
     int GetDefID() const;
 
-    static void QueueModalHook(ModalHook hook);
-    static std::size_t GetPendingModalHooks();
-    static void ClearModalHooks();
+    // The menu bar above the client area, from a menu template; set before
+    // DoModal. The window grows by the bar's height; the template's controls
+    // keep their client positions.
+    void SetMenuResource(int nMenuId) { m_nMenuId = nMenuId; }
+    // While the window runs; no effect (false, "") for a command not in the menu.
+    void EnableMenuCommand(UINT nId, BOOL bEnable);
+    BOOL IsMenuCommandEnabled(UINT nId) const;
+    void SetMenuCommandText(UINT nId, const char* pszText);  // shortcut part kept
+    std::string GetMenuCommandText(UINT nId) const;
+    QMenuBar* GetMenuBarWidget() const { return m_pMenuBar; }
+    QAction* FindMenuAction(UINT nId) const;
+
+    // Installs a runner and gives the previous one back; an empty function
+    // leaves every dialog to its modal loop.
+    static ModalRunner SetModalRunner(ModalRunner runner);
     // The innermost dialog whose DoModal is running, or nullptr.
     static CDialog* GetActiveModal();
 
@@ -101,4 +115,7 @@ private:
     int m_nBaseY = 0;
     int m_nLastCx = -1;
     int m_nLastCy = -1;
+    int m_nMenuId = 0;
+    QMenuBar* m_pMenuBar = nullptr;
+    int m_nClientTop = 0;  // height of the menu bar
 };

@@ -65,8 +65,13 @@ extern const char* const kPropText;
 extern const char* const kPropLimit;
 extern const char* const kPropLvExStyle;
 extern const char* const kPropColumns;
+// On a window with a menu bar: the bar's height, where the client area starts.
+extern const char* const kPropClientTop;
+int ClientTopOf(const QWidget* pWidget);
 
 DWORD WidgetStyle(const QWidget* pWidget);
+// A line or multi-line edit box, or the code view.
+bool IsEditWidget(const QObject* p);
 void SetEditTypingLimit(QWidget* pEdit, int nMax);
 int EditTypingLimit(const QWidget* pEdit);
 UINT VirtualKeyFromQt(int nQtKey);

@@ -1,0 +1,42 @@
+#include "ui/res/Resource.h"
+#include "ui/toolkit/MenuTemplate.h"
+
+// The program's menus. Each command runs the same handler as its button.
+
+namespace {
+
+template <int N>
+constexpr int Count(const MenuItemTemplate (&)[N]) { return N; }
+
+constexpr MenuItemTemplate kSeparator{0, nullptr, MF_SEPARATOR};
+constexpr MenuItemTemplate kEnd{0, nullptr, MF_END};
+
+const MenuItemTemplate kMainMenuItems[] = {
+    {0, "文件(&F)", MF_POPUP},
+        {ID_FILE_OPEN, "打开(&O)...\tCtrl+O", MF_STRING},
+        {ID_FILE_SAVE, "保存(&S)...", MF_STRING},
+        kSeparator,
+        {ID_APP_EXIT, "退出(&X)", MF_STRING},
+    kEnd,
+    {0, "程序(&P)", MF_POPUP},
+        {ID_PROGRAM_ADD_PROCEDURE, "添加过程(&R)", MF_STRING},
+        {ID_PROGRAM_ADD_CONDITION, "添加条件(&C)", MF_STRING},
+        kSeparator,
+        {ID_PROGRAM_TRANSLATE, "翻译为C语言(&T)", MF_STRING},
+        {ID_PROGRAM_SIMULATE, "模拟运行(&M)...\tF5", MF_STRING},
+    kEnd,
+    {0, "帮助(&H)", MF_POPUP},
+        {ID_APP_ABOUT, "关于 Tavrin(&A)...", MF_STRING},
+    kEnd,
+};
+
+const MenuTemplate kMainMenu{IDR_MAINMENU, kMainMenuItems, Count(kMainMenuItems)};
+
+}  // namespace
+
+const MenuTemplate* FindMenuTemplate(int nId) {
+    switch (nId) {
+    case IDR_MAINMENU: return &kMainMenu;
+    default: return nullptr;
+    }
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/EditorRules.h"
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/toolkit/Controls.h"
@@ -57,7 +58,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void OnOperatorKey(int nCtrlId);
+    void OnOperatorKey(KeypadKey key);
     void OnBackspace();
     CExpression& GetEntryExpression() override;
     void OnIdKillFocus();

@@ -1,11 +1,10 @@
 // Whole flows through the main window: adding, editing and cancelling items
 // with the two editors, and a program built only through them.
 
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
-#include "ui/EditorIds.h"
 #include "ui/res/Resource.h"
 
 namespace {
@@ -67,7 +66,7 @@ void AddProcedure(CMainDlg& main, int nMode, const std::vector<std::function<voi
         ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, nMode));
         ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(ClickButton(main, 1002));
+    ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
 }
 
 void AddCondition(CMainDlg& main, const std::function<void(CDialog&)>& fill)
@@ -76,14 +75,14 @@ void AddCondition(CMainDlg& main, const std::function<void(CDialog&)>& fill)
         fill(dlg);
         ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(ClickButton(main, 1001));
+    ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
 }
 
 void DoubleClickRow(CMainDlg& main, int nRow)
 {
     for (int i = 0; i < main.m_list.GetItemCount(); ++i) main.m_list.SetItemState(i, 0, LVIS_SELECTED);
     main.m_list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(DoubleClickEntry(main, 1003, nRow));
+    ASSERT_TRUE(DoubleClickEntry(main, IDC_LIST, nRow));
 }
 
 }  // namespace
@@ -106,7 +105,7 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
             ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, 3));
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(ClickButton(main, 1002));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
         EXPECT_EQ(boxes.GetCount(), 0u) << boxes.Last().strText;
         ASSERT_EQ(main.m_list.GetItemCount(), 1);
         EXPECT_EQ(Row(main, 0), (std::vector<std::string>{"0", "过程", "单次执行", "REG[U16,0x0010]＝1;"}));
@@ -114,10 +113,10 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
 
         std::string shown;
         QueueModalHook([&](CDialog& preview) {
-            shown = preview.GetDlgItem(1009)->GetWindowText();
+            shown = preview.GetDlgItem(IDC_CODE)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });
-        ASSERT_TRUE(ClickButton(main, 1076));
+        ASSERT_TRUE(ClickButton(main, IDC_TRANSLATE));
         EXPECT_NE(shown.find("    Proc_0();\r\n    while (1) {"), std::string::npos);
         EXPECT_NE(shown.find("void Proc_0(void)\r\n{\r\n    REG_SetU16(0x0010, 1);\r\n}\r\n"), std::string::npos);
     });
@@ -140,7 +139,7 @@ TEST_F(ItemCommandsTest, AddConditionWithSourceTargetsAndTheGlobalRule)
             EXPECT_EQ(ShownText(dlg), "REG[S16,0x0041]＞-5");
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(ClickButton(main, 1001));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
         EXPECT_EQ(boxes.GetCount(), 0u);
         ASSERT_EQ(main.m_list.GetItemCount(), 8);
         EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"131", "条件", "全局→2", "REG[S16,0x0041]＞-5"}));
@@ -201,6 +200,60 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
     });
 }
 
+TEST_F(ItemCommandsTest, EditKeepsAStatementTheEditorCannotRepack)
+{
+    // Procedure 1: a 255-byte statement (length byte 254, as a file may hold
+    // it; the editor packs into 254), then CALL 5.
+    CExpression wide(1);
+    wide.AddToken(TK_REG_S16, 1);
+    wide.AddToken(TK_EQ, 0);
+    wide.AddToken(TK_NOT, 0);
+    wide.AddToken(TK_FP32, 0);
+    for (int i = 0; i < 61; ++i) {
+        wide.AddToken(TK_ADD, 0);
+        wide.AddToken(TK_S16, 7);
+    }
+    Record rec(2 + 255, 0);
+    rec[0] = 0x02;
+    ASSERT_EQ(wide.Pack(rec.data() + 2, 255), 255);
+    for (const uint8_t b : {0x02, 0xA0, 0x05, 0x00}) rec.push_back(b);
+
+    Run({}, [&](CMainDlg& main) {
+        main.m_store.Append(std::make_unique<Record>(rec));
+        main.RefreshList();
+        CScriptedMessageBoxes boxes;
+
+        // OK without a change keeps every byte.
+        QueueModalHook([&](CDialog& dlg) {
+            auto* pList = static_cast<CListBox*>(dlg.GetDlgItem(IDC_STATEMENTS));
+            EXPECT_EQ(pList->GetCount(), 2);
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+            EXPECT_TRUE(dlg.IsEnded());
+        });
+        DoubleClickRow(main, 0);
+        EXPECT_EQ(boxes.GetCount(), 0u);
+        ASSERT_EQ(main.m_store.GetCount(), 1u);
+        EXPECT_EQ(*main.m_store.GetAt(0), rec);
+
+        // Changed, it cannot be stored: refused and picked up, never dropped.
+        QueueModalHook([&](CDialog& dlg) {
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 0));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
+            InsertValue(dlg, T_S16, "8");
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 1));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(IDC_STATEMENTS))->GetCurSel(), 0);
+            EXPECT_EQ(dlg.GetDlgItem(IDC_COMMIT)->GetWindowText(), "编辑表达式");
+            ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
+        });
+        DoubleClickRow(main, 0);
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strText, "表达式过长");
+        EXPECT_EQ(*main.m_store.GetAt(0), rec);
+    });
+}
+
 TEST_F(ItemCommandsTest, CallAndJumpKeysWithTheirMessages)
 {
     // Store: procedures 0 (mode 3), 1 (mode 0), 2 (mode 1), 3 (mode 2), 44 (mode 0),
@@ -237,7 +290,7 @@ TEST_F(ItemCommandsTest, CallAndJumpKeysWithTheirMessages)
                 EXPECT_EQ(ShownText(dlg), c.display);
                 ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
             });
-            ASSERT_TRUE(ClickButton(main, 1002));
+            ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
             if (c.message) {
                 ASSERT_EQ(boxes.GetCount(), 1u);
                 EXPECT_EQ(boxes.Last().strText, c.message);
@@ -260,9 +313,9 @@ TEST_F(ItemCommandsTest, CancelChangesNothing)
             ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
         });
-        ASSERT_TRUE(ClickButton(main, 1002));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
         QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDCANCEL)); });
-        ASSERT_TRUE(ClickButton(main, 1001));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
         for (int row : {1, 5}) {
             QueueModalHook([&](CDialog& dlg) {
                 ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
@@ -342,7 +395,7 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
     Run({saved, Example("registers.ini")}, [&](CMainDlg& main) {
         std::string shown;
         QueueModalHook([&](CDialog& preview) {
-            shown = preview.GetDlgItem(1009)->GetWindowText();
+            shown = preview.GetDlgItem(IDC_CODE)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });
         main.OnTranslate();

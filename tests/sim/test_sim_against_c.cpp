@@ -14,7 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "sim/Simulator.h"
 
 using namespace tavrin_test;
@@ -82,16 +82,18 @@ public:
         static int available = -1;
         if (available < 0) {
             mkdir(kWorkRoot.c_str(), 0755);
-            const std::string obj = kWorkRoot + "/register_harness.o";
-            available = RunShell(std::string(kCompile) + " -c " + kHarnessDir +
-                                 "/register_harness.c -o " + obj + " >/dev/null 2>&1") == 0;
+            available = RunShell("echo 'int main(void){return 0;}' | " + std::string(kCompile) +
+                                 " -x c - -o /dev/null >/dev/null 2>&1") == 0;
         }
         return available == 1;
     }
 
+    // Tests run in parallel processes: each has its own folder.
     explicit CCHarness(const std::string& name) : m_strDir(kWorkRoot + "/" + name)
     {
         mkdir(m_strDir.c_str(), 0755);
+        EXPECT_EQ(0, RunShell(std::string(kCompile) + " -c " + kHarnessDir +
+                              "/register_harness.c -o " + m_strDir + "/register_harness.o"));
     }
 
     CRunResult Run(const std::string& cText, int nPasses, bool bHighFirst,
@@ -102,7 +104,7 @@ public:
         const std::string exe = m_strDir + "/program";
         std::remove(exe.c_str());
         if (RunShell(std::string(kCompile) + " -I" + kHarnessDir + " " + m_strDir + "/program.c " +
-                     kWorkRoot + "/register_harness.o -o " + exe + " >" + m_strDir +
+                     m_strDir + "/register_harness.o -o " + exe + " >" + m_strDir +
                      "/build.log 2>&1") != 0) {
             result.bRefused = true;
             return result;
@@ -278,6 +280,12 @@ private:
     uint32_t FloatBits()
     {
         float f;
+        if (Chance(0.05)) {
+            // Not finite: the text writes them as divisions by zero.
+            static const uint32_t kBits[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FA00001u,
+                                             0xFFC00000u};
+            return kBits[Below(5)];
+        }
         if (m_bExactFloats && Chance(0.5)) {
             static const float kOdd[] = {0.1f, -3.3333333f, 1e-7f, 3.0e9f, -1.0e20f, 16777217.0f,
                                          2147483648.0f, 4294967296.0f, 1.0e38f, -0.0f};

@@ -39,6 +39,8 @@ const CliCommand kCommands[] = {
      "      Writes the item list: ID, type, usage and content, tab-separated\n"
      "      (default encoding utf-8).\n",
      RunList},
+    {"check", "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n      检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n", RunCheck},
+    {"xref", "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n", RunXref},
 };
 
 const CliCommand* FindCommand(const char* name)

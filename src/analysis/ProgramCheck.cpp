@@ -191,19 +191,19 @@ public:
         : m_store(store), m_pTable(pTable && pTable->GetCount() > 0 ? pTable : nullptr)
     {
         m_schedule = BuildSchedule(store);
-        m_index.Build(store);
-        m_listUnplaced = m_schedule.m_listUnplaced;
-        std::sort(m_listUnplaced.begin(), m_listUnplaced.end());
     }
 
     std::vector<CFinding> Run()
     {
+        m_index.Build(m_store, [this](const CUsePlace& place, const CExpression& expr) {
+            CheckExpression(place, expr);
+        });
+        Prepare();
         CheckDuplicates();
         CheckCalls();
         CheckConditions();
         CheckProcedures();
         CheckCycles();
-        CheckStatements();
         CheckRegisters();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const CFinding& a, const CFinding& b) {
@@ -219,6 +219,8 @@ public:
     // Conditions evaluated nowhere, in store order.
     std::vector<ProgramItem> NeverEvaluated()
     {
+        m_index.BuildItemRefs(m_store);
+        Prepare();
         FindCalledFunctions();
         std::vector<ProgramItem> conditions;
         for (ProgramItem item : m_store.GetItems()) {
@@ -229,6 +231,12 @@ public:
     }
 
 private:
+    void Prepare()
+    {
+        m_listUnplaced = m_schedule.m_listUnplaced;
+        std::sort(m_listUnplaced.begin(), m_listUnplaced.end());
+    }
+
     void Add(CheckRule rule, size_t nItemIndex, int nStatement, std::string message)
     {
         CFinding finding;
@@ -410,7 +418,7 @@ private:
             const ProgramItem item = m_store.GetAt(i);
             if (!IsProcedureItem(item))
                 continue;
-            if (GetStatementSpans(*item).empty())
+            if (GetRecordLength(*item) <= PROC_STATEMENTS)
                 Add(RULE_EMPTY_PROCEDURE, i, -1, "过程没有语句");
             const int nMode = GetExecMode(item);
             if (IsFirst(item) && HasCase(nMode) && !reached[GetRecordId(*item)])
@@ -635,36 +643,46 @@ private:
         }
     }
 
-    void CheckStatements()
+    // Each statement and condition expression as the index decodes it.
+    void CheckExpression(const CUsePlace& place, const CExpression& expr)
     {
-        CExpression statement(1);
-        for (size_t i = 0; i < m_store.GetCount(); ++i) {
-            const ProgramItem item = m_store.GetAt(i);
-            if (IsConditionItem(item)) {
-                const CExpression condition = UnpackConditionExpression(*item);
-                if (!condition.IsValid(1))
-                    Add(RULE_UNFINISHED, i, -1,
-                        condition.GetTokenCount() == 0 ? "条件表达式是空的" : "条件表达式不完整");
-                else if (CDivisionScan(condition.GetTokens(), 0, false).FindsDivisionByZero())
-                    Add(RULE_DIVISION_BY_ZERO, i, -1, "整数除法的除数是常数 0");
+        const std::vector<Token>& tokens = expr.GetTokens();
+        if (place.bCondition) {
+            if (!expr.IsValid(1))
+                Add(RULE_UNFINISHED, place,
+                    tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
+            else if (MayDivideByZero(tokens) &&
+                     CDivisionScan(tokens, 0, false).FindsDivisionByZero())
+                Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+            return;
+        }
+        if (!expr.IsValid(1)) {
+            Add(RULE_UNFINISHED, place,
+                tokens.size() <= 2 ? "语句不完整：寄存器＝后面没有表达式" : "语句不完整");
+        } else if (!tokens.empty() && !IsJumpKind(tokens[0].nKind) && MayDivideByZero(tokens) &&
+                   CDivisionScan(tokens, 2, true).FindsDivisionByZero()) {
+            Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+        }
+    }
+
+    // A quick look for a division whose divisor begins with an integer 0:
+    // only then is the expression read with precedence.
+    static bool MayDivideByZero(const std::vector<Token>& tokens)
+    {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].nKind != TK_DIV)
                 continue;
-            }
-            if (!IsProcedureItem(item))
-                continue;
-            int nStatement = 0;
-            for (const auto& span : GetStatementSpans(*item)) {
-                statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
-                const std::vector<Token>& tokens = statement.GetTokens();
-                if (!statement.IsValid(1)) {
-                    Add(RULE_UNFINISHED, i, nStatement,
-                        tokens.size() <= 2 ? "语句不完整：寄存器＝后面没有表达式" : "语句不完整");
-                } else if (!tokens.empty() && !IsJumpKind(tokens[0].nKind) &&
-                           CDivisionScan(tokens, 2, true).FindsDivisionByZero()) {
-                    Add(RULE_DIVISION_BY_ZERO, i, nStatement, "整数除法的除数是常数 0");
-                }
-                ++nStatement;
+            size_t j = i + 1;
+            while (j < tokens.size() && tokens[j].nKind == TK_LPAREN)
+                ++j;
+            if (j < tokens.size() && IsLiteralKind(tokens[j].nKind) && tokens[j].nKind != TK_FP32) {
+                const uint32_t value = tokens[j].nKind <= TK_U16 ? tokens[j].nValue & 0xFFFF
+                                                                 : tokens[j].nValue;
+                if (value == 0)
+                    return true;
             }
         }
+        return false;
     }
 
     void CheckRegisters()

@@ -11,9 +11,28 @@ bool IsWideKind(int32_t nKind) { return nKind >= TK_REG_S32 && nKind <= TK_REG_F
 
 }  // namespace
 
-void CWhereUsedIndex::Build(const CProgramStore& store)
+void CWhereUsedIndex::Build(const CProgramStore& store, const ExpressionVisitor& visit)
 {
-    m_listRegisterUses.clear();
+    Walk(store, visit, true);
+}
+
+void CWhereUsedIndex::BuildItemRefs(const CProgramStore& store)
+{
+    Walk(store, ExpressionVisitor(), false);
+}
+
+void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& visit,
+                           bool bRegisters)
+{
+    std::vector<CRegisterUse> uses;
+    if (bRegisters) {
+        // A register token takes 3 packed bytes: an upper bound that saves
+        // the growth of a large program's list.
+        size_t nBytes = 0;
+        for (size_t i = 0; i < store.GetCount(); ++i)
+            nBytes += store.GetAt(i)->size();
+        uses.reserve(nBytes / 3);
+    }
     for (auto& refs : m_aItemRefs)
         refs.clear();
 
@@ -25,7 +44,7 @@ void CWhereUsedIndex::Build(const CProgramStore& store)
             continue;
         CUsePlace place;
         place.item = item;
-        place.nItemIndex = i;
+        place.nItemIndex = static_cast<uint32_t>(i);
         place.nItemId = GetRecordId(*item);
         place.bCondition = IsConditionRecord(*item);
         if (place.bCondition) {
@@ -40,24 +59,39 @@ void CWhereUsedIndex::Build(const CProgramStore& store)
                     continue;
                 m_aItemRefs[id].push_back(CItemRef{place, id, kHeader[k]});
             }
+            if (!bRegisters && !visit)
+                continue;
             condition = UnpackConditionExpression(rec);
             for (const Token& token : condition.GetTokens()) {
-                if (IsRegisterKind(token.nKind))
-                    m_listRegisterUses.push_back(CRegisterUse{
+                if (bRegisters && IsRegisterKind(token.nKind))
+                    uses.push_back(CRegisterUse{
                         place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, false});
             }
+            if (visit)
+                visit(place, condition);
             continue;
         }
         int nStatement = 0;
         for (const auto& span : GetStatementSpans(*item)) {
-            statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
             place.nStatement = nStatement++;
+            if (!bRegisters && !visit) {
+                // A CALL or GOTO statement begins with the kind and the ID; the
+                // grammar keeps nothing after it.
+                const uint8_t* p = item->data() + span.first;
+                if (span.second >= 3 && (p[1] == TK_CALL || p[1] == TK_GOTO))
+                    m_aItemRefs[p[2]].push_back(
+                        CItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
+                continue;
+            }
+            statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
             const std::vector<Token>& tokens = statement.GetTokens();
             for (size_t t = 0; t < tokens.size(); ++t) {
                 const Token& token = tokens[t];
                 if (IsRegisterKind(token.nKind)) {
+                    if (!bRegisters)
+                        continue;
                     // The grammar puts the target first, and only there.
-                    m_listRegisterUses.push_back(CRegisterUse{
+                    uses.push_back(CRegisterUse{
                         place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, t == 0});
                 } else if (IsJumpKind(token.nKind)) {
                     const uint8_t id = static_cast<uint8_t>(token.nValue & 0xFF);
@@ -65,12 +99,20 @@ void CWhereUsedIndex::Build(const CProgramStore& store)
                         CItemRef{place, id, token.nKind == TK_CALL ? REF_CALL : REF_GOTO});
                 }
             }
+            if (visit)
+                visit(place, statement);
         }
     }
-    std::stable_sort(m_listRegisterUses.begin(), m_listRegisterUses.end(),
-                     [](const CRegisterUse& a, const CRegisterUse& b) {
-                         return a.wAddress < b.wAddress;
-                     });
+    // By address, program order kept: a counting sort, since a large
+    // program has tens of thousands of uses.
+    std::vector<uint32_t> start(65537, 0);
+    for (const CRegisterUse& use : uses)
+        ++start[use.wAddress + 1u];
+    for (size_t a = 1; a < start.size(); ++a)
+        start[a] += start[a - 1];
+    m_listRegisterUses.resize(uses.size());
+    for (const CRegisterUse& use : uses)
+        m_listRegisterUses[start[use.wAddress]++] = use;
 }
 
 std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool bCovering) const

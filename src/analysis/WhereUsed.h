@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@ class CProgramStore;
 // statement (0-based); -1 for a condition's expression or header.
 struct CUsePlace {
     ProgramItem item = nullptr;
-    size_t nItemIndex = 0;
+    uint32_t nItemIndex = 0;
+    int32_t nStatement = -1;
     uint8_t nItemId = 0;
     bool bCondition = false;
-    int nStatement = -1;
 };
 
 struct CRegisterUse {
@@ -44,9 +45,17 @@ struct CItemRef {
     ItemRefKind kind = REF_CALL;
 };
 
+class CExpression;
+
+// Sees each decoded statement and condition expression while the index is
+// built, so that a caller needs no decoding of its own.
+using ExpressionVisitor = std::function<void(const CUsePlace&, const CExpression&)>;
+
 class CWhereUsedIndex {
 public:
-    void Build(const CProgramStore& store);
+    void Build(const CProgramStore& store, const ExpressionVisitor& visit = ExpressionVisitor());
+    // Only the item references, for callers that ask about no register.
+    void BuildItemRefs(const CProgramStore& store);
 
     // Every use, by address, then in program order.
     const std::vector<CRegisterUse>& GetRegisterUses() const { return m_listRegisterUses; }
@@ -63,6 +72,8 @@ public:
     std::vector<uint8_t> GetReferencedIds() const;
 
 private:
+    void Walk(const CProgramStore& store, const ExpressionVisitor& visit, bool bRegisters);
+
     std::vector<CRegisterUse> m_listRegisterUses;
     std::array<std::vector<CItemRef>, 256> m_aItemRefs;
 };

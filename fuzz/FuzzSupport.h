@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/Cp936.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 
 // A broken invariant must end the run so that libFuzzer keeps the input.
 #define FUZZ_CHECK(cond)                                                              \

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "analysis/WhereUsed.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "sim/ExprTree.h"
+#include "sim/TypeCheck.h"
 #include "translate/Schedule.h"
 
 namespace {
@@ -205,6 +207,7 @@ public:
         CheckProcedures();
         CheckCycles();
         CheckRegisters();
+        CheckTypes();
         std::stable_sort(m_findings.begin(), m_findings.end(),
                          [](const CFinding& a, const CFinding& b) {
                              if (a.nItemId != b.nItemId)
@@ -683,6 +686,31 @@ private:
             }
         }
         return false;
+    }
+
+    // What C refuses, as the simulator's type check finds it. Unfinished
+    // expressions and repeated IDs have rules of their own here.
+    void CheckTypes()
+    {
+        for (const CTypeProblem& problem : FindTypeProblems(m_schedule)) {
+            if (problem.strMessage == kIncompleteExpression ||
+                problem.strMessage == kDuplicateProcedure)
+                continue;
+            // The problem names an ID; with a repeated ID, the first item of
+            // that kind that has the statement.
+            for (size_t i = 0; i < m_store.GetCount(); ++i) {
+                const ProgramItem item = m_store.GetAt(i);
+                if (item->empty() || GetRecordId(*item) != problem.nItemId ||
+                    IsConditionRecord(*item) != problem.bCondition)
+                    continue;
+                if (problem.nStatement >= 0 &&
+                    static_cast<size_t>(problem.nStatement) >= GetStatementSpans(*item).size())
+                    continue;
+                Add(RULE_TYPE_PROBLEM, i, problem.bCondition ? -1 : problem.nStatement,
+                    problem.strMessage);
+                break;
+            }
+        }
     }
 
     void CheckRegisters()

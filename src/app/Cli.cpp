@@ -39,6 +39,11 @@ const CliCommand kCommands[] = {
      "      Writes the item list: ID, type, usage and content, tab-separated\n"
      "      (default encoding utf-8).\n",
      RunList},
+    {"simulate",
+     "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set SPEC=VALUE[@T]]...\n"
+     "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
+     "      Runs the program pass by pass as its C text would run; CSV of the registers.\n",
+     RunSimulate},
     {"check", "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n      检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n", RunCheck},
     {"xref", "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n", RunXref},
 };

@@ -1,6 +1,6 @@
 #include "analysis/ProgramCheck.h"
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 
 namespace cli {

@@ -9,8 +9,9 @@
 #include "app/Cli.h"
 #include "files/Cp936.h"
 #include "files/FileIO.h"
+#include "files/RegisterFile.h"
 #include "files/ProgramFile.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 
 namespace cli {
@@ -110,7 +111,7 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table)
     std::string reason;
     if (!ReadFileBytes(path, bytes, &reason))
         return Failed(OpenFailedText(path, reason));
-    table.LoadFromIniBytes(bytes);
+    ReadRegisterBytes(bytes, table);
     return Outcome();
 }
 

@@ -3,7 +3,7 @@
 
 #include "analysis/WhereUsed.h"
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 
 namespace cli {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/Cp936.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "analysis/ProgramCheck.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
+#include "files/RegisterFile.h"
 
 using namespace tavrin_test;
 
@@ -226,6 +227,20 @@ const std::vector<RuleCase>& RuleCases()
              AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), {Reg(0x30), Op(TK_EQ), Lit(1)}});
          },
          0, 1},
+        {"bit AND with a float operand", RULE_TYPE_PROBLEM,
+         [](CProgramStore& s, CRegisterTable&) {
+             AddProcedure(s, 0, EXEC_ALWAYS,
+                          {Bump(0x10), {Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_AND),
+                                        Lit(1)}});
+         },
+         0, 1},
+        {"~ of a float in a called function", RULE_TYPE_PROBLEM,
+         [](CProgramStore& s, CRegisterTable&) {
+             AddProcedure(s, 0, EXEC_ALWAYS, {Call(130)});
+             AddCondition(s, 130, SOURCE_FUNCTION, TARGET_NONE, TARGET_NONE,
+                          {Reg(0x10), Op(TK_XOR), Lit(0, TK_FP32)});
+         },
+         1, -1},
         {"division by the literal 0", RULE_DIVISION_BY_ZERO,
          [](CProgramStore& s, CRegisterTable&) {
              AddProcedure(s, 0, EXEC_ALWAYS, {{Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Lit(0)}});
@@ -303,8 +318,6 @@ TEST(ProgramCheck, EveryRuleHasAFixture)
     std::set<CheckRule> covered;
     for (const RuleCase& c : RuleCases())
         covered.insert(c.rule);
-    // The type rule's fixtures live with its own test.
-    covered.insert(RULE_TYPE_PROBLEM);
     for (int rule = 1; rule < RULE_COUNT_END; ++rule)
         EXPECT_TRUE(covered.count(static_cast<CheckRule>(rule))) << GetRuleCode(static_cast<CheckRule>(rule));
 }
@@ -316,7 +329,7 @@ TEST(ProgramCheck, ExampleProgramHasNoErrorOrWarning)
     ASSERT_TRUE(ReadFileBytes(std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg", bytes, nullptr));
     ASSERT_EQ(PRG_LOADED, ReadProgramFile(bytes, store));
     CRegisterTable table;
-    ASSERT_GT(table.LoadFromIni(std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini"), 0);
+    ASSERT_GT(ReadRegisterFile(std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini", table).nValues, 0);
     for (const CRegisterTable* pTable : {static_cast<const CRegisterTable*>(nullptr), static_cast<const CRegisterTable*>(&table)}) {
         const std::vector<CFinding> findings = CheckProgram(store, pTable);
         const CFindingCounts counts = CountFindings(findings);
@@ -381,6 +394,15 @@ TEST(ProgramCheck, CorrectProgramsAreSilent)
          [](CProgramStore& s, CRegisterTable&) {
              AddProcedure(s, 0, EXEC_ALWAYS, {{Reg(0x10, TK_REG_S32), Op(TK_EQ), Lit(1)}});
              AddCondition(s, 128, SOURCE_GLOBAL, TARGET_NONE, TARGET_NONE, {Reg(0x11), Op(TK_NE), Lit(0)});
+         }},
+        {"floats where C takes them",
+         [](CProgramStore& s, CRegisterTable&) {
+             AddProcedure(s, 0, EXEC_ALWAYS,
+                          {{Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_MUL),
+                            Lit(0x3FC00000, TK_FP32), Op(TK_SUB), Reg(0x10)}});
+             AddCondition(s, 128, SOURCE_GLOBAL, TARGET_NONE, TARGET_NONE,
+                          {Op(TK_NOT), Reg(0x20, TK_REG_FP32), Op(TK_AND), Reg(0x10), Op(TK_OR),
+                           Reg(0x20, TK_REG_FP32), Op(TK_GT), Lit(1)});
          }},
         {"divisions that are not by an integer 0",
          [](CProgramStore& s, CRegisterTable&) {

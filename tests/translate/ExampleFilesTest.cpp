@@ -9,6 +9,7 @@
 #include "TranslateTestSupport.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
+#include "files/RegisterFile.h"
 
 using namespace tavrin_test;
 
@@ -53,7 +54,7 @@ TEST(ExampleFiles, DemoFilesTranslateToTheDemoText)
     CProgramStore store;
     ASSERT_EQ(PRG_LOADED, ReadProgramFile(bytes, store));
     CRegisterTable table;
-    EXPECT_EQ(3, table.LoadFromIni(kExamples + "registers.ini"));
+    EXPECT_EQ(3, ReadRegisterFile(kExamples + "registers.ini", table).nValues);
     ASSERT_EQ(3u, table.GetCount());
     EXPECT_EQ("TARGET_POSITION", table.GetEntries()[2].m_strName);
     EXPECT_EQ("目标位置", table.GetEntries()[2].m_strComment);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"

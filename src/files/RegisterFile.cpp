@@ -1,10 +1,9 @@
-#include "files/RegisterTable.h"
-
-#include <algorithm>
+#include "files/RegisterFile.h"
 
 #include "files/Cp936.h"
 #include "files/FileIO.h"
 #include "files/IniFile.h"
+#include "model/RegisterTable.h"
 #include "model/ValueEntry.h"
 
 namespace {
@@ -48,33 +47,40 @@ std::string DropCutCp936Tail(const std::string& value)
 
 }  // namespace
 
-int CRegisterTable::LoadFromIni(const std::string& path)
+RegisterFileRead ReadRegisterFile(const std::string& path, CRegisterTable& table, RegisterEncoding nEncoding)
 {
-    Clear();
+    table.Clear();
     std::string bytes;
-    if (!ReadFileBytes(path, bytes, nullptr))
-        return 0;
-    return LoadFromIniBytes(bytes);
+    RegisterFileRead read;
+    if (!ReadFileBytes(path, bytes, &read.strReason)) {
+        read.bOpened = false;
+        return read;
+    }
+    return ReadRegisterBytes(bytes, table, nEncoding);
 }
 
-int CRegisterTable::LoadFromIniBytes(const std::string& bytes)
+RegisterFileRead ReadRegisterBytes(const std::string& bytes, CRegisterTable& table, RegisterEncoding nEncoding)
 {
-    Clear();
+    table.Clear();
+    RegisterFileRead read;
 
     // A BOM says UTF-8 outright; without one, only text that is valid UTF-8
     // and not plain ASCII is taken as UTF-8, since CP936 rarely forms it.
-    const bool bUtf8 = StartsWithUtf8Bom(bytes) ||
-                       (HasNonAscii(bytes) && cp936::IsValidUtf8(bytes));
+    bool bUtf8 = StartsWithUtf8Bom(bytes) || (HasNonAscii(bytes) && cp936::IsValidUtf8(bytes));
+    if (nEncoding == REG_ENCODING_GBK)
+        bUtf8 = false;
+    else if (nEncoding == REG_ENCODING_UTF8)
+        bUtf8 = true;
+    read.nEncoding = bUtf8 ? REG_ENCODING_UTF8 : REG_ENCODING_GBK;
 
     CIniFile ini;
     ini.Parse(bytes);
 
-    int nRead = 0;
     for (int n = 0;; ++n) {
         std::string value = ini.GetValue(REGLIST_SECTION, std::to_string(n));
         if (value.empty())
             break;
-        ++nRead;
+        ++read.nValues;
         value = bUtf8 ? cp936::SanitizeUtf8(value) : cp936::Decode(DropCutCp936Tail(value));
 
         std::vector<std::string> fields = SplitFields(value, ",");
@@ -89,58 +95,9 @@ int CRegisterTable::LoadFromIniBytes(const std::string& bytes)
         entry.m_wCount = static_cast<uint16_t>(static_cast<uint32_t>(ReadDecimalField(fields[1])));
         entry.m_strName = fields[2];
         entry.m_strComment = fields[3];
-        Append(entry);
+        table.Append(entry);
     }
-    return nRead;
-}
-
-// Below this many entries a walk is as quick as the index and needs no memory.
-constexpr size_t kIndexedTableSize = 16;
-
-void CRegisterTable::BuildIndex() const
-{
-    m_aIndex.assign(0x10000, 0);
-    // Entries are taken in table order and each fills only the addresses no
-    // earlier entry holds; next[a] leads to the first unfilled address from
-    // a on, so every address is filled once however much the runs overlap.
-    std::vector<uint32_t> next(0x10001);
-    for (uint32_t a = 0; a <= 0x10000; ++a) next[a] = a;
-    auto find = [&next](uint32_t a) {
-        uint32_t root = a;
-        while (next[root] != root) root = next[root];
-        while (next[a] != root) {
-            const uint32_t up = next[a];
-            next[a] = root;
-            a = up;
-        }
-        return root;
-    };
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const uint32_t base = m_entries[i].m_wBase;
-        const uint32_t end = std::min<uint32_t>(base + m_entries[i].m_wCount, 0x10000);
-        for (uint32_t a = find(base); a < end; a = find(a)) {
-            m_aIndex[a] = static_cast<uint32_t>(i + 1);
-            next[a] = a + 1;
-        }
-    }
-    m_bIndexValid = true;
-}
-
-const RegisterEntry* CRegisterTable::FindByAddress(uint32_t address) const
-{
-    const uint32_t a = address & 0xFFFFu;
-    if (m_entries.size() >= kIndexedTableSize && m_entries.size() < 0xFFFFFFFFu) {
-        if (!m_bIndexValid)
-            BuildIndex();
-        const uint32_t n = m_aIndex[a];
-        return n ? &m_entries[n - 1] : nullptr;
-    }
-    for (const RegisterEntry& entry : m_entries) {
-        const uint32_t base = entry.m_wBase;
-        if (base <= a && a < base + entry.m_wCount)
-            return &entry;
-    }
-    return nullptr;
+    return read;
 }
 
 std::vector<std::string> SplitFields(const std::string& text, const std::string& sep)

@@ -25,13 +25,6 @@ public:
         m_bIndexValid = false;
     }
 
-    // Clears the table, then reads section REGLIST of the file. Returns the
-    // number of non-empty values read, skipped ones included. A file that
-    // cannot be read leaves the table empty and gives 0.
-    int LoadFromIni(const std::string& path);
-    // The same from the file's bytes (CP936, or UTF-8 when it says so).
-    int LoadFromIniBytes(const std::string& bytes);
-
     // First entry whose run holds the low 16 bits of the address, or null.
     const RegisterEntry* FindByAddress(uint32_t address) const;
 
@@ -47,12 +40,3 @@ private:
     mutable std::vector<uint32_t> m_aIndex;
     mutable bool m_bIndexValid = false;
 };
-
-// Splits at every non-overlapping match of sep (non-empty); m matches give
-// m + 1 fields, none trimmed or dropped.
-std::vector<std::string> SplitFields(const std::string& text, const std::string& sep);
-
-// "%x" / atoi style reading, as the description file's fields are read.
-// ReadHexField returns false when the text holds no hexadecimal digit.
-bool ReadHexField(const std::string& text, uint32_t& value);
-int32_t ReadDecimalField(const std::string& text);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "analysis/ProgramCheck.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"

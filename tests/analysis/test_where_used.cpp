@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "analysis/WhereUsed.h"
 
 using namespace tavrin_test;

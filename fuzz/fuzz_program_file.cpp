@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "files/ProgramFile.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"

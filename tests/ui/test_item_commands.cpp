@@ -1,7 +1,7 @@
 // Whole flows through the main window: adding, editing and cancelling items
 // with the two editors, and a program built only through them.
 
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 
 using namespace tavrin_test;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "files/Cp936.h"
 
 extern char** environ;

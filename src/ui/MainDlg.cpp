@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
@@ -19,6 +21,13 @@ const char* const kDiscardQuestion = "当前程序尚未保存，确定要放弃
 const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除，真的要删除该过程吗?";
 
 namespace {
+
+std::string FolderOf(const std::string& strPath)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
+    return ec ? std::string() : absolute.parent_path().string();
+}
 
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
@@ -128,7 +137,7 @@ void CMainDlg::OnCancel()
 bool CMainDlg::ConfirmDiscard()
 {
     if (!m_bModified) return true;
-    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
@@ -247,7 +256,10 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         UpdateWindowState();
     }
     if (outcome.bRefresh) RefreshList();
-    return outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+    const bool bLoaded =
+        outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+    if (bLoaded) m_strLastFolder = FolderOf(strPath);
+    return bLoaded;
 }
 
 bool CMainDlg::SaveFile(const std::string& strPath)
@@ -259,6 +271,7 @@ bool CMainDlg::SaveFile(const std::string& strPath)
     }
     m_history.MarkSaved();
     m_bModified = false;
+    m_strLastFolder = FolderOf(strPath);
     m_strCurrentFile = strPath;
     m_recentFiles.Add(strPath);
     StoreRecentFiles(m_recentFiles);
@@ -269,6 +282,7 @@ bool CMainDlg::SaveFile(const std::string& strPath)
 void CMainDlg::OnOpen()
 {
     CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
+    dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK) return;
     OpenFile(dlgFile.GetPathName());
 }
@@ -277,6 +291,7 @@ void CMainDlg::OnSave()
 {
     // The platform dialog's own overwrite question stays on.
     CFileDialog dlgFile(FALSE, "*.prg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
+    dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK) return;
     SaveFile(dlgFile.GetPathName());
 }

@@ -39,6 +39,9 @@ const CliCommand kCommands[] = {
      "      Writes the item list: ID, type, usage and content, tab-separated\n"
      "      (default encoding utf-8).\n",
      RunList},
+    {"text", "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n", RunText},
+    {"build", "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。\n", RunBuild},
+    {"diff", "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。\n", RunDiff},
 };
 
 const CliCommand* FindCommand(const char* name)
@@ -108,7 +111,7 @@ int RunCommandLine(int argc, char** argv)
     } catch (const std::length_error&) {
         outcome = Failed("内存不足，无法完成");
     }
-    if (outcome.nExitCode == EXIT_USAGE) {
+    if (outcome.bUsage) {
         std::fprintf(stderr, "tavrin: %s\n", outcome.strMessage.c_str());
         PrintUsage(stderr);
     } else if (!outcome.strMessage.empty()) {

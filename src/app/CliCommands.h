@@ -9,5 +9,8 @@ namespace cli {
 
 Outcome RunTranslate(int argc, char** argv);
 Outcome RunList(int argc, char** argv);
+Outcome RunText(int argc, char** argv);
+Outcome RunBuild(int argc, char** argv);
+Outcome RunDiff(int argc, char** argv);
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include "files/ProgramFile.h"
 #include "files/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "text/ProgramText.h"
 
 namespace cli {
 
@@ -134,6 +135,36 @@ Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding e
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0)
         return Failed("写入标准输出失败");
+    return Outcome();
+}
+
+}  // namespace cli
+
+namespace cli {
+
+Outcome LoadProgramText(const std::string& path, const CRegisterTable& table, CProgramStore& store)
+{
+    std::string text;
+    std::string reason;
+    if (!ReadFileBytes(path, text, &reason))
+        return Failed(OpenFailedText(path, reason));
+    TextError error;
+    if (!ReadProgramText(text, &table, store, error))
+        return Failed(path + ":" + error.Format());
+    return Outcome();
+}
+
+Outcome LoadProgramOrText(const std::string& path, const CRegisterTable& table, CProgramStore& store)
+{
+    std::string bytes;
+    std::string reason;
+    if (!ReadFileBytes(path, bytes, &reason))
+        return Failed(OpenFailedText(path, reason));
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))
+        return LoadProgram(path, store);
+    TextError error;
+    if (!ReadProgramText(bytes, &table, store, error))
+        return Failed(path + ":" + error.Format());
     return Outcome();
 }
 

@@ -26,11 +26,14 @@ enum class Encoding { Gbk, Utf8 };
 struct Outcome {
     int nExitCode = EXIT_DONE;
     std::string strMessage;
+    // A usage error: the usage text follows the message. Not every exit 2
+    // is one (diff's trouble).
+    bool bUsage = false;
 
     bool IsDone() const { return nExitCode == EXIT_DONE && strMessage.empty(); }
 };
 
-inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
+inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message, true}; }
 inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
 
 std::string ToPath(const QString& text);
@@ -76,5 +79,16 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table);
 Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table);
 // An empty path is standard output.
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
+
+}  // namespace cli
+
+namespace cli {
+
+// A program in its text form (UTF-8); the table names registers. An error
+// in the text is "PATH:LINE:COLUMN: message".
+Outcome LoadProgramText(const std::string& path, const CRegisterTable& table, CProgramStore& store);
+// A .prg or a text form, told apart by their first bytes: every program
+// file has a zero byte among its first two, no text has one.
+Outcome LoadProgramOrText(const std::string& path, const CRegisterTable& table, CProgramStore& store);
 
 }  // namespace cli

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "files/ProgramFile.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"

@@ -2,7 +2,7 @@
 
 #include "app/CliCommands.h"
 #include "files/ProgramFile.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 
 namespace cli {
@@ -19,7 +19,7 @@ Outcome RunBuild(int argc, char** argv)
     if (args.m_strOutput.empty())
         return Usage("build 需要用 -o 指定输出的 .prg 文件");
     CRegisterTable table;
-    outcome = LoadRegisters(args.m_strRegisters, table);
+    outcome = LoadRegisters(args.m_strRegisters, table, args.m_registerEncoding);
     if (!outcome.IsDone())
         return outcome;
     CProgramStore store;

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "text/ProgramDiff.h"
 
@@ -30,7 +30,7 @@ Outcome RunDiff(int argc, char** argv)
     if (!outcome.IsDone() || args.m_bHelp)
         return outcome.IsDone() ? outcome : Trouble(outcome);
     CRegisterTable table;
-    outcome = LoadRegisters(args.m_strRegisters, table);
+    outcome = LoadRegisters(args.m_strRegisters, table, args.m_registerEncoding);
     if (!outcome.IsDone())
         return Trouble(outcome);
     CProgramStore a, b;

@@ -1,6 +1,6 @@
 #include "app/CliCommands.h"
 #include "files/FileIO.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "text/ProgramText.h"
 

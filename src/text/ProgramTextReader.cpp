@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "text/ProgramText.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "text/ProgramText.h"

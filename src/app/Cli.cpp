@@ -39,6 +39,10 @@ const CliCommand kCommands[] = {
      "      Writes the item list: ID, type, usage and content, tab-separated\n"
      "      (default encoding utf-8).\n",
      RunList},
+    {"graph",
+     "  tavrin graph PROGRAM.prg [--registers FILE.ini] [-o OUT.svg|OUT.dot|OUT.png]\n"
+     "      Draws the program's state diagram (default: SVG to standard output).\n",
+     RunGraph},
 };
 
 const CliCommand* FindCommand(const char* name)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"

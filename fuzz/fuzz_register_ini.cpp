@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "files/IniFile.h"
+#include "files/RegisterFile.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     CRegisterTable table;
-    const int nRead = table.LoadFromIniBytes(bytes);
+    const int nRead = ReadRegisterBytes(bytes, table).nValues;
     FUZZ_CHECK(nRead >= 0 && table.GetCount() <= static_cast<size_t>(nRead));
     CheckIniValues(bytes, nRead);
 
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A second load replaces everything the first one read.
     CRegisterTable reloaded = MakeSmallRegisterTable();
-    FUZZ_CHECK(reloaded.LoadFromIniBytes(bytes) == nRead);
+    FUZZ_CHECK(ReadRegisterBytes(bytes, reloaded).nValues == nRead);
     FUZZ_CHECK(reloaded.GetCount() == table.GetCount());
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const RegisterEntry& a = table.GetEntries()[i];

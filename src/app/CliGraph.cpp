@@ -1,5 +1,5 @@
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "graph/GraphLayout.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"

@@ -1,5 +1,5 @@
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
 

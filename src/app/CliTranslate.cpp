@@ -1,5 +1,5 @@
 #include "app/CliCommands.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
 

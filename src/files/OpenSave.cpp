@@ -4,7 +4,8 @@
 
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
-#include "files/RegisterTable.h"
+#include "files/RegisterFile.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 
 std::string OpenFailedMessage(const std::string& strFileName) { return "打开文件“" + strFileName + "”失败"; }
@@ -33,7 +34,7 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
             outcome.strMessage = OpenFailedMessage(name) + "\n" + reason;
             return outcome;
         }
-        table.LoadFromIniBytes(bytes);
+        ReadRegisterBytes(bytes, table);
         // The table changed even when it came out empty, so the register
         // comments in the list must follow.
         outcome.nKind = OpenOutcome::OPEN_REGISTERS_LOADED;
@@ -59,6 +60,8 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         break;
     case PRG_BAD_CHECKSUM:
     case PRG_BAD_RECORD:
+    case PRG_CUT:
+    case PRG_TOO_MANY_RECORDS:
         outcome.nKind = OpenOutcome::OPEN_FAILED;
         outcome.bRefresh = true;
         outcome.strMessage = DamagedFileMessage(name);

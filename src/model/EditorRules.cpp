@@ -15,20 +15,20 @@ EditorVerdict Refuse(const char* pszMessage, bool bReplaceId = false)
     return verdict;
 }
 
-// Operator keys that both keypads share.
-int GetCommonKeyToken(int nCtrlId)
+// Operator keys that both keypads have.
+int GetCommonKeyToken(KeypadKey key)
 {
-    switch (nCtrlId) {
-    case 1057: return TK_ADD;
-    case 1058: return TK_SUB;
-    case 1059: return TK_MUL;
-    case 1060: return TK_DIV;
-    case 1028: return TK_EQ;
-    case 1030: return TK_LPAREN;
-    case 1031: return TK_RPAREN;
-    case 1021: return TK_AND;
-    case 1022: return TK_OR;
-    case 1023: return TK_NOT;
+    switch (key) {
+    case KEY_ADD: return TK_ADD;
+    case KEY_SUB: return TK_SUB;
+    case KEY_MUL: return TK_MUL;
+    case KEY_DIV: return TK_DIV;
+    case KEY_EQ: return TK_EQ;
+    case KEY_LPAREN: return TK_LPAREN;
+    case KEY_RPAREN: return TK_RPAREN;
+    case KEY_AND: return TK_AND;
+    case KEY_OR: return TK_OR;
+    case KEY_NOT: return TK_NOT;
     default: return -1;
     }
 }
@@ -54,22 +54,22 @@ std::vector<ComboEntry> GetOfferedProcedures(const CProgramStore& store)
 
 // ---------------------------------------------------------------- keypad
 
-int GetConditionKeyToken(int nCtrlId)
+int GetConditionKeyToken(KeypadKey key)
 {
-    switch (nCtrlId) {
-    case 1024: return TK_LT;
-    case 1025: return TK_GT;
-    case 1026: return TK_LE;
-    case 1027: return TK_GE;
-    case 1029: return TK_NE;
-    default: return GetCommonKeyToken(nCtrlId);
+    switch (key) {
+    case KEY_LT: return TK_LT;
+    case KEY_GT: return TK_GT;
+    case KEY_LE: return TK_LE;
+    case KEY_GE: return TK_GE;
+    case KEY_NE: return TK_NE;
+    default: return GetCommonKeyToken(key);
     }
 }
 
-int GetProcedureKeyToken(int nCtrlId)
+int GetProcedureKeyToken(KeypadKey key)
 {
-    if (nCtrlId == 1024) return TK_XOR;
-    return GetCommonKeyToken(nCtrlId);
+    if (key == KEY_XOR) return TK_XOR;
+    return GetCommonKeyToken(key);
 }
 
 int InsertRegisterToken(CExpression& expr, int nRegType, uint16_t wAddress)
@@ -192,7 +192,19 @@ EditorVerdict CheckStatementCommit(const CExpression* pCurrent)
 {
     if (!pCurrent || pCurrent->GetTokenCount() == 0) return Refuse("表达式不能为空");
     if (!pCurrent->IsValid(1)) return Refuse("表达式输入不完整");
+    if (pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY) return Refuse("表达式过长");
     return {};
+}
+
+PendingVerdict CheckPendingStatementOK(const CExpression* pPending)
+{
+    PendingVerdict result;
+    if (!pPending || pPending->GetTokenCount() == 0) return result;
+    if (pPending->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
+        result.verdict = Refuse("表达式过长");
+    else
+        result.bAskDiscard = true;
+    return result;
 }
 
 EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, const CProgramStore& store,
@@ -218,7 +230,7 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
 }
 
 EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements, const std::string& strId,
-                               bool bAddMode, const CProgramStore& store)
+                               bool bAddMode, const CProgramStore& store, const CStatementOrigins& origins)
 {
     EditorVerdict verdict = CheckProcedureIdText(strId);
     if (!verdict.Passed()) return verdict;
@@ -226,10 +238,20 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     if (statements.empty()) return Refuse("过程表达式不能为空!");
 
     // A record cannot hold an empty statement (its length byte ends the
-    // list), nor should it hold one changed in place into a broken form.
+    // list), nor should it hold one changed in place into a broken form;
+    // and none may be left out of the record.
+    size_t nLength = PROC_STATEMENTS;
     for (size_t i = 0; i < statements.size(); ++i) {
+        const char* pszProblem = nullptr;
         if (!statements[i]->IsValid(1)) {
-            verdict = Refuse("表达式输入不完整");
+            pszProblem = "表达式输入不完整";
+        } else {
+            const size_t nSize = origins.GetStoredBytes(*statements[i]).size();
+            if (nSize == 0) pszProblem = "表达式过长";
+            nLength += nSize;
+        }
+        if (pszProblem) {
+            verdict = Refuse(pszProblem);
             verdict.nStatement = static_cast<int>(i);
             return verdict;
         }
@@ -239,6 +261,6 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     if (bAddMode && store.IsIdUsed(ITEM_PROCEDURE, static_cast<uint8_t>(n))) return Refuse("过程ID已存在!", true);
 
     // The file keeps each record's length in 16 bits.
-    if (GetProcedureStoredLength(statements) > MAX_STORED_LENGTH) return Refuse("过程过长");
+    if (nLength > MAX_STORED_LENGTH) return Refuse("过程过长");
     return {};
 }

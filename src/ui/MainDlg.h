@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
 #include "ui/toolkit/DeleteKeyList.h"

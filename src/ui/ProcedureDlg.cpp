@@ -6,16 +6,19 @@
 #include "model/ProgramStore.h"
 #include "model/Token.h"
 #include "model/ValueEntry.h"
-#include "ui/EditorIds.h"
 #include "ui/res/Resource.h"
 
 namespace {
 
-// No comparison keys here; 1024 is XOR.
-constexpr int kOperatorKeys[] = {
-    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND,
-    IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_EQ, IDC_KEY_LPAREN, IDC_KEY_RPAREN,
-    IDC_KEY_LT_XOR,
+// No comparison keys here but "＝"; the key beside "~" is XOR.
+constexpr struct {
+    int nCtrlId;
+    KeypadKey key;
+} kOperatorKeys[] = {
+    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
+    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
+    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ}, {IDC_KEY_LPAREN, KEY_LPAREN},
+    {IDC_KEY_RPAREN, KEY_RPAREN}, {IDC_KEY_LT_XOR, KEY_XOR},
 };
 
 constexpr const char* kAddText = "添加表达式";
@@ -29,8 +32,8 @@ CProcedureDlg::CProcedureDlg(const CProgramStore& store, const CRegisterTable* p
 }
 
 BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
-    for (const int nKey : kOperatorKeys)
-        MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
+    for (const auto& k : kOperatorKeys)
+        MapCommand(k.nCtrlId, BN_CLICKED, [this, key = k.key] { OnOperatorKey(key); });
     ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
     ON_BN_CLICKED(IDC_COMMIT, CommitStatement)
     ON_BN_CLICKED(IDC_KEY_CALL, OnCallKey)
@@ -92,6 +95,12 @@ CExpression* CProcedureDlg::GetSelectedStatement() const
     return IsListed(pStatement) ? pStatement : nullptr;
 }
 
+CExpression* CProcedureDlg::GetPendingStatement() const
+{
+    if (m_pEdited || !m_pPending || m_pCurrent != m_pPending.get()) return nullptr;
+    return m_pPending.get();
+}
+
 void CProcedureDlg::RefillList(bool bForce)
 {
     if (!bForce && m_listStatements.GetCount() == static_cast<int>(m_statements.size())) return;
@@ -109,6 +118,7 @@ void CProcedureDlg::ClearStatements()
     m_pPending.reset();
     m_pCurrent = nullptr;
     m_pEdited = nullptr;
+    m_origins = CStatementOrigins();
 }
 
 void CProcedureDlg::SelectStatement(CExpression* pStatement)
@@ -195,11 +205,18 @@ void CProcedureDlg::ReplaceIdWithNextFree()
 void CProcedureDlg::OnOK()
 {
     UpdateData(TRUE);
+    // A statement too long to be added stays in the composing box.
+    const PendingVerdict pending = CheckPendingStatementOK(GetPendingStatement());
+    if (!pending.verdict.Passed()) {
+        MessageBox(pending.verdict.strMessage);
+        return;
+    }
+
     std::vector<const CExpression*> statements;
     statements.reserve(m_statements.size());
     for (const auto& pStatement : m_statements) statements.push_back(pStatement.get());
 
-    const EditorVerdict verdict = CheckProcedureOK(statements, m_strID, !m_bEditMode, m_store);
+    const EditorVerdict verdict = CheckProcedureOK(statements, m_strID, !m_bEditMode, m_store, m_origins);
     if (!verdict.Passed()) {
         // The new ID is in the box before the message takes the focus away,
         // so that the box's own check finds nothing to say.
@@ -211,14 +228,22 @@ void CProcedureDlg::OnOK()
         MessageBox(verdict.strMessage);
         return;
     }
+
+    // Only now: the other checks may still send the user back to work on.
+    if (pending.bAskDiscard) {
+        if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+        m_pPending.reset();
+        m_pCurrent = nullptr;
+    }
     CDialog::OnOK();
 }
 
 // ---------------------------------------------------------------- keypad
 
-void CProcedureDlg::OnOperatorKey(int nCtrlId)
+void CProcedureDlg::OnOperatorKey(KeypadKey key)
 {
-    AppendToken(GetProcedureKeyToken(nCtrlId), 0);
+    AppendToken(GetProcedureKeyToken(key), 0);
     RefreshDisplay();
 }
 

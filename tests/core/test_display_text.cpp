@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/Record.h"

@@ -11,7 +11,7 @@
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 

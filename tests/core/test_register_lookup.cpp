@@ -2,7 +2,8 @@
 // address, whatever the size of the table (larger tables answer from an
 // index built on the first lookup after a change).
 
-#include "files/RegisterTable.h"
+#include "files/RegisterFile.h"
+#include "model/RegisterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -154,13 +155,13 @@ TEST(RegisterLookup, LoadedFileReplacesTheIndex)
     std::string file = "[REGLIST]\r\n";
     for (int i = 0; i < 40; ++i) file += std::to_string(i) + "=" + Hex(i * 16) + ",4,N" + std::to_string(i) + ",c\r\n";
     CRegisterTable table;
-    ASSERT_EQ(table.LoadFromIniBytes(file), 40);
+    ASSERT_EQ(ReadRegisterBytes(file, table).nValues, 40);
     ASSERT_NE(table.FindByAddress(0x10), nullptr);
     EXPECT_EQ(table.FindByAddress(0x10)->m_strName, "N1");
 
     std::string other = "[REGLIST]\r\n";
     for (int i = 0; i < 20; ++i) other += std::to_string(i) + "=" + Hex(0x100 + i) + ",1,M" + std::to_string(i) + ",c\r\n";
-    ASSERT_EQ(table.LoadFromIniBytes(other), 20);
+    ASSERT_EQ(ReadRegisterBytes(other, table).nValues, 20);
     EXPECT_EQ(table.FindByAddress(0x10), nullptr);
     ASSERT_NE(table.FindByAddress(0x105), nullptr);
     EXPECT_EQ(table.FindByAddress(0x105)->m_strName, "M5");

@@ -1,5 +1,6 @@
+#include "files/RegisterFile.h"
 #include "files/Cp936.h"
-#include "files/RegisterTable.h"
+#include "model/RegisterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(RegisterTable, EntryFromOneValue)
     };
     for (const auto& c : cases) {
         CRegisterTable table;
-        EXPECT_EQ(table.LoadFromIniBytes(MakeRegList({c.value})), 1) << c.value;
+        EXPECT_EQ(ReadRegisterBytes(MakeRegList({c.value}), table).nValues, 1) << c.value;
         ASSERT_EQ(table.GetCount(), c.entry ? 1u : 0u) << c.value;
         if (!c.entry)
             continue;
@@ -161,7 +162,7 @@ TEST(RegisterTable, KeySequence)
     };
     for (const auto& c : cases) {
         CRegisterTable table;
-        EXPECT_EQ(table.LoadFromIniBytes(c.file), c.read) << c.what;
+        EXPECT_EQ(ReadRegisterBytes(c.file, table).nValues, c.read) << c.what;
         std::vector<std::string> names;
         for (const RegisterEntry& e : table.GetEntries())
             names.push_back(e.m_strName);
@@ -172,9 +173,11 @@ TEST(RegisterTable, KeySequence)
 TEST(RegisterTable, FindByAddress)
 {
     CRegisterTable table;
-    ASSERT_EQ(table.LoadFromIniBytes(MakeRegList({"10,1,SPEED,motor speed", "20,2,POS,position",
-                                                   "FFF0,32,TAIL,t", "30,4,A,a", "32,1,B,b",
-                                                   "50,0,EMPTY,e"})),
+    ASSERT_EQ(ReadRegisterBytes(MakeRegList({"10,1,SPEED,motor speed", "20,2,POS,position",
+                                             "FFF0,32,TAIL,t", "30,4,A,a", "32,1,B,b",
+                                             "50,0,EMPTY,e"}),
+                                table)
+                  .nValues,
               6);
     const struct {
         uint32_t address;
@@ -198,17 +201,17 @@ TEST(RegisterTable, FindByAddress)
 TEST(RegisterTable, EachLoadReplacesTheTable)
 {
     CRegisterTable table;
-    ASSERT_EQ(table.LoadFromIniBytes(MakeRegList({"10,1,A,a", "20,1,B,b"})), 2);
-    ASSERT_EQ(table.LoadFromIniBytes(MakeRegList({"30,1,C,c"})), 1);
+    ASSERT_EQ(ReadRegisterBytes(MakeRegList({"10,1,A,a", "20,1,B,b"}), table).nValues, 2);
+    ASSERT_EQ(ReadRegisterBytes(MakeRegList({"30,1,C,c"}), table).nValues, 1);
     ASSERT_EQ(table.GetCount(), 1u);
     EXPECT_EQ(NameAt(table, 0x10), nullptr);
     EXPECT_STREQ(NameAt(table, 0x30), "C");
 
-    EXPECT_EQ(table.LoadFromIniBytes("[REGLIST]\n1=10,1,A,a\n"), 0);
+    EXPECT_EQ(ReadRegisterBytes("[REGLIST]\n1=10,1,A,a\n", table).nValues, 0);
     EXPECT_EQ(table.GetCount(), 0u);
 
     table.Append(RegisterEntry{0x40, 1, "D", "d"});
-    EXPECT_EQ(table.LoadFromIni(TAVRIN_BINARY_DIR "/no/such/dir/regs.ini"), 0);
+    EXPECT_EQ(ReadRegisterFile(TAVRIN_BINARY_DIR "/no/such/dir/regs.ini", table).nValues, 0);
     EXPECT_EQ(table.GetCount(), 0u);
 }
 
@@ -233,7 +236,7 @@ TEST(RegisterTable, Encodings)
     };
     for (const auto& c : cases) {
         CRegisterTable table;
-        EXPECT_GE(table.LoadFromIniBytes(c.file), 1) << c.what;
+        EXPECT_GE(ReadRegisterBytes(c.file, table).nValues, 1) << c.what;
         ASSERT_GE(table.GetCount(), 1u) << c.what;
         EXPECT_EQ(table.GetEntries()[0].m_strName, c.name) << c.what;
         EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment) << c.what;
@@ -273,21 +276,21 @@ TEST(RegisterTable, ValueCutAt255FileBytes)
     };
     for (const auto& c : cases) {
         CRegisterTable table;
-        ASSERT_EQ(table.LoadFromIniBytes(c.file), 1) << c.what;
+        ASSERT_EQ(ReadRegisterBytes(c.file, table).nValues, 1) << c.what;
         ASSERT_EQ(table.GetCount(), 1u) << c.what;
         EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment) << c.what;
     }
 
     // A cut that leaves fewer than four fields skips the value.
     CRegisterTable table;
-    EXPECT_EQ(table.LoadFromIniBytes(MakeRegList({"10,1," + std::string(300, 'n') + ",c"})), 1);
+    EXPECT_EQ(ReadRegisterBytes(MakeRegList({"10,1," + std::string(300, 'n') + ",c"}), table).nValues, 1);
     EXPECT_EQ(table.GetCount(), 0u);
 }
 
 TEST(RegisterTable, LoadsCp936FileFromDisk)
 {
     CRegisterTable table;
-    ASSERT_EQ(table.LoadFromIni(TAVRIN_SOURCE_DIR "/tests/data/ini/regs_cp936.ini"), 3);
+    ASSERT_EQ(ReadRegisterFile(TAVRIN_SOURCE_DIR "/tests/data/ini/regs_cp936.ini", table).nValues, 3);
     ASSERT_EQ(table.GetCount(), 3u);
     const RegisterEntry& mode = table.GetEntries()[0];
     EXPECT_EQ(mode.m_wBase, 0x0010);
@@ -321,7 +324,7 @@ TEST(RegisterTable, HostileBytesLoadSafely)
                 file += pieces[random() % pieces.size()];
         }
         CRegisterTable table;
-        const int read = table.LoadFromIniBytes(file);
+        const int read = ReadRegisterBytes(file, table).nValues;
         ASSERT_GE(read, static_cast<int>(table.GetCount()));
         for (const RegisterEntry& e : table.GetEntries()) {
             ASSERT_TRUE(cp936::IsValidUtf8(e.m_strName));

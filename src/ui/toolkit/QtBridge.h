@@ -70,6 +70,8 @@ extern const char* const kPropClientTop;
 int ClientTopOf(const QWidget* pWidget);
 
 DWORD WidgetStyle(const QWidget* pWidget);
+// A line or multi-line edit box, or the code view.
+bool IsEditWidget(const QObject* p);
 void SetEditTypingLimit(QWidget* pEdit, int nMax);
 int EditTypingLimit(const QWidget* pEdit);
 UINT VirtualKeyFromQt(int nQtKey);

@@ -13,10 +13,9 @@
 
 class QWidget;
 class QEvent;
-class QAbstractItemView;
-class QRect;
 class CDataExchange;
 class CWndHook;
+class CWnd;
 
 struct CRect {
     int left = 0;
@@ -52,6 +51,11 @@ public:
     UINT GetMenuState(int nPos) const;  // the item's flags
     const std::vector<Item>& GetItems() const { return m_items; }
     void RemoveAll() { m_items.clear(); }
+
+    // Shows the menu as a popup at a screen position. With TPM_RETURNCMD the
+    // chosen command (0 for none) is returned; otherwise it is sent to pWnd
+    // as WM_COMMAND and the result is whether one was chosen.
+    UINT TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const;
 
 private:
     std::vector<Item> m_items;
@@ -123,22 +127,6 @@ public:
     void MapNotify(UINT nId, UINT nCode, std::function<void(NMHDR*, LRESULT*)> fn);
     void MapMessage(UINT nMessage, std::function<LRESULT(WPARAM, LPARAM)> fn);
     BOOL HasMessageEntry(UINT nMessage) const;
-
-    // Acting like the user on a child control, for code that drives a
-    // dialog (tests, modal hooks). Each returns FALSE when the control is
-    // missing or cannot take the action (a disabled button).
-    BOOL ClickButton(int nId);
-    BOOL SetFocusTo(int nId);
-    BOOL KillFocus(int nId);  // focus leaves the control: EN_KILLFOCUS
-    BOOL TypeText(int nId, const std::string& strText);  // key by key
-    BOOL SelectComboEntry(int nId, int nIndex);          // CBN_SELCHANGE
-    BOOL SelectListEntry(int nId, int nIndex);           // list box line / list view row
-    BOOL DoubleClickEntry(int nId, int nIndex);          // LBN_DBLCLK / NM_DBLCLK
-    BOOL RightClickEntry(int nId, int nIndex);           // NM_RCLICK
-private:
-    QAbstractItemView* PrepareEntryClick(int nId, int nIndex, QRect& rect);
-
-public:
 
     // Child controls, kept by the dialog builder and DDX_Control: a bound
     // member replaces the dialog's own object for that ID.

@@ -1,0 +1,308 @@
+// The tavrin executable's command line, run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../translate/translate_test_support.h"
+#include "files/Cp936.h"
+
+extern char** environ;
+
+using namespace tavrin_test;
+
+namespace {
+
+const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
+const std::string kDemo = kExamples + "demo.prg";
+const std::string kRegisters = kExamples + "registers.ini";
+
+struct RunResult {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+const std::vector<std::string>& DemoListLines()
+{
+    static const std::vector<std::string> lines = {
+        "0\t过程\t单次执行\tREG[U16,0x0010 运行模式]＝1;",
+        "1\t过程\t条件单次\tREG[S32,0x0100 目标位置]＝20000l;",
+        "2\t过程\t条件常态\tREG[S16,0x0041 速度]＝REG[S16,0x0041 速度]＋1;",
+        "3\t过程\t常态执行\tCALL 130;",
+        "128\t条件\t1→2\tREG[S32,0x0100 目标位置]≥20000l",
+        "129\t条件\t全局→1\tREG[U16,0x0010 运行模式]＝0",
+        "130\t条件\t函数→1\tREG[U16,0x0020]≠0",
+    };
+    return lines;
+}
+
+std::string JoinLf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "tavrin_cli_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_strDir = pattern + "/";
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    std::string Path(const std::string& name) const { return m_strDir + name; }
+
+    RunResult Run(const std::vector<std::string>& args) const
+    {
+        const std::string outPath = Path(".stdout");
+        const std::string errPath = Path(".stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> all = {TAVRIN_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        RunResult result;
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
+            return result;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.strOut = ReadWhole(outPath);
+        result.strErr = ReadWhole(errPath);
+        return result;
+    }
+
+    std::string m_strDir;
+};
+
+}  // namespace
+
+TEST_F(Cli, TranslateDemoInUtf8)
+{
+    const RunResult r = Run({"translate", kDemo, "--registers", kRegisters, "--encoding", "utf-8"});
+    EXPECT_EQ(0, r.nExit);
+    EXPECT_EQ("", r.strErr);
+    EXPECT_EQ(DemoLines(), SplitCrlf(r.strOut));
+    EXPECT_EQ(JoinCrlf(DemoLines()), r.strOut);
+}
+
+TEST_F(Cli, TranslateWritesGbkByDefault)
+{
+    const std::string expected = cp936::Encode(JoinCrlf(DemoLines()));
+    ASSERT_NE(expected, JoinCrlf(DemoLines()));
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--encoding", "gbk"},
+          std::vector<std::string>{"--encoding=GBK"}}) {
+        std::vector<std::string> args = {"translate", "--registers", kRegisters, kDemo};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = Run(args);
+        EXPECT_EQ(0, r.nExit) << r.strErr;
+        EXPECT_EQ(expected, r.strOut);
+    }
+}
+
+TEST_F(Cli, TranslateWithoutRegisterFile)
+{
+    const RunResult r = Run({"translate", kDemo, "--encoding", "utf-8"});
+    EXPECT_EQ(0, r.nExit);
+    EXPECT_EQ(0u, r.strOut.rfind("/* 系统函数定义 */\r\n", 0));
+    EXPECT_NE(std::string::npos, r.strOut.find("    REG_SetU16(0x0010, 1);\r\n"));
+}
+
+TEST_F(Cli, TranslateToOutputFile)
+{
+    const std::string out = Path("demo.c");
+    WriteWhole(out, "old");
+    const RunResult r = Run({"translate", kDemo, "--registers", kRegisters, "-o", out});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("", r.strOut);
+    EXPECT_EQ("", r.strErr);
+    EXPECT_EQ(cp936::Encode(JoinCrlf(DemoLines())), ReadWhole(out));
+}
+
+TEST_F(Cli, ListDemo)
+{
+    const RunResult r = Run({"list", kDemo, "--registers", kRegisters});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ(JoinLf(DemoListLines()), r.strOut);
+
+    const RunResult gbk = Run({"list", kDemo, "--registers", kRegisters, "--encoding", "gbk"});
+    EXPECT_EQ(0, gbk.nExit);
+    EXPECT_EQ(cp936::Encode(JoinLf(DemoListLines())), gbk.strOut);
+
+    const RunResult bare = Run({"list", kDemo});
+    EXPECT_EQ(0, bare.nExit);
+    EXPECT_NE(std::string::npos, bare.strOut.find("0\t过程\t单次执行\tREG[U16,0x0010]＝1;\n"));
+}
+
+TEST_F(Cli, ListOfACutFileFails)
+{
+    // A version word and a cut-off record: the checksum passes, but the
+    // record runs past the end, so the file is damaged, not an empty program.
+    const std::string path = Path("cut.prg");
+    WriteWhole(path, Bytes({0x00, 0x01, 0x09, 0x00, 0x00, 0x00, 0x08}));
+    const RunResult r = Run({"list", path});
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_EQ("", r.strOut);
+    EXPECT_NE(std::string::npos, r.strErr.find("损坏")) << r.strErr;
+}
+
+TEST_F(Cli, FileErrors)
+{
+    std::vector<uint8_t> damaged;
+    {
+        const std::string demo = ReadWhole(kDemo);
+        damaged.assign(demo.begin(), demo.end());
+        damaged[10] ^= 0x01;
+    }
+    WriteWhole(Path("short.prg"), Bytes({0x00, 0x01, 0x01}));
+    WriteWhole(Path("bad.prg"), Bytes(damaged));
+    // Version 0x0200 with a correct checksum.
+    WriteWhole(Path("v2.prg"), Bytes({0x00, 0x02, 0x02, 0x00, 0x00, 0x02, 0x02}));
+    // A statement length that runs past its record.
+    WriteWhole(Path("record.prg"), Bytes({0x00, 0x01, 0x03, 0x00, 0x00, 0x00, 0x05, 0x07}));
+    std::filesystem::create_directory(Path("folder.prg"));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"translate", Path("missing.prg")}, "打开文件“missing.prg”失败，文件不存在"},
+        {{"translate", Path("short.prg")}, "打开文件“short.prg”失败，文件太短，不是过程文件"},
+        {{"translate", Path("bad.prg")}, "打开文件“bad.prg”失败，文件可能已经损坏"},
+        {{"translate", Path("v2.prg")}, "打开文件“v2.prg”失败，不支持的文件版本"},
+        {{"translate", Path("record.prg")}, "打开文件“record.prg”失败，文件中有格式错误的记录"},
+        {{"translate", Path("folder.prg")}, "打开文件“folder.prg”失败，这是一个文件夹"},
+        {{"translate", kDemo, "--registers", Path("none.ini")},
+         "打开文件“none.ini”失败，文件不存在"},
+        {{"list", Path("bad.prg")}, "打开文件“bad.prg”失败，文件可能已经损坏"},
+        {{"list", kDemo, "--registers", Path("none.ini")}, "打开文件“none.ini”失败，文件不存在"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(1, r.nExit) << c.message;
+        EXPECT_EQ(c.message + "\n", r.strErr);
+        EXPECT_EQ("", r.strOut) << c.message;
+    }
+}
+
+TEST_F(Cli, FailedRunLeavesOutputUntouched)
+{
+    WriteWhole(Path("short.prg"), Bytes({0x00, 0x01, 0x01}));
+    const std::string out = Path("keep.c");
+    WriteWhole(out, "keep me");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"translate", Path("short.prg"), "-o", out},
+          std::vector<std::string>{"translate", kDemo, "--registers", Path("none.ini"), "-o", out},
+          std::vector<std::string>{"translate", kDemo, "--encoding", "latin1", "-o", out}}) {
+        const RunResult r = Run(args);
+        EXPECT_NE(0, r.nExit);
+        EXPECT_EQ("keep me", ReadWhole(out));
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_strDir, ec))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("tavrin"))
+            << "temporary file left behind: " << entry.path();
+}
+
+TEST_F(Cli, UnwritableOutput)
+{
+    const RunResult r = Run({"translate", kDemo, "-o", Path("no/such/dir/out.c")});
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_EQ("写入文件“out.c”失败，文件夹“" + Path("no/such/dir") + "”不存在\n", r.strErr);
+    EXPECT_EQ("", r.strOut);
+}
+
+TEST_F(Cli, UsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"translate"},
+        {"translate", kDemo, kDemo},
+        {"translate", kDemo, "--bogus"},
+        {"translate", kDemo, "--encoding", "latin1"},
+        {"translate", kDemo, "--encoding"},
+        {"translate", kDemo, "-o"},
+        {"list", kDemo, "-o", Path("x.c")},
+        {"list"},
+        {"--version", "extra"},
+        {"--help", "extra"},
+    };
+    for (const auto& args : cases) {
+        const RunResult r = Run(args);
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_EQ(2, r.nExit) << joined;
+        EXPECT_EQ("", r.strOut) << joined;
+        EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << joined << r.strErr;
+        EXPECT_NE(std::string::npos, r.strErr.find("用法：")) << joined;
+    }
+}
+
+TEST_F(Cli, HelpAndVersion)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const RunResult r = Run({flag});
+        EXPECT_EQ(0, r.nExit);
+        EXPECT_NE(std::string::npos, r.strOut.find("tavrin translate PROGRAM.prg"));
+        EXPECT_EQ("", r.strErr);
+    }
+    const RunResult sub = Run({"translate", "--help"});
+    EXPECT_EQ(0, sub.nExit);
+    EXPECT_NE(std::string::npos, sub.strOut.find("用法："));
+    for (const char* flag : {"--version", "-v"}) {
+        const RunResult r = Run({flag});
+        EXPECT_EQ(0, r.nExit);
+        EXPECT_EQ("Tavrin 1.0\n", r.strOut);
+    }
+}

@@ -382,3 +382,54 @@ TEST_F(TemplateBuilderTest, MissingTemplateGivesMinusOne) {
     CTestDlg dlg(4711);
     EXPECT_EQ(dlg.DoModal(), -1);
 }
+
+TEST_F(TemplateBuilderTest, ReadOnlyBoxesAreDrawnOnTheDialogFace) {
+    struct Case {
+        int nTemplate;
+        int nControl;
+        bool bReadOnly;
+    };
+    const Case cases[] = {
+        {IDD_PROCEDURE, IDC_DISPLAY, true},
+        {IDD_CONDITION, IDC_DISPLAY, true},
+        {IDD_PREVIEW, IDC_CODE, true},
+        {IDD_PROCEDURE, IDC_VALUE, false},
+        {IDD_CONDITION, IDC_REG_ADDR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nControl);
+        CTestDlg dlg(c.nTemplate);
+        RunWithHook(dlg, [&](CDialog& d) {
+            QWidget* p = Widget(d, c.nControl);
+            ASSERT_NE(p, nullptr);
+            const QPalette standard = QApplication::palette(p);
+            const QColor face = standard.color(QPalette::Window);
+            const QColor white = standard.color(QPalette::Base);
+            ASSERT_NE(face, white) << "the style draws both alike";
+            EXPECT_EQ(p->palette().color(QPalette::Base), c.bReadOnly ? face : white);
+            // The look follows the style bit.
+            CWnd* pWnd = d.GetDlgItem(c.nControl);
+            if (c.nControl != IDC_CODE) {
+                pWnd->ModifyStyle(c.bReadOnly ? ES_READONLY : 0, c.bReadOnly ? 0 : ES_READONLY);
+                EXPECT_EQ(p->palette().color(QPalette::Base), c.bReadOnly ? white : face);
+            }
+            d.EndDialog(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, StatementButtonKeepsItsTextOnOneLine) {
+    CTestDlg dlg(IDD_PROCEDURE);
+    RunWithHook(dlg, [&](CDialog& d) {
+        CWnd* pCommit = d.GetDlgItem(IDC_COMMIT);
+        ASSERT_NE(pCommit, nullptr);
+        auto* pButton = qobject_cast<QPushButton*>(pCommit->GetWidget());
+        ASSERT_NE(pButton, nullptr);
+        for (const char* pszText : {"添加表达式", "编辑表达式"}) {
+            pCommit->SetWindowText(pszText);
+            EXPECT_EQ(pButton->text().toStdString(), pszText);
+            EXPECT_LE(QFontMetrics(pButton->font()).horizontalAdvance(pButton->text()), pButton->width() - 6);
+        }
+        d.EndDialog(IDCANCEL);
+    });
+}

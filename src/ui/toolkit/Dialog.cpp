@@ -574,6 +574,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             p->setHorizontalScrollBarPolicy(EditScrollPolicy(s, WS_HSCROLL));
             p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            SetReadOnlyLook(p, true);
             return p;
         }
         if (s & ES_MULTILINE) {
@@ -590,10 +591,14 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             if (s & WS_HSCROLL)
                 p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (s & ES_READONLY)
+                SetReadOnlyLook(p, true);
             return p;
         }
         auto* p = new QLineEdit(pDialog);
         p->setReadOnly((s & ES_READONLY) != 0);
+        if (s & ES_READONLY)
+            SetReadOnlyLook(p, true);
         p->setFrame((s & WS_BORDER) != 0);
         if (s & ES_PASSWORD)
             p->setEchoMode(QLineEdit::Password);

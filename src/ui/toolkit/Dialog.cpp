@@ -30,6 +30,7 @@
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/MenuTemplate.h"
+#include "ui/toolkit/ListView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -654,7 +655,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         return p;
     }
     case CtlClass::ListView: {
-        auto* p = new QTreeWidget(pDialog);
+        auto* p = new CListViewWidget(pDialog);
         p->setRootIsDecorated(false);
         p->setItemsExpandable(false);
         p->setUniformRowHeights(true);

@@ -79,6 +79,9 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_EDIT_UNDO, OnUndo)
     ON_COMMAND(ID_EDIT_REDO, OnRedo)
     ON_COMMAND(ID_EDIT_DELETE, OnMenuDelete)
+    ON_COMMAND(ID_EDIT_CUT, OnCut)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnPaste)
     ON_COMMAND(ID_APP_EXIT, OnCancel)
     ON_COMMAND(ID_PROGRAM_ADD_PROCEDURE, OnAddProcedure)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
@@ -207,12 +210,12 @@ void CMainDlg::OnDeleteItems(void* pUser)
     if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
-void CMainDlg::DeleteSelectedItems()
+void CMainDlg::DeleteSelectedItems(const char* pszVerb)
 {
     const std::vector<const Record*> selected = GetSelectedRecords();
-    std::string strName = "删除 " + std::to_string(selected.size()) + " 项";
+    std::string strName = std::string(pszVerb) + " " + std::to_string(selected.size()) + " 项";
     if (selected.size() == 1)
-        strName = std::string(IsConditionRecord(*selected.front()) ? "删除条件 " : "删除过程 ") +
+        strName = std::string(pszVerb) + (IsConditionRecord(*selected.front()) ? "条件 " : "过程 ") +
                   std::to_string(GetRecordId(*selected.front()));
     BeginChange();
     RunDeletionPass(m_store, selected, [this](const Record&) {

@@ -122,6 +122,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(1, "类型", LVCFMT_CENTER, 40);
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
+    m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
 
     m_recentFiles.Load(RecentListPath());

@@ -83,6 +83,8 @@ public:
     void OnAbout();
     void OnSimulate();
 
+    // Selects the record's row alone and scrolls it into view.
+    void SelectRecord(const Record* pRecord);
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;
 

@@ -10,6 +10,7 @@
 #include "model/Record.h"
 
 class CProgramStore;
+class CRegisterTable;
 
 // Where a register is read or written, and where an item ID is named, over
 // the whole program. Built in one walk; lookups are index ranges.
@@ -87,3 +88,18 @@ const char* GetRegisterTypeName(int32_t nKind);
 std::string GetPlaceText(const CUsePlace& place);
 // "过程 3" or "条件 130" for an ID.
 std::string GetItemName(uint8_t nId);
+
+// One line of a where-used table, as the xref command and the window show it.
+struct CXrefRow {
+    CUsePlace place;
+    std::string strUse;     // "读", "写", "调用", "真目标", ...
+    std::string strPlace;   // "过程 3, 语句 2"
+    std::string strDetail;  // the type, and whose second word a 32-bit use reaches
+};
+
+std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress);
+std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId);
+// "寄存器 0x0041 SPD + 1（速度）"; the table may be null.
+std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable);
+// The registers one item reads or writes, ascending, each once.
+std::vector<uint16_t> GetItemRegisters(const Record& rec);

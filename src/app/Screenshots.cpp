@@ -1,6 +1,7 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview and both editors in add and edit mode.
+// preview, both editors in add and edit mode, the where-used windows and the
+// check window.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QDir>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/MainDlg.h"
 #include "ui/res/Resource.h"
@@ -51,6 +53,26 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
         dlg.EndDialog(IDCANCEL);
     });
     open();
+}
+
+// A few faults, as a foreign file could bring them, for the check window.
+void AddFaults(CMainDlg& main)
+{
+    CExpression call(1), division(1);
+    call.AddToken(TK_CALL, 9);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_EQ, 0);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_DIV, 0);
+    division.AddToken(TK_S16, 0);
+    main.m_store.Append(BuildProcedureRecord(5, EXEC_ALWAYS, {&call, &division}));
+    main.m_store.Append(BuildProcedureRecord(6, EXEC_COND_ONCE, {}));
+    CExpression test(0);
+    test.AddToken(TK_REG_U16, 0x10);
+    test.AddToken(TK_GT, 0);
+    test.AddToken(TK_U16, 2);
+    main.m_store.Append(BuildConditionRecord(140, 3, 2, TARGET_NONE, test));
+    main.RefreshList();
 }
 
 }  // namespace
@@ -93,6 +115,11 @@ int main(int argc, char** argv)
             SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
+        ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
+        ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
+        ShootEditor("check", [&] { main.OnCheck(); });
+        AddFaults(main);
+        ShootEditor("check-findings", [&] { main.OnCheck(); });
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
                   (std::vector<std::vector<std::string>>{
                       {"文件(&F)", "打开(&O)...\tCtrl+O", "保存(&S)...", "-", "退出(&X)"},
                       {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",
-                       "模拟运行(&M)...\tF5"},
+                       "模拟运行(&M)...\tF5", "检查程序(&K)...\tF7"},
                       {"帮助(&H)", "关于 Tavrin(&A)..."},
                   }));
 

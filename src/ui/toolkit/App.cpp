@@ -1,6 +1,7 @@
 #include "ui/toolkit/App.h"
 
 #include <QApplication>
+#include <QCursor>
 
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/QtBridge.h"
@@ -65,4 +66,10 @@ void EnsureApplication() {
 
 int AfxMessageBox(const std::string& strText, UINT nType) {
     return RunMessageBox({strText, AfxGetAppName(), nType, CDialog::GetActiveModal()});
+}
+
+void AfxGetCursorPos(int& x, int& y) {
+    const QPoint at = QCursor::pos();
+    x = at.x();
+    y = at.y();
 }

@@ -413,7 +413,7 @@ private:
                 if (ref.kind == REF_CALL || ref.kind == REF_GOTO)
                     reached[static_cast<size_t>(id)] = true;
                 else if ((ref.kind == REF_TRUE || ref.kind == REF_FALSE) &&
-                         !IsNeverEvaluated(ref.place.item))
+                         !IsNeverEvaluated(m_store.GetAt(ref.place.nItemIndex)))
                     reached[static_cast<size_t>(id)] = true;
             }
         }
@@ -439,7 +439,7 @@ private:
             const ProgramItem found = m_schedule.FindItem(id);
             const CallTargetKind kind = ClassifyCallTarget(id, found);
             for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
-                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(ref.place.item) ||
+                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(m_store.GetAt(ref.place.nItemIndex)) ||
                     ref.place.nItemId > 126)
                     continue;
                 std::vector<CCallEdge>& edges = m_aEdges[ref.place.nItemId];

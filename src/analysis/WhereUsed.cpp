@@ -37,6 +37,7 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
     }
     for (auto& refs : m_aItemRefs)
         refs.clear();
+    m_listItems = store.GetItems();
 
     CExpression statement(1);
     CExpression condition(0);
@@ -45,7 +46,6 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
         if (!item || item->empty())
             continue;
         CUsePlace place;
-        place.item = item;
         place.nItemIndex = static_cast<uint32_t>(i);
         place.nItemId = GetRecordId(*item);
         place.bCondition = IsConditionRecord(*item);
@@ -66,8 +66,8 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
             condition = UnpackConditionExpression(rec);
             for (const Token& token : condition.GetTokens()) {
                 if (bRegisters && IsRegisterKind(token.nKind))
-                    uses.push_back(CRegisterUse{
-                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, false});
+                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                                static_cast<uint8_t>(token.nKind), false});
             }
             if (visit)
                 visit(place, condition);
@@ -93,8 +93,8 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                     if (!bRegisters)
                         continue;
                     // The grammar puts the target first, and only there.
-                    uses.push_back(CRegisterUse{
-                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, t == 0});
+                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                                static_cast<uint8_t>(token.nKind), t == 0});
                 } else if (IsJumpKind(token.nKind)) {
                     const uint8_t id = static_cast<uint8_t>(token.nValue & 0xFF);
                     m_aItemRefs[id].push_back(
@@ -210,6 +210,7 @@ std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAd
     for (const CRegisterUse& use : index.FindRegister(wAddress)) {
         CXrefRow row;
         row.place = use.place;
+        row.item = index.GetItem(use.place);
         row.strUse = GetUseWord(use);
         row.strPlace = GetPlaceText(use.place);
         row.strDetail = GetRegisterTypeName(use.nKind);
@@ -226,6 +227,7 @@ std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
     for (const CItemRef& ref : index.FindItem(nId)) {
         CXrefRow row;
         row.place = ref.place;
+        row.item = index.GetItem(ref.place);
         row.strUse = GetRefWord(ref.kind);
         row.strPlace = GetPlaceText(ref.place);
         rows.push_back(std::move(row));

@@ -1,5 +1,6 @@
 #include "ui/CheckDlg.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "model/Expression.h"
@@ -19,12 +20,20 @@ UINT SeverityIcon(FindingSeverity severity)
     return IDI_CHECK_NOTE;
 }
 
-std::string SummaryText(const CFindingCounts& counts)
+// A program from elsewhere can have tens of thousands of findings; the list
+// shows the first ones, which is all anyone reads before fixing them.
+constexpr size_t kMaxRows = 1000;
+
+std::string SummaryText(const CFindingCounts& counts, size_t nShown)
 {
-    if (counts.nErrors + counts.nWarnings + counts.nNotes == 0)
+    const size_t nTotal = static_cast<size_t>(counts.nErrors + counts.nWarnings + counts.nNotes);
+    if (nTotal == 0)
         return "没有发现问题。";
-    return std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) + " 个警告，" +
-           std::to_string(counts.nNotes) + " 个提示。双击一行打开该项目的编辑器。";
+    std::string text = std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
+                       " 个警告，" + std::to_string(counts.nNotes) + " 个提示。";
+    if (nShown < nTotal)
+        text += "只列出前 " + std::to_string(nShown) + " 条。";
+    return text + "双击一行打开该项目的编辑器。";
 }
 
 int SelectedRow(const CListCtrl& list)
@@ -37,18 +46,19 @@ int SelectedRow(const CListCtrl& list)
 }
 
 // The text of the statement or condition a row names, for the xref table.
-std::string PlaceContent(const CUsePlace& place, const CRegisterTable* pTable)
+std::string PlaceContent(const CXrefRow& row, const CRegisterTable* pTable)
 {
-    if (!place.item)
+    const CUsePlace& place = row.place;
+    if (!row.item)
         return std::string();
     if (place.bCondition)
-        return UnpackConditionExpression(*place.item).GetText(pTable);
-    const auto spans = GetStatementSpans(*place.item);
+        return UnpackConditionExpression(*row.item).GetText(pTable);
+    const auto spans = GetStatementSpans(*row.item);
     if (place.nStatement < 0 || static_cast<size_t>(place.nStatement) >= spans.size())
         return std::string();
     CExpression statement(1);
     const auto& span = spans[static_cast<size_t>(place.nStatement)];
-    statement.Unpack(place.item->data() + span.first, static_cast<int>(span.second));
+    statement.Unpack(row.item->data() + span.first, static_cast<int>(span.second));
     return statement.GetText(pTable);
 }
 
@@ -127,7 +137,8 @@ void CCheckDlg::RunCheck()
 {
     m_findings = CheckProgram(m_store, m_pTable);
     m_list.DeleteAllItems();
-    for (size_t i = 0; i < m_findings.size(); ++i) {
+    const size_t nShown = std::min(m_findings.size(), kMaxRows);
+    for (size_t i = 0; i < nShown; ++i) {
         const CFinding& finding = m_findings[i];
         const int nRow = m_list.InsertItem(static_cast<int>(i), GetSeverityWord(finding.severity));
         m_list.SetItemIcon(nRow, 0, AfxLoadIcon(SeverityIcon(finding.severity)));
@@ -138,7 +149,7 @@ void CCheckDlg::RunCheck()
         m_list.SetItemText(nRow, 4, finding.strMessage);
         m_list.SetItemData(nRow, static_cast<DWORD_PTR>(i));
     }
-    SetText(*this, IDC_CHECK_SUMMARY, SummaryText(CountFindings(m_findings)));
+    SetText(*this, IDC_CHECK_SUMMARY, SummaryText(CountFindings(m_findings), nShown));
 }
 
 const CFinding* CCheckDlg::GetSelectedFinding() const
@@ -219,7 +230,7 @@ void CXrefDlg::Refresh()
         const int nRow = m_list.InsertItem(static_cast<int>(i), row.strUse);
         m_list.SetItemText(nRow, 1, row.strPlace);
         m_list.SetItemText(nRow, 2, row.strDetail);
-        m_list.SetItemText(nRow, 3, PlaceContent(row.place, m_pTable));
+        m_list.SetItemText(nRow, 3, PlaceContent(row, m_pTable));
         m_list.SetItemData(nRow, static_cast<DWORD_PTR>(i));
     }
     if (m_rows.empty())
@@ -234,9 +245,9 @@ void CXrefDlg::OnOpenRow(NMHDR*, LRESULT* pResult)
     if (nRow < 0 || m_rows.empty())
         return;
     const size_t nIndex = static_cast<size_t>(m_list.GetItemData(nRow));
-    if (nIndex >= m_rows.size() || !m_fnEditItem || !m_store.Contains(m_rows[nIndex].place.item))
+    if (nIndex >= m_rows.size() || !m_fnEditItem || !m_store.Contains(m_rows[nIndex].item))
         return;
-    m_fnEditItem(m_rows[nIndex].place.item);
+    m_fnEditItem(m_rows[nIndex].item);
     Refresh();
 }
 

@@ -108,7 +108,7 @@ TEST_F(WhereUsed, RowsTitlesAndTheRegistersOfOneItem)
     EXPECT_EQ("写", rows[0].strUse);
     EXPECT_EQ("过程 1, 语句 1", rows[0].strPlace);
     EXPECT_EQ("S32，0x0100 的第二个字", rows[0].strDetail);
-    EXPECT_EQ(m_store.GetAt(1), rows[0].place.item);
+    EXPECT_EQ(m_store.GetAt(1), rows[0].item);
     const std::vector<CXrefRow> items = GetItemRows(m_index, 130);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("调用", items[0].strUse);

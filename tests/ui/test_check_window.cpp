@@ -152,3 +152,27 @@ TEST_F(MainWindowTest, DoubleClickInTheReferencesOpensTheNamingItem)
 }
 
 }  // namespace
+
+namespace {
+
+// More findings than the list shows: the summary still counts them all.
+TEST_F(MainWindowTest, CheckWindowListsTheFirstThousandFindings)
+{
+    Run({}, [&](CMainDlg& main) {
+        for (int id = 0; id < 120; ++id) {
+            std::vector<std::vector<Token>> calls(10, std::vector<Token>{T(TK_CALL, 200)});
+            tavrin_test::AddProcedure(main.m_store, id, EXEC_ALWAYS, calls);
+        }
+        QueueModalHook([&](CDialog& d) {
+            auto& dlg = static_cast<CCheckDlg&>(d);
+            EXPECT_EQ(dlg.m_findings.size(), 1200u);
+            EXPECT_EQ(dlg.m_list.GetItemCount(), 1000);
+            EXPECT_EQ(ControlText(dlg, IDC_CHECK_SUMMARY),
+                      "1200 个错误，0 个警告，0 个提示。只列出前 1000 条。双击一行打开该项目的编辑器。");
+            d.EndDialog(IDCANCEL);
+        });
+        main.OnCheck();
+    });
+}
+
+}  // namespace

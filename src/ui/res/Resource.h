@@ -106,6 +106,6 @@ constexpr UINT ID_APP_ABOUT = 32790;
 
 // The main list's context menu: where-used of the item, and of each of its
 // registers (one ID per register, from the first).
-constexpr UINT ID_ITEM_XREF = 32800;
-constexpr UINT ID_ITEM_XREF_REGISTER_FIRST = 32801;
-constexpr UINT ID_ITEM_XREF_REGISTER_LAST = 32864;
+constexpr UINT ID_ITEM_XREF = 33000;
+constexpr UINT ID_ITEM_XREF_REGISTER_FIRST = 33001;
+constexpr UINT ID_ITEM_XREF_REGISTER_LAST = 33064;

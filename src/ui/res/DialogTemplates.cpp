@@ -188,8 +188,21 @@ const DialogTemplate kXref{
     IDD_XREF, 0, 0, 380, 194, kModal | WS_MAXIMIZEBOX, 0, "查找引用", kFont, 9,
     kXrefItems, Count(kXrefItems), nullptr, 0};
 
+// ------------------------------------------------------------ 150: recovery
+
+const DialogItem kRecoveryItems[] = {
+    {IDC_STATIC, CtlClass::Static, "#128", 11, 11, 20, 20, kChild | SS_ICON},
+    {IDC_RECOVERY_TEXT, CtlClass::Static, nullptr, 40, 10, 200, 40, kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "恢复", 128, 58, 50, 14, kDefPush | WS_GROUP},
+    {IDC_RECOVERY_DISCARD, CtlClass::Button, "放弃", 188, 58, 50, 14, kPush},
+};
+
+const DialogTemplate kRecovery{
+    IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
+    kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
+
 const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure,
-                                            &kPreview, &kCheck, &kXref};
+                                            &kPreview, &kCheck, &kXref,      &kRecovery};
 
 }  // namespace
 

@@ -19,6 +19,7 @@ constexpr int IDD_XREF = 136;
 constexpr UINT IDI_CHECK_ERROR = 140;
 constexpr UINT IDI_CHECK_WARNING = 141;
 constexpr UINT IDI_CHECK_NOTE = 142;
+constexpr int IDD_RECOVERY = 150;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -109,3 +110,7 @@ constexpr UINT ID_APP_ABOUT = 32790;
 constexpr UINT ID_ITEM_XREF = 33000;
 constexpr UINT ID_ITEM_XREF_REGISTER_FIRST = 33001;
 constexpr UINT ID_ITEM_XREF_REGISTER_LAST = 33064;
+
+// 150: the offer to restore unsaved work.
+constexpr int IDC_RECOVERY_TEXT = 1150;
+constexpr int IDC_RECOVERY_DISCARD = 1151;

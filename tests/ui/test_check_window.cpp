@@ -176,3 +176,33 @@ TEST_F(MainWindowTest, CheckWindowListsTheFirstThousandFindings)
 }
 
 }  // namespace
+
+namespace {
+
+// A larger window gives the list the room; the buttons stay at the corner.
+TEST_F(MainWindowTest, CheckWindowFollowsItsSize)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        QueueModalHook([&](CDialog& d) {
+            CRect before;
+            d.GetClientRect(&before);
+            d.MoveWindow(0, 0, before.Width() + 200, before.Height() + 100, TRUE);
+            CRect client, list, close;
+            d.GetClientRect(&client);
+            d.GetDlgItem(IDC_FINDINGS)->GetWindowRect(&list);
+            d.ScreenToClient(&list);
+            d.GetDlgItem(IDCANCEL)->GetWindowRect(&close);
+            d.ScreenToClient(&close);
+            EXPECT_GT(client.Width(), before.Width());
+            EXPECT_GT(list.Width(), before.Width() - 40);
+            EXPECT_LT(client.right - list.right, 20);
+            EXPECT_LT(client.right - close.right, 20);
+            EXPECT_LT(client.bottom - close.bottom, 20);
+            EXPECT_GT(close.top, list.bottom);
+            d.EndDialog(IDCANCEL);
+        });
+        main.OnCheck();
+    });
+}
+
+}  // namespace

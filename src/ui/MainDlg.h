@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "model/RegisterTable.h"
+#include "files/UserFiles.h"
+#include "model/ProgramHistory.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "translate/CodeTranslator.h"
 #include "ui/toolkit/DeleteKeyList.h"
 #include "ui/toolkit/Dialog.h"
@@ -22,8 +24,12 @@ public:
     CDeleteKeyListCtrl m_list;
     HICON m_hIcon = nullptr;
 
-    // Changes since the last open or save of a program.
+    // Changes since the last open or save of a program; follows the history.
     bool m_bModified = false;
+    CProgramHistory m_history;
+    // The program file the window shows: opened or last saved; "" for none.
+    std::string m_strCurrentFile;
+    CRecentFiles m_recentFiles;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
     // Folder of the last file opened or saved: where the file dialogs start.
@@ -39,13 +45,36 @@ public:
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
     static void OnDeleteItems(void* pUser);
-    void DeleteSelectedItems();
+    // pszVerb names the step: 删除过程 3, 剪切 2 项.
+    void DeleteSelectedItems(const char* pszVerb = "删除");
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    // The selected items onto the clipboard; false when none is selected.
+    bool CopySelectedItems();
+
     void OnTranslate();
     void OnOpen();
+    // Asks for a name (the 保存 button, 另存为).
     void OnSave();
+    // Writes to the current file without asking once there is one.
+    void OnQuickSave();
+    void OnRecentFile(UINT nId);
+    void OnUndo();
+    void OnRedo();
+    void OnMenuDelete();
+
+    // A change of the program: BeginChange before it, EndChange after it
+    // with the name undo shows ("删除过程 3").
+    void BeginChange();
+    void EndChange(const std::string& strName);
+    // Title, menu entries and the unsaved mark after any change.
+    void UpdateWindowState();
     void OnAbout();
     void OnSimulate();
 
+    // Selects the record's row alone and scrolls it into view.
+    void SelectRecord(const Record* pRecord);
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;
 

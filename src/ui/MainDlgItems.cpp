@@ -29,28 +29,51 @@ void CMainDlg::OnAddCondition()
 {
     CConditionDlg dlg(m_store, &m_regTable, this);
     dlg.m_strID = GetNextConditionIdText(m_store);
+    const Record* pAdded = nullptr;
     if (dlg.DoModal() == IDOK) {
         auto pRecord = std::make_unique<Record>(dlg.m_record);
         pRecord->resize(CONDITION_RECORD_SIZE, 0);
         const Record& head = *pRecord;
         if (WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE],
                                  dlg.m_expr)) {
+            const std::string strName = "添加条件 " + std::to_string(GetRecordId(*pRecord));
+            BeginChange();
+            pAdded = pRecord.get();
             m_store.Append(std::move(pRecord));
-            m_bModified = true;
+            EndChange(strName);
         }
     }
     RefreshList();
+    if (pAdded) SelectRecord(pAdded);
 }
 
 void CMainDlg::OnAddProcedure()
 {
     CProcedureDlg dlg(m_store, &m_regTable, this);
     dlg.m_strID = GetNextProcedureIdText(m_store);
+    const Record* pAdded = nullptr;
     if (dlg.DoModal() == IDOK) {
-        m_store.Append(BuildFromEditor(dlg, EXEC_COND_ONCE));
-        m_bModified = true;
+        std::unique_ptr<Record> pRecord = BuildFromEditor(dlg, EXEC_COND_ONCE);
+        const std::string strName = "添加过程 " + std::to_string(GetRecordId(*pRecord));
+        BeginChange();
+        pAdded = pRecord.get();
+        m_store.Append(std::move(pRecord));
+        EndChange(strName);
     }
     RefreshList();
+    if (pAdded) SelectRecord(pAdded);
+}
+
+void CMainDlg::SelectRecord(const Record* pRecord)
+{
+    const int n = m_list.GetItemCount();
+    int nRow = -1;
+    for (int i = 0; i < n; ++i) {
+        const bool bIt = reinterpret_cast<const Record*>(m_list.GetItemData(i)) == pRecord;
+        if (bIt) nRow = i;
+        m_list.SetItemState(i, bIt ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    if (nRow >= 0) m_list.EnsureVisible(nRow, FALSE);
 }
 
 void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult)
@@ -74,9 +97,14 @@ void CMainDlg::EditCondition(Record* pRecord)
     dlg.m_pEditRecord = pRecord;
     if (dlg.DoModal() != IDOK) return;
     const Record& head = dlg.m_record;
+    Record previous = *pRecord;
     if (head.size() > COND_FALSE &&
         WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
+        m_history.CommitRewrite(m_store, pRecord, std::move(previous),
+                                "修改条件 " + std::to_string(GetRecordId(*pRecord)));
+        // OK counts as a change even when nothing differs, as it always has.
         m_bModified = true;
+        UpdateWindowState();
     }
     RefreshList();
 }
@@ -93,8 +121,11 @@ void CMainDlg::EditProcedure(Record* pRecord)
     dlg.m_nExecMode = (*pRecord)[PROC_MODE];
     if (dlg.DoModal() != IDOK) return;
     if (m_store.Contains(pRecord)) {
-        m_store.Replace(pRecord, BuildFromEditor(dlg, (*pRecord)[PROC_MODE]));
-        m_bModified = true;
+        std::unique_ptr<Record> pEdited = BuildFromEditor(dlg, (*pRecord)[PROC_MODE]);
+        const std::string strName = "修改过程 " + std::to_string(GetRecordId(*pEdited));
+        BeginChange();
+        m_store.Replace(pRecord, std::move(pEdited));
+        EndChange(strName);
     }
     dlg.ClearStatements();
     RefreshList();

@@ -30,6 +30,7 @@
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/MenuTemplate.h"
+#include "ui/toolkit/ListView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -521,10 +522,13 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwn
             continue;
         }
         const QString text = QString::fromUtf8(item.pszText ? item.pszText : "");
-        const int nTab = text.indexOf('\t');
-        QAction* pAction = stack.back()->addAction(nTab < 0 ? text : text.left(nTab));
-        if (nTab >= 0)
-            pAction->setShortcut(QKeySequence(text.mid(nTab + 1)));
+        // After the first tab, one shortcut per tab; the first is shown.
+        const QStringList parts = text.split('\t');
+        QAction* pAction = stack.back()->addAction(parts.front());
+        QList<QKeySequence> shortcuts;
+        for (int nPart = 1; nPart < parts.size(); ++nPart)
+            shortcuts.push_back(QKeySequence(parts[nPart]));
+        pAction->setShortcuts(shortcuts);
         pAction->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
         pAction->setProperty(kPropCommand, static_cast<uint>(item.nId));
         const UINT nId = item.nId;
@@ -574,6 +578,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             p->setHorizontalScrollBarPolicy(EditScrollPolicy(s, WS_HSCROLL));
             p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            SetReadOnlyLook(p, true);
             return p;
         }
         if (s & ES_MULTILINE) {
@@ -590,10 +595,14 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             if (s & WS_HSCROLL)
                 p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (s & ES_READONLY)
+                SetReadOnlyLook(p, true);
             return p;
         }
         auto* p = new QLineEdit(pDialog);
         p->setReadOnly((s & ES_READONLY) != 0);
+        if (s & ES_READONLY)
+            SetReadOnlyLook(p, true);
         p->setFrame((s & WS_BORDER) != 0);
         if (s & ES_PASSWORD)
             p->setEchoMode(QLineEdit::Password);
@@ -646,7 +655,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         return p;
     }
     case CtlClass::ListView: {
-        auto* p = new QTreeWidget(pDialog);
+        auto* p = new CListViewWidget(pDialog);
         p->setRootIsDecorated(false);
         p->setItemsExpandable(false);
         p->setUniformRowHeights(true);
@@ -762,6 +771,11 @@ QAction* CDialog::FindMenuAction(UINT nId) const {
 void CDialog::EnableMenuCommand(UINT nId, BOOL bEnable) {
     if (QAction* pAction = FindMenuAction(nId))
         pAction->setEnabled(bEnable != FALSE);
+}
+
+void CDialog::ShowMenuCommand(UINT nId, BOOL bShow) {
+    if (QAction* pAction = FindMenuAction(nId))
+        pAction->setVisible(bShow != FALSE);
 }
 
 BOOL CDialog::IsMenuCommandEnabled(UINT nId) const {

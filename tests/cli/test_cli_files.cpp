@@ -170,6 +170,7 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
     WriteWhole(Path("r.ini"), regs);
     ASSERT_EQ(0, ::symlink(Path("a.prg").c_str(), Path("soft.c").c_str()));
     ASSERT_EQ(0, ::link(Path("a.prg").c_str(), Path("hard.c").c_str()));
+    ASSERT_EQ(0, ::link(Path("a.prg").c_str(), Path("hard.svg").c_str()));
     ASSERT_EQ(0, ::symlink(Path("r.ini").c_str(), Path("regs-link.c").c_str()));
 
     struct Case {
@@ -186,6 +187,10 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
          "输出文件“regs-link.c”就是输入文件“r.ini”，不能覆盖输入"},
         {{"simulate", Path("a.prg"), "--passes", "1", "-o", Path("hard.c")},
          "输出文件“hard.c”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"text", Path("a.prg"), "-o", Path("soft.c")}, "输出文件“soft.c”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"graph", Path("a.prg"), "-o", Path("hard.svg")}, "输出文件“hard.svg”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"check", Path("a.prg"), "--registers", Path("r.ini"), "-o", Path("regs-link.c")},
+         "输出文件“regs-link.c”就是输入文件“r.ini”，不能覆盖输入"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -197,6 +202,14 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
     }
     // A different file is written as before.
     EXPECT_EQ(0, Run({"translate", Path("a.prg"), "-o", Path("out.c")}).nExit);
+
+    // The text form, built onto itself.
+    ASSERT_EQ(0, Run({"text", Path("a.prg"), "-o", Path("a.txt")}).nExit);
+    const std::string text = ReadWhole(Path("a.txt"));
+    const Result r = Run({"build", Path("a.txt"), "-o", Path("a.txt")});
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_EQ("输出文件“a.txt”就是输入文件“a.txt”，不能覆盖输入\n", r.strErr);
+    EXPECT_EQ(text, ReadWhole(Path("a.txt")));
 }
 
 TEST_F(CliFiles, NamesThatAreNotUtf8KeepTheirBytes)

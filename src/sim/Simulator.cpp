@@ -1181,7 +1181,7 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
     const int64_t value = bNegative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     if (value < lo || value > hi)
         return false;
-    *pBits = static_cast<uint32_t>(value);
+    *pBits = static_cast<uint32_t>(value) & (type <= REG_U16 ? 0xFFFFu : 0xFFFFFFFFu);
     return true;
 }
 

@@ -9,10 +9,14 @@
 // string in blocks: an append per piece is a library call, and a large
 // program has millions of pieces. It does not know tokens or registers.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "model/Token.h"
 
 // Decimal, as "%lld" writes it.
 void AppendInt(std::string& out, long long nValue);
@@ -26,18 +30,58 @@ public:
     CTextWriter(const CTextWriter&) = delete;
     CTextWriter& operator=(const CTextWriter&) = delete;
 
-    void Put(std::string_view text);
+    void Put(std::string_view text)
+    {
+        if (text.size() > kSize - m_nUsed) {
+            PutLong(text);
+            return;
+        }
+        std::memcpy(m_aBuf + m_nUsed, text.data(), text.size());
+        m_nUsed += text.size();
+    }
     void Put(char c)
     {
         if (m_nUsed == kSize)
             Flush();
         m_aBuf[m_nUsed++] = c;
     }
-    void PutInt(long long nValue);
-    void PutHexAddress(unsigned nAddress);
+    void PutInt(long long nValue)
+    {
+        // std::to_chars keeps numbers free of the C locale (a Qt process
+        // sets it from the environment).
+        char* p = Reserve(kIntChars);
+        m_nUsed = static_cast<size_t>(std::to_chars(p, p + kIntChars, nValue).ptr - m_aBuf);
+    }
+    void PutHexAddress(unsigned nAddress)
+    {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        char* p = Reserve(6);
+        p[0] = '0';
+        p[1] = 'x';
+        p[2] = kDigits[(nAddress >> 12) & 0xF];
+        p[3] = kDigits[(nAddress >> 8) & 0xF];
+        p[4] = kDigits[(nAddress >> 4) & 0xF];
+        p[5] = kDigits[nAddress & 0xF];
+        m_nUsed += 6;
+    }
     // An integer literal of kind TK_S16..TK_U32 as both texts show it: S16
     // and U16 in decimal, S32 and U32 with an "l". False for other kinds.
-    bool PutIntegerLiteral(int32_t nKind, uint32_t nValue);
+    bool PutIntegerLiteral(int32_t nKind, uint32_t nValue)
+    {
+        switch (nKind) {
+        case TK_S16: PutInt(static_cast<int16_t>(nValue & 0xFFFF)); return true;
+        case TK_U16: PutInt(nValue & 0xFFFF); return true;
+        case TK_S32:
+            PutInt(static_cast<int32_t>(nValue));
+            Put('l');
+            return true;
+        case TK_U32:
+            PutInt(nValue);
+            Put('l');
+            return true;
+        default: return false;
+        }
+    }
 
     // What has been written so far, in the string.
     std::string& Flushed()
@@ -53,6 +97,10 @@ public:
 
 private:
     static constexpr size_t kSize = 4096;
+    // The longest decimal long long, sign included.
+    static constexpr size_t kIntChars = 20;
+
+    void PutLong(std::string_view text);
     // Room for n more bytes in the buffer.
     char* Reserve(size_t n)
     {

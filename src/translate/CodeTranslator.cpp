@@ -303,7 +303,8 @@ size_t CCodeTranslator::PutAssignmentTarget(CTextWriter& w, const std::vector<To
     return nEq + 1;
 }
 
-void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target)
+// Inline into the loop over the tokens: it runs for every token of a program.
+inline void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target)
 {
     const int32_t kind = token.nKind;
     const uint32_t value = token.nValue;
@@ -326,9 +327,11 @@ void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStateme
         }
         return;
     }
-    if (w.PutIntegerLiteral(kind, value))
-        return;
     switch (kind) {
+    case TK_S16:
+    case TK_U16:
+    case TK_S32:
+    case TK_U32: w.PutIntegerLiteral(kind, value); break;
     case TK_FP32: PutFloat(w, value); break;
     case TK_ADD: w.Put(" + "); break;
     case TK_SUB: w.Put(" - "); break;

@@ -112,7 +112,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(1, "类型", LVCFMT_CENTER, 40);
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
-    m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+    m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
     m_recentFiles.Load(RecentListPath());
     UpdateWindowState();
@@ -199,11 +199,6 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
         }
     }
     return selected;
-}
-
-void CMainDlg::OnDeleteItems(void* pUser)
-{
-    if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
 void CMainDlg::DeleteSelectedItems()

@@ -44,7 +44,6 @@ public:
     void OnAddCondition();
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
-    static void OnDeleteItems(void* pUser);
     void DeleteSelectedItems();
     void OnTranslate();
     void OnOpen();

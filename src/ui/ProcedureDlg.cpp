@@ -156,11 +156,6 @@ void CProcedureDlg::CommitStatement()
     RefreshDisplay();
 }
 
-void CProcedureDlg::DeleteStatementCallback(void* pUser)
-{
-    static_cast<CProcedureDlg*>(pUser)->OnDeleteStatement();
-}
-
 void CProcedureDlg::OnDeleteStatement()
 {
     std::unique_ptr<CExpression> pRemoved;
@@ -192,7 +187,7 @@ BOOL CProcedureDlg::OnInitDialog()
     } else {
         ClearStatements();
     }
-    m_listStatements.SetDeleteCallback(&CProcedureDlg::DeleteStatementCallback, this);
+    m_listStatements.SetDeleteCallback([this] { OnDeleteStatement(); });
     return TRUE;
 }
 

@@ -69,7 +69,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static void DeleteStatementCallback(void* pUser);
     // The current statement, made as a new pending one when there is none.
     CExpression& EnsureCurrent();
     void OnJumpTokenKey(int nKind);

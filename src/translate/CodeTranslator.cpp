@@ -83,6 +83,14 @@ int ByteAt(const Record& rec, size_t nOffset)
     return nOffset < rec.size() ? rec[nOffset] : -1;
 }
 
+void PutSpaces(CTextWriter& w, size_t nCount)
+{
+    static constexpr std::string_view kSpaces = "                                ";
+    for (; nCount > kSpaces.size(); nCount -= kSpaces.size())
+        w.Put(kSpaces);
+    w.Put(kSpaces.substr(0, nCount));
+}
+
 // The name of the register at the address (low 16 bits), given the entry
 // that holds it, or its address when none does.
 void PutOperand(CTextWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
@@ -388,25 +396,36 @@ void CCodeTranslator::PutCallOrJump(CTextWriter& w, const Token& token)
         return;
     case CALL_TO_FUNCTION_CONDITION: break;
     }
-    const Record& rec = *item;
     // A function condition is expanded where it is named; the fixed
     // indentation fits a statement at level 1, where all statements stand.
+    PutConditionBlock(w, *item, 4, bCall);
+}
+
+void CCodeTranslator::PutConditionBlock(CTextWriter& w, const Record& rec, size_t nIndent, bool bCall)
+{
     DecodeCondition(rec, m_conditionExpr);
     w.Put("if (");
     PutExpression(w, m_conditionExpr.GetTokens(), false);
     w.Put(") {\r\n");
+    // A target runs by a call where a statement calls the condition, else
+    // it becomes the current procedure.
+    auto putTarget = [&](int nTarget) {
+        PutSpaces(w, nIndent + 4);
+        w.Put(bCall ? "Proc_" : "g_nCurProcID = ");
+        w.PutInt(nTarget);
+        w.Put(bCall ? "();\r\n" : ";\r\n");
+    };
     const int trueTarget = ByteAt(rec, COND_TRUE);
     const int falseTarget = ByteAt(rec, COND_FALSE);
-    if (IsProcedureTarget(trueTarget)) {
-        w.Put(bCall ? "        Proc_" : "        g_nCurProcID = ");
-        w.PutInt(trueTarget);
-        w.Put(bCall ? "();\r\n" : ";\r\n");
-    }
-    w.Put("    }");
+    if (IsProcedureTarget(trueTarget))
+        putTarget(trueTarget);
+    PutSpaces(w, nIndent);
+    w.Put('}');
     if (IsProcedureTarget(falseTarget)) {
-        w.Put(bCall ? " else {\r\n        Proc_" : " else {\r\n        g_nCurProcID = ");
-        w.PutInt(falseTarget);
-        w.Put(bCall ? "();\r\n    }" : ";\r\n    }");
+        w.Put(" else {\r\n");
+        putTarget(falseTarget);
+        PutSpaces(w, nIndent);
+        w.Put('}');
     }
 }
 
@@ -423,47 +442,25 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
         return;
     const Record& rec = *item;
     const size_t outer = nLevel > 0 ? static_cast<size_t>(nLevel) * 4 : 0;
-    const size_t inner = outer + 4;
+    CTextWriter w(out);
     if (!IsConditionRecord(rec)) {
         for (const auto& span : GetStatementSpans(rec)) {
             // Function conditions expand at every call, so a program can ask
             // for more text than anyone can read; the rest is left out.
-            if (out.size() > kMaxProgramTextBytes) {
+            if (w.Flushed().size() > kMaxProgramTextBytes) {
                 m_bTruncated = true;
                 break;
             }
             m_statementExpr.Unpack(rec.data() + span.first, static_cast<int>(span.second));
-            out.append(outer, ' ');
-            AppendExpression(out, m_statementExpr.GetTokens(), true);
-            out += ";\r\n";
+            PutSpaces(w, outer);
+            PutExpression(w, m_statementExpr.GetTokens(), true);
+            w.Put(";\r\n");
         }
         return;
     }
-    DecodeCondition(rec, m_conditionExpr);
-    out.append(outer, ' ');
-    out += "if (";
-    AppendExpression(out, m_conditionExpr.GetTokens(), false);
-    out += ") {\r\n";
-    const int trueTarget = ByteAt(rec, COND_TRUE);
-    const int falseTarget = ByteAt(rec, COND_FALSE);
-    if (IsProcedureTarget(trueTarget)) {
-        out.append(inner, ' ');
-        out += "g_nCurProcID = ";
-        AppendInt(out, trueTarget);
-        out += ";\r\n";
-    }
-    out.append(outer, ' ');
-    if (!IsProcedureTarget(falseTarget)) {
-        out += "}\r\n";
-        return;
-    }
-    out += "} else {\r\n";
-    out.append(inner, ' ');
-    out += "g_nCurProcID = ";
-    AppendInt(out, falseTarget);
-    out += ";\r\n";
-    out.append(outer, ' ');
-    out += "}\r\n";
+    PutSpaces(w, outer);
+    PutConditionBlock(w, rec, outer, false);
+    w.Put("\r\n");
 }
 
 std::string CCodeTranslator::BuildOnceCalls()

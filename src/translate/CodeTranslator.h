@@ -72,6 +72,8 @@ private:
     size_t PutAssignmentTarget(CTextWriter& w, const std::vector<Token>& tokens, Assignment& target);
     void PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target);
     void PutCallOrJump(CTextWriter& w, const Token& token);
+    // A condition's "if" with its targets, standing at nIndent.
+    void PutConditionBlock(CTextWriter& w, const Record& rec, size_t nIndent, bool bCall);
     void AppendProcedureBodies(std::string& out);
     void RecordEntryUse(const RegisterEntry* pEntry);
     const RegisterEntry* LookupRegister(int nAddress) const;

@@ -94,6 +94,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
     ON_COMMAND(ID_PROGRAM_TRANSLATE, OnTranslate)
     ON_COMMAND(ID_PROGRAM_SIMULATE, OnSimulate)
+    ON_COMMAND(ID_PROGRAM_CHECK, OnCheck)
     ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -123,7 +124,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
     m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
-    m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+    m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
     m_recentFiles.Load(RecentListPath());
     m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
@@ -171,6 +172,7 @@ void CMainDlg::OnAbout()
 void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
 {
     if (pResult) *pResult = 0;
+    ShowItemMenu();
 }
 
 namespace {
@@ -212,11 +214,6 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
         }
     }
     return selected;
-}
-
-void CMainDlg::OnDeleteItems(void* pUser)
-{
-    if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
 void CMainDlg::DeleteSelectedItems(const char* pszVerb)

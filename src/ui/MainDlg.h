@@ -50,7 +50,6 @@ public:
     void OnAddCondition();
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
-    static void OnDeleteItems(void* pUser);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
     void DeleteSelectedItems(const char* pszVerb = "删除");
     void OnCut();
@@ -82,6 +81,10 @@ public:
     void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    void OnCheck();
+    // Where-used of an item (by ID) or of a register, in a window.
+    void ShowItemReferences(uint8_t nId);
+    void ShowRegisterReferences(uint16_t wAddress);
 
     // Selects the record's row alone and scrolls it into view.
     void SelectRecord(const Record* pRecord);
@@ -102,6 +105,10 @@ private:
     bool ConfirmDiscard();
     void EditCondition(Record* pRecord);
     void EditProcedure(Record* pRecord);
+    // The editor of a stored item, for the check and where-used windows.
+    void EditStoredItem(ProgramItem item);
+    // The list's context menu on the selected item.
+    void ShowItemMenu();
 };
 
 // The main window, once it has been initialised; never reset.

@@ -326,7 +326,9 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
     X(LL_NE_F_RF32_K) \
     X(LL_NE_F_RF32_RF32) \
     X(DIV_I32_K32) \
-    X(DIV_U32_K32)
+    X(DIV_U32_K32) \
+    X(MIRROR_OUT) \
+    X(MIRROR_IN)
 
 enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
@@ -600,6 +602,29 @@ inline int64_t FromFloat(float f)
     std::memcpy(&bits, &f, sizeof(bits));
     return bits;
 }
+
+// The 32 bits at p, p[0] the low half.
+inline uint32_t Load32(const uint16_t* p)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+#else
+    return p[0] | (uint32_t(p[1]) << 16);
+#endif
+}
+inline void Store32(uint16_t* p, uint32_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &v, sizeof(v));
+#else
+    p[0] = static_cast<uint16_t>(v);
+    p[1] = static_cast<uint16_t>(v >> 16);
+#endif
+}
+// Swaps the halves for rot 16, nothing for 0.
+inline uint32_t Rotate(uint32_t v, unsigned rot) { return (v >> rot) | (v << ((32 - rot) & 31)); }
 
 RegType RegTypeOfKind(int32_t kind) { return static_cast<RegType>(kind - TK_REG_S16); }
 
@@ -877,6 +902,7 @@ constexpr FusedOps kFused = MakeFusedOps();
 }  // namespace
 
 struct CSimulator::Instr {
+    const void* pHandler;  // the op's label in Exec, set once the code is complete
     uint16_t nOp;
     uint32_t a;
     int64_t k;
@@ -965,6 +991,10 @@ public:
             in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
         }
 
+        if (!CSimulator::s_pLabels)
+            m_sim.Exec(kNone);
+        for (CSimulator::Instr& in : code)
+            in.pHandler = CSimulator::s_pLabels[in.nOp];
         m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
     }
@@ -974,7 +1004,7 @@ private:
 
     void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0)
     {
-        m_sim.m_code.push_back(CSimulator::Instr{op, a, k});
+        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, a, k});
     }
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
@@ -988,14 +1018,6 @@ private:
     }
 
     void Use(RegType type, uint16_t address) { m_used.insert(CRegisterView{type, address}); }
-
-    // The two addresses of a 32-bit register, low half first.
-    uint32_t LongAddress(uint16_t address) const
-    {
-        const uint32_t next = static_cast<uint16_t>(address + 1);
-        return m_sim.m_settings.bHighWordFirst ? (next | (uint32_t(address) << 16))
-                                               : (address | (next << 16));
-    }
 
     void Push(int nDelta)
     {
@@ -1016,7 +1038,7 @@ private:
             Use(type, node.wAddress);
             static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
                                              OP_PUSH_F32};
-            Emit(kPush[type], type <= REG_U16 ? node.wAddress : LongAddress(node.wAddress));
+            Emit(kPush[type], node.wAddress);
             Push(1);
             return;
         }
@@ -1217,14 +1239,19 @@ private:
         switch (target) {
         case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
         case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
-        case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, LongAddress(address)); break;
-        case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, LongAddress(address)); break;
+        case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
+        case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
         case REG_FP32:
             if (!bFloat)
                 Emit(OP_CVT_F32);
-            Emit(OP_STORE32, LongAddress(address));
+            Emit(OP_STORE32, address);
             break;
         }
+        // Address 0 has its copy behind the last register.
+        if (address == 0)
+            Emit(OP_MIRROR_OUT);
+        else if (address == 0xFFFF && target >= REG_S32)
+            Emit(OP_MIRROR_IN);
     }
 
     void CompileCallOrJump(uint8_t id, int nStatement, const Token& token)
@@ -1275,7 +1302,7 @@ private:
     bool m_bLastFolded = false;  // the last PUSH_K is a folded conversion
 };
 
-CSimulator::CSimulator() : m_aRegs(65536, 0) {}
+CSimulator::CSimulator() : m_aRegs(kMirrorWord + 1, 0) {}
 CSimulator::~CSimulator() = default;
 
 bool CSimulator::Load(const CProgramStore& store, const CSimSettings& settings,
@@ -1352,13 +1379,20 @@ bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
 
 // Threaded code with the top of the stack in a local: a pass is mostly
 // this loop, so every dispatch counts.
+const void* const* CSimulator::s_pLabels = nullptr;
+
+// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
 bool CSimulator::Exec(uint32_t nPc)
 {
-    static void* const kLabels[OP_COUNT] = {
+    static const void* const kLabels[OP_COUNT] = {
 #define TAVRIN_LABEL(N) &&L_##N,
         TAVRIN_SIM_OPS(TAVRIN_LABEL)
 #undef TAVRIN_LABEL
     };
+    if (nPc == kNone) {
+        s_pLabels = kLabels;
+        return true;
+    }
     const Instr* const code = m_code.data();
     uint16_t* const regs = m_aRegs.data();
     int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
@@ -1368,7 +1402,7 @@ bool CSimulator::Exec(uint32_t nPc)
 #define NEXT                        \
     do {                            \
         in = ip++;                  \
-        goto* kLabels[in->nOp];     \
+        goto* in->pHandler;         \
     } while (0)
 #define PUSH(v)       \
     do {              \
@@ -1379,7 +1413,9 @@ bool CSimulator::Exec(uint32_t nPc)
 #define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
 #define UA static_cast<uint64_t>(a)
 #define UB static_cast<uint64_t>(b)
-#define READ32(a32) (regs[(a32) & 0xFFFF] | (uint32_t(regs[(a32) >> 16]) << 16))
+    // 32-bit registers: one load or store and the word order as a rotation.
+    const unsigned rot = m_settings.bHighWordFirst ? 16 : 0;
+#define READ32(a32) Rotate(Load32(regs + (a32)), rot)
 #define OPERAND_RS16 static_cast<int16_t>(regs[in->a])
 #define OPERAND_RU16 regs[in->a]
 #define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
@@ -1501,8 +1537,7 @@ L_STORE16:
     NEXT;
 L_STORE32: {
     const uint32_t v = static_cast<uint32_t>(acc);
-    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
-    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    Store32(regs + in->a, Rotate(v, rot));
     POP();
     NEXT;
 }
@@ -1530,8 +1565,7 @@ L_STORE_U32_F: {
     if (!bFits)
         FAULT(kFloatOutOfRange);
     const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
-    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
-    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    Store32(regs + in->a, Rotate(v, rot));
     POP();
     NEXT;
 }
@@ -1579,6 +1613,8 @@ L_SWITCH:
         ip = code + in->k;
     NEXT;
 L_JMP: ip = code + in->a; NEXT;
+L_MIRROR_OUT: regs[kMirrorWord] = regs[0]; NEXT;
+L_MIRROR_IN: regs[0] = regs[kMirrorWord]; NEXT;
 L_RET: return true;
 
 #undef NEXT
@@ -1608,6 +1644,7 @@ void CSimulator::WriteLong(uint16_t wAddress, uint32_t nValue)
     const uint16_t next = static_cast<uint16_t>(wAddress + 1);
     m_aRegs[m_settings.bHighWordFirst ? next : wAddress] = static_cast<uint16_t>(nValue);
     m_aRegs[m_settings.bHighWordFirst ? wAddress : next] = static_cast<uint16_t>(nValue >> 16);
+    m_aRegs[kMirrorWord] = m_aRegs[0];
 }
 
 float CSimulator::ReadFloat(uint16_t wAddress) const { return AsFloat(ReadLong(wAddress)); }
@@ -1627,7 +1664,7 @@ int64_t CSimulator::ReadInteger(RegType type, uint16_t wAddress) const
 void CSimulator::WriteBits(const CRegisterView& view, uint32_t nBits)
 {
     if (view.type <= REG_U16)
-        m_aRegs[view.wAddress] = static_cast<uint16_t>(nBits);
+        WriteWord(view.wAddress, static_cast<uint16_t>(nBits));
     else
         WriteLong(view.wAddress, nBits);
 }

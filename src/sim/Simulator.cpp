@@ -328,7 +328,11 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
     X(DIV_I32_K32) \
     X(DIV_U32_K32) \
     X(MIRROR_OUT) \
-    X(MIRROR_IN)
+    X(MIRROR_IN) \
+    X(PUSH_S16_AS_F) \
+    X(PUSH_U16_AS_F) \
+    X(PUSH_S32_AS_F) \
+    X(PUSH_U32_AS_F)
 
 enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
@@ -584,6 +588,52 @@ enum Op : uint16_t {
     F(GE_F, RF32, AsFloat(a) >= AsFloat(b)) \
     F(EQ_F, RF32, AsFloat(a) == AsFloat(b)) \
     F(NE_F, RF32, AsFloat(a) != AsFloat(b))
+
+// The ops above with the statement's store merged in: the result goes to
+// the 16-bit or 32-bit register at w instead of the stack.
+#define TAVRIN_ST_BIN(N, EXPR) \
+    TAVRIN_ST_ENTRY(N##_ST16) TAVRIN_ST_ENTRY(N##_ST32) TAVRIN_ST_ENTRY(N##_K_ST16) TAVRIN_ST_ENTRY(N##_K_ST32)
+#define TAVRIN_ST_R(N, R, EXPR) TAVRIN_ST_ENTRY(N##_##R##_ST16) TAVRIN_ST_ENTRY(N##_##R##_ST32)
+#define TAVRIN_ST_LL(N, L, R, EXPR) \
+    TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST16) TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST32)
+#define TAVRIN_SIM_STORE_OPS \
+    TAVRIN_SIM_BINARIES(TAVRIN_ST_BIN) TAVRIN_SIM_FUSED_R(TAVRIN_ST_R) TAVRIN_SIM_LEAF_PAIRS(TAVRIN_ST_LL)
+
+enum StoreOp : uint16_t {
+    OP_STORE_OPS_BEFORE = OP_COUNT - 1,
+#define TAVRIN_ST_ENTRY(N) OP_##N,
+    TAVRIN_SIM_STORE_OPS
+#undef TAVRIN_ST_ENTRY
+    OP_ALL_COUNT
+};
+
+// By op: its variant storing 16 bits, and 32 bits; kNoStore where none.
+constexpr uint16_t kNoStore = 0xFFFF;
+struct StoreFusedOps {
+    uint16_t a[OP_COUNT][2];
+};
+constexpr StoreFusedOps MakeStoreFusedOps()
+{
+    StoreFusedOps t{};
+    for (int i = 0; i < OP_COUNT; ++i)
+        t.a[i][0] = t.a[i][1] = kNoStore;
+#define TAVRIN_MAP_BIN(N, EXPR)                                   \
+    t.a[OP_##N][0] = OP_##N##_ST16, t.a[OP_##N][1] = OP_##N##_ST32; \
+    t.a[OP_##N##_K][0] = OP_##N##_K_ST16, t.a[OP_##N##_K][1] = OP_##N##_K_ST32;
+#define TAVRIN_MAP_R(N, R, EXPR) \
+    t.a[OP_##N##_##R][0] = OP_##N##_##R##_ST16, t.a[OP_##N##_##R][1] = OP_##N##_##R##_ST32;
+#define TAVRIN_MAP_LL(N, L, R, EXPR)                                          \
+    t.a[OP_LL_##N##_##L##_##R][0] = OP_LL_##N##_##L##_##R##_ST16,             \
+                       t.a[OP_LL_##N##_##L##_##R][1] = OP_LL_##N##_##L##_##R##_ST32;
+    TAVRIN_SIM_BINARIES(TAVRIN_MAP_BIN)
+    TAVRIN_SIM_FUSED_R(TAVRIN_MAP_R)
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_MAP_LL)
+#undef TAVRIN_MAP_BIN
+#undef TAVRIN_MAP_R
+#undef TAVRIN_MAP_LL
+    return t;
+}
+constexpr StoreFusedOps kStoreFused = MakeStoreFusedOps();
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -904,6 +954,7 @@ constexpr FusedOps kFused = MakeFusedOps();
 struct CSimulator::Instr {
     const void* pHandler;  // the op's label in Exec, set once the code is complete
     uint16_t nOp;
+    uint16_t w;  // the register a merged store writes
     uint32_t a;
     int64_t k;
 };
@@ -1004,7 +1055,7 @@ private:
 
     void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0)
     {
-        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, a, k});
+        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, 0, a, k});
     }
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
@@ -1058,7 +1109,13 @@ private:
             }
             CompileNode(tree, node.nLeft);
             const CValueType from = child.type;
-            if (node.type == VT_F32)
+            CSimulator::Instr& last = m_sim.m_code.back();
+            if (node.type == VT_F32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
+                last.nOp <= OP_PUSH_U32) {
+                static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F,
+                                                     OP_PUSH_S32_AS_F, OP_PUSH_U32_AS_F};
+                last.nOp = kAsFloat[last.nOp - OP_PUSH_S16];
+            } else if (node.type == VT_F32)
                 Emit(OP_CVT_F32);
             else if (node.type == VT_U32 && from == VT_I32)
                 Emit(OP_CVT_U32);
@@ -1236,16 +1293,29 @@ private:
         const RegType target = RegTypeOfKind(tokens[0].nKind);
         const uint16_t address = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
         Use(target, address);
-        switch (target) {
-        case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
-        case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
-        case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
-        case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
-        case REG_FP32:
-            if (!bFloat)
-                Emit(OP_CVT_F32);
-            Emit(OP_STORE32, address);
-            break;
+        // The last op computes the root; where the store needs no check or
+        // conversion, it writes the register itself. (A jump of && or ||
+        // landing behind it is one whose root is && or ||, ending in an op
+        // without such a form.)
+        CSimulator::Instr& last = m_sim.m_code.back();
+        const bool bBitsStore = target == REG_FP32 ? bFloat : !bFloat;
+        const uint16_t nMerged =
+            last.nOp < OP_COUNT ? kStoreFused.a[last.nOp][target <= REG_U16 ? 0 : 1] : kNoStore;
+        if (bBitsStore && nMerged != kNoStore) {
+            last.nOp = nMerged;
+            last.w = address;
+        } else {
+            switch (target) {
+            case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
+            case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
+            case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
+            case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
+            case REG_FP32:
+                if (!bFloat)
+                    Emit(OP_CVT_F32);
+                Emit(OP_STORE32, address);
+                break;
+            }
         }
         // Address 0 has its copy behind the last register.
         if (address == 0)
@@ -1384,10 +1454,13 @@ const void* const* CSimulator::s_pLabels = nullptr;
 // Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
 bool CSimulator::Exec(uint32_t nPc)
 {
-    static const void* const kLabels[OP_COUNT] = {
+    static const void* const kLabels[OP_ALL_COUNT] = {
 #define TAVRIN_LABEL(N) &&L_##N,
         TAVRIN_SIM_OPS(TAVRIN_LABEL)
 #undef TAVRIN_LABEL
+#define TAVRIN_ST_ENTRY(N) &&L_##N,
+        TAVRIN_SIM_STORE_OPS
+#undef TAVRIN_ST_ENTRY
     };
     if (nPc == kNone) {
         s_pLabels = kLabels;
@@ -1430,6 +1503,10 @@ L_PUSH_U16: PUSH(regs[in->a]); NEXT;
 L_PUSH_S32: PUSH(static_cast<int32_t>(READ32(in->a))); NEXT;
 L_PUSH_U32:
 L_PUSH_F32: PUSH(static_cast<int64_t>(READ32(in->a))); NEXT;
+L_PUSH_S16_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))); NEXT;
+L_PUSH_U16_AS_F: PUSH(FromFloat(static_cast<float>(regs[in->a]))); NEXT;
+L_PUSH_S32_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))); NEXT;
+L_PUSH_U32_AS_F: PUSH(FromFloat(static_cast<float>(READ32(in->a)))); NEXT;
 L_CVT_U32: acc = Zext32(static_cast<uint64_t>(acc)); NEXT;
 L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
 
@@ -1457,6 +1534,56 @@ L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
     }
     TAVRIN_SIM_FUSED_R(TAVRIN_FUSED)
 #undef TAVRIN_FUSED
+#define ST16(v) regs[in->w] = static_cast<uint16_t>(v)
+#define ST32(v) Store32(regs + in->w, Rotate(static_cast<uint32_t>(v), rot))
+#define TAVRIN_BINARY_ST(N, EXPR)             \
+    L_##N##_ST16 : {                          \
+        const int64_t b = acc;                \
+        const int64_t a = *--sp;              \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_ST32 : {                          \
+        const int64_t b = acc;                \
+        const int64_t a = *--sp;              \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_K_ST16 : {                        \
+        const int64_t b = in->k;              \
+        const int64_t a = acc;                \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_K_ST32 : {                        \
+        const int64_t b = in->k;              \
+        const int64_t a = acc;                \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_BINARIES(TAVRIN_BINARY_ST)
+#undef TAVRIN_BINARY_ST
+#define TAVRIN_FUSED_ST(N, R, EXPR)           \
+    L_##N##_##R##_ST16 : {                    \
+        const int64_t b = OPERAND_##R;        \
+        const int64_t a = acc;                \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_##R##_ST32 : {                    \
+        const int64_t b = OPERAND_##R;        \
+        const int64_t a = acc;                \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_FUSED_R(TAVRIN_FUSED_ST)
+#undef TAVRIN_FUSED_ST
 
 L_DIV_I32: {
     const int64_t b = acc;
@@ -1500,6 +1627,23 @@ L_DIV_I64: {
     }
     TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR)
 #undef TAVRIN_PAIR
+#define TAVRIN_PAIR_ST(N, L, R, EXPR)         \
+    L_LL_##N##_##L##_##R##_ST16 : {           \
+        const int64_t a = OPERAND_##L;        \
+        const int64_t b = OPERAND2_##R;       \
+        ST16(EXPR);                           \
+        NEXT;                                 \
+    }                                         \
+    L_LL_##N##_##L##_##R##_ST32 : {           \
+        const int64_t a = OPERAND_##L;        \
+        const int64_t b = OPERAND2_##R;       \
+        ST32(EXPR);                           \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR_ST)
+#undef TAVRIN_PAIR_ST
+#undef ST16
+#undef ST32
 #undef OPERAND2_K
 #undef OPERAND2_RS16
 #undef OPERAND2_RU16

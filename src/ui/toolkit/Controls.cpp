@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,7 +116,13 @@ public:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::FocusIn) {
+        // Only when the user moves the focus here: not when the program does
+        // (it places the caret itself), nor when a popup such as the
+        // completion list gives it back.
+        const Qt::FocusReason reason =
+            pEvent->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(pEvent)->reason() : Qt::OtherFocusReason;
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
             if (auto* pLine = qobject_cast<QLineEdit*>(pWatched)) {
                 pLine->selectAll();
                 QTimer::singleShot(0, pLine, [pLine] {
@@ -164,6 +171,10 @@ void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>
         pCompleter->setCompletionRole(Qt::UserRole);
         pCompleter->setMaxVisibleItems(12);
         pLine->setCompleter(pCompleter);
+        // The box shows a line only once it is chosen, not while it is
+        // highlighted: the list is refilled as the user types, and each
+        // refill would otherwise write its first line into the box.
+        QObject::disconnect(pCompleter, qOverload<const QString&>(&QCompleter::highlighted), pLine, nullptr);
     }
     auto* pModel = static_cast<QStandardItemModel*>(pCompleter->model());
     pModel->clear();

@@ -1,7 +1,8 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview and both editors in add and edit mode.
+// preview, the state diagram and both editors in add and edit mode.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "model/Record.h"
+#include "ui/GraphDlg.h"
+#include "ui/GraphView.h"
 #include "ui/MainDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
@@ -84,6 +87,20 @@ int main(int argc, char** argv)
             preview.EndDialog(IDCANCEL);
         });
         main.OnTranslate();
+
+        QueueModalHook([](CDialog& dlg) {
+            auto& graph = static_cast<CGraphDlg&>(dlg);
+            graph.GetWidget()->resize(1000, 640);
+            QCoreApplication::processEvents();
+            graph.GetView()->WaitForLayout();
+            graph.GetView()->FitToWindow();
+            Shoot(graph, "graph");
+            graph.SetHighlightedProcedure(1);
+            graph.GetView()->ZoomBy(1.6);
+            Shoot(graph, "graph-highlight");
+            graph.EndDialog(IDCANCEL);
+        });
+        main.OnGraph();
 
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });

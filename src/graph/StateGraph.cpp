@@ -313,3 +313,56 @@ CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pT
 {
     return BuildStateGraph(store.GetItems(), pTable);
 }
+
+CGraphSummary SummarizeGraph(const CStateGraph& graph)
+{
+    CGraphSummary summary;
+    for (const CGraphNode& node : graph.m_listNodes) {
+        if (node.nKind == GNODE_PROCEDURE)
+            ++summary.nProcedures;
+        else if (node.nKind == GNODE_FUNCTION)
+            ++summary.nFunctions;
+        else if (node.nKind == GNODE_MISSING)
+            ++summary.nMissing;
+    }
+    for (const CGraphEdge& edge : graph.m_listEdges) {
+        if (edge.nKind == GEDGE_TRUE || edge.nKind == GEDGE_FALSE) {
+            ++summary.nConditionArrows;
+            if (edge.bGreyed)
+                ++summary.nGreyed;
+        } else if (edge.nKind == GEDGE_CALL || edge.nKind == GEDGE_GOTO) {
+            ++summary.nCallArrows;
+        }
+    }
+    return summary;
+}
+
+std::string GetGraphSummaryText(const CGraphSummary& summary)
+{
+    std::string text = std::to_string(summary.nProcedures) + " 个过程，" +
+                       std::to_string(summary.nFunctions) + " 个函数条件，" +
+                       std::to_string(summary.nConditionArrows) + " 条条件箭头，" +
+                       std::to_string(summary.nCallArrows) + " 条调用/转跳箭头";
+    if (summary.nGreyed > 0)
+        text += "，" + std::to_string(summary.nGreyed) + " 条从不判断（灰色）";
+    if (summary.nMissing > 0)
+        text += "，" + std::to_string(summary.nMissing) + " 个无效目标（红框）";
+    return text;
+}
+
+ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store)
+{
+    if (nNode >= graph.m_listNodes.size())
+        return nullptr;
+    const CGraphNode& node = graph.m_listNodes[nNode];
+    if (node.nKind != GNODE_PROCEDURE && node.nKind != GNODE_FUNCTION)
+        return nullptr;
+    const bool bCondition = node.nKind == GNODE_FUNCTION;
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        ProgramItem item = store.GetAt(i);
+        if (item && !item->empty() && IsConditionRecord(*item) == bCondition &&
+            GetRecordId(*item) == node.nId)
+            return item;
+    }
+    return nullptr;
+}

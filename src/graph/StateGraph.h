@@ -69,3 +69,20 @@ CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegist
 // Text that is safe to hand to Graphviz: valid UTF-8 (a bad byte becomes
 // '?'), no control characters, cut to nMaxBytes.
 std::string CleanGraphText(const std::string& text, size_t nMaxBytes);
+
+// What the diagram window says under the picture.
+struct CGraphSummary {
+    size_t nProcedures = 0;
+    size_t nFunctions = 0;
+    size_t nConditionArrows = 0;  // TRUE and FALSE arrows
+    size_t nCallArrows = 0;       // CALL and GOTO arrows
+    size_t nGreyed = 0;           // arrows of conditions that are never evaluated
+    size_t nMissing = 0;          // IDs referred to that nothing usable has
+};
+CGraphSummary SummarizeGraph(const CStateGraph& graph);
+std::string GetGraphSummaryText(const CGraphSummary& summary);
+
+// The item a node stands for in the program as it is now: the first
+// procedure or condition with the node's ID; null for the other nodes or
+// when the item has gone.
+ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store);

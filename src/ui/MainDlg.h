@@ -67,6 +67,10 @@ public:
     void UpdateWindowState();
     void OnAbout();
     void OnSimulate();
+    // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
+    void OnGraph();
+    // The item's editor, as a double-click on its row opens it.
+    void EditRecord(Record* pRecord);
 
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;

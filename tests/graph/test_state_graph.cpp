@@ -436,3 +436,34 @@ TEST(StateGraphText, FormatFromOutputName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StateGraphWindowText, SummaryAndTheItemANodeOpens)
+{
+    CProgramStore store;
+    AddProcedure(store, 1, EXEC_ALWAYS, {{T(TK_CALL, 9)}, {T(TK_CALL, 130)}});
+    AddProcedure(store, 2, EXEC_COND_ONCE, {});
+    AddCondition(store, 128, 1, 2, 1, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on an always procedure
+    AddCondition(store, 130, SOURCE_FUNCTION, 2, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+    const CStateGraph graph = BuildStateGraph(store, nullptr);
+    EXPECT_EQ("2 个过程，1 个函数条件，3 条条件箭头，2 条调用/转跳箭头，2 条从不判断（灰色），1 个无效目标（红框）",
+              GetGraphSummaryText(SummarizeGraph(graph)));
+
+    const long nP2 = graph.FindNode("p2");
+    const long nF130 = graph.FindNode("f130");
+    ASSERT_GE(nP2, 0);
+    ASSERT_GE(nF130, 0);
+    EXPECT_EQ(store.GetAt(1), FindNodeItem(graph, static_cast<size_t>(nP2), store));
+    EXPECT_EQ(store.GetAt(3), FindNodeItem(graph, static_cast<size_t>(nF130), store));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, static_cast<size_t>(graph.FindNode("x9")), store));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, graph.m_listNodes.size(), store));
+
+    // The picture may be older than the program: the node finds the item that has its ID now.
+    CProgramStore changed;
+    AddProcedure(changed, 2, EXEC_ALWAYS, {});
+    EXPECT_EQ(changed.GetAt(0), FindNodeItem(graph, static_cast<size_t>(nP2), changed));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, static_cast<size_t>(nF130), changed));
+}
+
+}  // namespace

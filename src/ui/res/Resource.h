@@ -12,6 +12,7 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr int IDD_CONDITION = 129;
 constexpr int IDD_PROCEDURE = 131;
 constexpr int IDD_PREVIEW = 133;
+constexpr int IDD_GRAPH = 141;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -26,6 +27,11 @@ constexpr int IDC_SAVE = 1079;
 
 // Controls of the C preview (133).
 constexpr int IDC_CODE = 1009;
+
+// Controls of the state diagram (141); the view takes the place of IDC_GRAPH_VIEW.
+constexpr int IDC_GRAPH_VIEW = 1201;
+constexpr int IDC_GRAPH_STATUS = 1202;
+constexpr int IDC_GRAPH_FIT = 1203;
 
 // Controls of the two expression editors (129 and 131). The keypad keys
 // 1021..1024 show different operators in the two editors.
@@ -88,4 +94,5 @@ constexpr UINT ID_PROGRAM_ADD_PROCEDURE = 32780;
 constexpr UINT ID_PROGRAM_ADD_CONDITION = 32781;
 constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
 constexpr UINT ID_PROGRAM_SIMULATE = 32783;
+constexpr UINT ID_PROGRAM_GRAPH = 32786;
 constexpr UINT ID_APP_ABOUT = 32790;

@@ -1,8 +1,8 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview, the state diagram, both editors in add and edit mode, and Qt's
-// own dialogs as the window shows them: a question box and the save dialog
-// with its overwrite question.
+// preview, the state diagram, both editors in add and edit mode, the
+// where-used windows, the check window, and Qt's own dialogs as the window
+// shows them: a question box and the save dialog with its overwrite question.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/GraphDlg.h"
 #include "ui/GraphView.h"
@@ -111,6 +112,26 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
     open();
 }
 
+// A few faults, as a foreign file could bring them, for the check window.
+void AddFaults(CMainDlg& main)
+{
+    CExpression call(1), division(1);
+    call.AddToken(TK_CALL, 9);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_EQ, 0);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_DIV, 0);
+    division.AddToken(TK_S16, 0);
+    main.m_store.Append(BuildProcedureRecord(5, EXEC_ALWAYS, {&call, &division}));
+    main.m_store.Append(BuildProcedureRecord(6, EXEC_COND_ONCE, {}));
+    CExpression test(0);
+    test.AddToken(TK_REG_U16, 0x10);
+    test.AddToken(TK_GT, 0);
+    test.AddToken(TK_U16, 2);
+    main.m_store.Append(BuildConditionRecord(140, 3, 2, TARGET_NONE, test));
+    main.RefreshList();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +187,11 @@ int main(int argc, char** argv)
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         ShootQtDialogs(main);
+        ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
+        ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
+        ShootEditor("check", [&] { main.OnCheck(); });
+        AddFaults(main);
+        ShootEditor("check-findings", [&] { main.OnCheck(); });
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

@@ -1,6 +1,7 @@
 #include "ui/MainDlg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
+#include "files/ProgramFile.h"
 #include "model/ItemText.h"
 #include "ui/AboutDlg.h"
 #include "ui/PreviewDlg.h"
+#include "ui/RecoveryDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/FileDialog.h"
@@ -60,7 +63,11 @@ CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_
     SetMenuResource(IDR_MAINMENU);
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg()
+{
+    // A clean end: nothing is left to recover.
+    if (m_pRecovery) m_pRecovery->Remove();
+}
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_WM_SYSCOMMAND()
@@ -87,6 +94,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
     ON_COMMAND(ID_PROGRAM_TRANSLATE, OnTranslate)
     ON_COMMAND(ID_PROGRAM_SIMULATE, OnSimulate)
+    ON_COMMAND(ID_PROGRAM_CHECK, OnCheck)
     ON_COMMAND(ID_PROGRAM_GRAPH, OnGraph)
     ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
@@ -120,11 +128,13 @@ BOOL CMainDlg::OnInitDialog()
     m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
 
     m_recentFiles.Load(RecentListPath());
+    m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
     UpdateWindowState();
 
     g_pMainDlg = this;
 
     for (const std::string& strPath : m_initialFiles) OpenFile(strPath);
+    OfferRecovery();
     return TRUE;
 }
 
@@ -163,6 +173,7 @@ void CMainDlg::OnAbout()
 void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
 {
     if (pResult) *pResult = 0;
+    ShowItemMenu();
 }
 
 namespace {
@@ -179,9 +190,9 @@ void CMainDlg::RefreshList()
     const int nRows = m_list.GetItemCount();
     if (nRows > n) {
         m_list.DeleteAllItems();
-        for (int i = 0; i < n; ++i) m_list.InsertItem(i, "");
-    } else {
-        for (int i = nRows; i < n; ++i) m_list.InsertItem(i, "");
+        m_list.InsertItems(0, n);
+    } else if (n > nRows) {
+        m_list.InsertItems(nRows, n - nRows);
     }
     for (int i = 0; i < n; ++i) {
         ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
@@ -244,7 +255,7 @@ bool CMainDlg::OpenFile(const std::string& strPath)
     CRegisterTable previousTable;
     if (!bProgram) previousTable = m_regTable;
     const OpenOutcome outcome = OpenProgramOrRegisters(strPath, loaded, m_regTable);
-    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
+    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
         BeginChange();
         m_store.RemoveAll();
@@ -343,6 +354,57 @@ void CMainDlg::UpdateWindowState()
             ShowMenuCommand(nId, FALSE);
         }
     }
+    AutosaveIfDue(false);
+}
+
+void CMainDlg::AutosaveIfDue(bool bForce)
+{
+    if (!m_pRecovery) return;
+    if (!m_bModified) {
+        m_pRecovery->Remove();
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    if (!bForce && m_pRecovery->GetLastWrite() != 0 && now - m_pRecovery->GetLastWrite() < m_nAutosaveSeconds) return;
+    // A failed write is tried again at the next change or tick; the program
+    // itself is untouched by it.
+    m_pRecovery->Write(m_store, m_strCurrentFile, now, nullptr);
+}
+
+void CMainDlg::OfferRecovery()
+{
+    const std::vector<RecoveryCandidate> found = FindStaleRecoveries(GetUserStateDir());
+    if (found.empty()) return;
+    const RecoveryCandidate& candidate = found.front();
+    CRecoveryDlg dlg(this);
+    const std::string strName =
+        candidate.strOriginalFile.empty() ? std::string("未命名的程序") : GetFileName(candidate.strOriginalFile);
+    dlg.m_strText = "上次运行时有未保存的修改（" + strName + "）";
+    if (candidate.tWritten != 0) dlg.m_strText += "，保存于 " + FormatLocalTime(candidate.tWritten);
+    dlg.m_strText += "。\n要恢复这些修改吗？";
+    const INT_PTR nAnswer = dlg.DoModal();
+    if (nAnswer == IDC_RECOVERY_DISCARD) {
+        RemoveRecovery(candidate);
+        return;
+    }
+    if (nAnswer != IDOK) return;
+
+    std::vector<uint8_t> bytes;
+    CProgramStore loaded;
+    if (!ReadFileBytes(candidate.strProgramPath, bytes, nullptr) || ReadProgramFile(bytes, loaded) != PRG_LOADED) {
+        MessageBox("恢复文件已损坏，无法恢复", "错误", MB_ICONWARNING);
+        RemoveRecovery(candidate);
+        return;
+    }
+    BeginChange();
+    m_store.RemoveAll();
+    m_store.Swap(loaded);
+    EndChange("恢复未保存的修改");
+    m_strCurrentFile = candidate.strOriginalFile;
+    m_bModified = true;
+    RemoveRecovery(candidate);
+    RefreshList();
+    UpdateWindowState();
 }
 
 void CMainDlg::OnUndo()

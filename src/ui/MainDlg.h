@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/Recovery.h"
 #include "files/UserFiles.h"
 #include "model/ProgramHistory.h"
 #include "model/ProgramStore.h"
@@ -30,6 +32,10 @@ public:
     // The program file the window shows: opened or last saved; "" for none.
     std::string m_strCurrentFile;
     CRecentFiles m_recentFiles;
+    // The unsaved work, written now and then for the next start after a
+    // crash; removed when the window closes.
+    std::unique_ptr<CRecoveryFile> m_pRecovery;
+    int m_nAutosaveSeconds = 60;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
     // Folder of the last file opened or saved: where the file dialogs start.
@@ -68,10 +74,18 @@ public:
     // with the name undo shows ("删除过程 3").
     void BeginChange();
     void EndChange(const std::string& strName);
-    // Title, menu entries and the unsaved mark after any change.
+    // Title, menu entries and the unsaved mark after any change; writes the
+    // recovery file when the last write is older than m_nAutosaveSeconds.
     void UpdateWindowState();
+    void AutosaveIfDue(bool bForce);
+    // At the start: the unsaved work of a run that did not end cleanly.
+    void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    void OnCheck();
+    // Where-used of an item (by ID) or of a register, in a window.
+    void ShowItemReferences(uint8_t nId);
+    void ShowRegisterReferences(uint16_t wAddress);
     // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
     void OnGraph();
     // The item's editor, as a double-click on its row opens it.
@@ -96,6 +110,10 @@ private:
     bool ConfirmDiscard();
     void EditCondition(Record* pRecord);
     void EditProcedure(Record* pRecord);
+    // The editor of a stored item, for the check and where-used windows.
+    void EditStoredItem(ProgramItem item);
+    // The list's context menu on the selected item.
+    void ShowItemMenu();
 };
 
 // The main window, once it has been initialised; never reset.

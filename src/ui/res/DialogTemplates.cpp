@@ -164,7 +164,44 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
-// ------------------------------------------------------------ 141: state diagram
+// ------------------------------------------------------------ 135: program check
+
+const DialogItem kCheckItems[] = {
+    {IDC_FINDINGS, CtlClass::ListView, nullptr, 7, 7, 446, 180, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_CHECK_SUMMARY, CtlClass::Static, "", 7, 195, 300, 10, kLabel | SS_NOPREFIX},
+    {IDC_RECHECK, CtlClass::Button, "重新检查", 343, 192, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
+};
+
+const DialogTemplate kCheck{
+    IDD_CHECK, 0, 0, 460, 213, kModal | WS_MAXIMIZEBOX, 0, "检查程序", kFont, 9,
+    kCheckItems, Count(kCheckItems), nullptr, 0};
+
+// ------------------------------------------------------------ 136: where-used
+
+const DialogItem kXrefItems[] = {
+    {IDC_XREF_LIST, CtlClass::ListView, nullptr, 7, 7, 366, 160, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDCANCEL, CtlClass::Button, "关闭", 323, 173, 50, 14, kDefPush},
+};
+
+const DialogTemplate kXref{
+    IDD_XREF, 0, 0, 380, 194, kModal | WS_MAXIMIZEBOX, 0, "查找引用", kFont, 9,
+    kXrefItems, Count(kXrefItems), nullptr, 0};
+
+// ------------------------------------------------------------ 150: recovery
+
+const DialogItem kRecoveryItems[] = {
+    {IDC_STATIC, CtlClass::Static, "#128", 11, 11, 20, 20, kChild | SS_ICON},
+    {IDC_RECOVERY_TEXT, CtlClass::Static, nullptr, 40, 10, 200, 40, kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "恢复", 128, 58, 50, 14, kDefPush | WS_GROUP},
+    {IDC_RECOVERY_DISCARD, CtlClass::Button, "放弃", 188, 58, 50, 14, kPush},
+};
+
+const DialogTemplate kRecovery{
+    IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
+    kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
+
+// ------------------------------------------------------------ 137: state diagram
 
 const DialogItem kGraphItems[] = {
     {IDC_GRAPH_VIEW, CtlClass::Static, nullptr, 7, 7, 506, 300, kLabel},
@@ -177,7 +214,8 @@ const DialogTemplate kGraph{
     IDD_GRAPH, 0, 0, 520, 334, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "程序流程图", kFont, 9,
     kGraphItems, Count(kGraphItems), nullptr, 0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kGraph};
+const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
+                                            &kCheck, &kXref,   &kRecovery, &kGraph};
 
 }  // namespace
 

@@ -63,8 +63,14 @@ constexpr size_t kGraphStatementLines = 3;
 constexpr size_t kGraphLineBytes = 72;
 
 // The register table may be null (no register comments in the texts).
-CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable);
-CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable);
+// pNeverEvaluated, when given, is the program checks' list of conditions the
+// program never evaluates (FindNeverEvaluatedConditions), so that the picture
+// greys exactly what the checks report; without it the diagram works the
+// same list out from the schedule.
+CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
+CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
 
 // Text that is safe to hand to Graphviz: valid UTF-8 (a bad byte becomes
 // '?'), no control characters, cut to nMaxBytes.

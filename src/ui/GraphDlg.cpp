@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "analysis/ProgramCheck.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
 #include "ui/GraphView.h"
@@ -75,7 +76,9 @@ void CGraphDlg::Rebuild()
 {
     if (!m_pView)
         return;
-    const CStateGraph graph = BuildStateGraph(m_store, m_pTable);
+    // Greyed as the program checks report them.
+    const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(m_store);
+    const CStateGraph graph = BuildStateGraph(m_store, m_pTable, &neverEvaluated);
     QWidget* pWidget = GetWidget();
     const std::string font = pWidget ? QFontInfo(pWidget->font()).family().toStdString() : std::string();
     m_pView->SetGraph(graph, font);

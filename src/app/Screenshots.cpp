@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         });
         main.OnTranslate();
 
-        QueueModalHook([](CDialog& dlg) {
+        QueueModalHook([&main](CDialog& dlg) {
             auto& graph = static_cast<CGraphDlg&>(dlg);
             graph.GetWidget()->resize(1000, 640);
             QCoreApplication::processEvents();
@@ -174,6 +174,18 @@ int main(int argc, char** argv)
             graph.SetHighlightedProcedure(1);
             graph.GetView()->ZoomBy(1.6);
             Shoot(graph, "graph-highlight");
+            // Procedure 1 run always: condition 128 on it is never evaluated (grey).
+            if (Record* pProc = main.m_store.Find(ITEM_PROCEDURE, 1); pProc && pProc->size() > PROC_MODE) {
+                const uint8_t nMode = (*pProc)[PROC_MODE];
+                (*pProc)[PROC_MODE] = EXEC_ALWAYS;
+                graph.SetHighlightedProcedure(-1);
+                graph.Rebuild();
+                graph.GetView()->WaitForLayout();
+                graph.GetView()->FitToWindow();
+                QCoreApplication::processEvents();  // the scroll bars follow the zoom
+                Shoot(graph, "graph-greyed");
+                (*pProc)[PROC_MODE] = nMode;
+            }
             graph.EndDialog(IDCANCEL);
         });
         main.OnGraph();

@@ -206,6 +206,8 @@ void CGraphView::FitToWindow()
     if (r.isEmpty())
         return;
     fitInView(r, Qt::KeepAspectRatio);
+    // A little room, so that rounding brings no scroll bars back.
+    scale(0.98, 0.98);
     if (GetZoom() > kMaxFitZoom) {
         resetTransform();
         scale(kMaxFitZoom, kMaxFitZoom);

@@ -50,7 +50,6 @@ public:
     void OnAddCondition();
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
-    static void OnDeleteItems(void* pUser);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
     void DeleteSelectedItems(const char* pszVerb = "删除");
     void OnCut();

@@ -13,6 +13,7 @@ enum class CtlClass {
     ComboBox,  // drop-down list
     ListBox,
     ListView,  // report list view
+    Plot,      // time plot of sampled series (CPlotView)
 };
 
 struct DialogItem {

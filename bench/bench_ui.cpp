@@ -22,6 +22,7 @@
 #include "files/ProgramFile.h"
 #include "ui/MainDlg.h"
 #include "ui/PreviewDlg.h"
+#include "ui/testing/ModalHooks.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/CodeView.h"
 #include "ui/toolkit/QtBridge.h"
@@ -46,7 +47,7 @@ void WithMainWindow(const Program& p, const std::function<void(CMainDlg&)>& body
 {
     EnsureApplication();
     CMainDlg dlg;
-    CDialog::QueueModalHook([&](CDialog& d) {
+    QueueModalHook([&](CDialog& d) {
         auto& main = static_cast<CMainDlg&>(d);
         main.m_regTable = p.table;
         bench::CopyStore(p.store, main.m_store);
@@ -164,7 +165,7 @@ public:
     // Queues the preview's hook; Start right before the command.
     void Arm()
     {
-        CDialog::QueueModalHook([this](CDialog& preview) {
+        QueueModalHook([this](CDialog& preview) {
             PaintNow(preview);
             m_tShown = Clock::now();
         });

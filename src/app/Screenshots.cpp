@@ -14,6 +14,8 @@
 
 #include "model/Record.h"
 #include "ui/MainDlg.h"
+#include "ui/testing/ModalHooks.h"
+#include "ui/testing/UserActions.h"
 #include "ui/toolkit/App.h"
 
 namespace {
@@ -43,7 +45,7 @@ int RowOf(CMainDlg& main, int nKindBit)
 // Opens an editor from the main window, shoots it and cancels it.
 void ShootEditor(const char* pszName, const std::function<void()>& open)
 {
-    CDialog::QueueModalHook([pszName](CDialog& dlg) {
+    QueueModalHook([pszName](CDialog& dlg) {
         Shoot(dlg, pszName);
         dlg.EndDialog(IDCANCEL);
     });
@@ -66,17 +68,17 @@ int main(int argc, char** argv)
 
     CMainDlg main;
     main.m_initialFiles = {argv[2], argv[3]};
-    CDialog::QueueModalHook([](CDialog& dlg) {
+    QueueModalHook([](CDialog& dlg) {
         auto& main = static_cast<CMainDlg&>(dlg);
         Shoot(main, "main");
 
-        CDialog::QueueModalHook([](CDialog& about) {
+        QueueModalHook([](CDialog& about) {
             Shoot(about, "about");
             about.EndDialog(IDOK);
         });
         main.OnAbout();
 
-        CDialog::QueueModalHook([](CDialog& preview) {
+        QueueModalHook([](CDialog& preview) {
             Shoot(preview, "preview");
             preview.EndDialog(IDCANCEL);
         });
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
         for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
             const int nRow = RowOf(main, nKind);
             if (nRow < 0) continue;
-            main.SelectListEntry(1003, nRow);
+            SelectListEntry(main, 1003, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         main.m_bModified = false;

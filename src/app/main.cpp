@@ -4,9 +4,7 @@
 
 #include "app/Cli.h"
 
-#ifdef TAVRIN_HAVE_UI
 #include "ui/Application.h"
-#endif
 
 int main(int argc, char** argv)
 {
@@ -20,11 +18,6 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-#ifdef TAVRIN_HAVE_UI
     const std::vector<std::string> files(argv + 1, argv + argc);
     return RunTavrinWindow(argc, argv, files);
-#else
-    PrintUsage(stderr);
-    return 2;
-#endif
 }

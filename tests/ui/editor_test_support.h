@@ -20,20 +20,22 @@
 #include "ui/EditorIds.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Dialog.h"
-#include "ui/toolkit/Responders.h"
+#include "ui/testing/ModalHooks.h"
+#include "ui/testing/ScriptedResponders.h"
+#include "ui/testing/UserActions.h"
 
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EnsureApplication();
-        CDialog::ClearModalHooks();
+        ClearModalHooks();
         m_pBoxes = std::make_unique<CScriptedMessageBoxes>();
     }
     void TearDown() override
     {
-        EXPECT_EQ(CDialog::GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
-        CDialog::ClearModalHooks();
+        EXPECT_EQ(GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
+        ClearModalHooks();
         m_pBoxes.reset();
     }
 
@@ -54,7 +56,7 @@ protected:
 
 inline INT_PTR RunEditor(CDialog& dlg, const std::function<void()>& hook)
 {
-    CDialog::QueueModalHook([hook](CDialog&) { hook(); });
+    QueueModalHook([hook](CDialog&) { hook(); });
     return dlg.DoModal();
 }
 
@@ -79,7 +81,7 @@ inline void Retype(CWnd& dlg, int nId, const std::string& strText)
     ASSERT_NE(p, nullptr) << "control " << nId;
     p->SetWindowText("");
     if (!strText.empty()) {
-        ASSERT_TRUE(dlg.TypeText(nId, strText));
+        ASSERT_TRUE(TypeText(dlg, nId, strText));
     }
 }
 

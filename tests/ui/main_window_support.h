@@ -17,20 +17,22 @@
 #include "files/ProgramFile.h"
 #include "ui/MainDlg.h"
 #include "ui/toolkit/App.h"
-#include "ui/toolkit/Responders.h"
+#include "ui/testing/ModalHooks.h"
+#include "ui/testing/ScriptedResponders.h"
+#include "ui/testing/UserActions.h"
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EnsureApplication();
-        CDialog::ClearModalHooks();
+        ClearModalHooks();
         ASSERT_TRUE(m_tmp.isValid());
     }
     void TearDown() override
     {
-        EXPECT_EQ(CDialog::GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
-        CDialog::ClearModalHooks();
+        EXPECT_EQ(GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
+        ClearModalHooks();
     }
 
     // Runs the window with the given start files; body runs once it is up.
@@ -39,7 +41,7 @@ protected:
     {
         CMainDlg dlg;
         dlg.m_initialFiles = files;
-        CDialog::QueueModalHook([&](CDialog& d) {
+        QueueModalHook([&](CDialog& d) {
             auto& main = static_cast<CMainDlg&>(d);
             body(main);
             if (!main.IsEnded()) {

@@ -63,7 +63,7 @@ TEST_F(ConditionDlgTest, EachKeyAppendsItsOperator)
         for (const Case& c : cases) {
             dlg.m_expr.RemoveAllTokens();
             for (const Token& t : c.prefix) dlg.m_expr.AddToken(t.nKind, t.nValue);
-            EXPECT_TRUE(dlg.ClickButton(c.nKey)) << c.nKey;
+            EXPECT_TRUE(ClickButton(dlg, c.nKey)) << c.nKey;
             ASSERT_EQ(dlg.m_expr.GetTokenCount(), static_cast<int>(c.prefix.size()) + 1) << c.nKey;
             EXPECT_EQ(dlg.m_expr.GetTokens().back(), (Token{c.nToken, 0})) << c.nKey;
             EXPECT_EQ(Text(dlg, IDC_DISPLAY), dlg.m_expr.GetText(nullptr)) << c.nKey;
@@ -78,16 +78,16 @@ TEST_F(ConditionDlgTest, RefusedKeyAndBackspace)
     dlg.m_strID = "128";
     RunEditor(dlg, [&] {
         // An infix operator cannot start a condition: nothing happens, silently.
-        dlg.ClickButton(IDC_KEY_ADD);
+        ClickButton(dlg, IDC_KEY_ADD);
         EXPECT_EQ(dlg.m_expr.GetTokenCount(), 0);
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
-        dlg.ClickButton(IDC_KEY_BACK);
+        ClickButton(dlg, IDC_KEY_BACK);
         EXPECT_EQ(dlg.m_expr.GetTokenCount(), 0);
 
-        dlg.ClickButton(IDC_KEY_NOT);
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_KEY_NOT);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "NOT REG[S16,0x0000]");
-        dlg.ClickButton(IDC_KEY_BACK);
+        ClickButton(dlg, IDC_KEY_BACK);
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "NOT ");
         ASSERT_EQ(dlg.m_expr.GetTokenCount(), 1);
         EXPECT_EQ(dlg.m_expr.GetTokens()[0].nKind, TK_NOT);
@@ -100,9 +100,9 @@ TEST_F(ConditionDlgTest, RegisterInserterReadsTypeAndAddressAndAddsNoAssignment)
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "128";
     RunEditor(dlg, [&] {
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_REG_TYPE, 4));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, 4));
         Retype(dlg, IDC_REG_ADDR, "1a");
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "001A");
         ASSERT_EQ(dlg.m_expr.GetTokenCount(), 1);
         EXPECT_EQ(dlg.m_expr.GetTokens()[0], (Token{TK_REG_FP32, 0x1A}));
@@ -121,7 +121,7 @@ TEST_F(ConditionDlgTest, AddressBoxNormalisesOnLeaving)
         EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "0000");
         for (const auto& c : cases) {
             Retype(dlg, IDC_REG_ADDR, c.first);
-            dlg.KillFocus(IDC_REG_ADDR);
+            KillFocus(dlg, IDC_REG_ADDR);
             EXPECT_EQ(Text(dlg, IDC_REG_ADDR), c.second) << c.first;
             EXPECT_EQ(dlg.m_strRegAddr, c.second) << c.first;
         }
@@ -151,9 +151,9 @@ TEST_F(ConditionDlgTest, ValueBoxShowsTheNumberAsItWillBeInserted)
     RunEditor(dlg, [&] {
         EXPECT_EQ(Text(dlg, IDC_VALUE), "0");
         for (const Case& c : cases) {
-            ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, c.nType));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, c.nType));
             Retype(dlg, IDC_VALUE, c.pszTyped);
-            dlg.KillFocus(IDC_VALUE);
+            KillFocus(dlg, IDC_VALUE);
             EXPECT_EQ(Text(dlg, IDC_VALUE), c.pszShown) << c.pszTyped;
         }
         EXPECT_EQ(dlg.m_expr.GetTokenCount(), 0) << "leaving the box inserts nothing";
@@ -167,20 +167,20 @@ TEST_F(ConditionDlgTest, DataInserterUsesTheTypeChosenAfterTyping)
     dlg.m_strID = "128";
     RunEditor(dlg, [&] {
         Retype(dlg, IDC_VALUE, "3");
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_FP32));
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "3.000000");
         ASSERT_EQ(dlg.m_expr.GetTokenCount(), 1);
         EXPECT_EQ(dlg.m_expr.GetTokens()[0], (Token{TK_FP32, 0x40400000}));
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "3.000000f");
 
         // A long text written back still reads whole the next time.
-        dlg.ClickButton(IDC_KEY_ADD);
+        ClickButton(dlg, IDC_KEY_ADD);
         Retype(dlg, IDC_VALUE, "1234567890");
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1234567890.000000");
-        dlg.ClickButton(IDC_KEY_ADD);
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_KEY_ADD);
+        ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(dlg.m_strValue, "1234567890.000000");
         ASSERT_EQ(dlg.m_expr.GetTokenCount(), 5);
         EXPECT_EQ(dlg.m_expr.GetTokens()[4], dlg.m_expr.GetTokens()[2]);
@@ -243,10 +243,10 @@ TEST_F(ConditionDlgTest, WithoutQualifyingProceduresNoConditionCanBeAdded)
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 0);
         EXPECT_FALSE(Enabled(dlg, IDC_FALSE));
 
-        dlg.ClickButton(IDC_INSERT_REG);
-        dlg.ClickButton(IDOK);
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 1));  // 函数
-        dlg.ClickButton(IDOK);
+        ClickButton(dlg, IDC_INSERT_REG);
+        ClickButton(dlg, IDOK);
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 1));  // 函数
+        ClickButton(dlg, IDOK);
         EXPECT_FALSE(dlg.IsEnded());
     });
     EXPECT_EQ(nResult, IDCANCEL);
@@ -259,19 +259,19 @@ TEST_F(ConditionDlgTest, GlobalSourceLocksTheFalseTarget)
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "129";
     RunEditor(dlg, [&] {
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_FALSE, 1));  // procedure 2
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 2));  // 全局
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_FALSE, 1));  // procedure 2
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 2));  // 全局
         EXPECT_FALSE(Enabled(dlg, IDC_FALSE));
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 2);
         EXPECT_EQ(dlg.m_nLastSource, 255);
 
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 3));  // 函数
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 3));  // 函数
         EXPECT_TRUE(Enabled(dlg, IDC_FALSE));
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 2) << "无效 stays until the user picks";
 
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 2));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 2));
         EXPECT_FALSE(Enabled(dlg, IDC_FALSE));
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 1));  // procedure 2
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 1));  // procedure 2
         EXPECT_TRUE(Enabled(dlg, IDC_FALSE));
         EXPECT_EQ(dlg.m_nLastSource, 2);
     });
@@ -283,21 +283,21 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
 {
     FillStore();  // procedures 1 and 2, condition 128; source and TRUE start at 1
     const auto complete = [](CConditionDlg& d) {
-        d.ClickButton(IDC_INSERT_REG);
-        d.ClickButton(IDC_KEY_GT);
-        d.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(d, IDC_INSERT_REG);
+        ClickButton(d, IDC_KEY_GT);
+        ClickButton(d, IDC_INSERT_VALUE);
     };
     // Source 1, TRUE 2, FALSE 无效.
     const auto valid = [&](CConditionDlg& d) {
         complete(d);
-        d.SelectComboEntry(IDC_TRUE, 1);
+        SelectComboEntry(d, IDC_TRUE, 1);
     };
     const auto tooLong = [](CConditionDlg& d) {
         for (int i = 0; i < 43; ++i) {
             if (i) d.m_expr.AddToken(TK_ADD, 0);
             d.m_expr.AddToken(TK_FP32, 0);
         }
-        d.SelectComboEntry(IDC_TRUE, 1);
+        SelectComboEntry(d, IDC_TRUE, 1);
     };
     struct Case {
         const char* pszName;
@@ -311,22 +311,22 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
         {"empty before source equals TRUE", [](CConditionDlg&) {}, nullptr, false, "表达式不能为空", "129"},
         {"incomplete",
          [](CConditionDlg& d) {
-             d.ClickButton(IDC_INSERT_REG);
-             d.ClickButton(IDC_KEY_LT_XOR);
+             ClickButton(d, IDC_INSERT_REG);
+             ClickButton(d, IDC_KEY_LT_XOR);
          },
          nullptr, false, "表达式不完整", "129"},
         {"source equals TRUE", complete, nullptr, false, "源ID不能与目标ID相同!", "129"},
         {"source equals FALSE",
          [&](CConditionDlg& d) {
              valid(d);
-             d.SelectComboEntry(IDC_FALSE, 0);
+             SelectComboEntry(d, IDC_FALSE, 0);
          },
          nullptr, false, "源ID不能与目标ID相同!", "129"},
         {"two targets none",
          [&](CConditionDlg& d) {
              complete(d);
-             d.SelectComboEntry(IDC_SOURCE, 1);
-             d.SelectComboEntry(IDC_TRUE, 2);
+             SelectComboEntry(d, IDC_SOURCE, 1);
+             SelectComboEntry(d, IDC_TRUE, 2);
          },
          nullptr, false, "两目标ID不能相同!", "129"},
         {"ID in use", valid, "128", false, "过程ID已存在", "129"},
@@ -346,7 +346,7 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
             if (c.bEnter)
                 PressKey(dlg, IDC_ITEM_ID, Qt::Key_Return);
             else
-                dlg.ClickButton(IDOK);
+                ClickButton(dlg, IDOK);
             EXPECT_FALSE(dlg.IsEnded()) << c.pszName;
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.pszIdAfter) << c.pszName;
         });
@@ -363,13 +363,13 @@ TEST_F(ConditionDlgTest, OkHandsBackTheHeaderAndTheExpression)
     dlg.m_strID = "130";
     const INT_PTR nResult = RunEditor(dlg, [&] {
         Retype(dlg, IDC_REG_ADDR, "20");
-        dlg.ClickButton(IDC_INSERT_REG);
-        dlg.ClickButton(IDC_KEY_GT);
+        ClickButton(dlg, IDC_INSERT_REG);
+        ClickButton(dlg, IDC_KEY_GT);
         Retype(dlg, IDC_VALUE, "5");
-        dlg.ClickButton(IDC_INSERT_VALUE);
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 3));  // 函数
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_TRUE, 1));    // 2
-        dlg.ClickButton(IDOK);
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 3));  // 函数
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_TRUE, 1));    // 2
+        ClickButton(dlg, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
     EXPECT_TRUE(Messages().empty());
@@ -386,7 +386,7 @@ TEST_F(ConditionDlgTest, EscapeCancels)
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "128";
     const INT_PTR nResult = RunEditor(dlg, [&] {
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         PressKey(dlg, IDC_REG_ADDR, Qt::Key_Escape);
         EXPECT_TRUE(dlg.IsEnded());
     });
@@ -407,7 +407,7 @@ TEST_F(ConditionDlgTest, IdBoxRefusesIdsOutsideTheConditionRange)
         dlg.m_strID = "129";
         RunEditor(dlg, [&] {
             Retype(dlg, IDC_ITEM_ID, c.first);
-            dlg.KillFocus(IDC_ITEM_ID);
+            KillFocus(dlg, IDC_ITEM_ID);
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.second ? c.first : "129") << c.first;
         });
         EXPECT_EQ(Messages(), c.second ? std::vector<std::string>{}
@@ -436,9 +436,9 @@ TEST_F(ConditionDlgTest, EditModeRestoresTheRecord)
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 2);   // 无效
         EXPECT_TRUE(Enabled(dlg, IDC_FALSE));
 
-        dlg.ClickButton(IDC_KEY_AND);
-        dlg.ClickButton(IDC_INSERT_REG);
-        dlg.ClickButton(IDOK);
+        ClickButton(dlg, IDC_KEY_AND);
+        ClickButton(dlg, IDC_INSERT_REG);
+        ClickButton(dlg, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
     EXPECT_TRUE(Messages().empty()) << "an edit never finds its own ID in use";
@@ -477,7 +477,7 @@ TEST_F(ConditionDlgTest, EditingAGlobalConditionStartsWithFalseLocked)
         EXPECT_EQ(Text(dlg, IDC_TRUE), "2");
         EXPECT_FALSE(Enabled(dlg, IDC_FALSE));
         EXPECT_EQ(Text(dlg, IDC_FALSE), "无效");
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, 0));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 0));
         EXPECT_TRUE(Enabled(dlg, IDC_FALSE));
     });
 }

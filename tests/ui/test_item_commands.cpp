@@ -18,22 +18,22 @@ void Retype(CWnd& dlg, int nId, const std::string& strText)
     ASSERT_NE(p, nullptr) << nId;
     p->SetWindowText("");
     if (!strText.empty()) {
-        ASSERT_TRUE(dlg.TypeText(nId, strText));
+        ASSERT_TRUE(TypeText(dlg, nId, strText));
     }
 }
 
 void InsertRegister(CDialog& dlg, int nType, const std::string& strAddr)
 {
-    ASSERT_TRUE(dlg.SelectComboEntry(IDC_REG_TYPE, nType));
+    ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, nType));
     Retype(dlg, IDC_REG_ADDR, strAddr);
-    ASSERT_TRUE(dlg.ClickButton(IDC_INSERT_REG));
+    ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_REG));
 }
 
 void InsertValue(CDialog& dlg, int nType, const std::string& strValue)
 {
-    ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, nType));
+    ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, nType));
     Retype(dlg, IDC_VALUE, strValue);
-    ASSERT_TRUE(dlg.ClickButton(IDC_INSERT_VALUE));
+    ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_VALUE));
 }
 
 std::string ShownText(CDialog& dlg) { return dlg.GetDlgItem(IDC_DISPLAY)->GetWindowText(); }
@@ -48,10 +48,10 @@ int Entry(CDialog& dlg, int nCombo, const std::string& strText)
 void ChooseCondition(CDialog& dlg, const std::string& source, const std::string& trueTarget,
                      const std::string& falseTarget)
 {
-    ASSERT_TRUE(dlg.SelectComboEntry(IDC_SOURCE, Entry(dlg, IDC_SOURCE, source)));
-    ASSERT_TRUE(dlg.SelectComboEntry(IDC_TRUE, Entry(dlg, IDC_TRUE, trueTarget)));
+    ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, Entry(dlg, IDC_SOURCE, source)));
+    ASSERT_TRUE(SelectComboEntry(dlg, IDC_TRUE, Entry(dlg, IDC_TRUE, trueTarget)));
     if (dlg.GetDlgItem(IDC_FALSE)->IsWindowEnabled()) {
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_FALSE, Entry(dlg, IDC_FALSE, falseTarget)));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_FALSE, Entry(dlg, IDC_FALSE, falseTarget)));
     }
 }
 
@@ -59,31 +59,31 @@ void ChooseCondition(CDialog& dlg, const std::string& source, const std::string&
 // committed; then the mode is chosen and OK pressed.
 void AddProcedure(CMainDlg& main, int nMode, const std::vector<std::function<void(CDialog&)>>& statements)
 {
-    CDialog::QueueModalHook([&](CDialog& dlg) {
+    QueueModalHook([&](CDialog& dlg) {
         for (const auto& fill : statements) {
             fill(dlg);
-            ASSERT_TRUE(dlg.ClickButton(IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
         }
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_EXEC_MODE, nMode));
-        ASSERT_TRUE(dlg.ClickButton(IDOK));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, nMode));
+        ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(main.ClickButton(1002));
+    ASSERT_TRUE(ClickButton(main, 1002));
 }
 
 void AddCondition(CMainDlg& main, const std::function<void(CDialog&)>& fill)
 {
-    CDialog::QueueModalHook([&](CDialog& dlg) {
+    QueueModalHook([&](CDialog& dlg) {
         fill(dlg);
-        ASSERT_TRUE(dlg.ClickButton(IDOK));
+        ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(main.ClickButton(1001));
+    ASSERT_TRUE(ClickButton(main, 1001));
 }
 
 void DoubleClickRow(CMainDlg& main, int nRow)
 {
     for (int i = 0; i < main.m_list.GetItemCount(); ++i) main.m_list.SetItemState(i, 0, LVIS_SELECTED);
     main.m_list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(main.DoubleClickEntry(1003, nRow));
+    ASSERT_TRUE(DoubleClickEntry(main, 1003, nRow));
 }
 
 }  // namespace
@@ -94,30 +94,30 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
 {
     Run({}, [&](CMainDlg& main) {
         CScriptedMessageBoxes boxes;
-        CDialog::QueueModalHook([&](CDialog& dlg) {
+        QueueModalHook([&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), IDD_PROCEDURE);
             EXPECT_EQ(dlg.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "0");
             InsertRegister(dlg, T_U16, "10");
             EXPECT_EQ(ShownText(dlg), "REG[U16,0x0010]＝");
             InsertValue(dlg, T_U16, "1");
             EXPECT_EQ(ShownText(dlg), "REG[U16,0x0010]＝1");
-            ASSERT_TRUE(dlg.ClickButton(IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             EXPECT_EQ(ShownText(dlg), "");
-            ASSERT_TRUE(dlg.SelectComboEntry(IDC_EXEC_MODE, 3));
-            ASSERT_TRUE(dlg.ClickButton(IDOK));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, 3));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(main.ClickButton(1002));
+        ASSERT_TRUE(ClickButton(main, 1002));
         EXPECT_EQ(boxes.GetCount(), 0u) << boxes.Last().strText;
         ASSERT_EQ(main.m_list.GetItemCount(), 1);
         EXPECT_EQ(Row(main, 0), (std::vector<std::string>{"0", "过程", "单次执行", "REG[U16,0x0010]＝1;"}));
         EXPECT_TRUE(main.m_bModified);
 
         std::string shown;
-        CDialog::QueueModalHook([&](CDialog& preview) {
+        QueueModalHook([&](CDialog& preview) {
             shown = preview.GetDlgItem(1009)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });
-        ASSERT_TRUE(main.ClickButton(1076));
+        ASSERT_TRUE(ClickButton(main, 1076));
         EXPECT_NE(shown.find("    Proc_0();\r\n    while (1) {"), std::string::npos);
         EXPECT_NE(shown.find("void Proc_0(void)\r\n{\r\n    REG_SetU16(0x0010, 1);\r\n}\r\n"), std::string::npos);
     });
@@ -127,7 +127,7 @@ TEST_F(ItemCommandsTest, AddConditionWithSourceTargetsAndTheGlobalRule)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         CScriptedMessageBoxes boxes;
-        CDialog::QueueModalHook([&](CDialog& dlg) {
+        QueueModalHook([&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), IDD_CONDITION);
             EXPECT_EQ(dlg.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "131");
             // 全局 takes the FALSE target away.
@@ -135,12 +135,12 @@ TEST_F(ItemCommandsTest, AddConditionWithSourceTargetsAndTheGlobalRule)
             EXPECT_FALSE(dlg.GetDlgItem(IDC_FALSE)->IsWindowEnabled());
             EXPECT_EQ(dlg.GetDlgItem(IDC_FALSE)->GetWindowText(), "无效");
             InsertRegister(dlg, T_S16, "41");
-            ASSERT_TRUE(dlg.ClickButton(IDC_KEY_GT));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_GT));
             InsertValue(dlg, T_S16, "-5");
             EXPECT_EQ(ShownText(dlg), "REG[S16,0x0041]＞-5");
-            ASSERT_TRUE(dlg.ClickButton(IDOK));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(main.ClickButton(1001));
+        ASSERT_TRUE(ClickButton(main, 1001));
         EXPECT_EQ(boxes.GetCount(), 0u);
         ASSERT_EQ(main.m_list.GetItemCount(), 8);
         EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"131", "条件", "全局→2", "REG[S16,0x0041]＞-5"}));
@@ -152,16 +152,16 @@ TEST_F(ItemCommandsTest, EditConditionInPlace)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         const Record* pBefore = main.m_store.GetAt(4);
-        CDialog::QueueModalHook([&](CDialog& dlg) {
+        QueueModalHook([&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetWindowText(), "编辑触发条件");
             EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetWindowText(), "编辑条件");
             EXPECT_FALSE(dlg.GetDlgItem(IDC_ITEM_ID)->IsWindowEnabled());
             EXPECT_EQ(dlg.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "128");
             EXPECT_EQ(ShownText(dlg), "REG[S32,0x0100]≥20000l");
-            ASSERT_TRUE(dlg.ClickButton(IDC_KEY_BACK));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
             InsertValue(dlg, T_S32, "30000");
             ChooseCondition(dlg, "2", "1", "无效");
-            ASSERT_TRUE(dlg.ClickButton(IDOK));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
         DoubleClickRow(main, 4);
         EXPECT_EQ(main.m_store.GetAt(4), pBefore);  // same record, same place
@@ -174,7 +174,7 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         const Record* pBefore = main.m_store.GetAt(2);
-        CDialog::QueueModalHook([&](CDialog& dlg) {
+        QueueModalHook([&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetWindowText(), "Dialog");
             EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetWindowText(), "编辑过程");
             EXPECT_FALSE(dlg.GetDlgItem(IDC_ITEM_ID)->IsWindowEnabled());
@@ -182,16 +182,16 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
             ASSERT_EQ(pList->GetCount(), 1);
             EXPECT_EQ(pList->GetText(0), "REG[S16,0x0041]＝REG[S16,0x0041]＋1");
             // Change the listed statement in place, then add a second one.
-            ASSERT_TRUE(dlg.DoubleClickEntry(IDC_STATEMENTS, 0));
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 0));
             EXPECT_EQ(dlg.GetDlgItem(IDC_COMMIT)->GetWindowText(), "编辑表达式");
-            ASSERT_TRUE(dlg.ClickButton(IDC_KEY_BACK));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
             InsertValue(dlg, T_S16, "2");
-            ASSERT_TRUE(dlg.ClickButton(IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             Retype(dlg, IDC_PROC_NUMBER, "1");
-            ASSERT_TRUE(dlg.ClickButton(IDC_KEY_GOTO));
-            ASSERT_TRUE(dlg.ClickButton(IDC_COMMIT));
-            ASSERT_TRUE(dlg.SelectComboEntry(IDC_EXEC_MODE, 0));
-            ASSERT_TRUE(dlg.ClickButton(IDOK));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_GOTO));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, 0));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
         DoubleClickRow(main, 2);
         ASSERT_EQ(main.m_list.GetItemCount(), 7);
@@ -231,13 +231,13 @@ TEST_F(ItemCommandsTest, CallAndJumpKeysWithTheirMessages)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.number);
             CScriptedMessageBoxes boxes;
-            CDialog::QueueModalHook([&](CDialog& dlg) {
+            QueueModalHook([&](CDialog& dlg) {
                 Retype(dlg, IDC_PROC_NUMBER, c.number);
-                ASSERT_TRUE(dlg.ClickButton(c.key));
+                ASSERT_TRUE(ClickButton(dlg, c.key));
                 EXPECT_EQ(ShownText(dlg), c.display);
-                ASSERT_TRUE(dlg.ClickButton(IDCANCEL));
+                ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
             });
-            ASSERT_TRUE(main.ClickButton(1002));
+            ASSERT_TRUE(ClickButton(main, 1002));
             if (c.message) {
                 ASSERT_EQ(boxes.GetCount(), 1u);
                 EXPECT_EQ(boxes.Last().strText, c.message);
@@ -254,18 +254,18 @@ TEST_F(ItemCommandsTest, CancelChangesNothing)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         const std::vector<uint8_t> before = StoreBytes(main);
-        CDialog::QueueModalHook([&](CDialog& dlg) {
+        QueueModalHook([&](CDialog& dlg) {
             InsertRegister(dlg, T_U16, "10");
             InsertValue(dlg, T_U16, "1");
-            ASSERT_TRUE(dlg.ClickButton(IDC_COMMIT));
-            ASSERT_TRUE(dlg.ClickButton(IDCANCEL));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
         });
-        ASSERT_TRUE(main.ClickButton(1002));
-        CDialog::QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(dlg.ClickButton(IDCANCEL)); });
-        ASSERT_TRUE(main.ClickButton(1001));
+        ASSERT_TRUE(ClickButton(main, 1002));
+        QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDCANCEL)); });
+        ASSERT_TRUE(ClickButton(main, 1001));
         for (int row : {1, 5}) {
-            CDialog::QueueModalHook([&](CDialog& dlg) {
-                ASSERT_TRUE(dlg.ClickButton(IDC_KEY_BACK));
+            QueueModalHook([&](CDialog& dlg) {
+                ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
                 QTest::keyClick(dlg.GetWidget(), Qt::Key_Escape);
             });
             DoubleClickRow(main, row);
@@ -295,40 +295,40 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
         AddProcedure(main, 1, {[](CDialog& d) {
                          InsertRegister(d, T_S16, "41");
                          InsertRegister(d, T_S16, "41");
-                         ASSERT_TRUE(d.ClickButton(IDC_KEY_ADD));
+                         ASSERT_TRUE(ClickButton(d, IDC_KEY_ADD));
                          InsertValue(d, T_S16, "1");
                      }});
         // Procedure 3 calls condition 130, which does not exist yet: a
         // placeholder first, edited once the condition is there.
         AddProcedure(main, 2, {[](CDialog& d) {
                          Retype(d, IDC_PROC_NUMBER, "1");
-                         ASSERT_TRUE(d.ClickButton(IDC_KEY_CALL));
+                         ASSERT_TRUE(ClickButton(d, IDC_KEY_CALL));
                      }});
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "1", "2", "无效");
             InsertRegister(d, T_S32, "100");
-            ASSERT_TRUE(d.ClickButton(IDC_KEY_GE));
+            ASSERT_TRUE(ClickButton(d, IDC_KEY_GE));
             InsertValue(d, T_S32, "20000");
         });
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "全局", "1", "无效");
             InsertRegister(d, T_U16, "10");
-            ASSERT_TRUE(d.ClickButton(IDC_KEY_EQ));
+            ASSERT_TRUE(ClickButton(d, IDC_KEY_EQ));
             InsertValue(d, T_U16, "0");
         });
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "函数", "1", "无效");
             InsertRegister(d, T_U16, "20");
-            ASSERT_TRUE(d.ClickButton(IDC_KEY_NE));
+            ASSERT_TRUE(ClickButton(d, IDC_KEY_NE));
             InsertValue(d, T_U16, "0");
         });
-        CDialog::QueueModalHook([](CDialog& d) {
-            ASSERT_TRUE(d.DoubleClickEntry(IDC_STATEMENTS, 0));
-            ASSERT_TRUE(d.ClickButton(IDC_KEY_BACK));
+        QueueModalHook([](CDialog& d) {
+            ASSERT_TRUE(DoubleClickEntry(d, IDC_STATEMENTS, 0));
+            ASSERT_TRUE(ClickButton(d, IDC_KEY_BACK));
             Retype(d, IDC_PROC_NUMBER, "130");
-            ASSERT_TRUE(d.ClickButton(IDC_KEY_CALL));
-            ASSERT_TRUE(d.ClickButton(IDC_COMMIT));
-            ASSERT_TRUE(d.ClickButton(IDOK));
+            ASSERT_TRUE(ClickButton(d, IDC_KEY_CALL));
+            ASSERT_TRUE(ClickButton(d, IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(d, IDOK));
         });
         DoubleClickRow(main, 3);
         EXPECT_EQ(boxes.GetTexts(), std::vector<std::string>{});
@@ -341,7 +341,7 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
 
     Run({saved, Example("registers.ini")}, [&](CMainDlg& main) {
         std::string shown;
-        CDialog::QueueModalHook([&](CDialog& preview) {
+        QueueModalHook([&](CDialog& preview) {
             shown = preview.GetDlgItem(1009)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });

@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, MenuCommandsRunTheButtonsHandlers)
         };
         for (const auto& c : cases) {
             int nOpened = 0;
-            CDialog::QueueModalHook([&](CDialog& d) {
+            QueueModalHook([&](CDialog& d) {
                 ++nOpened;
                 EXPECT_EQ(d.GetTemplateId(), c.nTemplate);
                 d.EndDialog(IDCANCEL);

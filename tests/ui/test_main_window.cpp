@@ -44,11 +44,11 @@ TEST_F(MainWindowTest, StartsWithColumnsAndAnAboutCommand)
         // The about command, from the menu and from F1.
         int nAbout = 0;
         for (int i = 0; i < 2; ++i) {
-            CDialog::QueueModalHook([&](CDialog& about) {
+            QueueModalHook([&](CDialog& about) {
                 ++nAbout;
                 EXPECT_EQ(about.GetTemplateId(), IDD_ABOUTBOX);
                 EXPECT_EQ(about.GetWindowText(), "关于 Tavrin");
-                about.ClickButton(IDOK);
+                ClickButton(about, IDOK);
             });
         }
         main.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StartsWithColumnsAndAnAboutCommand)
         EXPECT_EQ(nAbout, 2);
 
         // A right click in the list does nothing; Enter does not close the window.
-        main.RightClickEntry(1003, 0);
+        RightClickEntry(main, 1003, 0);
         QTest::keyClick(main.GetWidget(), Qt::Key_Return);
         EXPECT_FALSE(main.IsEnded());
     });
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, YesToTheQuestionCloses)
     CScriptedMessageBoxes boxes;
     CMainDlg dlg;
     dlg.m_initialFiles = {Example("demo.prg")};
-    CDialog::QueueModalHook([&](CDialog& d) {
+    QueueModalHook([&](CDialog& d) {
         auto& main = static_cast<CMainDlg&>(d);
         SelectRows(main, {0});
         PressDeleteInList(main);
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, PreviewShowsTheTranslationAndResizes)
 
         std::vector<std::string> shown;
         for (int i = 0; i < 2; ++i) {
-            CDialog::QueueModalHook([&](CDialog& preview) {
+            QueueModalHook([&](CDialog& preview) {
                 EXPECT_EQ(preview.GetTemplateId(), IDD_PREVIEW);
                 EXPECT_EQ(preview.GetWindowText(), "C语言伪代码预览");
                 CWnd* pEdit = preview.GetDlgItem(1009);
@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, PreviewShowsTheTranslationAndResizes)
 TEST_F(MainWindowTest, EmptyProgramPreviewAndSave)
 {
     Run({}, [&](CMainDlg& main) {
-        CDialog::QueueModalHook([&](CDialog& preview) {
+        QueueModalHook([&](CDialog& preview) {
             EXPECT_EQ(preview.GetDlgItem(1009)->GetWindowText().rfind("/* 系统函数定义 */\r\n", 0), 0u);
             preview.EndDialog(IDCANCEL);
         });

@@ -50,10 +50,10 @@ protected:
     static void Compose(CProcedureDlg& dlg, const char* pszAddress, const char* pszValue)
     {
         Retype(dlg, IDC_REG_ADDR, pszAddress);
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         if (!pszValue) return;
         Retype(dlg, IDC_VALUE, pszValue);
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_INSERT_VALUE);
     }
 
     static void PressDelete(CProcedureDlg& dlg) { PressKey(dlg, IDC_STATEMENTS, Qt::Key_Delete); }
@@ -106,12 +106,12 @@ TEST_F(ProcedureDlgTest, EachKeyAppendsItsOperator)
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         ASSERT_NE(dlg.m_pCurrent, nullptr);
         for (const Case& c : cases) {
             dlg.m_pCurrent->RemoveAllTokens();
             for (const Token& t : c.prefix) dlg.m_pCurrent->AddToken(t.nKind, t.nValue);
-            EXPECT_TRUE(dlg.ClickButton(c.nKey)) << c.nKey;
+            EXPECT_TRUE(ClickButton(dlg, c.nKey)) << c.nKey;
             ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), static_cast<int>(c.prefix.size()) + 1) << c.nKey;
             EXPECT_EQ(dlg.m_pCurrent->GetTokens().back(), (Token{c.nToken, 0})) << c.nKey;
             EXPECT_EQ(Text(dlg, IDC_DISPLAY), dlg.m_pCurrent->GetText(nullptr)) << c.nKey;
@@ -125,24 +125,24 @@ TEST_F(ProcedureDlgTest, FirstRegisterBringsTheAssignmentSign)
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_REG_TYPE, VT_U32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, VT_U32));
         Retype(dlg, IDC_REG_ADDR, "0x1f");
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "001F");
         ASSERT_NE(dlg.m_pCurrent, nullptr);
         EXPECT_EQ(dlg.m_pCurrent->GetTokens(), (std::vector<Token>{{TK_REG_U32, 0x1F}, {TK_EQ, 0}}));
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[U32,0x001F]＝");
 
         // After the sign a register comes alone; after an operand none is taken.
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
 
         // Back to the first register alone: a second one is refused, so no sign either.
-        dlg.ClickButton(IDC_KEY_BACK);
-        dlg.ClickButton(IDC_KEY_BACK);
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_KEY_BACK);
+        ClickButton(dlg, IDC_KEY_BACK);
+        ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(dlg.m_pCurrent->GetTokens(), (std::vector<Token>{{TK_REG_U32, 0x1F}}));
     });
     EXPECT_TRUE(Messages().empty());
@@ -154,26 +154,26 @@ TEST_F(ProcedureDlgTest, EntryBoxesNormaliseAndKeepWrittenBackTextsWhole)
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
         Retype(dlg, IDC_REG_ADDR, "-1");
-        dlg.KillFocus(IDC_REG_ADDR);
+        KillFocus(dlg, IDC_REG_ADDR);
         EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "FFFF");
         Retype(dlg, IDC_VALUE, "70000");
-        dlg.KillFocus(IDC_VALUE);
+        KillFocus(dlg, IDC_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "4464");
 
         Retype(dlg, IDC_VALUE, "12345678901");
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1234567890") << "typing stops at 10 characters";
 
-        dlg.ClickButton(IDC_INSERT_REG);
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_VALUE_TYPE, VT_S32));
+        ClickButton(dlg, IDC_INSERT_REG);
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S32));
         Retype(dlg, IDC_VALUE, "0x80000000");
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "-2147483648");
         ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
         EXPECT_EQ(dlg.m_pCurrent->GetTokens()[2], (Token{TK_S32, 0x80000000u}));
 
         // The 11 characters survive the next reading and writing of the controls.
-        dlg.ClickButton(IDC_KEY_ADD);
-        dlg.ClickButton(IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_KEY_ADD);
+        ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "-2147483648");
         EXPECT_EQ(dlg.m_strValue, "-2147483648");
         ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 5);
@@ -199,66 +199,66 @@ TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)
     const std::string s1b = "REG[S16,0x0001]＝1＋1";
     const std::string s2 = "REG[S16,0x0002]＝2";
     const std::vector<Step> steps = {
-        {"backspace in idle", [](CProcedureDlg& d) { d.ClickButton(IDC_KEY_BACK); }, IDLE, -1, {}, "", ""},
-        {"commit without statement", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, IDLE, -1, {}, "",
+        {"backspace in idle", [](CProcedureDlg& d) { ClickButton(d, IDC_KEY_BACK); }, IDLE, -1, {}, "", ""},
+        {"commit without statement", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, IDLE, -1, {}, "",
          "表达式不能为空"},
         {"a key starts a statement", [](CProcedureDlg& d) { Compose(d, "1", nullptr); }, COMPOSING, -1, {},
          "REG[S16,0x0001]＝", ""},
-        {"commit register and sign only", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, COMPOSING, -1, {},
+        {"commit register and sign only", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, COMPOSING, -1, {},
          "REG[S16,0x0001]＝", "表达式输入不完整"},
         {"commit complete",
          [](CProcedureDlg& d) {
              Retype(d, IDC_VALUE, "1");
-             d.ClickButton(IDC_INSERT_VALUE);
-             d.ClickButton(IDC_COMMIT);
+             ClickButton(d, IDC_INSERT_VALUE);
+             ClickButton(d, IDC_COMMIT);
          },
          COMPOSING, -1, {s1}, "", ""},
-        {"commit the new empty one", [](CProcedureDlg& d) { d.ClickButton(IDC_COMMIT); }, COMPOSING, -1, {s1}, "",
+        {"commit the new empty one", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, COMPOSING, -1, {s1}, "",
          "表达式不能为空"},
         {"second statement, then a pending third",
          [](CProcedureDlg& d) {
              Compose(d, "2", "2");
-             d.ClickButton(IDC_COMMIT);
+             ClickButton(d, IDC_COMMIT);
              Compose(d, "3", nullptr);
          },
          COMPOSING, -1, {s1, s2}, "REG[S16,0x0003]＝", ""},
         {"double-click drops the pending one",
-         [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 0); }, EDITING, 0, {s1, s2}, s1.c_str(), ""},
+         [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 0); }, EDITING, 0, {s1, s2}, s1.c_str(), ""},
         {"keys change the listed one, its line keeps the old text",
          [](CProcedureDlg& d) {
-             d.ClickButton(IDC_KEY_ADD);
+             ClickButton(d, IDC_KEY_ADD);
              Retype(d, IDC_VALUE, "1");
-             d.ClickButton(IDC_INSERT_VALUE);
+             ClickButton(d, IDC_INSERT_VALUE);
          },
          EDITING, 0, {s1, s2}, s1b.c_str(), ""},
-        {"double-click another", [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 1); }, EDITING, 1,
+        {"double-click another", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); }, EDITING, 1,
          {s1, s2}, s2.c_str(), ""},
-        {"double-click the same", [](CProcedureDlg& d) { d.DoubleClickEntry(IDC_STATEMENTS, 1); }, EDITING, 1,
+        {"double-click the same", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); }, EDITING, 1,
          {s1, s2}, s2.c_str(), ""},
         {"commit an unfinished edit",
          [](CProcedureDlg& d) {
-             d.ClickButton(IDC_KEY_BACK);
-             d.ClickButton(IDC_COMMIT);
+             ClickButton(d, IDC_KEY_BACK);
+             ClickButton(d, IDC_COMMIT);
          },
          EDITING, 1, {s1, s2}, "REG[S16,0x0002]＝", "表达式输入不完整"},
         {"commit the edit: it stays in place, the list is refilled",
          [](CProcedureDlg& d) {
              Retype(d, IDC_VALUE, "2");
-             d.ClickButton(IDC_INSERT_VALUE);
-             d.ClickButton(IDC_COMMIT);
+             ClickButton(d, IDC_INSERT_VALUE);
+             ClickButton(d, IDC_COMMIT);
          },
          COMPOSING, -1, {s1b, s2}, "", ""},
         {"deleting another statement ends the editing",
          [](CProcedureDlg& d) {
-             d.DoubleClickEntry(IDC_STATEMENTS, 0);
-             d.SelectListEntry(IDC_STATEMENTS, 1);
+             DoubleClickEntry(d, IDC_STATEMENTS, 0);
+             SelectListEntry(d, IDC_STATEMENTS, 1);
              PressDelete(d);
          },
          IDLE, -1, {s1b}, "", ""},
         {"a deletion keeps the pending statement",
          [](CProcedureDlg& d) {
              Compose(d, "5", nullptr);
-             d.SelectListEntry(IDC_STATEMENTS, 0);
+             SelectListEntry(d, IDC_STATEMENTS, 0);
              PressDelete(d);
          },
          COMPOSING, -1, {}, "REG[S16,0x0005]＝", ""},
@@ -289,10 +289,10 @@ TEST_F(ProcedureDlgTest, DeletingTheEditedStatement)
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
         Compose(dlg, "1", "1");
-        dlg.ClickButton(IDC_COMMIT);
+        ClickButton(dlg, IDC_COMMIT);
         Compose(dlg, "2", "2");
-        dlg.ClickButton(IDC_COMMIT);
-        dlg.DoubleClickEntry(IDC_STATEMENTS, 1);
+        ClickButton(dlg, IDC_COMMIT);
+        DoubleClickEntry(dlg, IDC_STATEMENTS, 1);
         ExpectState(dlg, EDITING, 1);
 
         PressDelete(dlg);
@@ -301,7 +301,7 @@ TEST_F(ProcedureDlgTest, DeletingTheEditedStatement)
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
 
         // The next key starts a new statement.
-        dlg.ClickButton(IDC_INSERT_REG);
+        ClickButton(dlg, IDC_INSERT_REG);
         ExpectState(dlg, COMPOSING);
         EXPECT_EQ(dlg.m_statements.size(), 1u);
     });
@@ -343,14 +343,14 @@ TEST_F(ProcedureDlgTest, CallAndJumpKeysCheckTheirTarget)
         dlg.m_strID = "0";
         RunEditor(dlg, [&] {
             Retype(dlg, IDC_PROC_NUMBER, c.pszTarget);
-            dlg.ClickButton(c.nKey);
+            ClickButton(dlg, c.nKey);
             if (*c.pszMessage) {
                 ExpectState(dlg, IDLE);  // a refused key makes no statement
             } else {
                 ExpectState(dlg, COMPOSING);
                 EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 1);
                 // A jump alone is a whole statement.
-                dlg.ClickButton(IDC_COMMIT);
+                ClickButton(dlg, IDC_COMMIT);
                 EXPECT_EQ(Lines(dlg), std::vector<std::string>{c.pszDisplay});
             }
         });
@@ -366,8 +366,8 @@ TEST_F(ProcedureDlgTest, JumpAfterOtherTokensIsDroppedSilently)
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
         Retype(dlg, IDC_PROC_NUMBER, "5");
-        dlg.ClickButton(IDC_INSERT_REG);
-        dlg.ClickButton(IDC_KEY_CALL);
+        ClickButton(dlg, IDC_INSERT_REG);
+        ClickButton(dlg, IDC_KEY_CALL);
         EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 2);
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0000]＝");
         Retype(dlg, IDC_PROC_NUMBER, "1305");
@@ -391,7 +391,7 @@ TEST_F(ProcedureDlgTest, IdBoxRefusesIdsOutsideTheProcedureRange)
         dlg.m_strID = "2";
         RunEditor(dlg, [&] {
             Retype(dlg, IDC_ITEM_ID, c.first);
-            dlg.KillFocus(IDC_ITEM_ID);
+            KillFocus(dlg, IDC_ITEM_ID);
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.second ? c.first : "2") << c.first;
         });
         EXPECT_EQ(Messages(), c.second ? std::vector<std::string>{}
@@ -407,7 +407,7 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
     store.Append(ProcRecord(3, EXEC_COND_ONCE));
     const auto addOne = [](CProcedureDlg& d) {
         Compose(d, "1", "1");
-        d.ClickButton(IDC_COMMIT);
+        ClickButton(d, IDC_COMMIT);
     };
     struct Case {
         const char* pszName;
@@ -426,17 +426,17 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
         {"listed statement emptied",
          [&](CProcedureDlg& d) {
              addOne(d);
-             d.DoubleClickEntry(IDC_STATEMENTS, 0);
-             for (int i = 0; i < 3; ++i) d.ClickButton(IDC_KEY_BACK);
+             DoubleClickEntry(d, IDC_STATEMENTS, 0);
+             for (int i = 0; i < 3; ++i) ClickButton(d, IDC_KEY_BACK);
          },
          nullptr, false, "表达式输入不完整", "0", 0},
         {"unfinished statement left in place, another being edited",
          [&](CProcedureDlg& d) {
              addOne(d);
              addOne(d);
-             d.DoubleClickEntry(IDC_STATEMENTS, 0);
-             d.ClickButton(IDC_KEY_BACK);
-             d.DoubleClickEntry(IDC_STATEMENTS, 1);
+             DoubleClickEntry(d, IDC_STATEMENTS, 0);
+             ClickButton(d, IDC_KEY_BACK);
+             DoubleClickEntry(d, IDC_STATEMENTS, 1);
          },
          "3", false, "表达式输入不完整", "3", 0},
         // Enter reaches OK before the box's own check; the range comes first.
@@ -452,7 +452,7 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
             if (c.bEnter)
                 PressKey(dlg, IDC_ITEM_ID, Qt::Key_Return);
             else
-                dlg.ClickButton(IDOK);
+                ClickButton(dlg, IDOK);
             EXPECT_FALSE(dlg.IsEnded()) << c.pszName;
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.pszIdAfter) << c.pszName;
             if (c.nPickedUp >= 0) {
@@ -477,14 +477,14 @@ TEST_F(ProcedureDlgTest, OkHandsBackTheListedStatementsIdAndMode)
         EXPECT_EQ(Text(dlg, IDOK), "添加过程");
         EXPECT_EQ(dlg.GetWindowText(), "Dialog");
         Compose(dlg, "1", "1");
-        dlg.ClickButton(IDC_COMMIT);
+        ClickButton(dlg, IDC_COMMIT);
         Retype(dlg, IDC_PROC_NUMBER, "3");
-        dlg.ClickButton(IDC_KEY_CALL);
-        dlg.ClickButton(IDC_COMMIT);
+        ClickButton(dlg, IDC_KEY_CALL);
+        ClickButton(dlg, IDC_COMMIT);
         Compose(dlg, "2", nullptr);  // never added
-        ASSERT_TRUE(dlg.SelectComboEntry(IDC_EXEC_MODE, EXEC_ALWAYS));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, EXEC_ALWAYS));
         Retype(dlg, IDC_ITEM_ID, "4");
-        dlg.ClickButton(IDOK);
+        ClickButton(dlg, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
     EXPECT_TRUE(Messages().empty());
@@ -514,7 +514,7 @@ TEST_F(ProcedureDlgTest, EditModeShowsTheStatementsAndKeepsTheId)
         EXPECT_EQ(Text(dlg, IDC_EXEC_MODE), "条件常态");
         ExpectState(dlg, IDLE);
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), "");
-        dlg.SetFocusTo(IDC_STATEMENTS);
+        SetFocusTo(dlg, IDC_STATEMENTS);
         PressKey(dlg, IDC_STATEMENTS, Qt::Key_Return);  // Enter is OK
     });
     ASSERT_EQ(nResult, IDOK);
@@ -534,7 +534,7 @@ TEST_F(ProcedureDlgTest, RefusesAProcedureTooLongForTheFile)
         for (size_t i = 0; i < nStatements; ++i) dlg.m_statements.push_back(FullStatement());
         dlg.m_bEditMode = true;
         dlg.m_strID = "0";
-        const INT_PTR nResult = RunEditor(dlg, [&] { dlg.ClickButton(IDOK); });
+        const INT_PTR nResult = RunEditor(dlg, [&] { ClickButton(dlg, IDOK); });
         // 2 + 258 * 254 = 65534 bytes still fit the 16-bit length.
         EXPECT_EQ(nResult, nStatements == 258 ? IDOK : IDCANCEL) << nStatements;
         EXPECT_EQ(Messages(), nStatements == 258 ? std::vector<std::string>{} : std::vector<std::string>{"过程过长"})
@@ -548,7 +548,7 @@ TEST_F(ProcedureDlgTest, EscapeCancels)
     dlg.m_strID = "0";
     const INT_PTR nResult = RunEditor(dlg, [&] {
         Compose(dlg, "1", "1");
-        dlg.ClickButton(IDC_COMMIT);
+        ClickButton(dlg, IDC_COMMIT);
         PressKey(dlg, IDC_VALUE, Qt::Key_Escape);
         EXPECT_TRUE(dlg.IsEnded());
     });

@@ -329,7 +329,7 @@ TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
         const QFontMetrics fm(pView->font());
         EXPECT_EQ(fm.horizontalAdvance(QLatin1Char('i')), fm.horizontalAdvance(QLatin1Char('W')));
 
-        d.SetFocusTo(1009);
+        SetFocusTo(d, 1009);
         QTest::keyClicks(pView, QStringLiteral("xyz"));
         QTest::keyClick(pView, Qt::Key_Return);
         EXPECT_EQ(d.GetDlgItem(1009)->GetWindowText(), "int main()\r\n{\r\n\treturn 0; // 零\r\n}\r\n");

@@ -332,9 +332,9 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
     RunWithHook(dlg, [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItem(1003), &dlg.m_list);
         EXPECT_EQ(dlg.m_list.m_pUser, &nList);
-        d.SetFocusTo(1003);
+        SetFocusTo(d, 1003);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        d.SetFocusTo(1072);
+        SetFocusTo(d, 1072);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ShiftModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         // Delete is no dialog key: the dialog stays open.

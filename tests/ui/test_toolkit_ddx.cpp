@@ -66,9 +66,9 @@ TEST_F(DataExchangeTest, MembersReachTheControlsAndComeBackOnOK) {
 
         Line(d, 1001)->setText(QStringLiteral("新的"));
         pLines->setPlainText(QStringLiteral("a\nb\nc"));
-        d.SelectComboEntry(1003, 0);
+        SelectComboEntry(d, 1003, 0);
         static_cast<CListBox*>(d.GetDlgItem(1004))->SetCurSel(-1);
-        d.ClickButton(IDOK);
+        ClickButton(d, IDOK);
     });
     EXPECT_EQ(nResult, IDOK);
     // Readable after the window is gone.
@@ -102,8 +102,8 @@ TEST_F(DataExchangeTest, CancelLeavesTheMembersAlone) {
     Members m;
     Bind(dlg, m);
     const INT_PTR nResult = RunWithHook(dlg, [](CDialog& d) {
-        d.TypeText(1001, "xyz");
-        d.ClickButton(IDCANCEL);
+        TypeText(d, 1001, "xyz");
+        ClickButton(d, IDCANCEL);
     });
     EXPECT_EQ(nResult, IDCANCEL);
     EXPECT_EQ(m.strLine, "héllo 中文");
@@ -123,7 +123,7 @@ TEST_F(DataExchangeTest, ProgramWrittenTextLongerThanTheLimitSurvives) {
         m.strLimited = "1234567.500000";
         d.UpdateData(FALSE);
         EXPECT_EQ(Line(d, 1005)->text(), QStringLiteral("1234567.500000"));
-        d.ClickButton(IDOK);
+        ClickButton(d, IDOK);
     });
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(m.strLimited, "1234567.500000");
@@ -135,7 +135,7 @@ TEST_F(DataExchangeTest, TypingStopsAtTheLimit) {
     Bind(dlg, m);
     RunWithHook(dlg, [&](CDialog& d) {
         QLineEdit* pEdit = Line(d, 1005);
-        d.SetFocusTo(1005);
+        SetFocusTo(d, 1005);
         QTest::keyClicks(pEdit, QStringLiteral("123456"));
         EXPECT_EQ(pEdit->text(), QStringLiteral("1234"));
         QTest::keyClick(pEdit, Qt::Key_Backspace);
@@ -145,7 +145,7 @@ TEST_F(DataExchangeTest, TypingStopsAtTheLimit) {
         pEdit->selectAll();
         QTest::keyClicks(pEdit, QStringLiteral("ab"));
         EXPECT_EQ(pEdit->text(), QStringLiteral("ab"));
-        d.ClickButton(IDOK);
+        ClickButton(d, IDOK);
     });
     EXPECT_EQ(m.strLimited, "ab");
 }
@@ -157,7 +157,7 @@ TEST_F(DataExchangeTest, TextOverTheLimitCanShrinkButNotGrow) {
     Bind(dlg, m);
     RunWithHook(dlg, [](CDialog& d) {
         QLineEdit* pEdit = Line(d, 1005);
-        d.SetFocusTo(1005);
+        SetFocusTo(d, 1005);
         pEdit->end(false);
         QTest::keyClicks(pEdit, QStringLiteral("9"));
         EXPECT_EQ(pEdit->text(), QStringLiteral("1.500000"));
@@ -226,7 +226,7 @@ TEST_F(DataExchangeTest, ExchangeFailsOnAMissingOrMismatchedControl) {
             EXPECT_FALSE(d.UpdateData(TRUE));
             EXPECT_EQ(strAfter, "unchanged");
             // OnOK keeps the dialog open when the exchange fails.
-            d.ClickButton(IDOK);
+            ClickButton(d, IDOK);
             EXPECT_FALSE(d.IsEnded());
             d.EndDialog(IDCANCEL);
         });

@@ -96,14 +96,14 @@ TEST_F(MessageRoutingTest, ButtonClicksReachTheirHandlers) {
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
-        EXPECT_TRUE(d.ClickButton(1010));
+        EXPECT_TRUE(ClickButton(d, 1010));
         // A real mouse click takes the same road.
         QTest::mouseClick(d.GetDlgItem(1010)->GetWidget(), Qt::LeftButton);
-        EXPECT_FALSE(d.ClickButton(1011));  // disabled
-        EXPECT_TRUE(d.ClickButton(1012));   // no handler: nothing happens
-        EXPECT_FALSE(d.ClickButton(4711));
+        EXPECT_FALSE(ClickButton(d, 1011));  // disabled
+        EXPECT_TRUE(ClickButton(d, 1012));   // no handler: nothing happens
+        EXPECT_FALSE(ClickButton(d, 4711));
         d.GetDlgItem(1011)->EnableWindow(TRUE);
-        EXPECT_TRUE(d.ClickButton(1011));
+        EXPECT_TRUE(ClickButton(d, 1011));
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(Of(dlg.m_log, "101"), (Log{"1010 clicked", "1010 clicked", "1011 clicked"}));
@@ -113,14 +113,14 @@ TEST_F(MessageRoutingTest, FocusLeavingAnEditBoxSendsKillFocus) {
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
-        d.SetFocusTo(1001);
-        d.SetFocusTo(1002);  // 1001 loses the focus
+        SetFocusTo(d, 1001);
+        SetFocusTo(d, 1002);  // 1001 loses the focus
         EXPECT_EQ(static_cast<CTestDlg&>(d).m_log, Log{"1001 killfocus"});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // 1002 to the combo
-        d.KillFocus(1001);
-        d.SetFocusTo(1002);
+        KillFocus(d, 1001);
+        SetFocusTo(d, 1002);
         // Clicking a button moves the focus before the click arrives.
-        d.ClickButton(1010);
+        ClickButton(d, 1010);
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(dlg.m_log,
@@ -133,11 +133,11 @@ TEST_F(MessageRoutingTest, ComboSelectionChangesOnlyFromTheUser) {
     RunWithHook(dlg, [](CDialog& d) {
         auto* pCombo = static_cast<CComboBox*>(d.GetDlgItem(1003));
         pCombo->SetCurSel(1);  // the program: no notification
-        EXPECT_TRUE(d.SelectComboEntry(1003, 2));
+        EXPECT_TRUE(SelectComboEntry(d, 1003, 2));
         EXPECT_EQ(pCombo->GetCurSel(), 2);
         pCombo->SetCurSel(0);
         QTest::keyClick(pCombo->GetWidget(), Qt::Key_Down);  // the user, by keyboard
-        EXPECT_FALSE(d.SelectComboEntry(1003, 3));
+        EXPECT_FALSE(SelectComboEntry(d, 1003, 3));
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(Of(dlg.m_log, "1003"), (Log{"1003 selchange 2", "1003 selchange 1"}));
@@ -148,9 +148,9 @@ TEST_F(MessageRoutingTest, ListBoxClicksAndDoubleClicks) {
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
         static_cast<CListBox*>(d.GetDlgItem(1004))->SetCurSel(0);  // the program: silent
-        EXPECT_TRUE(d.SelectListEntry(1004, 2));
-        EXPECT_TRUE(d.DoubleClickEntry(1004, 1));
-        EXPECT_FALSE(d.DoubleClickEntry(1004, 9));
+        EXPECT_TRUE(SelectListEntry(d, 1004, 2));
+        EXPECT_TRUE(DoubleClickEntry(d, 1004, 1));
+        EXPECT_FALSE(DoubleClickEntry(d, 1004, 9));
         d.EndDialog(IDOK);
     });
     // The double click's first click has selected its line.
@@ -163,8 +163,8 @@ TEST_F(MessageRoutingTest, ListViewDoubleAndRightClicksNotify) {
     dlg.m_fnInit = [](CTestDlg& d) { FillListView(d); };
     RunWithHook(dlg, [](CDialog& d) {
         auto* pList = static_cast<CListCtrl*>(d.GetDlgItem(1005));
-        EXPECT_TRUE(d.DoubleClickEntry(1005, 1));
-        EXPECT_TRUE(d.RightClickEntry(1005, 2));
+        EXPECT_TRUE(DoubleClickEntry(d, 1005, 1));
+        EXPECT_TRUE(RightClickEntry(d, 1005, 2));
         // Ctrl+click adds a row; the double click reads every selected row.
         QTreeWidget* pTree = qobject_cast<QTreeWidget*>(pList->GetWidget());
         QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -285,7 +285,7 @@ TEST_F(MessageRoutingTest, SystemMenuOffersAppendedCommandsOnTheBackground) {
         pAbout->trigger();
         pPopup->close();
 
-        d.SetFocusTo(1003);
+        SetFocusTo(d, 1003);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         d.SendMessage(WM_SYSCOMMAND, SC_CLOSE);  // the default: closes
     });
@@ -301,7 +301,7 @@ TEST_F(MessageRoutingTest, LastRegisteredEntryWins) {
         d.MapCommand(1010, BN_CLICKED, [&d] { d.m_log.push_back("second"); });
     };
     RunWithHook(dlg, [](CDialog& d) {
-        d.ClickButton(1010);
+        ClickButton(d, 1010);
         // A mapped IDOK replaces OnOK, as in a message map.
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
         EXPECT_FALSE(d.IsEnded());

@@ -51,16 +51,16 @@ TEST_F(ModalTest, EachWayOfEndingGivesItsResult) {
         const char* pszHandler;  // what OnOK/OnCancel logged, or nullptr
     };
     const Case cases[] = {
-        {"OK button", [](CDialog& d) { d.ClickButton(IDOK); }, IDOK, "OnOK"},
-        {"Cancel button", [](CDialog& d) { d.ClickButton(IDCANCEL); }, IDCANCEL, "OnCancel"},
+        {"OK button", [](CDialog& d) { ClickButton(d, IDOK); }, IDOK, "OnOK"},
+        {"Cancel button", [](CDialog& d) { ClickButton(d, IDCANCEL); }, IDCANCEL, "OnCancel"},
         {"Enter in an edit box presses the default button",
          [](CDialog& d) {
-             d.SetFocusTo(1001);
+             SetFocusTo(d, 1001);
              PressKey(Qt::Key_Return);
          },
          IDOK, "OnOK"},
         {"Esc", [](CDialog& d) {
-             d.SetFocusTo(1001);
+             SetFocusTo(d, 1001);
              PressKey(Qt::Key_Escape);
          },
          IDCANCEL, "OnCancel"},
@@ -95,7 +95,7 @@ TEST_F(ModalTest, EnterOnAFocusedButtonPressesThatButton) {
     CTestDlg dlg(kEditor);
     dlg.m_fnRegister = [](CTestDlg& d) { d.MapCommand(1010, BN_CLICKED, [&d] { d.m_log.push_back("1010"); }); };
     RunWithHook(dlg, [](CDialog& d) {
-        d.SetFocusTo(1010);
+        SetFocusTo(d, 1010);
         PressKey(Qt::Key_Return);
         EXPECT_FALSE(d.IsEnded());
         d.EndDialog(IDCANCEL);
@@ -107,7 +107,7 @@ TEST_F(ModalTest, EnterWithoutDefaultButtonAsksOnOKWhichMayRefuse) {
     CTestDlg dlg(kPlain);
     dlg.m_fnOK = [](CTestDlg&) { return false; };
     RunWithHook(dlg, [](CDialog& d) {
-        d.SetFocusTo(1001);
+        SetFocusTo(d, 1001);
         PressKey(Qt::Key_Return);
         EXPECT_FALSE(d.IsEnded());
         // Esc with no cancel button still means IDCANCEL.
@@ -122,10 +122,10 @@ TEST_F(ModalTest, DisabledDefaultOrCancelButtonIgnoresItsKey) {
     RunWithHook(dlg, [](CDialog& d) {
         d.GetDlgItem(IDOK)->EnableWindow(FALSE);
         d.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
-        d.SetFocusTo(1001);
+        SetFocusTo(d, 1001);
         PressKey(Qt::Key_Return);
         PressKey(Qt::Key_Escape);
-        EXPECT_FALSE(d.ClickButton(IDOK));
+        EXPECT_FALSE(ClickButton(d, IDOK));
         EXPECT_FALSE(d.IsEnded());
         d.EndDialog(IDCANCEL);
     });
@@ -143,13 +143,13 @@ TEST_F(ModalTest, HooksNestWithTheInnerDialogOwnedByTheOuter) {
             outer.m_log.push_back("inner returned");
         });
     };
-    CDialog::QueueModalHook([&](CDialog& d) {
+    QueueModalHook([&](CDialog& d) {
         outer.m_log.push_back("outer hook");
-        d.ClickButton(1010);
+        ClickButton(d, 1010);
         EXPECT_EQ(CDialog::GetActiveModal(), &d);
-        d.ClickButton(IDOK);
+        ClickButton(d, IDOK);
     });
-    CDialog::QueueModalHook([&](CDialog& d) {
+    QueueModalHook([&](CDialog& d) {
         outer.m_log.push_back("inner hook");
         EXPECT_EQ(d.GetParent(), &outer);
         EXPECT_EQ(CDialog::GetActiveModal(), &d);
@@ -165,16 +165,16 @@ TEST_F(ModalTest, HooksNestWithTheInnerDialogOwnedByTheOuter) {
 TEST_F(ModalTest, EndDialogDuringInitialisationSkipsTheRun) {
     CTestDlg dlg(kEditor);
     dlg.m_fnInit = [](CTestDlg& d) { d.EndDialog(IDOK); };
-    CDialog::QueueModalHook([](CDialog&) { ADD_FAILURE() << "the hook must not run"; });
+    QueueModalHook([](CDialog&) { ADD_FAILURE() << "the hook must not run"; });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(CDialog::GetPendingModalHooks(), 1u);
-    CDialog::ClearModalHooks();
+    EXPECT_EQ(GetPendingModalHooks(), 1u);
+    ClearModalHooks();
 }
 
 TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog) {
     CTestDlg dlg(kEditor);
     CModalWatchdog watchdog;
-    QTimer::singleShot(0, [&] { dlg.ClickButton(IDOK); });
+    QTimer::singleShot(0, [&] { ClickButton(dlg, IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_log, std::vector<std::string>{"OnOK"});
 }

@@ -17,17 +17,19 @@
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/Dialog.h"
-#include "ui/toolkit/Responders.h"
+#include "ui/testing/ModalHooks.h"
+#include "ui/testing/ScriptedResponders.h"
+#include "ui/testing/UserActions.h"
 
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApplication();
-        CDialog::ClearModalHooks();
+        ClearModalHooks();
     }
     void TearDown() override {
-        EXPECT_EQ(CDialog::GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
-        CDialog::ClearModalHooks();
+        EXPECT_EQ(GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
+        ClearModalHooks();
     }
 };
 
@@ -70,7 +72,7 @@ protected:
 
 // Runs the dialog with one hook and returns DoModal's result.
 inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& hook) {
-    CDialog::QueueModalHook(hook);
+    QueueModalHook(hook);
     return dlg.DoModal();
 }
 

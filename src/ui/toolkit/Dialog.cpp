@@ -25,7 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/App.h"
@@ -37,9 +37,9 @@
 
 namespace {
 
-std::deque<CDialog::ModalHook>& ModalHooks() {
-    static std::deque<CDialog::ModalHook> hooks;
-    return hooks;
+CDialog::ModalRunner& CurrentModalRunner() {
+    static CDialog::ModalRunner runner;
+    return runner;
 }
 
 std::vector<CDialog*>& ModalStack() {
@@ -262,16 +262,8 @@ CDialog::~CDialog() {
     }
 }
 
-void CDialog::QueueModalHook(ModalHook hook) {
-    ModalHooks().push_back(std::move(hook));
-}
-
-std::size_t CDialog::GetPendingModalHooks() {
-    return ModalHooks().size();
-}
-
-void CDialog::ClearModalHooks() {
-    ModalHooks().clear();
+CDialog::ModalRunner CDialog::SetModalRunner(ModalRunner runner) {
+    return std::exchange(CurrentModalRunner(), std::move(runner));
 }
 
 CDialog* CDialog::GetActiveModal() {
@@ -320,18 +312,9 @@ INT_PTR CDialog::DoModal() {
                 }
             }
         }
-        if (!ModalHooks().empty()) {
-            ModalHook hook = std::move(ModalHooks().front());
-            ModalHooks().pop_front();
-            m_pDialogWidget->setWindowModality(Qt::ApplicationModal);
-            m_pDialogWidget->show();
-            m_pDialogWidget->activateWindow();
-            for (int i = 0; i < 20 && !m_pDialogWidget->isActiveWindow(); ++i)
-                QCoreApplication::processEvents();
-            hook(*this);
-            if (!m_bEnded)
-                EndDialog(IDCANCEL);
-        } else {
+        // A copy: the runner may replace itself while the dialog runs.
+        const ModalRunner runner = CurrentModalRunner();
+        if (!runner || !runner(*this)) {
             m_pDialogWidget->exec();
             if (!m_bEnded) {
                 m_bEnded = true;

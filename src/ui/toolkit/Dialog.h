@@ -44,10 +44,10 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
 
 class CDialog : public CWnd {
 public:
-    // Runs once the dialog is initialised, instead of a modal loop; it drives
-    // the dialog and ends it. A dialog that is still open when its hook
-    // returns ends with IDCANCEL.
-    using ModalHook = std::function<void(CDialog&)>;
+    // Runs a dialog once it is initialised, in place of its modal loop, for
+    // code that drives windows without a person; FALSE leaves the dialog to
+    // its own loop.
+    using ModalRunner = std::function<BOOL(CDialog&)>;
 
     explicit CDialog(int nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(const DialogTemplate& rTemplate, CWnd* pParentWnd = nullptr);
@@ -86,9 +86,9 @@ public:
     void SetAcceleratorResource(int nAccelId) { m_nAccelId = nAccelId; }
     QAction* FindMenuAction(UINT nId) const;
 
-    static void QueueModalHook(ModalHook hook);
-    static std::size_t GetPendingModalHooks();
-    static void ClearModalHooks();
+    // Installs a runner and gives the previous one back; an empty function
+    // leaves every dialog to its modal loop.
+    static ModalRunner SetModalRunner(ModalRunner runner);
     // The innermost dialog whose DoModal is running, or nullptr.
     static CDialog* GetActiveModal();
 

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include "ui/toolkit/CodeView.h"
+
 const char* const kPropWnd = "tavrin_wnd";
 const char* const kPropId = "tavrin_id";
 const char* const kPropStyle = "tavrin_style";
@@ -179,6 +181,11 @@ QRect MapDialogUnits(const QSize& baseUnits, int x, int y, int cx, int cy) {
 
 DWORD WidgetStyle(const QWidget* pWidget) {
     return pWidget ? static_cast<DWORD>(pWidget->property(kPropStyle).toULongLong()) : 0;
+}
+
+bool IsEditWidget(const QObject* p) {
+    return qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p) ||
+           qobject_cast<const CCodeView*>(p);
 }
 
 CTypingLimitValidator::CTypingLimitValidator(int nMax, QObject* pParent)

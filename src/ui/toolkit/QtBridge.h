@@ -73,6 +73,8 @@ int ClientTopOf(const QWidget* pWidget);
 constexpr int kRoleCheckSeen = Qt::UserRole + 3;
 
 DWORD WidgetStyle(const QWidget* pWidget);
+// A line or multi-line edit box, or the code view.
+bool IsEditWidget(const QObject* p);
 void SetEditTypingLimit(QWidget* pEdit, int nMax);
 int EditTypingLimit(const QWidget* pEdit);
 UINT VirtualKeyFromQt(int nQtKey);

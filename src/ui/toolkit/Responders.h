@@ -2,13 +2,10 @@
 
 // Every message box and file dialog goes through a replaceable responder.
 // The default ones show the real Qt dialogs; code that drives the program
-// without a person (tests) installs scripted ones.
+// without a person installs scripted ones (ui/testing/ScriptedResponders.h).
 
-#include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "ui/toolkit/WinTypes.h"
 
@@ -52,46 +49,3 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request);
 // The answer a message box gives when it is closed without a choice: IDOK
 // for an OK box, IDNO for yes/no, IDABORT for abort/retry/ignore, else IDCANCEL.
 int GetMessageBoxDismissAnswer(UINT nType);
-
-// Scripted message boxes for the lifetime of the object: each box is
-// recorded and takes the next queued answer, or its dismiss answer.
-class CScriptedMessageBoxes {
-public:
-    CScriptedMessageBoxes();
-    ~CScriptedMessageBoxes();
-    CScriptedMessageBoxes(const CScriptedMessageBoxes&) = delete;
-    CScriptedMessageBoxes& operator=(const CScriptedMessageBoxes&) = delete;
-
-    void QueueAnswer(int nAnswer) { m_answers.push_back(nAnswer); }
-    std::size_t GetCount() const { return m_calls.size(); }
-    const MessageBoxRequest& Last() const { return m_calls.back(); }
-    std::vector<std::string> GetTexts() const;
-
-    std::vector<MessageBoxRequest> m_calls;
-    // Runs inside each box, before it answers (e.g. to look at the state).
-    std::function<void(const MessageBoxRequest&)> m_fnOnShow;
-
-private:
-    std::deque<int> m_answers;
-    MessageBoxResponder m_previous;
-};
-
-// Scripted file dialogs: each takes the next queued path, or is cancelled.
-class CScriptedFileDialogs {
-public:
-    CScriptedFileDialogs();
-    ~CScriptedFileDialogs();
-    CScriptedFileDialogs(const CScriptedFileDialogs&) = delete;
-    CScriptedFileDialogs& operator=(const CScriptedFileDialogs&) = delete;
-
-    void QueuePath(const std::string& strPathName) { m_answers.push_back({IDOK, strPathName}); }
-    void QueueCancel() { m_answers.push_back({IDCANCEL, std::string()}); }
-    std::size_t GetCount() const { return m_calls.size(); }
-    const FileDialogRequest& Last() const { return m_calls.back(); }
-
-    std::vector<FileDialogRequest> m_calls;
-
-private:
-    std::deque<FileDialogAnswer> m_answers;
-    FileDialogResponder m_previous;
-};

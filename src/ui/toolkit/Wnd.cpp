@@ -15,7 +15,6 @@
 
 #include "ui/toolkit/CodeView.h"
 #include <QPushButton>
-#include <QTest>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -58,11 +57,6 @@ UINT CMenu::GetMenuState(int nPos) const {
 // ---------------------------------------------------------------- CWndHook
 
 namespace {
-
-bool IsEdit(const QObject* p) {
-    return qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p) ||
-           qobject_cast<const CCodeView*>(p);
-}
 
 // The dialog a control notifies has ended: its controls fall silent, as a
 // destroyed window's would.
@@ -185,11 +179,11 @@ bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
         break;
     }
     case QEvent::FocusIn:
-        if (bOnWidget && IsEdit(pWidget))
+        if (bOnWidget && IsEditWidget(pWidget))
             Notify(EN_SETFOCUS);
         break;
     case QEvent::FocusOut:
-        if (bOnWidget && IsEdit(pWidget) &&
+        if (bOnWidget && IsEditWidget(pWidget) &&
             static_cast<QFocusEvent*>(pEvent)->reason() != Qt::PopupFocusReason)
             Notify(EN_KILLFOCUS);
         break;
@@ -338,7 +332,7 @@ void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew) {
     if (m_pWidget->isWindow())
         return;
     // Child style bits whose meaning depends on the kind of control.
-    if (IsEdit(m_pWidget) && (dwChanged & ES_READONLY)) {
+    if (IsEditWidget(m_pWidget) && (dwChanged & ES_READONLY)) {
         if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget))
             pLine->setReadOnly((dwNew & ES_READONLY) != 0);
         else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget))
@@ -685,142 +679,4 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) {
 
 void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
-}
-
-// ---------------------------------------------------------------- driving
-
-namespace {
-
-QWidget* ChildWidget(const CWnd* pWnd, int nId) {
-    CWnd* pChild = pWnd->GetDlgItem(nId);
-    return pChild ? pChild->GetWidget() : nullptr;
-}
-
-// Focus events need an active window; a window that has just been shown or
-// uncovered becomes active through the event queue.
-void MakeActive(QWidget* pWidget) {
-    QWidget* pWindow = pWidget->window();
-    if (!pWindow->isVisible() || pWindow->isActiveWindow())
-        return;
-    pWindow->activateWindow();
-    for (int i = 0; i < 20 && !pWindow->isActiveWindow(); ++i)
-        QCoreApplication::processEvents();
-}
-
-bool CanTakeFocus(const QWidget* w) {
-    return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
-}
-
-QRect EntryRect(QWidget* pWidget, int nIndex) {
-    if (auto* pList = qobject_cast<QListWidget*>(pWidget)) {
-        QListWidgetItem* pItem = pList->item(nIndex);
-        if (!pItem)
-            return QRect();
-        pList->scrollToItem(pItem);
-        return pList->visualItemRect(pItem);
-    }
-    if (auto* pTree = qobject_cast<QTreeWidget*>(pWidget)) {
-        QTreeWidgetItem* pItem = pTree->topLevelItem(nIndex);
-        if (!pItem)
-            return QRect();
-        pTree->scrollToItem(pItem);
-        return pTree->visualItemRect(pItem);
-    }
-    return QRect();
-}
-
-}  // namespace
-
-BOOL CWnd::ClickButton(int nId) {
-    auto* pButton = qobject_cast<QAbstractButton*>(ChildWidget(this, nId));
-    if (!pButton || !pButton->isEnabled())
-        return FALSE;
-    // A click moves the focus to the button first, as the mouse would.
-    if (CanTakeFocus(pButton))
-        SetFocusTo(nId);
-    pButton->click();
-    return TRUE;
-}
-
-BOOL CWnd::SetFocusTo(int nId) {
-    QWidget* w = ChildWidget(this, nId);
-    if (!w || !CanTakeFocus(w))
-        return FALSE;
-    MakeActive(w);
-    w->setFocus(Qt::MouseFocusReason);
-    return TRUE;
-}
-
-BOOL CWnd::KillFocus(int nId) {
-    QWidget* w = ChildWidget(this, nId);
-    if (!w)
-        return FALSE;
-    if (!w->hasFocus() && !SetFocusTo(nId))
-        return FALSE;
-    w->clearFocus();
-    return TRUE;
-}
-
-BOOL CWnd::TypeText(int nId, const std::string& strText) {
-    QWidget* w = ChildWidget(this, nId);
-    if (!w || !IsEdit(w) || !SetFocusTo(nId))
-        return FALSE;
-    QTest::keyClicks(w, ToQt(strText));
-    return TRUE;
-}
-
-BOOL CWnd::SelectComboEntry(int nId, int nIndex) {
-    auto* pCombo = qobject_cast<QComboBox*>(ChildWidget(this, nId));
-    if (!pCombo || !pCombo->isEnabled() || nIndex < 0 || nIndex >= pCombo->count())
-        return FALSE;
-    SetFocusTo(nId);
-    pCombo->setCurrentIndex(nIndex);
-    emit pCombo->activated(nIndex);
-    return TRUE;
-}
-
-// The list or list view nId ready for a click on entry nIndex, or null.
-QAbstractItemView* CWnd::PrepareEntryClick(int nId, int nIndex, QRect& rect) {
-    QWidget* w = ChildWidget(this, nId);
-    auto* pView = qobject_cast<QAbstractItemView*>(w);
-    if (!pView || !pView->isEnabled() || !pView->isVisible())
-        return nullptr;
-    rect = EntryRect(w, nIndex);
-    if (!rect.isValid())
-        return nullptr;
-    SetFocusTo(nId);
-    return pView;
-}
-
-BOOL CWnd::SelectListEntry(int nId, int nIndex) {
-    QRect rect;
-    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
-    if (!pView)
-        return FALSE;
-    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    return TRUE;
-}
-
-BOOL CWnd::DoubleClickEntry(int nId, int nIndex) {
-    QRect rect;
-    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
-    if (!pView)
-        return FALSE;
-    // As the mouse does it: the first click selects, the second arrives as
-    // a double click.
-    QWidget* pViewport = pView->viewport();
-    QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTest::mouseDClick(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, rect.center());
-    return TRUE;
-}
-
-BOOL CWnd::RightClickEntry(int nId, int nIndex) {
-    QRect rect;
-    QAbstractItemView* pView = PrepareEntryClick(nId, nIndex, rect);
-    if (!pView)
-        return FALSE;
-    QTest::mouseClick(pView->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
-    return TRUE;
 }

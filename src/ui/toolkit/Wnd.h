@@ -13,8 +13,6 @@
 
 class QWidget;
 class QEvent;
-class QAbstractItemView;
-class QRect;
 class QTimer;
 class CDataExchange;
 class CWndHook;
@@ -130,22 +128,6 @@ public:
     void MapNotify(UINT nId, UINT nCode, std::function<void(NMHDR*, LRESULT*)> fn);
     void MapMessage(UINT nMessage, std::function<LRESULT(WPARAM, LPARAM)> fn);
     BOOL HasMessageEntry(UINT nMessage) const;
-
-    // Acting like the user on a child control, for code that drives a
-    // dialog (tests, modal hooks). Each returns FALSE when the control is
-    // missing or cannot take the action (a disabled button).
-    BOOL ClickButton(int nId);
-    BOOL SetFocusTo(int nId);
-    BOOL KillFocus(int nId);  // focus leaves the control: EN_KILLFOCUS
-    BOOL TypeText(int nId, const std::string& strText);  // key by key
-    BOOL SelectComboEntry(int nId, int nIndex);          // CBN_SELCHANGE
-    BOOL SelectListEntry(int nId, int nIndex);           // list box line / list view row
-    BOOL DoubleClickEntry(int nId, int nIndex);          // LBN_DBLCLK / NM_DBLCLK
-    BOOL RightClickEntry(int nId, int nIndex);           // NM_RCLICK
-private:
-    QAbstractItemView* PrepareEntryClick(int nId, int nIndex, QRect& rect);
-
-public:
 
     // Child controls, kept by the dialog builder and DDX_Control: a bound
     // member replaces the dialog's own object for that ID.

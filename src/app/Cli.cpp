@@ -39,6 +39,11 @@ const CliCommand kCommands[] = {
      "      Writes the item list: ID, type, usage and content, tab-separated\n"
      "      (default encoding utf-8).\n",
      RunList},
+    {"simulate",
+     "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set SPEC=VALUE[@T]]...\n"
+     "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
+     "      Runs the program pass by pass as its C text would run; CSV of the registers.\n",
+     RunSimulate},
 };
 
 const CliCommand* FindCommand(const char* name)

@@ -9,5 +9,6 @@ namespace cli {
 
 Outcome RunTranslate(int argc, char** argv);
 Outcome RunList(int argc, char** argv);
+Outcome RunSimulate(int argc, char** argv);
 
 }  // namespace cli

@@ -14,6 +14,7 @@
 
 #include "model/Record.h"
 #include "ui/MainDlg.h"
+#include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/UserActions.h"
 #include "ui/toolkit/App.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
         for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
             const int nRow = RowOf(main, nKind);
             if (nRow < 0) continue;
-            SelectListEntry(main, 1003, nRow);
+            SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         main.m_bModified = false;

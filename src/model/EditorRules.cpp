@@ -15,20 +15,20 @@ EditorVerdict Refuse(const char* pszMessage, bool bReplaceId = false)
     return verdict;
 }
 
-// Operator keys that both keypads share.
-int GetCommonKeyToken(int nCtrlId)
+// Operator keys that both keypads have.
+int GetCommonKeyToken(KeypadKey key)
 {
-    switch (nCtrlId) {
-    case 1057: return TK_ADD;
-    case 1058: return TK_SUB;
-    case 1059: return TK_MUL;
-    case 1060: return TK_DIV;
-    case 1028: return TK_EQ;
-    case 1030: return TK_LPAREN;
-    case 1031: return TK_RPAREN;
-    case 1021: return TK_AND;
-    case 1022: return TK_OR;
-    case 1023: return TK_NOT;
+    switch (key) {
+    case KEY_ADD: return TK_ADD;
+    case KEY_SUB: return TK_SUB;
+    case KEY_MUL: return TK_MUL;
+    case KEY_DIV: return TK_DIV;
+    case KEY_EQ: return TK_EQ;
+    case KEY_LPAREN: return TK_LPAREN;
+    case KEY_RPAREN: return TK_RPAREN;
+    case KEY_AND: return TK_AND;
+    case KEY_OR: return TK_OR;
+    case KEY_NOT: return TK_NOT;
     default: return -1;
     }
 }
@@ -54,22 +54,22 @@ std::vector<ComboEntry> GetOfferedProcedures(const CProgramStore& store)
 
 // ---------------------------------------------------------------- keypad
 
-int GetConditionKeyToken(int nCtrlId)
+int GetConditionKeyToken(KeypadKey key)
 {
-    switch (nCtrlId) {
-    case 1024: return TK_LT;
-    case 1025: return TK_GT;
-    case 1026: return TK_LE;
-    case 1027: return TK_GE;
-    case 1029: return TK_NE;
-    default: return GetCommonKeyToken(nCtrlId);
+    switch (key) {
+    case KEY_LT: return TK_LT;
+    case KEY_GT: return TK_GT;
+    case KEY_LE: return TK_LE;
+    case KEY_GE: return TK_GE;
+    case KEY_NE: return TK_NE;
+    default: return GetCommonKeyToken(key);
     }
 }
 
-int GetProcedureKeyToken(int nCtrlId)
+int GetProcedureKeyToken(KeypadKey key)
 {
-    if (nCtrlId == 1024) return TK_XOR;
-    return GetCommonKeyToken(nCtrlId);
+    if (key == KEY_XOR) return TK_XOR;
+    return GetCommonKeyToken(key);
 }
 
 int InsertRegisterToken(CExpression& expr, int nRegType, uint16_t wAddress)

@@ -17,11 +17,31 @@ class CProgramStore;
 
 // ---------------------------------------------------------------- keypad
 
-// The operator token of a keypad key (the key's control ID), or -1 when the
-// key is no operator key of that editor. The two keypads share IDs 1021..1024
-// for different operators.
-int GetConditionKeyToken(int nCtrlId);
-int GetProcedureKeyToken(int nCtrlId);
+// The keypad's operator keys, by the operator they stand for. The
+// procedure keypad shows AND, OR and NOT as "&", "|" and "~", has XOR and
+// of the comparisons only "＝"; the condition keypad has no XOR.
+enum KeypadKey {
+    KEY_ADD,
+    KEY_SUB,
+    KEY_MUL,
+    KEY_DIV,
+    KEY_AND,
+    KEY_OR,
+    KEY_NOT,
+    KEY_XOR,
+    KEY_EQ,
+    KEY_NE,
+    KEY_LT,
+    KEY_GT,
+    KEY_LE,
+    KEY_GE,
+    KEY_LPAREN,
+    KEY_RPAREN,
+};
+
+// The operator token of a key, or -1 when that editor has no such key.
+int GetConditionKeyToken(KeypadKey key);
+int GetProcedureKeyToken(KeypadKey key);
 
 // Register inserter: offers the register of type nRegType (0..4) at the
 // address. In a statement a register that has just become the first token

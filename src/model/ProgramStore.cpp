@@ -54,6 +54,7 @@ int CProgramStore::Remove(const Record* rec)
 {
     const long i = IndexOf(rec);
     if (i < 0) return 0;
+    Drop(std::move(m_items[static_cast<size_t>(i)]));
     m_items.erase(m_items.begin() + i);
     return 1;
 }
@@ -70,11 +71,35 @@ int CProgramStore::Replace(const Record* oldRec, std::unique_ptr<Record> newRec)
 {
     const long i = IndexOf(oldRec);
     if (i < 0 || !newRec) return 0;
+    Drop(std::move(m_items[static_cast<size_t>(i)]));
     m_items[static_cast<size_t>(i)] = std::move(newRec);
     return 1;
 }
 
-void CProgramStore::RemoveAll() { m_items.clear(); }
+void CProgramStore::RemoveAll()
+{
+    for (auto& rec : m_items) Drop(std::move(rec));
+    m_items.clear();
+}
+
+std::unique_ptr<Record> CProgramStore::TakeAt(size_t i)
+{
+    if (i >= m_items.size()) return nullptr;
+    std::unique_ptr<Record> rec = std::move(m_items[i]);
+    m_items.erase(m_items.begin() + static_cast<long>(i));
+    return rec;
+}
+
+void CProgramStore::InsertAt(size_t i, std::unique_ptr<Record> rec)
+{
+    if (!rec || rec->empty()) return;
+    m_items.insert(m_items.begin() + static_cast<long>(std::min(i, m_items.size())), std::move(rec));
+}
+
+void CProgramStore::Drop(std::unique_ptr<Record> rec)
+{
+    if (m_pRemovedSink && rec) m_pRemovedSink->push_back(std::move(rec));
+}
 
 std::vector<ProgramItem> CProgramStore::GetItems() const
 {

@@ -40,10 +40,20 @@ public:
 
     void Swap(CProgramStore& other) { m_items.swap(other.m_items); }
 
+    // Positional access for the edit history, which puts records back where
+    // they were. TakeAt returns null outside the store.
+    std::unique_ptr<Record> TakeAt(size_t i);
+    void InsertAt(size_t i, std::unique_ptr<Record> rec);  // i past the end appends
+    // While set, Remove, RemoveProcedure, Replace and RemoveAll hand the
+    // records they drop to the sink instead of freeing them.
+    void SetRemovedSink(std::vector<std::unique_ptr<Record>>* pSink) { m_pRemovedSink = pSink; }
+
 private:
     long IndexOf(const Record* rec) const;
+    void Drop(std::unique_ptr<Record> rec);
 
     std::vector<std::unique_ptr<Record>> m_items;
+    std::vector<std::unique_ptr<Record>>* m_pRemovedSink = nullptr;
 };
 
 // Answers the question about a procedure that conditions depend on; true

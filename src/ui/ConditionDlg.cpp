@@ -4,15 +4,19 @@
 
 #include "model/ProgramStore.h"
 #include "model/ValueEntry.h"
-#include "ui/EditorIds.h"
 #include "ui/res/Resource.h"
 
 namespace {
 
-constexpr int kOperatorKeys[] = {
-    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND,
-    IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_EQ, IDC_KEY_LPAREN, IDC_KEY_RPAREN,
-    IDC_KEY_LT_XOR, IDC_KEY_GT, IDC_KEY_LE, IDC_KEY_GE, IDC_KEY_NE,
+constexpr struct {
+    int nCtrlId;
+    KeypadKey key;
+} kOperatorKeys[] = {
+    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
+    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
+    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ}, {IDC_KEY_LPAREN, KEY_LPAREN},
+    {IDC_KEY_RPAREN, KEY_RPAREN}, {IDC_KEY_LT_XOR, KEY_LT}, {IDC_KEY_GT, KEY_GT},
+    {IDC_KEY_LE, KEY_LE}, {IDC_KEY_GE, KEY_GE}, {IDC_KEY_NE, KEY_NE},
 };
 
 void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)
@@ -32,8 +36,8 @@ CConditionDlg::CConditionDlg(const CProgramStore& store, const CRegisterTable* p
 }
 
 BEGIN_MESSAGE_MAP(CConditionDlg, CKeypadDlg)
-    for (const int nKey : kOperatorKeys)
-        MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
+    for (const auto& k : kOperatorKeys)
+        MapCommand(k.nCtrlId, BN_CLICKED, [this, key = k.key] { OnOperatorKey(key); });
     ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
     ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
     ON_CBN_SELCHANGE(IDC_SOURCE, OnSourceChange)
@@ -159,9 +163,9 @@ void CConditionDlg::OnOK()
     CDialog::OnOK();
 }
 
-void CConditionDlg::OnOperatorKey(int nCtrlId)
+void CConditionDlg::OnOperatorKey(KeypadKey key)
 {
-    AppendToken(GetConditionKeyToken(nCtrlId), 0);
+    AppendToken(GetConditionKeyToken(key), 0);
     RefreshDisplay();
 }
 

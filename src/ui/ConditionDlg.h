@@ -49,7 +49,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void OnOperatorKey(int nCtrlId);
+    void OnOperatorKey(KeypadKey key);
     void OnBackspace();
     CExpression& GetEntryExpression() override;
     void OnIdKillFocus();

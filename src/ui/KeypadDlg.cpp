@@ -2,7 +2,7 @@
 
 #include "model/EditorRules.h"
 #include "model/ValueEntry.h"
-#include "ui/EditorIds.h"
+#include "ui/res/Resource.h"
 
 BEGIN_MESSAGE_MAP(CKeypadDlg, CDialog)
     ON_BN_CLICKED(IDC_INSERT_REG, OnInsertRegister)

@@ -18,13 +18,6 @@ const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除�
 
 namespace {
 
-constexpr int IDC_ADD_CONDITION = 1001;
-constexpr int IDC_ADD_PROCEDURE = 1002;
-constexpr int IDC_LIST = 1003;
-constexpr int IDC_TRANSLATE = 1076;
-constexpr int IDC_OPEN = 1078;
-constexpr int IDC_SAVE = 1079;
-
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
 

@@ -2,12 +2,6 @@
 
 #include "ui/res/Resource.h"
 
-namespace {
-
-constexpr int IDC_CODE = 1009;
-
-}  // namespace
-
 CPreviewDlg::CPreviewDlg(CWnd* pParent) : CDialog(IDD_PREVIEW, pParent) {}
 
 BEGIN_MESSAGE_MAP(CPreviewDlg, CDialog)

@@ -6,16 +6,19 @@
 #include "model/ProgramStore.h"
 #include "model/Token.h"
 #include "model/ValueEntry.h"
-#include "ui/EditorIds.h"
 #include "ui/res/Resource.h"
 
 namespace {
 
-// No comparison keys here; 1024 is XOR.
-constexpr int kOperatorKeys[] = {
-    IDC_KEY_ADD, IDC_KEY_SUB, IDC_KEY_MUL, IDC_KEY_DIV, IDC_KEY_AND,
-    IDC_KEY_OR, IDC_KEY_NOT, IDC_KEY_EQ, IDC_KEY_LPAREN, IDC_KEY_RPAREN,
-    IDC_KEY_LT_XOR,
+// No comparison keys here but "＝"; the key beside "~" is XOR.
+constexpr struct {
+    int nCtrlId;
+    KeypadKey key;
+} kOperatorKeys[] = {
+    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
+    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
+    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ}, {IDC_KEY_LPAREN, KEY_LPAREN},
+    {IDC_KEY_RPAREN, KEY_RPAREN}, {IDC_KEY_LT_XOR, KEY_XOR},
 };
 
 constexpr const char* kAddText = "添加表达式";
@@ -29,8 +32,8 @@ CProcedureDlg::CProcedureDlg(const CProgramStore& store, const CRegisterTable* p
 }
 
 BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
-    for (const int nKey : kOperatorKeys)
-        MapCommand(nKey, BN_CLICKED, [this, nKey] { OnOperatorKey(nKey); });
+    for (const auto& k : kOperatorKeys)
+        MapCommand(k.nCtrlId, BN_CLICKED, [this, key = k.key] { OnOperatorKey(key); });
     ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
     ON_BN_CLICKED(IDC_COMMIT, CommitStatement)
     ON_BN_CLICKED(IDC_KEY_CALL, OnCallKey)
@@ -216,9 +219,9 @@ void CProcedureDlg::OnOK()
 
 // ---------------------------------------------------------------- keypad
 
-void CProcedureDlg::OnOperatorKey(int nCtrlId)
+void CProcedureDlg::OnOperatorKey(KeypadKey key)
 {
-    AppendToken(GetProcedureKeyToken(nCtrlId), 0);
+    AppendToken(GetProcedureKeyToken(key), 0);
     RefreshDisplay();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/EditorRules.h"
 #include "model/Expression.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/DeleteKeyList.h"
@@ -54,7 +55,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void OnOperatorKey(int nCtrlId);
+    void OnOperatorKey(KeypadKey key);
     void OnBackspace();
     CExpression& GetEntryExpression() override;
     void OnIdKillFocus();

@@ -81,23 +81,25 @@ std::vector<const CExpression*> Pointers(const std::vector<CExpression>& stateme
 TEST(EditorKeys, EachKeyGivesItsEditorsOperator)
 {
     struct Case {
-        int nId;
+        KeypadKey key;
         int nCondition;
         int nProcedure;
     };
     const Case cases[] = {
-        {1057, TK_ADD, TK_ADD},       {1058, TK_SUB, TK_SUB},       {1059, TK_MUL, TK_MUL},
-        {1060, TK_DIV, TK_DIV},       {1028, TK_EQ, TK_EQ},         {1030, TK_LPAREN, TK_LPAREN},
-        {1031, TK_RPAREN, TK_RPAREN}, {1021, TK_AND, TK_AND},       {1022, TK_OR, TK_OR},
-        {1023, TK_NOT, TK_NOT},       {1024, TK_LT, TK_XOR},        {1025, TK_GT, -1},
-        {1026, TK_LE, -1},            {1027, TK_GE, -1},            {1029, TK_NE, -1},
-        // Not operator keys.
-        {1042, -1, -1},               {1063, -1, -1},               {1032, -1, -1},
-        {1, -1, -1},
+        {KEY_ADD, TK_ADD, TK_ADD},          {KEY_SUB, TK_SUB, TK_SUB},
+        {KEY_MUL, TK_MUL, TK_MUL},          {KEY_DIV, TK_DIV, TK_DIV},
+        {KEY_EQ, TK_EQ, TK_EQ},             {KEY_LPAREN, TK_LPAREN, TK_LPAREN},
+        {KEY_RPAREN, TK_RPAREN, TK_RPAREN}, {KEY_AND, TK_AND, TK_AND},
+        {KEY_OR, TK_OR, TK_OR},             {KEY_NOT, TK_NOT, TK_NOT},
+        {KEY_LT, TK_LT, -1},                {KEY_XOR, -1, TK_XOR},
+        {KEY_GT, TK_GT, -1},                {KEY_LE, TK_LE, -1},
+        {KEY_GE, TK_GE, -1},                {KEY_NE, TK_NE, -1},
+        // No key at all.
+        {static_cast<KeypadKey>(99), -1, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetConditionKeyToken(c.nId), c.nCondition) << c.nId;
-        EXPECT_EQ(GetProcedureKeyToken(c.nId), c.nProcedure) << c.nId;
+        EXPECT_EQ(GetConditionKeyToken(c.key), c.nCondition) << c.key;
+        EXPECT_EQ(GetProcedureKeyToken(c.key), c.nProcedure) << c.key;
     }
 }
 

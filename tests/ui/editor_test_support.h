@@ -17,7 +17,7 @@
 #include "model/ProgramStore.h"
 #include "model/Record.h"
 #include "model/ValueEntry.h"
-#include "ui/EditorIds.h"
+#include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/testing/ModalHooks.h"

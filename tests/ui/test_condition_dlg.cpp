@@ -51,11 +51,11 @@ TEST_F(ConditionDlgTest, EachKeyAppendsItsOperator)
     };
     const std::vector<Token> operand = {{TK_REG_S16, 1}};
     const std::vector<Case> cases = {
-        {1057, TK_ADD, operand},   {1058, TK_SUB, operand},      {1059, TK_MUL, operand},
-        {1060, TK_DIV, operand},   {1021, TK_AND, operand},      {1022, TK_OR, operand},
-        {1023, TK_NOT, {}},        {1024, TK_LT, operand},       {1025, TK_GT, operand},
-        {1026, TK_LE, operand},    {1027, TK_GE, operand},       {1028, TK_EQ, operand},
-        {1029, TK_NE, operand},    {1030, TK_LPAREN, {}},        {1031, TK_RPAREN, {{TK_LPAREN, 0}, {TK_S16, 1}}},
+        {IDC_KEY_ADD, TK_ADD, operand},   {IDC_KEY_SUB, TK_SUB, operand},      {IDC_KEY_MUL, TK_MUL, operand},
+        {IDC_KEY_DIV, TK_DIV, operand},   {IDC_KEY_AND, TK_AND, operand},      {IDC_KEY_OR, TK_OR, operand},
+        {IDC_KEY_NOT, TK_NOT, {}},        {IDC_KEY_LT_XOR, TK_LT, operand},       {IDC_KEY_GT, TK_GT, operand},
+        {IDC_KEY_LE, TK_LE, operand},    {IDC_KEY_GE, TK_GE, operand},       {IDC_KEY_EQ, TK_EQ, operand},
+        {IDC_KEY_NE, TK_NE, operand},    {IDC_KEY_LPAREN, TK_LPAREN, {}},        {IDC_KEY_RPAREN, TK_RPAREN, {{TK_LPAREN, 0}, {TK_S16, 1}}},
     };
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "128";

@@ -5,7 +5,6 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
-#include "ui/EditorIds.h"
 #include "ui/res/Resource.h"
 
 namespace {
@@ -67,7 +66,7 @@ void AddProcedure(CMainDlg& main, int nMode, const std::vector<std::function<voi
         ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, nMode));
         ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(ClickButton(main, 1002));
+    ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
 }
 
 void AddCondition(CMainDlg& main, const std::function<void(CDialog&)>& fill)
@@ -76,14 +75,14 @@ void AddCondition(CMainDlg& main, const std::function<void(CDialog&)>& fill)
         fill(dlg);
         ASSERT_TRUE(ClickButton(dlg, IDOK));
     });
-    ASSERT_TRUE(ClickButton(main, 1001));
+    ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
 }
 
 void DoubleClickRow(CMainDlg& main, int nRow)
 {
     for (int i = 0; i < main.m_list.GetItemCount(); ++i) main.m_list.SetItemState(i, 0, LVIS_SELECTED);
     main.m_list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(DoubleClickEntry(main, 1003, nRow));
+    ASSERT_TRUE(DoubleClickEntry(main, IDC_LIST, nRow));
 }
 
 }  // namespace
@@ -106,7 +105,7 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
             ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, 3));
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(ClickButton(main, 1002));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
         EXPECT_EQ(boxes.GetCount(), 0u) << boxes.Last().strText;
         ASSERT_EQ(main.m_list.GetItemCount(), 1);
         EXPECT_EQ(Row(main, 0), (std::vector<std::string>{"0", "过程", "单次执行", "REG[U16,0x0010]＝1;"}));
@@ -114,10 +113,10 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
 
         std::string shown;
         QueueModalHook([&](CDialog& preview) {
-            shown = preview.GetDlgItem(1009)->GetWindowText();
+            shown = preview.GetDlgItem(IDC_CODE)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });
-        ASSERT_TRUE(ClickButton(main, 1076));
+        ASSERT_TRUE(ClickButton(main, IDC_TRANSLATE));
         EXPECT_NE(shown.find("    Proc_0();\r\n    while (1) {"), std::string::npos);
         EXPECT_NE(shown.find("void Proc_0(void)\r\n{\r\n    REG_SetU16(0x0010, 1);\r\n}\r\n"), std::string::npos);
     });
@@ -140,7 +139,7 @@ TEST_F(ItemCommandsTest, AddConditionWithSourceTargetsAndTheGlobalRule)
             EXPECT_EQ(ShownText(dlg), "REG[S16,0x0041]＞-5");
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
-        ASSERT_TRUE(ClickButton(main, 1001));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
         EXPECT_EQ(boxes.GetCount(), 0u);
         ASSERT_EQ(main.m_list.GetItemCount(), 8);
         EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"131", "条件", "全局→2", "REG[S16,0x0041]＞-5"}));
@@ -237,7 +236,7 @@ TEST_F(ItemCommandsTest, CallAndJumpKeysWithTheirMessages)
                 EXPECT_EQ(ShownText(dlg), c.display);
                 ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
             });
-            ASSERT_TRUE(ClickButton(main, 1002));
+            ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
             if (c.message) {
                 ASSERT_EQ(boxes.GetCount(), 1u);
                 EXPECT_EQ(boxes.Last().strText, c.message);
@@ -260,9 +259,9 @@ TEST_F(ItemCommandsTest, CancelChangesNothing)
             ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
         });
-        ASSERT_TRUE(ClickButton(main, 1002));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
         QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDCANCEL)); });
-        ASSERT_TRUE(ClickButton(main, 1001));
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_CONDITION));
         for (int row : {1, 5}) {
             QueueModalHook([&](CDialog& dlg) {
                 ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
@@ -342,7 +341,7 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
     Run({saved, Example("registers.ini")}, [&](CMainDlg& main) {
         std::string shown;
         QueueModalHook([&](CDialog& preview) {
-            shown = preview.GetDlgItem(1009)->GetWindowText();
+            shown = preview.GetDlgItem(IDC_CODE)->GetWindowText();
             preview.EndDialog(IDCANCEL);
         });
         main.OnTranslate();

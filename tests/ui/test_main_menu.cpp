@@ -104,4 +104,32 @@ TEST_F(MainWindowTest, MenuCommandsRunTheButtonsHandlers)
     });
 }
 
+TEST_F(MainWindowTest, PopupMenusSendTheChosenCommandOrReturnIt)
+{
+    Run({}, [&](CMainDlg& main) {
+        CMenu menu;
+        menu.AppendMenu(MF_STRING, ID_APP_ABOUT, "关于 Tavrin(&A)...");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_SAVE, "保存(&S)...");
+
+        CScriptedPopupMenus popups;
+        popups.QueueChoice(ID_APP_ABOUT);
+        int nAbout = 0;
+        QueueModalHook([&](CDialog& about) {
+            ++nAbout;
+            about.EndDialog(IDOK);
+        });
+        EXPECT_TRUE(menu.TrackPopupMenu(0, 10, 10, &main));
+        EXPECT_EQ(nAbout, 1);
+        EXPECT_EQ(popups.LastTexts(), (std::vector<std::string>{"关于 Tavrin(&A)...", "-", "保存(&S)... (灰)"}));
+
+        popups.QueueChoice(ID_FILE_SAVE);
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &main), ID_FILE_SAVE);
+        // Dismissed: nothing chosen, nothing sent.
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &main), 0u);
+        EXPECT_FALSE(menu.TrackPopupMenu(0, 10, 10, &main));
+        EXPECT_EQ(popups.GetCount(), 4u);
+    });
+}
+
 }  // namespace

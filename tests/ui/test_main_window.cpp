@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StartsWithColumnsAndAnAboutCommand)
         EXPECT_EQ(nAbout, 2);
 
         // A right click in the list does nothing; Enter does not close the window.
-        RightClickEntry(main, 1003, 0);
+        RightClickEntry(main, IDC_LIST, 0);
         QTest::keyClick(main.GetWidget(), Qt::Key_Return);
         EXPECT_FALSE(main.IsEnded());
     });
@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, PreviewShowsTheTranslationAndResizes)
             QueueModalHook([&](CDialog& preview) {
                 EXPECT_EQ(preview.GetTemplateId(), IDD_PREVIEW);
                 EXPECT_EQ(preview.GetWindowText(), "C语言伪代码预览");
-                CWnd* pEdit = preview.GetDlgItem(1009);
+                CWnd* pEdit = preview.GetDlgItem(IDC_CODE);
                 ASSERT_NE(pEdit, nullptr);
                 QWidget* pText = pEdit->GetWidget();
                 shown.push_back(pEdit->GetWindowText());
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, EmptyProgramPreviewAndSave)
 {
     Run({}, [&](CMainDlg& main) {
         QueueModalHook([&](CDialog& preview) {
-            EXPECT_EQ(preview.GetDlgItem(1009)->GetWindowText().rfind("/* 系统函数定义 */\r\n", 0), 0u);
+            EXPECT_EQ(preview.GetDlgItem(IDC_CODE)->GetWindowText().rfind("/* 系统函数定义 */\r\n", 0), 0u);
             preview.EndDialog(IDCANCEL);
         });
         main.OnTranslate();

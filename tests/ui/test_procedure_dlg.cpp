@@ -98,10 +98,10 @@ TEST_F(ProcedureDlgTest, EachKeyAppendsItsOperator)
     const std::vector<Token> operand = {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_S16, 1}};
     const std::vector<Token> assign = {{TK_REG_S16, 1}, {TK_EQ, 0}};
     const std::vector<Case> cases = {
-        {1057, TK_ADD, operand}, {1058, TK_SUB, operand},       {1059, TK_MUL, operand},
-        {1060, TK_DIV, operand}, {1021, TK_AND, operand},       {1022, TK_OR, operand},
-        {1023, TK_NOT, assign},  {1024, TK_XOR, operand},       {1028, TK_EQ, {{TK_REG_S16, 1}}},
-        {1030, TK_LPAREN, assign}, {1031, TK_RPAREN, {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 1}}},
+        {IDC_KEY_ADD, TK_ADD, operand}, {IDC_KEY_SUB, TK_SUB, operand},       {IDC_KEY_MUL, TK_MUL, operand},
+        {IDC_KEY_DIV, TK_DIV, operand}, {IDC_KEY_AND, TK_AND, operand},       {IDC_KEY_OR, TK_OR, operand},
+        {IDC_KEY_NOT, TK_NOT, assign},  {IDC_KEY_LT_XOR, TK_XOR, operand},       {IDC_KEY_EQ, TK_EQ, {{TK_REG_S16, 1}}},
+        {IDC_KEY_LPAREN, TK_LPAREN, assign}, {IDC_KEY_RPAREN, TK_RPAREN, {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 1}}},
     };
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";

@@ -1,6 +1,7 @@
 #pragma once
 
-// Resource IDs of the program's templates, string and icon.
+// Resource IDs of the program's templates, string, icon, menus and controls.
+// Every ID is named here once; templates, dialogs and tests use the names.
 
 #include "ui/toolkit/WinTypes.h"
 
@@ -14,6 +15,59 @@ constexpr int IDD_PREVIEW = 133;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+// Controls of the main window (102).
+constexpr int IDC_ADD_CONDITION = 1001;
+constexpr int IDC_ADD_PROCEDURE = 1002;
+constexpr int IDC_LIST = 1003;
+constexpr int IDC_TRANSLATE = 1076;
+constexpr int IDC_OPEN = 1078;
+constexpr int IDC_SAVE = 1079;
+
+// Controls of the C preview (133).
+constexpr int IDC_CODE = 1009;
+
+// Controls of the two expression editors (129 and 131). The keypad keys
+// 1021..1024 show different operators in the two editors.
+constexpr int IDC_DISPLAY = 1009;
+
+constexpr int IDC_KEY_AND = 1021;     // condition "AND", procedure "&"
+constexpr int IDC_KEY_OR = 1022;      // condition "OR", procedure "|"
+constexpr int IDC_KEY_NOT = 1023;     // condition "NOT", procedure "~"
+constexpr int IDC_KEY_LT_XOR = 1024;  // condition "＜", procedure "^"
+constexpr int IDC_KEY_GT = 1025;
+constexpr int IDC_KEY_LE = 1026;
+constexpr int IDC_KEY_GE = 1027;
+constexpr int IDC_KEY_EQ = 1028;
+constexpr int IDC_KEY_NE = 1029;
+constexpr int IDC_KEY_LPAREN = 1030;
+constexpr int IDC_KEY_RPAREN = 1031;
+constexpr int IDC_KEY_CALL = 1032;
+constexpr int IDC_KEY_GOTO = 1033;
+constexpr int IDC_KEY_BACK = 1042;
+constexpr int IDC_KEY_ADD = 1057;
+constexpr int IDC_KEY_SUB = 1058;
+constexpr int IDC_KEY_MUL = 1059;
+constexpr int IDC_KEY_DIV = 1060;
+
+constexpr int IDC_REG_ADDR = 1061;
+constexpr int IDC_REG_TYPE = 1062;
+constexpr int IDC_INSERT_REG = 1063;
+constexpr int IDC_VALUE_TYPE = 1064;
+constexpr int IDC_VALUE = 1066;
+constexpr int IDC_INSERT_VALUE = 1067;
+constexpr int IDC_ITEM_ID = 1068;
+
+// Procedure editor only.
+constexpr int IDC_COMMIT = 1069;
+constexpr int IDC_STATEMENTS = 1072;
+constexpr int IDC_PROC_NUMBER = 1073;
+constexpr int IDC_EXEC_MODE = 1077;
+
+// Condition editor only.
+constexpr int IDC_SOURCE = 1074;
+constexpr int IDC_TRUE = 1075;
+constexpr int IDC_FALSE = 1076;
 
 // Menus, and the commands in them.
 constexpr int IDR_MAINMENU = 200;

@@ -1,5 +1,7 @@
 #include "ui/testing/ScriptedResponders.h"
 
+#include "ui/toolkit/Wnd.h"
+
 #include <utility>
 
 CScriptedMessageBoxes::CScriptedMessageBoxes() {
@@ -24,6 +26,30 @@ std::vector<std::string> CScriptedMessageBoxes::GetTexts() const {
     for (const MessageBoxRequest& call : m_calls)
         texts.push_back(call.strText);
     return texts;
+}
+
+CScriptedPopupMenus::CScriptedPopupMenus() {
+    m_previous = SetPopupMenuResponder([this](const PopupMenuRequest& request) -> UINT {
+        std::vector<std::string> texts;
+        if (request.pMenu) {
+            for (const CMenu::Item& item : request.pMenu->GetItems()) {
+                if (item.nFlags & MF_SEPARATOR)
+                    texts.push_back("-");
+                else
+                    texts.push_back(item.strText + ((item.nFlags & MF_GRAYED) ? " (灰)" : ""));
+            }
+        }
+        m_menus.push_back(texts);
+        if (m_answers.empty())
+            return 0;
+        const UINT nId = m_answers.front();
+        m_answers.pop_front();
+        return nId;
+    });
+}
+
+CScriptedPopupMenus::~CScriptedPopupMenus() {
+    SetPopupMenuResponder(std::move(m_previous));
 }
 
 CScriptedFileDialogs::CScriptedFileDialogs() {

@@ -35,6 +35,28 @@ private:
     MessageBoxResponder m_previous;
 };
 
+// Each popup menu is recorded (its items' texts and IDs) and takes the next
+// queued choice, or is dismissed.
+class CScriptedPopupMenus {
+public:
+    CScriptedPopupMenus();
+    ~CScriptedPopupMenus();
+    CScriptedPopupMenus(const CScriptedPopupMenus&) = delete;
+    CScriptedPopupMenus& operator=(const CScriptedPopupMenus&) = delete;
+
+    void QueueChoice(UINT nId) { m_answers.push_back(nId); }
+    std::size_t GetCount() const { return m_menus.size(); }
+    // The last menu's entries: "text" per command, "-" per separator; a
+    // greyed command's text ends in " (灰)".
+    const std::vector<std::string>& LastTexts() const { return m_menus.back(); }
+
+    std::vector<std::vector<std::string>> m_menus;
+
+private:
+    std::deque<UINT> m_answers;
+    PopupMenuResponder m_previous;
+};
+
 // Each file dialog takes the next queued path, or is cancelled.
 class CScriptedFileDialogs {
 public:

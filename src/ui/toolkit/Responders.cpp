@@ -1,6 +1,8 @@
 #include "ui/toolkit/Responders.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +25,11 @@ FileDialogResponder& CurrentFileDialogResponder() {
     return responder;
 }
 
+PopupMenuResponder& CurrentPopupMenuResponder() {
+    static PopupMenuResponder responder;
+    return responder;
+}
+
 QWidget* OwnerWindow(CWnd* pOwner) {
     QWidget* w = pOwner ? pOwner->GetWidget() : nullptr;
     return w ? w->window() : nullptr;
@@ -36,6 +43,32 @@ MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
 
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder) {
     return std::exchange(CurrentFileDialogResponder(), std::move(responder));
+}
+
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
+    return std::exchange(CurrentPopupMenuResponder(), std::move(responder));
+}
+
+UINT RunPopupMenu(const PopupMenuRequest& request) {
+    PopupMenuResponder responder = CurrentPopupMenuResponder();
+    return responder ? responder(request) : ShowQtPopupMenu(request);
+}
+
+UINT ShowQtPopupMenu(const PopupMenuRequest& request) {
+    if (!request.pMenu)
+        return 0;
+    QMenu menu(OwnerWindow(request.pOwner));
+    for (const CMenu::Item& item : request.pMenu->GetItems()) {
+        if (item.nFlags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* pAction = menu.addAction(QString::fromUtf8(item.strText.c_str()));
+        pAction->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
+        pAction->setData(static_cast<uint>(item.nId));
+    }
+    QAction* pChosen = menu.exec(QPoint(request.x, request.y));
+    return pChosen ? pChosen->data().toUInt() : 0;
 }
 
 int RunMessageBox(const MessageBoxRequest& request) {

@@ -35,10 +35,22 @@ struct FileDialogAnswer {
 };
 using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
+class CMenu;
+struct PopupMenuRequest {
+    const CMenu* pMenu;
+    int x, y;  // screen position
+    CWnd* pOwner;
+};
+// Returns the chosen command's ID, 0 when the menu was dismissed.
+using PopupMenuResponder = std::function<UINT(const PopupMenuRequest&)>;
+
 // Install a responder and get the previous one back; an empty function
 // puts the real dialog back.
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder);
+UINT RunPopupMenu(const PopupMenuRequest& request);
+UINT ShowQtPopupMenu(const PopupMenuRequest& request);
 int RunMessageBox(const MessageBoxRequest& request);
 FileDialogAnswer RunFileDialog(const FileDialogRequest& request);
 

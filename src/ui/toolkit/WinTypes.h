@@ -195,6 +195,7 @@ constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT TPM_RETURNCMD = 0x0100;
 
 constexpr UINT ID_HELP = 0xE146;
 

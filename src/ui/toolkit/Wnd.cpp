@@ -36,6 +36,15 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem
     return TRUE;
 }
 
+UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const {
+    const UINT nChosen = RunPopupMenu(PopupMenuRequest{this, x, y, pWnd});
+    if (nFlags & TPM_RETURNCMD)
+        return nChosen;
+    if (nChosen != 0 && pWnd)
+        pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(nChosen, 0), 0);
+    return nChosen != 0;
+}
+
 UINT CMenu::GetMenuItemID(int nPos) const {
     if (nPos < 0 || nPos >= GetMenuItemCount())
         return static_cast<UINT>(-1);

@@ -16,6 +16,7 @@ class QEvent;
 class QTimer;
 class CDataExchange;
 class CWndHook;
+class CWnd;
 
 struct CRect {
     int left = 0;
@@ -51,6 +52,11 @@ public:
     UINT GetMenuState(int nPos) const;  // the item's flags
     const std::vector<Item>& GetItems() const { return m_items; }
     void RemoveAll() { m_items.clear(); }
+
+    // Shows the menu as a popup at a screen position. With TPM_RETURNCMD the
+    // chosen command (0 for none) is returned; otherwise it is sent to pWnd
+    // as WM_COMMAND and the result is whether one was chosen.
+    UINT TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const;
 
 private:
     std::vector<Item> m_items;

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <charconv>
+
+#include "app/CliCommands.h"
+#include "model/RegisterTable.h"
+#include "model/ProgramStore.h"
+#include "sim/Simulator.h"
+
+namespace cli {
+
+namespace {
+
+constexpr long long kMaxPasses = 100000000;
+
+bool ReadNumber(const std::string& text, long long& value)
+{
+    if (text.empty())
+        return false;
+    int base = 10;
+    size_t pos = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        pos = 2;
+    }
+    const auto res = std::from_chars(text.data() + pos, text.data() + text.size(), value, base);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
+}
+
+// TYPE:ADDRESS, the address hexadecimal, decimal, or NAME[+OFFSET] of the table.
+bool ParseSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+               std::string& error)
+{
+    const size_t colon = text.find(':');
+    RegType type;
+    if (colon == std::string::npos || !FindRegType(text.substr(0, colon), &type)) {
+        error = "寄存器 '" + text + "' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一";
+        return false;
+    }
+    const std::string address = text.substr(colon + 1);
+    long long value = 0;
+    if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
+        if (!ReadNumber(address, value) || value > 0xFFFF) {
+            error = "寄存器 '" + text + "' 的地址无效（0 到 0xFFFF）";
+            return false;
+        }
+    } else {
+        const size_t plus = address.find('+');
+        const std::string name = address.substr(0, plus);
+        long long offset = 0;
+        if (plus != std::string::npos && !ReadNumber(address.substr(plus + 1), offset)) {
+            error = "寄存器 '" + text + "' 的偏移无效";
+            return false;
+        }
+        const auto& entries = table.GetEntries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const RegisterEntry& e) {
+            return !name.empty() && e.m_strName == name;
+        });
+        if (it == entries.end()) {
+            error = "寄存器表中没有名为 '" + name + "' 的寄存器";
+            return false;
+        }
+        value = it->m_wBase + offset;
+        if (value > 0xFFFF) {
+            error = "寄存器 '" + text + "' 的地址超出 0xFFFF";
+            return false;
+        }
+    }
+    view.type = type;
+    view.wAddress = static_cast<uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+Outcome RunSimulate(int argc, char** argv)
+{
+    CCommandArgs::Options options;
+    options.bOutput = true;
+    CCommandArgs args(options);
+    QCommandLineOption passesOption("passes", "Passes after pass 0 (default 1000).", "N");
+    QCommandLineOption setOption("set", "Writes a register when T passes have run.", "SPEC=VALUE[@T]");
+    QCommandLineOption watchOption("watch", "A register for the output.", "SPEC");
+    QCommandLineOption orderOption("word-order", "low-first or high-first.", "ORDER");
+    args.m_parser.addOption(passesOption);
+    args.m_parser.addOption(setOption);
+    args.m_parser.addOption(watchOption);
+    args.m_parser.addOption(orderOption);
+    Outcome outcome = args.Parse(argc, argv);
+    if (!outcome.IsDone() || args.m_bHelp)
+        return outcome;
+
+    long long nPasses = 1000;
+    if (args.m_parser.isSet(passesOption)) {
+        const std::string text = args.m_parser.value(passesOption).toStdString();
+        if (!ReadNumber(text, nPasses) || nPasses > kMaxPasses)
+            return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" +
+                         text + "'");
+    }
+    CSimSettings settings;
+    if (args.m_parser.isSet(orderOption)) {
+        const std::string order = args.m_parser.value(orderOption).toStdString();
+        if (order == "high-first")
+            settings.bHighWordFirst = true;
+        else if (order != "low-first")
+            return Usage("--word-order 应为 low-first 或 high-first：'" + order + "'");
+    }
+
+    CProgramStore store;
+    CRegisterTable table;
+    outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
+
+    // Register names need the table, so the specs are read after it.
+    std::string error;
+    std::vector<CRegisterView> watched;
+    for (const QString& spec : args.m_parser.values(watchOption)) {
+        CRegisterView view;
+        if (!ParseSpec(spec.toStdString(), table, view, error))
+            return Usage(error);
+        watched.push_back(view);
+    }
+    std::vector<CSimWrite> writes;
+    for (const QString& value : args.m_parser.values(setOption)) {
+        const std::string text = value.toStdString();
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos)
+            return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
+        CSimWrite write;
+        if (!ParseSpec(text.substr(0, eq), table, write.view, error))
+            return Usage(error);
+        std::string valueText = text.substr(eq + 1);
+        long long nAt = 0;
+        const size_t at = valueText.find('@');
+        if (at != std::string::npos) {
+            if (!ReadNumber(valueText.substr(at + 1), nAt))
+                return Usage("--set 的遍数无效：'" + text + "'");
+            valueText.resize(at);
+        }
+        if (!ParseRegisterValue(write.view.type, valueText, &write.nBits))
+            return Usage("--set 的值 '" + valueText + "' 不是 " +
+                         GetRegTypeName(write.view.type) + " 类型能容纳的数");
+        write.nAfterPass = nAt;
+        writes.push_back(write);
+    }
+
+    CSimulator sim;
+    std::vector<CTypeProblem> problems;
+    if (!sim.Load(store, settings, &problems)) {
+        std::string message = "C 文本无法编译，不能模拟：";
+        for (const CTypeProblem& problem : problems)
+            message += "\n  " + DescribeProblem(problem);
+        return Failed(message);
+    }
+    bool bFaulted = false;
+    const std::string csv = RunToCsv(sim, watched.empty() ? sim.GetUsedRegisters() : watched,
+                                     nPasses, writes, &bFaulted);
+    outcome = WriteOutput(args.m_strOutput, csv, Encoding::Utf8);
+    if (!outcome.IsDone() || !bFaulted)
+        return outcome;
+    return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*sim.GetFault())};
+}
+
+}  // namespace cli

@@ -1,0 +1,164 @@
+#include "sim/TypeCheck.h"
+
+#include <array>
+
+#include "model/Expression.h"
+#include "model/ProgramStore.h"
+#include "sim/ExprTree.h"
+#include "translate/Schedule.h"
+
+const char* const kCallWithoutFunction = "调用的过程在 C 文本中没有函数";
+const char* const kDuplicateProcedure = "过程 ID 重复，C 文本中的函数重复";
+
+namespace {
+
+class CChecker {
+public:
+    explicit CChecker(const CProgramSchedule& schedule) : m_schedule(schedule)
+    {
+        for (ProgramItem item : schedule.m_listBodies)
+            m_aHasBody[GetRecordId(*item)] = true;
+    }
+
+    std::vector<CTypeProblem> Run()
+    {
+        std::array<bool, 256> seen{};
+        // main() comes before the functions in the text.
+        for (ProgramItem item : m_schedule.m_listOnce)
+            CheckMainCall(item);
+        for (ProgramItem item : m_schedule.m_listGlobal)
+            CheckCondition(item);
+        std::array<bool, 256> caseSeen{};
+        for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
+            const uint8_t id = GetRecordId(*entry.pProcedure);
+            CheckMainCall(entry.pProcedure);
+            if (caseSeen[id] && id > 126)  // lower IDs get the message at their function
+                Add(id, false, -1, kDuplicateProcedure);
+            caseSeen[id] = true;
+            for (ProgramItem condition : entry.listConditions)
+                CheckCondition(condition);
+        }
+        for (ProgramItem item : m_schedule.m_listAlways)
+            CheckMainCall(item);
+        for (ProgramItem item : m_schedule.m_listBodies) {
+            const uint8_t id = GetRecordId(*item);
+            if (seen[id])
+                Add(id, false, -1, kDuplicateProcedure);
+            seen[id] = true;
+            const auto statements = UnpackStatements(*item);
+            for (size_t i = 0; i < statements.size(); ++i)
+                CheckStatement(id, static_cast<int>(i), statements[i].GetTokens());
+        }
+        return std::move(m_listProblems);
+    }
+
+private:
+    void Add(uint8_t id, bool bCondition, int nStatement, const std::string& message)
+    {
+        m_listProblems.push_back(CTypeProblem{id, bCondition, nStatement, message});
+    }
+
+    void CheckMainCall(ProgramItem item)
+    {
+        const uint8_t id = GetRecordId(*item);
+        if (!m_aHasBody[id])
+            Add(id, false, -1, kCallWithoutFunction);
+    }
+
+    void CheckExpression(uint8_t id, bool bCondition, int nStatement, const Token* p, size_t n,
+                         bool bStatementStyle)
+    {
+        std::string error;
+        if (!ParseExpression(p, n, bStatementStyle, m_tree, &error))
+            Add(id, bCondition, nStatement, error);
+    }
+
+    void CheckCondition(ProgramItem item)
+    {
+        const uint8_t id = GetRecordId(*item);
+        const CExpression expr = UnpackConditionExpression(*item);
+        const auto& tokens = expr.GetTokens();
+        if (tokens.empty())
+            Add(id, true, -1, kIncompleteExpression);  // "if ()"
+        else
+            CheckExpression(id, true, -1, tokens.data(), tokens.size(), false);
+    }
+
+    void CheckStatement(uint8_t id, int nStatement, const std::vector<Token>& tokens)
+    {
+        if (tokens.empty())
+            return;
+        if (IsJumpKind(tokens[0].nKind)) {
+            CheckCallOrJump(id, nStatement, tokens[0]);
+            return;
+        }
+        if (tokens.size() < 2)
+            return;  // a lone target writes nothing: an empty statement
+        if (tokens.size() == 2)
+            Add(id, false, nStatement, kIncompleteExpression);  // "REG_SetS16(a, )"
+        else
+            CheckExpression(id, false, nStatement, tokens.data() + 2, tokens.size() - 2, true);
+    }
+
+    void CheckCallOrJump(uint8_t id, int nStatement, const Token& token)
+    {
+        const bool bCall = token.nKind == TK_CALL;
+        ProgramItem target = nullptr;
+        switch (ResolveCallTarget(m_schedule, token, &target)) {
+        case CALL_TO_PROCEDURE:
+            if (bCall && !m_aHasBody[GetRecordId(*target)])
+                Add(id, false, nStatement, kCallWithoutFunction);
+            return;
+        case CALL_TO_FUNCTION_CONDITION: break;
+        default: return;
+        }
+        // The function condition's own places, once, however often it is named.
+        const uint8_t conditionId = GetRecordId(*target);
+        if (!m_aFunctionChecked[conditionId]) {
+            m_aFunctionChecked[conditionId] = true;
+            CheckCondition(target);
+        }
+        if (!bCall)
+            return;
+        const int targets[2] = {GetConditionByte(target, COND_TRUE), GetConditionByte(target, COND_FALSE)};
+        for (int t : targets) {
+            if (IsProcedureTarget(t) && !m_aHasBody[static_cast<size_t>(t)]) {
+                Add(id, false, nStatement, kCallWithoutFunction);
+                return;
+            }
+        }
+    }
+
+    const CProgramSchedule& m_schedule;
+    std::array<bool, 256> m_aHasBody{};
+    std::array<bool, 256> m_aFunctionChecked{};
+    std::vector<CTypeProblem> m_listProblems;
+    CExprTree m_tree;
+};
+
+}  // namespace
+
+std::vector<CTypeProblem> FindTypeProblems(const CProgramSchedule& schedule)
+{
+    return CChecker(schedule).Run();
+}
+
+std::vector<CTypeProblem> FindTypeProblems(const CProgramStore& store)
+{
+    return FindTypeProblems(BuildSchedule(store));
+}
+
+std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement)
+{
+    std::string text = bCondition ? "条件 " : "过程 ";
+    text += std::to_string(nItemId);
+    if (!bCondition && nStatement >= 0)
+        text += " 第 " + std::to_string(nStatement + 1) + " 条语句";
+    return text;
+}
+
+std::string DescribeProblem(const CTypeProblem& problem)
+{
+    return DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement) + "：" +
+           problem.strMessage;
+}

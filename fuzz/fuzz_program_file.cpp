@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "files/ProgramFile.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
@@ -125,12 +125,22 @@ void CheckRead(const uint8_t* data, size_t size)
 
     if (result != PRG_LOADED) {
         FUZZ_CHECK(result == PRG_TOO_SHORT || result == PRG_BAD_CHECKSUM ||
-                   result == PRG_BAD_VERSION || result == PRG_BAD_RECORD);
+                   result == PRG_BAD_VERSION || result == PRG_BAD_RECORD || result == PRG_CUT ||
+                   result == PRG_TOO_MANY_RECORDS);
         FUZZ_CHECK(TakeSnapshot(store) == before);
         FUZZ_CHECK(fresh.IsEmpty());
         return;
     }
     FUZZ_CHECK(GetRecords(fresh) == GetRecords(store));
+    FUZZ_CHECK(store.GetCount() <= PRG_MAX_RECORDS);
+    // A loaded file is whole: its length words lead exactly to the checksum byte.
+    size_t nAt = (data[1] != 0) ? 2 : 0;
+    size_t nRecords = 0;
+    while (nAt + 2 <= size - 1) {
+        nAt += 2 + (data[nAt] | (data[nAt + 1] << 8));
+        ++nRecords;
+    }
+    FUZZ_CHECK(nAt == size - 1 && nRecords == store.GetCount());
     CheckLoadedStore(store, table);
 }
 

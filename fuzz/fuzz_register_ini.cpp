@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "files/IniFile.h"
 #include "files/RegisterFile.h"
 #include "model/Expression.h"

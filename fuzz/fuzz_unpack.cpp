@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz_support.h"
 #include "model/Expression.h"
 #include "translate/CodeTranslator.h"
 

@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,10 +19,13 @@ namespace {
 using namespace cli;
 
 const char* const kUsageHead =
-    "Usage:\n"
+    "用法：\n"
     "  tavrin [FILE.prg | FILE.ini ...]\n"
-    "      Opens the window, with the given files.\n";
-const char* const kUsageTail = "  tavrin --help | --version\n";
+    "      打开窗口，并打开给出的文件。\n";
+const char* const kUsageTail =
+    "  tavrin --help | --version\n"
+    "      显示本用法或版本。\n"
+    "寄存器文件的编码默认从内容判断；--register-encoding gbk|utf-8 可指定。\n";
 
 struct CliCommand {
     const char* pszName;
@@ -32,17 +37,16 @@ struct CliCommand {
 const CliCommand kCommands[] = {
     {"translate",
      "  tavrin translate PROGRAM.prg [--registers FILE.ini] [--encoding gbk|utf-8] [-o OUT.c]\n"
-     "      Writes the C pseudo-code of the program (default encoding gbk).\n",
+     "      输出程序的 C 伪代码（默认编码 gbk）。\n",
      RunTranslate},
     {"list",
      "  tavrin list PROGRAM.prg [--registers FILE.ini] [--encoding gbk|utf-8]\n"
-     "      Writes the item list: ID, type, usage and content, tab-separated\n"
-     "      (default encoding utf-8).\n",
+     "      输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。\n",
      RunList},
     {"simulate",
      "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set SPEC=VALUE[@T]]...\n"
      "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
-     "      Runs the program pass by pass as its C text would run; CSV of the registers.\n",
+     "      按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。\n",
      RunSimulate},
 };
 
@@ -60,19 +64,24 @@ Outcome RunCommand(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         if (argc > 2)
-            return Usage("--help takes no arguments");
+            return Usage("--help 不带参数");
         PrintUsage(stdout);
         return Outcome();
     }
     if (command == "--version" || command == "-v") {
         if (argc > 2)
-            return Usage("--version takes no arguments");
+            return Usage("--version 不带参数");
         std::fputs("Tavrin " TAVRIN_VERSION_TEXT "\n", stdout);
         return Outcome();
     }
     if (const CliCommand* pCommand = FindCommand(argv[1]))
         return pCommand->pRun(argc, argv);
-    return Usage("unknown command '" + command + "'");
+    if (command[0] == '-')
+        return Usage("未知的选项“" + command + "”");
+    std::string names;
+    for (const CliCommand& known : kCommands)
+        names += std::string(names.empty() ? "" : "、") + known.pszName;
+    return Usage("“" + command + "”既不是命令，也不是已有的文件；可用的命令：" + names);
 }
 
 }  // namespace
@@ -91,11 +100,13 @@ bool IsCommandLineCall(int argc, char** argv)
         return false;
     if (FindCommand(argv[1]))
         return true;
-    for (const char* option : {"--help", "-h", "--version", "-v"}) {
-        if (std::strcmp(argv[1], option) == 0)
-            return true;
-    }
-    return false;
+    // The window takes existing files only: an option or a name that is
+    // neither a command nor a file (a mistyped command) is the command
+    // line's to report.
+    if (argv[1][0] == '-')
+        return true;
+    struct stat st;
+    return ::stat(argv[1], &st) != 0;
 }
 
 int RunCommandLine(int argc, char** argv)
@@ -112,6 +123,13 @@ int RunCommandLine(int argc, char** argv)
         outcome = Failed("内存不足，无法完成");
     } catch (const std::length_error&) {
         outcome = Failed("内存不足，无法完成");
+    }
+    // --help, --version and every command's output: a write that failed
+    // at the flush fails the run.
+    if (outcome.nExitCode == EXIT_DONE || outcome.nExitCode == EXIT_FAULT) {
+        const Outcome flushed = FlushStandardOutput();
+        if (!flushed.IsDone())
+            outcome = flushed;
     }
     if (outcome.nExitCode == EXIT_USAGE) {
         std::fprintf(stderr, "tavrin: %s\n", outcome.strMessage.c_str());

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <string>
+#include <vector>
+
+#include "files/RegisterFile.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -33,6 +36,10 @@ struct Outcome {
 inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
 inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
 
+// A command-line argument as a QString that keeps every byte: bytes that are
+// not UTF-8 become the lone surrogates U+DC80..U+DCFF, which no UTF-8 text
+// gives, and ToPath turns them back into the same bytes.
+QString ArgText(const char* arg);
 std::string ToPath(const QString& text);
 std::string OpenFailedText(const std::string& path, const std::string& reason);
 
@@ -57,6 +64,7 @@ public:
     QCommandLineParser m_parser;
     std::vector<std::string> m_files;
     std::string m_strRegisters;  // empty: no register table
+    RegisterEncoding m_registerEncoding = REG_ENCODING_GUESS;
     std::string m_strOutput;     // empty: standard output
     Encoding m_encoding = Encoding::Utf8;
     bool m_bHelp = false;
@@ -65,16 +73,28 @@ private:
     Options m_options;
     QCommandLineOption m_help;
     QCommandLineOption m_registers;
+    QCommandLineOption m_registerEncodingOption;
     QCommandLineOption m_encodingOption;
     QCommandLineOption m_output;
 };
 
+// Inputs of this run: the files named on the command line and every file a
+// Load function read. No output may be one of them.
+void NoteInput(const std::string& path);
+
 Outcome LoadProgram(const std::string& path, CProgramStore& store);
-// An empty path leaves the table empty.
-Outcome LoadRegisters(const std::string& path, CRegisterTable& table);
+// An empty path leaves the table empty; a file that gives no register is an error.
+Outcome LoadRegisters(const std::string& path, CRegisterTable& table,
+                      RegisterEncoding nEncoding = REG_ENCODING_GUESS);
 // The program (first file) and the register table, both before anything is written.
 Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table);
+// Refuses an output that is the same file (device and inode, through any
+// link) as an input of the run. WriteOutput checks it; a command that writes
+// by other means calls it itself.
+Outcome CheckOutputPath(const std::string& path);
 // An empty path is standard output.
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
+// Flushes standard output; a failed write there is an error too.
+Outcome FlushStandardOutput();
 
 }  // namespace cli

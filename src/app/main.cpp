@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     // The window takes file names only; an option here is a typing error.
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-') {
-            std::fprintf(stderr, "tavrin: unknown option '%s'\n", argv[i]);
+            std::fprintf(stderr, "tavrin: 未知的选项“%s”\n", argv[i]);
             PrintUsage(stderr);
             return 2;
         }

@@ -1,6 +1,8 @@
 #include "files/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,21 +14,35 @@
 
 namespace {
 
-std::string ErrnoText(int err)
-{
-    switch (err) {
-    case ENOENT: return "文件不存在";
-    case EACCES: case EPERM: return "没有访问权限";
-    case EISDIR: return "这是一个文件夹";
-    case ENOSPC: return "磁盘空间不足";
-    case EROFS: return "文件系统只读";
-    default: return std::strerror(err);
-    }
-}
+std::string ErrnoText(int err) { return SystemErrorText(err); }
 
 void SetError(std::string* pError, const std::string& text)
 {
     if (pError) *pError = text;
+}
+
+std::string DirName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ENOENT says "no such file" also when a folder on the way is missing; the
+// user is told which one.
+std::string MissingPathText(const std::string& path, int err)
+{
+    if (err != ENOENT) return ErrnoText(err);
+    const std::string dir = DirName(path);
+    if (!IsFolder(dir)) return "文件夹“" + dir + "”不存在";
+    return ErrnoText(ENOENT);
 }
 
 template <typename Buffer>
@@ -35,7 +51,7 @@ bool ReadInto(const std::string& path, Buffer& out, std::string* pError)
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        SetError(pError, ErrnoText(errno));
+        SetError(pError, MissingPathText(path, errno));
         return false;
     }
     struct stat st;
@@ -83,16 +99,6 @@ bool ReadInto(const std::string& path, Buffer& out, std::string* pError)
     return true;
 }
 
-unsigned long s_nTempCounter = 0;
-
-std::string DirName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* pError)
@@ -106,6 +112,10 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* pErro
 }
 
 namespace {
+
+unsigned long s_nTempCounter = 0;
+
+const char kTempPrefix[] = ".tavrin-";
 
 bool WriteAll(int fd, const void* data, size_t size)
 {
@@ -123,7 +133,18 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
+// Writes to an open descriptor: blocking, since a descriptor that came with
+// O_NONBLOCK (a pipe, a terminal) would stop a long write half-way.
+bool WriteAllBlocking(int fd, const void* data, size_t size)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return WriteAll(fd, data, size);
+}
+
 // A device or pipe cannot be replaced by renaming; it is written in place.
+// The open does not block (a pipe without a reader fails at once), the
+// writing does.
 bool WriteInPlace(const std::string& path, const void* data, size_t size, std::string* pError)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -131,7 +152,7 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, std::s
         SetError(pError, ErrnoText(errno));
         return false;
     }
-    if (!WriteAll(fd, data, size)) {
+    if (!WriteAllBlocking(fd, data, size)) {
         SetError(pError, ErrnoText(errno));
         ::close(fd);
         return false;
@@ -143,61 +164,231 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, std::s
     return true;
 }
 
-}  // namespace
-
-bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError)
+// A file with several hard links keeps them: the complete new content goes
+// into the file itself. The space is claimed first, so a full disk fails
+// before the old content is touched.
+bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std::string* pError)
 {
-    std::string path = requestedPath;
-    struct stat st;
-    const bool bExists = ::stat(path.c_str(), &st) == 0;
-    if (bExists && S_ISDIR(st.st_mode)) {
-        SetError(pError, ErrnoText(EISDIR));
-        return false;
-    }
-    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(path, data, size, pError);
-    if (bExists) {
-        // Through a symbolic link the file it points to is replaced, not the link.
-        if (char* pReal = ::realpath(path.c_str(), nullptr)) {
-            path = pReal;
-            std::free(pReal);
-        }
-    }
-
-    // The temporary file gets 0666 less the umask, like a plainly created one.
-    std::string tmpPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmpPath = DirName(path) + "/.tavrin-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(s_nTempCounter++);
-        fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         SetError(pError, ErrnoText(errno));
         return false;
     }
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(tmpPath.c_str());
+        SetError(pError, ErrnoText(err));
+        return false;
+    };
+    if (size > 0) {
+        const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) return fail(err);
+    }
+    if (!WriteAll(fd, data, size)) return fail(errno);
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return fail(errno);
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        SetError(pError, ErrnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+// ".tavrin-PID-N" of a process that is gone: what a killed save left behind.
+bool IsStaleTempName(const char* name)
+{
+    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
+    const char* p = name + sizeof kTempPrefix - 1;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || errno != 0 || pid <= 0 || pid == ::getpid()) return false;
+    const char* q = end + 1;
+    if (*q == '\0') return false;
+    for (; *q; ++q)
+        if (*q < '0' || *q > '9') return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveStaleTempFiles(int dirFd)
+{
+    const int fd = ::dup(dirFd);
+    if (fd < 0) return;
+    DIR* pDir = ::fdopendir(fd);
+    if (!pDir) {
+        ::close(fd);
+        return;
+    }
+    ::rewinddir(pDir);
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (!IsStaleTempName(pEntry->d_name)) continue;
+        struct stat st;
+        if (::fstatat(dirFd, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        // Only our own leftovers: regular files of this user.
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlinkat(dirFd, pEntry->d_name, 0);
+    }
+    ::closedir(pDir);
+}
+
+// Where a write to path lands. A symbolic link is followed to the file it
+// names, also when that file does not exist yet.
+bool ResolveTarget(const std::string& requested, std::string& path, struct stat& st, bool& bExists,
+                   std::string* pError)
+{
+    path = requested;
+    if (::stat(requested.c_str(), &st) == 0) {
+        bExists = true;
+        if (S_ISREG(st.st_mode)) {
+            if (char* pReal = ::realpath(requested.c_str(), nullptr)) {
+                path = pReal;
+                std::free(pReal);
+            }
+        }
+        return true;
+    }
+    bExists = false;
+    const int err = errno;
+    if (err != ENOENT) {
+        SetError(pError, err == ELOOP ? "符号链接构成循环" : MissingPathText(requested, err));
+        return false;
+    }
+    // A dangling link: follow it by hand to the name that is to be created.
+    for (int nDepth = 0; nDepth < 40; ++nDepth) {
+        struct stat lst;
+        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return true;
+        std::string target(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
+            SetError(pError, ErrnoText(n < 0 ? errno : ENAMETOOLONG));
+            return false;
+        }
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : DirName(path) + "/" + target;
+    }
+    SetError(pError, "符号链接构成循环");
+    return false;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int err)
+{
+    switch (err) {
+    case ENOENT: return "文件不存在";
+    case EACCES: case EPERM: return "没有访问权限";
+    case EISDIR: return "这是一个文件夹";
+    case ENOSPC: return "磁盘空间不足";
+    case EDQUOT: return "超出磁盘配额";
+    case EROFS: return "文件系统只读";
+    case ENXIO: return "设备不存在，或管道的另一端没有程序在读取";
+    case EAGAIN: return "资源暂时不可用";
+    case EIO: return "输入输出错误";
+    case EXDEV: return "不能跨文件系统移动文件";
+    case ENAMETOOLONG: return "文件名过长";
+    case EEXIST: return "文件已存在";
+    case ELOOP: return "符号链接层数过多";
+    case ENOTDIR: return "路径中有一部分不是文件夹";
+    case EFBIG: case EOVERFLOW: return "文件过大";
+    case EBUSY: return "设备或资源忙";
+    case ETXTBSY: return "文件正在使用中";
+    case EPIPE: return "管道的另一端已关闭";
+    case EMFILE: case ENFILE: return "打开的文件过多";
+    case ENOMEM: return "内存不足";
+    case EINVAL: return "参数无效";
+    case EBADF: return "文件描述符无效";
+    case ENODEV: return "设备不存在";
+    case ENOTEMPTY: return "文件夹不为空";
+    case EMLINK: return "链接过多";
+    case EOPNOTSUPP: return "不支持该操作";
+    case ETIMEDOUT: return "操作超时";
+    case EINTR: return "操作被中断";
+    case ESTALE: return "网络文件已失效";
+    default: return "系统错误（代码 " + std::to_string(err) + "）";
+    }
+}
+
+bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError)
+{
+    std::string path;
+    struct stat st;
+    bool bExists = false;
+    if (!ResolveTarget(requestedPath, path, st, bExists, pError)) return false;
+    if (bExists && S_ISDIR(st.st_mode)) {
+        SetError(pError, ErrnoText(EISDIR));
+        return false;
+    }
+    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(requestedPath, data, size, pError);
+    // Renaming needs only a writable folder; a file the user made read-only
+    // is refused as an in-place write would be.
+    if (bExists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : "文件是只读的");
+        return false;
+    }
+    if (bExists && st.st_nlink > 1) return WriteLinkedFile(path, data, size, pError);
+
+    const std::string dir = DirName(path);
+    const std::string name = GetFileName(path);
+    if (name.empty()) {
+        SetError(pError, ErrnoText(EISDIR));
+        return false;
+    }
+    // Names relative to the folder keep the temporary name within the
+    // length limit whenever the target's own path is.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        const int err = errno;
+        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”不存在"
+                         : err == ENOTDIR ? "“" + dir + "”不是文件夹"
+                                          : ErrnoText(err));
+        return false;
+    }
+    RemoveStaleTempFiles(dirFd);
+
+    // The temporary file has the target's permissions from the start, so a
+    // private file is never readable by others while it is written; a new
+    // file gets 0666 less the umask, like a plainly created one.
+    const mode_t mode = bExists ? (st.st_mode & 0777) : 0666;
+    std::string tmpName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmpName = kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(s_nTempCounter++);
+        fd = ::openat(dirFd, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int err = errno;
+        ::close(dirFd);
+        // The folder exists, so ENOENT means it takes no new files (/proc).
+        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”中不能新建文件" : ErrnoText(err));
+        return false;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        ::close(dirFd);
         SetError(pError, ErrnoText(err));
         return false;
     };
     if (!WriteAll(fd, data, size)) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
-    // Keep the permissions of the file being replaced.
+    // Exactly the replaced file's permissions, whatever the umask took away.
     if (bExists) ::fchmod(fd, st.st_mode & 07777);
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(tmpPath.c_str());
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        ::close(dirFd);
         SetError(pError, ErrnoText(err));
         return false;
     }
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
+    if (::renameat(dirFd, tmpName.c_str(), dirFd, name.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmpPath.c_str());
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        ::close(dirFd);
         SetError(pError, ErrnoText(err));
         return false;
     }
+    ::fsync(dirFd);
+    ::close(dirFd);
     return true;
 }
 

@@ -15,8 +15,15 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
 bool ReadFileBytes(const std::string& path, std::string& out, std::string* pError);
 
 // Writes to a temporary file in the same folder and renames it over path,
-// so a failed write never harms an existing file.
+// so a failed write never harms an existing file. A symbolic link is
+// followed (also a dangling one); a file with several hard links is written
+// in place once the content is complete; a device or pipe is written as it
+// is; a read-only file is refused. Stale temporary files of killed saves in
+// the folder are removed.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError);
+
+// The system's error text in Chinese.
+std::string SystemErrorText(int err);
 
 // The file's name and extension without its folder.
 std::string GetFileName(const std::string& path);

@@ -60,6 +60,8 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         break;
     case PRG_BAD_CHECKSUM:
     case PRG_BAD_RECORD:
+    case PRG_CUT:
+    case PRG_TOO_MANY_RECORDS:
         outcome.nKind = OpenOutcome::OPEN_FAILED;
         outcome.bRefresh = true;
         outcome.strMessage = DamagedFileMessage(name);

@@ -115,11 +115,15 @@ PrgLoadResult ReadProgramFile(const uint8_t* data, size_t size, CProgramStore& s
         nOffset = 2;
     }
 
+    // The one-byte checksum passes about one cut in 256, so a file is whole
+    // only when its records end exactly at the checksum byte.
+    const size_t nEnd = size - 1;
     CProgramStore loaded;
-    while (nOffset + 2 < size) {
+    while (nOffset < nEnd) {
+        if (nEnd - nOffset < 2) return PRG_CUT;
         const size_t nLength = GetWord(data + nOffset);
-        // A record is taken only when all its bytes lie before the checksum.
-        if (nOffset + 2 + nLength >= size) break;
+        if (nLength > nEnd - nOffset - 2) return PRG_CUT;
+        if (loaded.GetCount() == PRG_MAX_RECORDS) return PRG_TOO_MANY_RECORDS;
         auto rec = MakeRecord(data + nOffset + 2, nLength);
         if (!rec) return PRG_BAD_RECORD;
         loaded.Append(std::move(rec));

@@ -16,7 +16,15 @@ enum PrgLoadResult {
     PRG_BAD_VERSION,
     // A record whose inner structure does not match its stored length.
     PRG_BAD_RECORD,
+    // The records do not end exactly at the checksum byte: a cut file, or
+    // bytes behind the last record.
+    PRG_CUT,
+    // More records than a program has items.
+    PRG_TOO_MANY_RECORDS,
 };
+
+// A program holds at most this many items (IDs 0..254).
+constexpr size_t PRG_MAX_RECORDS = 255;
 
 // The complete file content for the store. Fails (false, out untouched) when
 // a record's stored length would not fit the 16-bit length word; pError then

@@ -192,7 +192,19 @@ EditorVerdict CheckStatementCommit(const CExpression* pCurrent)
 {
     if (!pCurrent || pCurrent->GetTokenCount() == 0) return Refuse("表达式不能为空");
     if (!pCurrent->IsValid(1)) return Refuse("表达式输入不完整");
+    if (pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY) return Refuse("表达式过长");
     return {};
+}
+
+PendingVerdict CheckPendingStatementOK(const CExpression* pPending)
+{
+    PendingVerdict result;
+    if (!pPending || pPending->GetTokenCount() == 0) return result;
+    if (pPending->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
+        result.verdict = Refuse("表达式过长");
+    else
+        result.bAskDiscard = true;
+    return result;
 }
 
 EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, const CProgramStore& store,
@@ -218,7 +230,7 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
 }
 
 EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements, const std::string& strId,
-                               bool bAddMode, const CProgramStore& store)
+                               bool bAddMode, const CProgramStore& store, const CStatementOrigins& origins)
 {
     EditorVerdict verdict = CheckProcedureIdText(strId);
     if (!verdict.Passed()) return verdict;
@@ -226,10 +238,20 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     if (statements.empty()) return Refuse("过程表达式不能为空!");
 
     // A record cannot hold an empty statement (its length byte ends the
-    // list), nor should it hold one changed in place into a broken form.
+    // list), nor should it hold one changed in place into a broken form;
+    // and none may be left out of the record.
+    size_t nLength = PROC_STATEMENTS;
     for (size_t i = 0; i < statements.size(); ++i) {
+        const char* pszProblem = nullptr;
         if (!statements[i]->IsValid(1)) {
-            verdict = Refuse("表达式输入不完整");
+            pszProblem = "表达式输入不完整";
+        } else {
+            const size_t nSize = origins.GetStoredBytes(*statements[i]).size();
+            if (nSize == 0) pszProblem = "表达式过长";
+            nLength += nSize;
+        }
+        if (pszProblem) {
+            verdict = Refuse(pszProblem);
             verdict.nStatement = static_cast<int>(i);
             return verdict;
         }
@@ -239,6 +261,6 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     if (bAddMode && store.IsIdUsed(ITEM_PROCEDURE, static_cast<uint8_t>(n))) return Refuse("过程ID已存在!", true);
 
     // The file keeps each record's length in 16 bits.
-    if (GetProcedureStoredLength(statements) > MAX_STORED_LENGTH) return Refuse("过程过长");
+    if (nLength > MAX_STORED_LENGTH) return Refuse("过程过长");
     return {};
 }

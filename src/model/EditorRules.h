@@ -116,7 +116,18 @@ void FillConditionHeader(Record& rec, int nId, int nSource, int nTrue, int nFals
 // ---------------------------------------------------------------- procedure editor
 
 // Button "添加表达式": the current statement (null when there is none).
+// One too long to be stored is refused where it is made.
 EditorVerdict CheckStatementCommit(const CExpression* pCurrent);
+
+// OK with a statement in the composing box that is not in the list (null
+// when there is none): one too long to be added is refused; any other that
+// holds tokens needs the user's word before it is dropped (bAskDiscard).
+struct PendingVerdict {
+    EditorVerdict verdict;
+    bool bAskDiscard = false;
+};
+PendingVerdict CheckPendingStatementOK(const CExpression* pPending);
+constexpr const char* DISCARD_PENDING_QUESTION = "当前表达式尚未添加到过程中，是否放弃该表达式?";
 
 // Call (TK_CALL) or jump (TK_GOTO) key with the text of the target box.
 // nTarget gets the number read (-1 when nothing can be read), also when a
@@ -125,7 +136,9 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
                               int32_t& nTarget);
 
 // The OK sequence of the procedure editor: ID range, no statement, a listed
-// statement that is not complete (nStatement names it), ID in use (add mode
-// only), stored length over what the file can hold.
+// statement that is not complete or cannot be stored (nStatement names it),
+// ID in use (add mode only), stored length over what the file can hold.
+// origins: the statements as an edited record held them.
 EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements, const std::string& strId,
-                               bool bAddMode, const CProgramStore& store);
+                               bool bAddMode, const CProgramStore& store,
+                               const CStatementOrigins& origins = CStatementOrigins());

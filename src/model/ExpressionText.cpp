@@ -1,10 +1,12 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model/RegisterTable.h"
 #include "model/Expression.h"
+#include "model/FloatText.h"
 
 namespace {
 
@@ -45,10 +47,14 @@ void AppendTokenText(std::string& out, const Token& token, int bStatementStyle, 
     case TK_FP32: {
         float f;
         std::memcpy(&f, &v, sizeof f);
-        // A float widened to double needs at most 39 integer digits.
-        char big[80];
-        std::snprintf(big, sizeof big, "%ff", static_cast<double>(f));
-        out += big;
+        if (std::isfinite(f)) {
+            out += FormatFloatExact(f);
+        } else {
+            char text[16];
+            std::snprintf(text, sizeof text, "%f", static_cast<double>(f));
+            out += text;
+        }
+        out += 'f';
         return;
     }
     case TK_REG_S16: case TK_REG_U16: case TK_REG_S32: case TK_REG_U32: case TK_REG_FP32: {

@@ -57,28 +57,54 @@ CExpression UnpackConditionExpression(const Record& rec)
     return expr;
 }
 
-size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements)
+CStatementOrigins::CStatementOrigins(const Record& rec)
+{
+    for (const auto& span : GetStatementSpans(rec)) {
+        CExpression statement(1);
+        statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
+        const auto first = rec.begin() + static_cast<std::ptrdiff_t>(span.first);
+        // Equal tokens from different bytes: the first reading is kept.
+        m_forms.emplace(statement.GetTokens(),
+                        std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(span.second)));
+    }
+}
+
+bool CStatementOrigins::TokensLess::operator()(const std::vector<Token>& a, const std::vector<Token>& b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const Token& x, const Token& y) {
+        return x.nKind != y.nKind ? x.nKind < y.nKind : x.nValue < y.nValue;
+    });
+}
+
+std::vector<uint8_t> CStatementOrigins::GetStoredBytes(const CExpression& statement) const
+{
+    if (!m_forms.empty()) {
+        const auto it = m_forms.find(statement.GetTokens());
+        if (it != m_forms.end()) return it->second;
+    }
+    std::vector<uint8_t> packed(STATEMENT_PACK_CAPACITY);
+    const int nSize = statement.Pack(packed.data(), STATEMENT_PACK_CAPACITY);
+    packed.resize(nSize < 0 ? 0 : static_cast<size_t>(nSize));
+    return packed;
+}
+
+size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements, const CStatementOrigins& origins)
 {
     size_t nLength = PROC_STATEMENTS;
-    for (const CExpression* pStatement : statements) {
-        const int nSize = pStatement->GetPackedSize(STATEMENT_PACK_CAPACITY);
-        if (nSize <= STATEMENT_PACK_CAPACITY) nLength += static_cast<size_t>(nSize);
-    }
+    for (const CExpression* pStatement : statements) nLength += origins.GetStoredBytes(*pStatement).size();
     return nLength;
 }
 
 std::unique_ptr<Record> BuildProcedureRecord(int nId, int nExecMode,
-                                             const std::vector<const CExpression*>& statements)
+                                             const std::vector<const CExpression*>& statements,
+                                             const CStatementOrigins& origins)
 {
     auto rec = std::make_unique<Record>();
-    rec->reserve(GetProcedureStoredLength(statements) + 1);
     rec->push_back(static_cast<uint8_t>((nId << 1) & 0xFE));
     rec->push_back(static_cast<uint8_t>(nExecMode));
-    uint8_t packed[STATEMENT_PACK_CAPACITY];
     for (const CExpression* pStatement : statements) {
-        const int nSize = pStatement->Pack(packed, STATEMENT_PACK_CAPACITY);
-        if (nSize < 0) continue;
-        rec->insert(rec->end(), packed, packed + nSize);
+        const std::vector<uint8_t> bytes = origins.GetStoredBytes(*pStatement);
+        rec->insert(rec->end(), bytes.begin(), bytes.end());
     }
     rec->push_back(0);
     return rec;

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "model/Token.h"
 
 class CExpression;
 
@@ -60,12 +63,34 @@ std::vector<CExpression> UnpackStatements(const Record& rec);
 // The condition's expression, condition style.
 CExpression UnpackConditionExpression(const Record& rec);
 
-// Statements that do not pack into 254 bytes are left out.
+// The statements of a stored procedure as they were read, so that one handed
+// back unchanged keeps its bytes: also one whose repacking (capacity 254)
+// could not hold it, and one whose bytes held more than its tokens show.
+class CStatementOrigins {
+public:
+    CStatementOrigins() = default;
+    explicit CStatementOrigins(const Record& rec);
+
+    // The bytes the statement is stored as: the bytes it was read from while
+    // its tokens are unchanged, else its packed form; empty when neither fits.
+    std::vector<uint8_t> GetStoredBytes(const CExpression& statement) const;
+
+private:
+    struct TokensLess {
+        bool operator()(const std::vector<Token>& a, const std::vector<Token>& b) const;
+    };
+    std::map<std::vector<Token>, std::vector<uint8_t>, TokensLess> m_forms;
+};
+
+// Statements that cannot be stored (see CStatementOrigins) are left out; the
+// procedure editor refuses them before it closes.
 std::unique_ptr<Record> BuildProcedureRecord(int nId, int nExecMode,
-                                             const std::vector<const CExpression*>& statements);
-// Stored length BuildProcedureRecord would give (statements over 254 bytes
-// left out), to refuse a procedure the file cannot hold.
-size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements);
+                                             const std::vector<const CExpression*>& statements,
+                                             const CStatementOrigins& origins = CStatementOrigins());
+// Stored length BuildProcedureRecord would give, to refuse a procedure the
+// file cannot hold.
+size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements,
+                                const CStatementOrigins& origins = CStatementOrigins());
 
 // Writes the header bytes and packs expr from offset 4 (capacity 252).
 // Returns 1 when the expression fits, else 0 (then nothing is written).

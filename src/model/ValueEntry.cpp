@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "model/FloatText.h"
+
 namespace {
 
 struct IntScan {
@@ -250,6 +252,10 @@ ConvertedValue ConvertValueText(const std::string& strText, int nValueType)
     if (nValueType == VT_FP32) {
         r.nValue = ToFloatBits(x);
         r.strText = FormatFixed(x);
+        // Leaving the box reads this text again: it must give the same float.
+        float f;
+        std::memcpy(&f, &r.nValue, sizeof f);
+        if (std::isfinite(f) && !ReadsBackAsFloat(r.strText, f)) r.strText = FormatFloatShortest(f);
         return r;
     }
     const uint32_t u = TruncToLow32(x);

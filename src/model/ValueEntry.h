@@ -55,7 +55,8 @@ struct ConvertedValue {
 // Reads the text and converts it to the value type: integer types take the
 // low bits of x truncated toward zero (0 when x is NaN or outside the signed
 // 64-bit range); S16 is sign-extended to 32 bits. FP32 takes x rounded to the
-// nearest float (infinities included) and shows "%f" of x itself, "inf",
+// nearest float (infinities included) and shows "%f" of x itself when that
+// reads back as the same float, else the float's FormatFloatShortest; "inf",
 // "-inf" or "nan" when x is not finite. A type outside 0..4 gives {0, "0"}.
 ConvertedValue ConvertValueText(const std::string& strText, int nValueType);
 

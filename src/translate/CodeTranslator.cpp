@@ -8,6 +8,7 @@
 #include "files/Cp936.h"
 #include "model/RegisterTable.h"
 #include "model/Expression.h"
+#include "model/FloatText.h"
 
 namespace {
 
@@ -93,10 +94,8 @@ void AppendFloat(std::string& out, uint32_t nBits)
         out += f > 0 ? "(1.0f / 0.0f)" : "(-1.0f / 0.0f)";
         return;
     }
-    char buf[64];  // FLT_MAX takes 39 digits before the point
-    auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(f),
-                             std::chars_format::fixed, 6);
-    out.append(buf, res.ptr);
+    // The drive must run the program's own value, not one cut to six decimals.
+    out += FormatFloatExact(f);
     out += 'f';
 }
 
@@ -303,6 +302,8 @@ void CCodeTranslator::ClearRegisterUse()
     m_listUsedRegs.clear();
     m_usedRegBits.assign(kRegisterWords, 0);
     m_nTrackedRegs = 0;
+    m_listUsedEntries.clear();
+    m_usedEntryFlags.assign(m_pRegTable ? m_pRegTable->GetCount() : 0, false);
 }
 
 void CCodeTranslator::RecordRegisterUse(int nAddress)
@@ -314,6 +315,18 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
 {
     if (!pEntry)
         return;
+    if (m_pRegTable) {
+        const std::vector<RegisterEntry>& entries = m_pRegTable->GetEntries();
+        if (m_usedEntryFlags.size() != entries.size()) {
+            m_usedEntryFlags.assign(entries.size(), false);
+            m_listUsedEntries.clear();
+        }
+        const size_t nEntry = static_cast<size_t>(pEntry - entries.data());
+        if (nEntry < entries.size() && !m_usedEntryFlags[nEntry]) {
+            m_usedEntryFlags[nEntry] = true;
+            m_listUsedEntries.push_back(nEntry);
+        }
+    }
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
         // The list was changed from outside: follow it.
         m_usedRegBits.assign(kRegisterWords, 0);
@@ -658,13 +671,18 @@ void CCodeTranslator::AppendProcedureBodies(std::string& out)
 std::string CCodeTranslator::BuildHeader()
 {
     std::string text;
-    std::vector<uint16_t> regs(m_listUsedRegs);
-    std::sort(regs.begin(), regs.end());
+    // By base address; entries of equal base in table order.
+    std::vector<size_t> used(m_listUsedEntries);
+    const std::vector<RegisterEntry>* pEntries = m_pRegTable ? &m_pRegTable->GetEntries() : nullptr;
+    if (!pEntries || m_usedEntryFlags.size() != pEntries->size())
+        used.clear();
+    std::sort(used.begin(), used.end(), [pEntries](size_t a, size_t b) {
+        const uint16_t wA = (*pEntries)[a].m_wBase, wB = (*pEntries)[b].m_wBase;
+        return wA != wB ? wA < wB : a < b;
+    });
     std::string defines;
-    for (uint16_t reg : regs) {
-        const RegisterEntry* entry = LookupRegister(reg);
-        if (!entry)
-            continue;
+    for (size_t nEntry : used) {
+        const RegisterEntry* entry = &(*pEntries)[nEntry];
         defines += "#define REG_";
         defines += entry->m_strName;
         defines += '\t';

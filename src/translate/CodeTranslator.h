@@ -81,6 +81,11 @@ private:
     // One bit per address held by m_listUsedRegs (while its size is m_nTrackedRegs).
     std::vector<uint64_t> m_usedRegBits;
     size_t m_nTrackedRegs = 0;
+    // The entries the text names, by their place in the table, in the order
+    // of first use: with overlapping entries a base address can be held by
+    // an entry other than the one named.
+    std::vector<size_t> m_listUsedEntries;
+    std::vector<bool> m_usedEntryFlags;
     // Address lookups memoised while one BuildProgramText runs.
     bool m_bCacheLookups = false;
     mutable std::vector<const RegisterEntry*> m_regCache;

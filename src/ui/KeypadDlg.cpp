@@ -9,7 +9,17 @@ BEGIN_MESSAGE_MAP(CKeypadDlg, CDialog)
     ON_BN_CLICKED(IDC_INSERT_VALUE, OnInsertValue)
     ON_EN_KILLFOCUS(IDC_REG_ADDR, OnAddressKillFocus)
     ON_EN_KILLFOCUS(IDC_VALUE, OnValueKillFocus)
+    ON_CBN_SELCHANGE(IDC_VALUE_TYPE, OnValueTypeChange)
 END_MESSAGE_MAP()
+
+ConvertedValue CKeypadDlg::NormaliseValueText()
+{
+    // A text the user changed since the last write-back is the new typed one.
+    if (m_strValue != m_strWrittenValue) m_strTypedValue = m_strValue;
+    ConvertedValue value = ConvertValueText(m_strTypedValue, m_nValueType);
+    m_strValue = m_strWrittenValue = value.strText;
+    return value;
+}
 
 void CKeypadDlg::OnInsertRegister()
 {
@@ -24,8 +34,7 @@ void CKeypadDlg::OnInsertRegister()
 void CKeypadDlg::OnInsertValue()
 {
     UpdateData(TRUE);
-    const ConvertedValue value = ConvertValueText(m_strValue, m_nValueType);
-    m_strValue = value.strText;
+    const ConvertedValue value = NormaliseValueText();
     UpdateData(FALSE);
     AppendToken(m_nValueType, value.nValue);
     RefreshDisplay();
@@ -41,6 +50,16 @@ void CKeypadDlg::OnAddressKillFocus()
 void CKeypadDlg::OnValueKillFocus()
 {
     UpdateData(TRUE);
-    m_strValue = ConvertValueText(m_strValue, m_nValueType).strText;
+    NormaliseValueText();
+    UpdateData(FALSE);
+}
+
+void CKeypadDlg::OnValueTypeChange()
+{
+    UpdateData(TRUE);
+    // Only a text that was written back is read again; a typed one waits
+    // for the box to lose the focus.
+    if (m_strValue != m_strWrittenValue) return;
+    NormaliseValueText();
     UpdateData(FALSE);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/Expression.h"
+#include "model/ValueEntry.h"
 #include "ui/toolkit/Dialog.h"
 
 // What both expression editors share: the register and value entry boxes,
@@ -29,6 +30,16 @@ protected:
     void OnInsertValue();
     void OnAddressKillFocus();
     void OnValueKillFocus();
+    void OnValueTypeChange();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Writes m_strValue back in the form of the value type; the text as the
+    // user typed it is kept, so that choosing another type reads it again
+    // (a "1.5" cut to "1" as S16 is 1.5 again as FP32).
+    ConvertedValue NormaliseValueText();
+
+    std::string m_strTypedValue;    // before the box was written back
+    std::string m_strWrittenValue;  // what it was written back as
 };

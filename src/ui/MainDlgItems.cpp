@@ -20,7 +20,7 @@ std::unique_ptr<Record> BuildFromEditor(const CProcedureDlg& dlg, int nKeepMode)
     statements.reserve(dlg.m_statements.size());
     for (const auto& pStatement : dlg.m_statements) statements.push_back(pStatement.get());
     const int nMode = dlg.m_nExecMode >= 0 ? dlg.m_nExecMode : nKeepMode;
-    return BuildProcedureRecord(ReadDecimalId(dlg.m_strID), nMode, statements);
+    return BuildProcedureRecord(ReadDecimalId(dlg.m_strID), nMode, statements, dlg.m_origins);
 }
 
 }  // namespace
@@ -87,6 +87,7 @@ void CMainDlg::EditProcedure(Record* pRecord)
     for (CExpression& statement : UnpackStatements(*pRecord)) {
         dlg.m_statements.push_back(std::make_unique<CExpression>(std::move(statement)));
     }
+    dlg.m_origins = CStatementOrigins(*pRecord);
     dlg.m_strID = std::to_string(GetRecordId(*pRecord));
     dlg.m_bEditMode = true;
     dlg.m_nExecMode = (*pRecord)[PROC_MODE];

@@ -95,6 +95,12 @@ CExpression* CProcedureDlg::GetSelectedStatement() const
     return IsListed(pStatement) ? pStatement : nullptr;
 }
 
+CExpression* CProcedureDlg::GetPendingStatement() const
+{
+    if (m_pEdited || !m_pPending || m_pCurrent != m_pPending.get()) return nullptr;
+    return m_pPending.get();
+}
+
 void CProcedureDlg::RefillList(bool bForce)
 {
     if (!bForce && m_listStatements.GetCount() == static_cast<int>(m_statements.size())) return;
@@ -112,6 +118,7 @@ void CProcedureDlg::ClearStatements()
     m_pPending.reset();
     m_pCurrent = nullptr;
     m_pEdited = nullptr;
+    m_origins = CStatementOrigins();
 }
 
 void CProcedureDlg::SelectStatement(CExpression* pStatement)
@@ -198,11 +205,18 @@ void CProcedureDlg::ReplaceIdWithNextFree()
 void CProcedureDlg::OnOK()
 {
     UpdateData(TRUE);
+    // A statement too long to be added stays in the composing box.
+    const PendingVerdict pending = CheckPendingStatementOK(GetPendingStatement());
+    if (!pending.verdict.Passed()) {
+        MessageBox(pending.verdict.strMessage);
+        return;
+    }
+
     std::vector<const CExpression*> statements;
     statements.reserve(m_statements.size());
     for (const auto& pStatement : m_statements) statements.push_back(pStatement.get());
 
-    const EditorVerdict verdict = CheckProcedureOK(statements, m_strID, !m_bEditMode, m_store);
+    const EditorVerdict verdict = CheckProcedureOK(statements, m_strID, !m_bEditMode, m_store, m_origins);
     if (!verdict.Passed()) {
         // The new ID is in the box before the message takes the focus away,
         // so that the box's own check finds nothing to say.
@@ -213,6 +227,14 @@ void CProcedureDlg::OnOK()
         }
         MessageBox(verdict.strMessage);
         return;
+    }
+
+    // Only now: the other checks may still send the user back to work on.
+    if (pending.bAskDiscard) {
+        if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+        m_pPending.reset();
+        m_pCurrent = nullptr;
     }
     CDialog::OnOK();
 }

@@ -6,10 +6,11 @@
 // procedure's ID and execution mode.
 //
 // Add: set m_strID (the lowest free procedure ID) and run it.
-// Edit: fill m_statements (statement style), set m_bEditMode, m_nExecMode and
-// m_strID, and run it.
-// On IDOK read m_strID, m_nExecMode and m_statements (every one complete);
-// after an edit call ClearStatements. The store is only read.
+// Edit: fill m_statements (statement style) and m_origins from the record,
+// set m_bEditMode, m_nExecMode and m_strID, and run it.
+// On IDOK read m_strID, m_nExecMode and m_statements (every one complete and
+// storable with m_origins); after an edit call ClearStatements. The store is
+// only read.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "model/EditorRules.h"
 #include "model/Expression.h"
+#include "model/Record.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/DeleteKeyList.h"
 #include "ui/KeypadDlg.h"
@@ -29,6 +31,7 @@ public:
     CProcedureDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent = nullptr);
 
     std::vector<std::unique_ptr<CExpression>> m_statements;
+    CStatementOrigins m_origins;
     // The statement in the display box: a pending one (not listed, owned by
     // m_pPending) or the listed one being edited, or none.
     CExpression* m_pCurrent = nullptr;
@@ -72,6 +75,8 @@ private:
     void OnJumpTokenKey(int nKind);
     bool IsListed(const CExpression* pStatement) const;
     CExpression* GetSelectedStatement() const;
+    // The statement in the composing box that is not in the list, or null.
+    CExpression* GetPendingStatement() const;
     void ReplaceIdWithNextFree();
 
     const CProgramStore& m_store;

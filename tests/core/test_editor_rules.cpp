@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,11 +472,89 @@ TEST_F(ProcedureOK, StoredLengthMustFitSixteenBits)
     // 2 + 258 * 254 = 65534 fits; one more does not.
     std::vector<const CExpression*> statements(258, &full);
     EXPECT_TRUE(CheckProcedureOK(statements, "4", true, store).Passed());
-    // A statement left out of the record does not count.
-    statements.push_back(&over);
-    EXPECT_TRUE(CheckProcedureOK(statements, "4", true, store).Passed());
     statements.push_back(&full);
     EXPECT_EQ(CheckProcedureOK(statements, "4", true, store).strMessage, "过程过长");
+    statements.pop_back();
+    // A statement that cannot be stored is refused and named, never left out.
+    statements.push_back(&over);
+    const EditorVerdict v = CheckProcedureOK(statements, "4", true, store);
+    EXPECT_EQ(v.strMessage, "表达式过长");
+    EXPECT_EQ(v.nStatement, 258);
+    statements.pop_back();
+    statements.push_back(&full);
     // The ID in use is reported first.
     EXPECT_EQ(CheckProcedureOK(statements, "3", true, store).strMessage, "过程ID已存在!");
+}
+
+TEST(StatementCommit, RefusesWhatCannotBeStored)
+{
+    const CExpression full = LongStatement(61);  // 254 bytes
+    const CExpression over = LongStatement(62);  // 258 bytes
+    const CExpression unfinished = Statement({{TK_REG_S16, 1}, {TK_EQ, 0}});
+    const CExpression empty(1);
+    struct Case {
+        const char* pszName;
+        const CExpression* pStatement;
+        const char* pszCommit;   // CheckStatementCommit
+        const char* pszPending;  // CheckPendingStatementOK's refusal
+        bool bAsk;
+    };
+    const Case cases[] = {
+        {"none", nullptr, "表达式不能为空", "", false},
+        {"empty", &empty, "表达式不能为空", "", false},
+        {"unfinished", &unfinished, "表达式输入不完整", "", true},
+        {"full", &full, "", "", true},
+        {"too long", &over, "表达式过长", "表达式过长", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckStatementCommit(c.pStatement).strMessage, c.pszCommit) << c.pszName;
+        const PendingVerdict pending = CheckPendingStatementOK(c.pStatement);
+        EXPECT_EQ(pending.verdict.strMessage, c.pszPending) << c.pszName;
+        EXPECT_EQ(pending.bAskDiscard, c.bAsk) << c.pszName;
+    }
+}
+
+TEST(StatementOrigins, UnchangedStatementsKeepTheBytesTheyWereReadFrom)
+{
+    // REG = NOT FP32 + 7 ... + 7: 255 bytes (length byte 254), more than the
+    // editor packs into, but a file may hold it.
+    CExpression wide(1);
+    for (const Token& t : std::vector<Token>{{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_NOT, 0}, {TK_FP32, 0}})
+        ASSERT_TRUE(wide.AddToken(t.nKind, t.nValue));
+    for (int i = 0; i < 61; ++i) {
+        wide.AddToken(TK_ADD, 0);
+        wide.AddToken(TK_S16, 7);
+    }
+    std::vector<uint8_t> bytes(255);
+    ASSERT_EQ(wide.Pack(bytes.data(), 255), 255);
+    ASSERT_EQ(bytes[0], 254);
+    Record rec(2 + bytes.size() + 4, 0);
+    rec[0] = 0x08;
+    std::copy(bytes.begin(), bytes.end(), rec.begin() + 2);
+    const uint8_t call[] = {0x02, 0xA0, 0x05, 0x00};
+    std::copy(std::begin(call), std::end(call), rec.end() - 4);
+
+    const CStatementOrigins origins(rec);
+    std::vector<CExpression> read = UnpackStatements(rec);
+    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read[0].GetTokens(), wide.GetTokens());
+    EXPECT_EQ(origins.GetStoredBytes(read[0]), bytes);
+    EXPECT_EQ(*BuildProcedureRecord(4, 0, {&read[0], &read[1]}, origins), rec);
+    CProgramStore store;
+    EXPECT_TRUE(CheckProcedureOK({&read[0], &read[1]}, "4", false, store, origins).Passed());
+
+    // Touched, the statement is the editor's again: too long to be stored.
+    read[0].RemoveLastToken();
+    read[0].AddToken(TK_S16, 8);
+    EXPECT_TRUE(origins.GetStoredBytes(read[0]).empty());
+    const EditorVerdict v = CheckProcedureOK({&read[0], &read[1]}, "4", false, store, origins);
+    EXPECT_EQ(v.strMessage, "表达式过长");
+    EXPECT_EQ(v.nStatement, 0);
+    // Shortened, it packs again; back as it was read, it has its bytes again.
+    read[0].RemoveLastToken();
+    read[0].RemoveLastToken();
+    EXPECT_EQ(origins.GetStoredBytes(read[0]).size(), 251u);
+    read[0].AddToken(TK_ADD, 0);
+    read[0].AddToken(TK_S16, 7);
+    EXPECT_EQ(origins.GetStoredBytes(read[0]), bytes);
 }

@@ -147,25 +147,87 @@ TEST(ProgramFileRead, RefusalsKeepTheStore)
     }
 }
 
-TEST(ProgramFileRead, LengthWordsIntoTheChecksumStopQuietly)
+Bytes WithChecksum(Bytes b)
 {
-    // Second length word claims more than remains: only the first record loads.
-    Bytes file = {0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05, 0x40, 0x00, 0x01, 0x01};
     uint8_t x = 0;
-    for (uint8_t v : file) x ^= v;
-    file.push_back(x);
-    CProgramStore store;
-    ASSERT_EQ(ReadProgramFile(file, store), PRG_LOADED);
-    EXPECT_EQ(store.GetCount(), 1u);
+    for (uint8_t v : b) x ^= v;
+    b.push_back(x);
+    return b;
+}
 
-    // 0x00FF is no version word: a first record of 255 bytes that is not there.
-    Bytes noVersion = {0xFF, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05};
-    x = 0;
-    for (uint8_t v : noVersion) x ^= v;
-    noVersion.push_back(x);
-    store.Append(ProcCall5());
-    ASSERT_EQ(ReadProgramFile(noVersion, store), PRG_LOADED);
-    EXPECT_EQ(store.GetCount(), 0u);
+// The records must end exactly at the checksum byte; a file cut short or with
+// bytes behind its last record is damaged, whatever the checksum says.
+TEST(ProgramFileRead, RecordsEndExactlyAtTheChecksum)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"second length word runs past the end",
+         WithChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05, 0x40, 0x00, 0x01, 0x01})},
+        {"record reaches into the checksum byte",
+         WithChecksum({0x00, 0x01, 0x06, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05})},
+        {"one stray byte behind the last record",
+         WithChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05, 0x00})},
+        {"half a length word behind the last record",
+         WithChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05, 0x07})},
+        // 0x00FF is no version word: a first record of 255 bytes that is not there.
+        {"no version word, first record missing", WithChecksum({0xFF, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgramStore store;
+        store.Append(ProcCall5());
+        const std::vector<Record> before = Records(store);
+        EXPECT_EQ(ReadProgramFile(c.file, store), PRG_CUT);
+        EXPECT_EQ(Records(store), before);
+    }
+}
+
+// A cut copy never loads as a smaller program, even where the checksum of
+// the remaining bytes happens to pass. Only a cut one byte behind a record's
+// end, whose last byte happens to equal the checksum, is a whole smaller file.
+TEST(ProgramFileRead, EveryCutOfASavedFileIsRefused)
+{
+    CProgramStore store;
+    for (int i = 0; i < 120; ++i) {
+        CExpression call(1);
+        call.AddToken(TK_CALL, static_cast<uint32_t>(i));
+        store.Append(BuildProcedureRecord(static_cast<uint8_t>(i), EXEC_ONCE, {&call}));
+        store.Append(Cond128());
+    }
+    const Bytes file = Write(store);
+    std::vector<bool> recordEnd(file.size(), false);
+    for (size_t at = 2; at + 1 < file.size(); at += 2 + (file[at] | (file[at + 1] << 8))) recordEnd[at] = true;
+    int nChecksumPassed = 0;
+    for (size_t n = 7; n < file.size(); ++n) {
+        if (recordEnd[n - 1]) continue;
+        const Bytes cut(file.begin(), file.begin() + n);
+        CProgramStore target;
+        target.Append(ProcCall5());
+        const PrgLoadResult r = ReadProgramFile(cut, target);
+        EXPECT_NE(r, PRG_LOADED) << n;
+        EXPECT_EQ(target.GetCount(), 1u) << n;
+        if (r != PRG_BAD_CHECKSUM) ++nChecksumPassed;
+    }
+    // Some cuts pass the checksum: the case at stake.
+    EXPECT_GT(nChecksumPassed, 0);
+}
+
+TEST(ProgramFileRead, AtMost255Records)
+{
+    Bytes body = {0x00, 0x01};
+    const Bytes record = {0x05, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05};
+    for (int i = 0; i < 255; ++i) body.insert(body.end(), record.begin(), record.end());
+    CProgramStore store;
+    EXPECT_EQ(ReadProgramFile(WithChecksum(body), store), PRG_LOADED);
+    EXPECT_EQ(store.GetCount(), 255u);
+
+    body.insert(body.end(), record.begin(), record.end());
+    CProgramStore other;
+    other.Append(ProcCall5());
+    EXPECT_EQ(ReadProgramFile(WithChecksum(body), other), PRG_TOO_MANY_RECORDS);
+    EXPECT_EQ(other.GetCount(), 1u);
 }
 
 TEST(ProgramFileWrite, RecordOverTheLengthWordFails)

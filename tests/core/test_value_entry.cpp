@@ -123,7 +123,7 @@ const ValueCase kValueCases[] = {
     {"0.1", VT_FP32, 0x3DCCCCCDu, "0.100000"},
     {"16777217", VT_FP32, 0x4B800000u, "16777217.000000"}, // the text keeps x
     {"-0", VT_FP32, 0x80000000u, "-0.000000"},
-    {"1e-7", VT_FP32, 0x33D6BF95u, "0.000000"},
+    {"1e-7", VT_FP32, 0x33D6BF95u, "1e-07"},  // "0.000000" would read back as 0
     {"3.5e38", VT_FP32, 0x7F800000u, "350000000000000001565567347835409530880.000000"},
     // FLT_MAX + half an ulp ties to infinity; the double just below stays FLT_MAX
     {"340282356779733661637539395458142568448.0", VT_FP32, 0x7F800000u,

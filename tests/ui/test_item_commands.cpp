@@ -1,7 +1,7 @@
 // Whole flows through the main window: adding, editing and cancelling items
 // with the two editors, and a program built only through them.
 
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "translate/CodeTranslator.h"
@@ -197,6 +197,60 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
         EXPECT_NE(main.m_store.GetAt(2), pBefore);
         EXPECT_EQ(Row(main, 2), (std::vector<std::string>{"2", "过程", "条件单次",
                                                            "REG[S16,0x0041]＝REG[S16,0x0041]＋2;GOTO 1;"}));
+    });
+}
+
+TEST_F(ItemCommandsTest, EditKeepsAStatementTheEditorCannotRepack)
+{
+    // Procedure 1: a 255-byte statement (length byte 254, as a file may hold
+    // it; the editor packs into 254), then CALL 5.
+    CExpression wide(1);
+    wide.AddToken(TK_REG_S16, 1);
+    wide.AddToken(TK_EQ, 0);
+    wide.AddToken(TK_NOT, 0);
+    wide.AddToken(TK_FP32, 0);
+    for (int i = 0; i < 61; ++i) {
+        wide.AddToken(TK_ADD, 0);
+        wide.AddToken(TK_S16, 7);
+    }
+    Record rec(2 + 255, 0);
+    rec[0] = 0x02;
+    ASSERT_EQ(wide.Pack(rec.data() + 2, 255), 255);
+    for (const uint8_t b : {0x02, 0xA0, 0x05, 0x00}) rec.push_back(b);
+
+    Run({}, [&](CMainDlg& main) {
+        main.m_store.Append(std::make_unique<Record>(rec));
+        main.RefreshList();
+        CScriptedMessageBoxes boxes;
+
+        // OK without a change keeps every byte.
+        QueueModalHook([&](CDialog& dlg) {
+            auto* pList = static_cast<CListBox*>(dlg.GetDlgItem(IDC_STATEMENTS));
+            EXPECT_EQ(pList->GetCount(), 2);
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+            EXPECT_TRUE(dlg.IsEnded());
+        });
+        DoubleClickRow(main, 0);
+        EXPECT_EQ(boxes.GetCount(), 0u);
+        ASSERT_EQ(main.m_store.GetCount(), 1u);
+        EXPECT_EQ(*main.m_store.GetAt(0), rec);
+
+        // Changed, it cannot be stored: refused and picked up, never dropped.
+        QueueModalHook([&](CDialog& dlg) {
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 0));
+            ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
+            InsertValue(dlg, T_S16, "8");
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 1));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(IDC_STATEMENTS))->GetCurSel(), 0);
+            EXPECT_EQ(dlg.GetDlgItem(IDC_COMMIT)->GetWindowText(), "编辑表达式");
+            ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
+        });
+        DoubleClickRow(main, 0);
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strText, "表达式过长");
+        EXPECT_EQ(*main.m_store.GetAt(0), rec);
     });
 }
 

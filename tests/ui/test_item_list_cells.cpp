@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/Record.h"

@@ -3,7 +3,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "ui/res/Resource.h"
 
 namespace {

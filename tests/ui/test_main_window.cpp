@@ -4,7 +4,7 @@
 
 #include "files/OpenSave.h"
 #include "model/RegisterTable.h"
-#include "main_window_support.h"
+#include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "translate/CodeTranslator.h"

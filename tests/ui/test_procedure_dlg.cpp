@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/EditorRules.h"
 #include "ui/ProcedureDlg.h"
 
 namespace {
@@ -178,6 +179,40 @@ TEST_F(ProcedureDlgTest, EntryBoxesNormaliseAndKeepWrittenBackTextsWhole)
         EXPECT_EQ(dlg.m_strValue, "-2147483648");
         ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 5);
         EXPECT_EQ(dlg.m_pCurrent->GetTokens()[4], (Token{TK_S32, 0x80000000u}));
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProcedureDlgTest, AnotherValueTypeReadsTheTypedTextAgain)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        ClickButton(dlg, IDC_INSERT_REG);
+        Retype(dlg, IDC_VALUE, "1.5");
+        KillFocus(dlg, IDC_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");  // cut as S16
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[2], (Token{TK_FP32, 0x3FC00000u}));
+        // Back and forth, still from what was typed.
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
+
+        // A text typed since is the one read again.
+        Retype(dlg, IDC_VALUE, "1e-7");
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S16));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "1e-07");
+        ClickButton(dlg, IDC_KEY_ADD);
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[4], (Token{TK_FP32, 0x33D6BF95u}));
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0000]＝1.500000f＋1e-07f");
     });
     EXPECT_TRUE(Messages().empty());
 }
@@ -481,13 +516,14 @@ TEST_F(ProcedureDlgTest, OkHandsBackTheListedStatementsIdAndMode)
         Retype(dlg, IDC_PROC_NUMBER, "3");
         ClickButton(dlg, IDC_KEY_CALL);
         ClickButton(dlg, IDC_COMMIT);
-        Compose(dlg, "2", nullptr);  // never added
+        Compose(dlg, "2", nullptr);  // never added: dropped after the question
         ASSERT_TRUE(SelectComboEntry(dlg, IDC_EXEC_MODE, EXEC_ALWAYS));
         Retype(dlg, IDC_ITEM_ID, "4");
+        m_pBoxes->QueueAnswer(IDYES);
         ClickButton(dlg, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_pBoxes->GetTexts(), std::vector<std::string>{DISCARD_PENDING_QUESTION});
     EXPECT_EQ(dlg.m_strID, "4");
     EXPECT_EQ(dlg.m_nExecMode, EXEC_ALWAYS);
     ASSERT_EQ(dlg.m_statements.size(), 2u);
@@ -551,6 +587,152 @@ TEST_F(ProcedureDlgTest, EscapeCancels)
         ClickButton(dlg, IDC_COMMIT);
         PressKey(dlg, IDC_VALUE, Qt::Key_Escape);
         EXPECT_TRUE(dlg.IsEnded());
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+}
+
+// ---------------------------------------------------------------- nothing lost
+
+TEST_F(ProcedureDlgTest, OkWithAPendingStatementAsksBeforeDroppingIt)
+{
+    const std::string s1 = "REG[S16,0x0001]＝1";
+    struct Case {
+        const char* pszName;
+        bool bComplete;  // the pending statement can be added
+        bool bEnter;     // OK by the Enter key in the statement list
+        int nAnswer;     // 0: the box is closed without a choice
+        INT_PTR nResult;
+    };
+    const Case cases[] = {
+        {"yes drops it", true, false, IDYES, IDOK},
+        {"yes drops an unfinished one", false, false, IDYES, IDOK},
+        {"yes after Enter", true, true, IDYES, IDOK},
+        {"no goes back", true, false, IDNO, IDCANCEL},
+        {"no after Enter", false, true, IDNO, IDCANCEL},
+        {"closed box goes back", true, false, 0, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "0";
+        const INT_PTR nResult = RunEditor(dlg, [&] {
+            Compose(dlg, "1", "1");
+            ClickButton(dlg, IDC_COMMIT);
+            Compose(dlg, "2", c.bComplete ? "2" : nullptr);
+            const std::string strPending = Text(dlg, IDC_DISPLAY);
+            if (c.nAnswer) m_pBoxes->QueueAnswer(c.nAnswer);
+            if (c.bEnter) {
+                SetFocusTo(dlg, IDC_STATEMENTS);
+                PressKey(dlg, IDC_STATEMENTS, Qt::Key_Return);
+            } else {
+                ClickButton(dlg, IDOK);
+            }
+            ASSERT_EQ(m_pBoxes->GetCount(), 1u);
+            const MessageBoxRequest& r = m_pBoxes->Last();
+            EXPECT_EQ(r.strText, DISCARD_PENDING_QUESTION);
+            EXPECT_EQ(r.strCaption, "Tavrin");
+            EXPECT_EQ(r.nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)) << "否 is the default";
+            EXPECT_EQ(r.pOwner, &dlg);
+            if (c.nResult == IDOK) return;
+            // Back in the editor with the statement where it was.
+            EXPECT_FALSE(dlg.IsEnded());
+            ExpectState(dlg, COMPOSING);
+            EXPECT_EQ(Text(dlg, IDC_DISPLAY), strPending);
+            EXPECT_EQ(Lines(dlg), std::vector<std::string>{s1});
+            // Added now, it is stored with the rest and OK asks nothing.
+            if (c.bComplete) {
+                ClickButton(dlg, IDC_COMMIT);
+                ClickButton(dlg, IDOK);
+                EXPECT_EQ(m_pBoxes->GetCount(), 1u);
+            }
+        });
+        // Sent back, a complete one was added and stored; an unfinished one
+        // is still in the box when the test cancels.
+        const bool bAddedLater = c.nResult != IDOK && c.bComplete;
+        EXPECT_EQ(nResult, c.nResult == IDOK || bAddedLater ? IDOK : IDCANCEL);
+        EXPECT_EQ(dlg.m_statements.size(), bAddedLater ? 2u : 1u);
+    }
+}
+
+TEST_F(ProcedureDlgTest, OkAsksNothingWhenTheComposingBoxHoldsNothingNew)
+{
+    const std::vector<std::pair<const char*, std::function<void(CProcedureDlg&)>>> cases = {
+        {"fresh after an add", [](CProcedureDlg&) {}},
+        {"all typed tokens taken back", [](CProcedureDlg& d) { Compose(d, "2", nullptr); ClickButton(d, IDC_KEY_BACK); ClickButton(d, IDC_KEY_BACK); }},
+        {"a listed statement being edited", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 0); ClickButton(d, IDC_KEY_ADD); Retype(d, IDC_VALUE, "3"); ClickButton(d, IDC_INSERT_VALUE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "0";
+        const INT_PTR nResult = RunEditor(dlg, [&] {
+            Compose(dlg, "1", "1");
+            ClickButton(dlg, IDC_COMMIT);
+            c.second(dlg);
+            ClickButton(dlg, IDOK);
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(dlg.m_statements.size(), 1u);
+    }
+}
+
+TEST_F(ProcedureDlgTest, StatementTooLongIsRefusedWhereItIsMadeAndKept)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    const INT_PTR nResult = RunEditor(dlg, [&] {
+        Compose(dlg, "1", "1");
+        ClickButton(dlg, IDC_COMMIT);
+        // REG = 7 + 7 ...: 4 bytes a pair, from 8; 62 pairs make 256.
+        Compose(dlg, "2", "7");
+        for (int i = 0; i < 62; ++i) {
+            ClickButton(dlg, IDC_KEY_ADD);
+            ClickButton(dlg, IDC_INSERT_VALUE);
+        }
+        ASSERT_EQ(dlg.m_pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY), 256);
+        const std::vector<Token> tokens = dlg.m_pCurrent->GetTokens();
+        const std::string strShown = Text(dlg, IDC_DISPLAY);
+
+        ClickButton(dlg, IDC_COMMIT);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"表达式过长"});
+        ExpectState(dlg, COMPOSING);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens(), tokens);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), strShown);
+        EXPECT_EQ(Lines(dlg).size(), 1u);
+
+        // OK with it pending: the same message, no question, still there.
+        ForgetMessages();
+        ClickButton(dlg, IDOK);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(Messages(), std::vector<std::string>{"表达式过长"});
+        ExpectState(dlg, COMPOSING);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens(), tokens);
+
+        // Two pairs fewer, it fits and is added.
+        for (int i = 0; i < 4; ++i) ClickButton(dlg, IDC_KEY_BACK);
+        ForgetMessages();
+        ClickButton(dlg, IDC_COMMIT);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Lines(dlg).size(), 2u);
+
+        // A listed statement grown in place past the limit is refused by
+        // its own button and by OK, which picks it up again.
+        DoubleClickEntry(dlg, IDC_STATEMENTS, 1);
+        for (int i = 0; i < 2; ++i) {
+            ClickButton(dlg, IDC_KEY_ADD);
+            ClickButton(dlg, IDC_INSERT_VALUE);
+        }
+        ClickButton(dlg, IDC_COMMIT);
+        DoubleClickEntry(dlg, IDC_STATEMENTS, 0);
+        ClickButton(dlg, IDOK);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"表达式过长", "表达式过长"}));
+        ExpectState(dlg, EDITING, 1);
+        EXPECT_EQ(dlg.m_listStatements.GetCurSel(), 1);
+        EXPECT_EQ(dlg.m_statements.size(), 2u);
     });
     EXPECT_EQ(nResult, IDCANCEL);
 }

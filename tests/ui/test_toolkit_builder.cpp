@@ -19,7 +19,7 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include "ui/toolkit/CodeView.h"
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 #include "ui/res/Resource.h"
 
 namespace {

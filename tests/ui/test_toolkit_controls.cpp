@@ -11,7 +11,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 #include "ui/toolkit/DeleteKeyList.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 #include "ui/res/Resource.h"
 
 namespace {

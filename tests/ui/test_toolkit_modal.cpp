@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 #include "ui/toolkit/FileDialog.h"
 
 namespace {

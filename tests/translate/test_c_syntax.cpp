@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 
 using namespace tavrin_test;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 
 using namespace tavrin_test;
 
@@ -399,4 +399,54 @@ TEST(ProgramTranslation, DuplicateIdsUseTheFirstItem)
     const std::string text = TranslateStore(store, nullptr);
     EXPECT_TRUE(Contains(text, "    if (1) {\r\n        Proc_1();\r\n    };\r\n")) << text;
     EXPECT_TRUE(Contains(text, "        if (2) {\r\n            g_nCurProcID = 2;\r\n        }\r\n"));
+}
+
+// Overlapping entries: the header defines the entries the text names, by
+// base address, equal bases in table order.
+TEST(ProgramTranslation, HeaderDefinesTheEntriesTheTextNames)
+{
+    struct Entry {
+        uint16_t wBase, wCount;
+        const char* pszName;
+    };
+    struct Case {
+        const char* pszName;
+        std::vector<Entry> entries;
+        std::vector<uint16_t> used;  // addresses, in the order of the statements
+        std::vector<std::string> operands;
+        std::vector<std::string> defines;  // name and base of each #define
+    };
+    const std::vector<Entry> overlap = {{0x004E, 2, "A"}, {0x004F, 16, "B"}};
+    const Case cases[] = {
+        {"the later entry only", overlap, {0x0050}, {"REG_B + 1"}, {"B 0x004F"}},
+        {"both", overlap, {0x0050, 0x004E}, {"REG_B + 1", "REG_A"}, {"A 0x004E", "B 0x004F"}},
+        {"the shared address is the first entry's", overlap, {0x004F, 0x0050},
+         {"REG_A + 1", "REG_B + 1"}, {"A 0x004E", "B 0x004F"}},
+        {"equal bases in table order", {{0x0010, 1, "X"}, {0x0010, 4, "Y"}}, {0x0012, 0x0010},
+         {"REG_Y + 2", "REG_X"}, {"X 0x0010", "Y 0x0010"}},
+        {"by base, not by table or use", {{0x0200, 1, "P"}, {0x0100, 1, "Q"}}, {0x0200, 0x0100},
+         {"REG_P", "REG_Q"}, {"Q 0x0100", "P 0x0200"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CRegisterTable table;
+        for (const Entry& e : c.entries) AddRegister(table, e.wBase, e.wCount, e.pszName, "");
+        CProgramStore store;
+        std::vector<std::vector<Token>> statements;
+        for (uint16_t a : c.used) statements.push_back({T(TK_REG_U16, a), T(TK_EQ), T(TK_U16, 1)});
+        AddProcedure(store, 0, EXEC_ONCE, statements);
+
+        const std::string text = TranslateStore(store, &table);
+        for (const std::string& operand : c.operands)
+            EXPECT_TRUE(Contains(text, "REG_SetU16(" + operand + ", 1);")) << operand;
+        std::vector<std::string> defines;
+        for (const std::string& line : SplitCrlf(text)) {
+            if (line.rfind("#define REG_", 0) != 0) continue;
+            const size_t nTab = line.find('\t');
+            const size_t nHex = line.find("0x");
+            ASSERT_NE(nHex, std::string::npos) << line;
+            defines.push_back(line.substr(12, nTab - 12) + " " + line.substr(nHex, 6));
+        }
+        EXPECT_EQ(defines, c.defines);
+    }
 }

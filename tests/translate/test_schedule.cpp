@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 #include "translate/Schedule.h"
 
 using namespace tavrin_test;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 
 using namespace tavrin_test;
 
@@ -172,8 +172,9 @@ TEST_F(ExpressionTranslation, LiteralTexts)
         {TK_FP32, 0xBE800000, "-0.250000f"},
         {TK_FP32, 0x3DCCCCCD, "0.100000f"},
         {TK_FP32, 0x80000000, "-0.000000f"},
-        {TK_FP32, 0x00000001, "0.000000f"},
-        {TK_FP32, 0x3F7FFFFF, "1.000000f"},  // rounds up to six decimals
+        // Six decimals would lose these values: the shortest "%.Ng" that keeps them.
+        {TK_FP32, 0x00000001, "1e-45f"},
+        {TK_FP32, 0x3F7FFFFF, "0.99999994f"},
         {TK_FP32, 0x7F7FFFFF, "340282346638528859811704183484516925440.000000f"},
         {TK_FP32, 0x7F800000, "(1.0f / 0.0f)"},
         {TK_FP32, 0xFF800000, "(-1.0f / 0.0f)"},

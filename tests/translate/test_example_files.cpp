@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TranslateTestSupport.h"
+#include "translate_test_support.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"

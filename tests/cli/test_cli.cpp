@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "files/Cp936.h"
 
 extern char** environ;
@@ -184,15 +184,16 @@ TEST_F(Cli, ListDemo)
     EXPECT_NE(std::string::npos, bare.strOut.find("0\t过程\t单次执行\tREG[U16,0x0010]＝1;\n"));
 }
 
-TEST_F(Cli, ListOfAProgramWithoutItemsIsEmpty)
+TEST_F(Cli, ListOfACutFileFails)
 {
-    // The smallest loadable file holds one procedure; a file with a
-    // version word and a cut-off record loads as an empty program.
+    // A version word and a cut-off record: the checksum passes, but the
+    // record runs past the end, so the file is damaged, not an empty program.
     const std::string path = Path("cut.prg");
     WriteWhole(path, Bytes({0x00, 0x01, 0x09, 0x00, 0x00, 0x00, 0x08}));
     const RunResult r = Run({"list", path});
-    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ(1, r.nExit);
     EXPECT_EQ("", r.strOut);
+    EXPECT_NE(std::string::npos, r.strErr.find("损坏")) << r.strErr;
 }
 
 TEST_F(Cli, FileErrors)
@@ -258,7 +259,7 @@ TEST_F(Cli, UnwritableOutput)
 {
     const RunResult r = Run({"translate", kDemo, "-o", Path("no/such/dir/out.c")});
     EXPECT_EQ(1, r.nExit);
-    EXPECT_EQ("写入文件“out.c”失败，文件不存在\n", r.strErr);
+    EXPECT_EQ("写入文件“out.c”失败，文件夹“" + Path("no/such/dir") + "”不存在\n", r.strErr);
     EXPECT_EQ("", r.strOut);
 }
 
@@ -284,7 +285,7 @@ TEST_F(Cli, UsageErrors)
         EXPECT_EQ(2, r.nExit) << joined;
         EXPECT_EQ("", r.strOut) << joined;
         EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << joined << r.strErr;
-        EXPECT_NE(std::string::npos, r.strErr.find("Usage:")) << joined;
+        EXPECT_NE(std::string::npos, r.strErr.find("用法：")) << joined;
     }
 }
 
@@ -298,7 +299,7 @@ TEST_F(Cli, HelpAndVersion)
     }
     const RunResult sub = Run({"translate", "--help"});
     EXPECT_EQ(0, sub.nExit);
-    EXPECT_NE(std::string::npos, sub.strOut.find("Usage:"));
+    EXPECT_NE(std::string::npos, sub.strOut.find("用法："));
     for (const char* flag : {"--version", "-v"}) {
         const RunResult r = Run({flag});
         EXPECT_EQ(0, r.nExit);

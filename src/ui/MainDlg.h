@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     void OnSave();
     void OnAbout();
     void OnSimulate();
+    // Given to the simulator window: called with the current procedure ID
+    // after each pass stepped and each batch run (a window that marks it).
+    std::function<void(int)> m_fnOnSimulatedProcedure;
 
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../translate/TranslateTestSupport.h"
+#include "../translate/translate_test_support.h"
 #include "sim/SimSession.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "test_toolkit_support.h"
+#include "toolkit_test_support.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/PlotView.h"
 

@@ -2,6 +2,7 @@
 // window with a program and its register description, the about box, the C
 // preview and both editors in add and edit mode.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include "model/Record.h"
 #include "ui/MainDlg.h"
+#include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/UserActions.h"
@@ -51,6 +53,35 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
         dlg.EndDialog(IDCANCEL);
     });
     open();
+}
+
+// The simulator running the program: the mode register switched to 0 and
+// back, as an engineer would, so that the procedure changes on the plot.
+void ShootSimulator(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        sim.GetWidget()->resize(1280, 760);
+        CSimSession& session = sim.GetSession();
+        int nMode = -1;
+        for (size_t i = 0; i < session.GetWatched().size(); ++i)
+            if (session.GetWatched()[i].view.wAddress == 0x0010) nMode = static_cast<int>(i);
+        auto stepTo = [&](int nPass) {
+            while (session.GetNextPass() < nPass && session.Step()) {}
+        };
+        stepTo(1200);
+        if (nMode >= 0) session.WriteValue(nMode, "0", nullptr);
+        stepTo(1500);
+        if (nMode >= 0) session.WriteValue(nMode, "1", nullptr);
+        stepTo(2999);
+        sim.OnStep();
+        sim.OnRunPause();
+        QApplication::processEvents();
+        Shoot(sim, "simulator");
+        sim.OnRunPause();
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
 }
 
 }  // namespace
@@ -93,6 +124,7 @@ int main(int argc, char** argv)
             SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
+        ShootSimulator(main);
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

@@ -142,7 +142,8 @@ int CPlotView::StripHeight() const
 QRect CPlotView::GetLanesRect() const
 {
     const QFontMetrics fm = fontMetrics();
-    const int nLeft = fm.horizontalAdvance(QStringLiteral("-2147483648")) + 10;
+    const int nLeft = std::max(fm.horizontalAdvance(QStringLiteral("-2147483648")),
+                               fm.horizontalAdvance(QStringLiteral("时间(s)"))) + 10;
     const int nBottom = StripHeight() + fm.height() + 8;
     return QRect(nLeft, LegendHeight(), std::max(1, width() - nLeft - 10),
                  std::max(1, height() - LegendHeight() - nBottom));
@@ -237,10 +238,17 @@ void CPlotView::paintEvent(QPaintEvent*)
         auto y = [&](double d) { return dLaneTop + (dHigh - d) / (dHigh - dLow) * dLaneHeight; };
 
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(0, nTop + 1, lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
-                   FormatValue(all.dMax));
-        p.drawText(QRect(0, nBottom - fm.height(), lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignBottom,
-                   FormatValue(all.dMin));
+        if (all.dMin == all.dMax) {
+            // One value in view: one label, beside its line.
+            const int yValue = static_cast<int>(y(all.dMin));
+            p.drawText(QRect(0, yValue - fm.height() / 2, lanes.left() - 6, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, FormatValue(all.dMin));
+        } else {
+            p.drawText(QRect(0, nTop + 1, lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
+                       FormatValue(all.dMax));
+            p.drawText(QRect(0, nBottom - fm.height(), lanes.left() - 6, fm.height()),
+                       Qt::AlignRight | Qt::AlignBottom, FormatValue(all.dMin));
+        }
 
         lines.clear();
         if (dPerColumn >= 1) {

@@ -20,10 +20,7 @@ void RunTranslation(benchmark::State& state, const Program& p)
     CCodeTranslator translator(&p.table);
     size_t nText = 0;
     for (auto _ : state) {
-        translator.Reset();
-        for (size_t i = 0; i < p.store.GetCount(); ++i)
-            translator.AddItem(p.store.GetAt(i));
-        std::string text = translator.BuildProgramText();
+        std::string text = TranslateProgram(translator, p.store);
         nText = text.size();
         benchmark::DoNotOptimize(text.data());
     }

@@ -215,10 +215,7 @@ void BM_TranslateCommandText(benchmark::State& state)
     size_t nText = 0;
     WithMainWindow(p, [&](CMainDlg& main) {
         for (auto _ : state) {
-            main.m_translator.Reset();
-            for (ProgramItem item : main.m_store.GetItems())
-                main.m_translator.AddItem(item);
-            const std::string text = main.m_translator.BuildProgramText();
+            const std::string text = TranslateProgram(main.m_translator, main.m_store);
             nText = text.size();
             benchmark::DoNotOptimize(text.data());
         }
@@ -230,10 +227,7 @@ BENCHMARK(BM_TranslateCommandText)->Apply(Sizes);
 
 std::string ProgramText(const Program& p)
 {
-    CCodeTranslator translator(&p.table);
-    for (size_t i = 0; i < p.store.GetCount(); ++i)
-        translator.AddItem(p.store.GetAt(i));
-    return translator.BuildProgramText();
+    return TranslateProgram(p.store, &p.table);
 }
 
 // Its second half: the preview with a given text, shown and painted.

@@ -47,13 +47,6 @@ std::vector<Record> GetRecords(const CProgramStore& store)
     return records;
 }
 
-std::string TranslateStore(CCodeTranslator& translator, const CProgramStore& store)
-{
-    translator.Reset();
-    for (ProgramItem item : store.GetItems()) translator.AddItem(item);
-    return translator.BuildProgramText();
-}
-
 uint8_t XorAll(const uint8_t* p, size_t n)
 {
     uint8_t x = 0;
@@ -77,9 +70,9 @@ void CheckLoadedStore(const CProgramStore& store, const CRegisterTable& table)
     // may carry over from one translation to the next.
     static CCodeTranslator translator;
     translator.SetRegisterTable(&table);
-    const std::string text = TranslateStore(translator, store);
+    const std::string text = TranslateProgram(translator, store);
     CheckCText(text);
-    FUZZ_CHECK(TranslateStore(translator, store) == text);
+    FUZZ_CHECK(TranslateProgram(translator, store) == text);
 
     std::vector<uint8_t> file;
     std::string error;

@@ -96,13 +96,6 @@ void CheckIniValues(const std::string& bytes, int nRead)
     }
 }
 
-std::string TranslateProgram(CCodeTranslator& translator, const CProgramStore& store)
-{
-    translator.Reset();
-    for (ProgramItem item : store.GetItems()) translator.AddItem(item);
-    return translator.BuildProgramText();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

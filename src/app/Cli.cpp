@@ -48,6 +48,8 @@ const CliCommand kCommands[] = {
      "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
      "      按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。\n",
      RunSimulate},
+    {"check", "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n      检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n", RunCheck},
+    {"xref", "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n", RunXref},
 };
 
 const CliCommand* FindCommand(const char* name)

@@ -10,5 +10,7 @@ namespace cli {
 Outcome RunTranslate(int argc, char** argv);
 Outcome RunList(int argc, char** argv);
 Outcome RunSimulate(int argc, char** argv);
+Outcome RunCheck(int argc, char** argv);
+Outcome RunXref(int argc, char** argv);
 
 }  // namespace cli

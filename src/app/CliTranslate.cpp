@@ -21,11 +21,7 @@ Outcome RunTranslate(int argc, char** argv)
     if (!outcome.IsDone())
         return outcome;
 
-    CCodeTranslator translator(&table);
-    translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
-    return WriteOutput(args.m_strOutput, translator.BuildProgramText(), args.m_encoding);
+    return WriteOutput(args.m_strOutput, TranslateProgram(store, &table), args.m_encoding);
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "files/Cp936.h"
 #include "model/RegisterTable.h"
 #include "model/Expression.h"
+#include "model/ProgramStore.h"
 #include "model/FloatText.h"
 
 namespace {
@@ -754,4 +755,18 @@ std::string CCodeTranslator::BuildProgramText()
     // Last, since the body's translation decides what the header declares.
     text.insert(0, BuildHeader());
     return text;
+}
+
+std::string TranslateProgram(CCodeTranslator& translator, const CProgramStore& store)
+{
+    translator.Reset();
+    for (ProgramItem item : store.GetItems())
+        translator.AddItem(item);
+    return translator.BuildProgramText();
+}
+
+std::string TranslateProgram(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    CCodeTranslator translator(pTable);
+    return TranslateProgram(translator, store);
 }

@@ -11,6 +11,7 @@
 #include "model/Token.h"
 #include "translate/Schedule.h"
 
+class CProgramStore;
 class CRegisterTable;
 struct RegisterEntry;
 
@@ -95,3 +96,10 @@ private:
     CExpression m_statementExpr{1};
     CExpression m_conditionExpr{0};
 };
+
+// The whole store as C text, its items in store order: Reset, AddItem for
+// each, BuildProgramText. The translator keeps what a run leaves (the
+// registers used, the accessor flags).
+std::string TranslateProgram(CCodeTranslator& translator, const CProgramStore& store);
+// The same with a translator of its own; pTable may be null (no names).
+std::string TranslateProgram(const CProgramStore& store, const CRegisterTable* pTable);

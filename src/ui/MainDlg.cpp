@@ -180,9 +180,7 @@ void CMainDlg::OnTranslate()
 {
     CPreviewDlg dlgPreview;
     m_translator.SetRegisterTable(&m_regTable);
-    m_translator.Reset();
-    for (ProgramItem item : m_store.GetItems()) m_translator.AddItem(item);
-    dlgPreview.m_strCode = m_translator.BuildProgramText();
+    dlgPreview.m_strCode = TranslateProgram(m_translator, m_store);
     dlgPreview.DoModal();
 }
 

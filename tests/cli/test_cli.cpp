@@ -16,6 +16,7 @@
 
 #include "../translate/translate_test_support.h"
 #include "files/Cp936.h"
+#include "files/ProgramFile.h"
 
 extern char** environ;
 
@@ -304,5 +305,101 @@ TEST_F(Cli, HelpAndVersion)
         const RunResult r = Run({flag});
         EXPECT_EQ(0, r.nExit);
         EXPECT_EQ("Tavrin 1.0\n", r.strOut);
+    }
+}
+
+namespace {
+
+// A program file written from a store, for the simulate command.
+std::string WriteProgram(const std::string& path, const CProgramStore& store)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(WriteProgramFile(store, bytes));
+    WriteWhole(path, Bytes(bytes));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(Cli, SimulateDemo)
+{
+    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "4",
+                             "--set", "U16:MODE=0@2", "--set", "U16:0x20=1@3"});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("pass,cur,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100\n"
+              "1,-1,1,0,0,0\n"
+              "2,-1,1,0,0,0\n"
+              "3,2,0,0,0,20000\n"
+              "4,2,0,1,0,20000\n",
+              r.strOut);
+    EXPECT_EQ("", r.strErr);
+}
+
+TEST_F(Cli, SimulateWatchesWhatItIsToldInTheGivenWordOrder)
+{
+    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "2",
+                             "--watch", "S32:TARGET_POSITION", "--watch", "u16:SPD+1", "--watch",
+                             "U16:256", "--watch", "U16:0x0101", "--set", "U16:MODE=0@1",
+                             "--word-order", "high-first", "-o", Path("out.csv")});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("", r.strOut);
+    // Pass 2 makes procedure 1 current and runs it: 20000 lands high word first.
+    EXPECT_EQ("pass,cur,S32:0x0100,U16:0x0041,U16:0x0100,U16:0x0101\n"
+              "1,-1,0,0,0,0\n"
+              "2,2,20000,0,0,20000\n",
+              ReadWhole(Path("out.csv")));
+}
+
+TEST_F(Cli, SimulateFaultEndsWithTheRowsBeforeIt)
+{
+    CProgramStore store;
+    AddProcedure(store, 4, EXEC_ALWAYS,
+                 {{T(TK_REG_S16, 1), T(TK_EQ), T(TK_REG_S16, 1), T(TK_ADD), T(TK_S16, 1)},
+                  {T(TK_REG_S16, 2), T(TK_EQ), T(TK_S16, 6), T(TK_DIV), T(TK_REG_S16, 3)}});
+    const std::string prg = WriteProgram(Path("div.prg"), store);
+    const RunResult r = Run({"simulate", prg, "--passes", "10", "--set", "S16:3=2", "--set", "S16:3=0@2"});
+    EXPECT_EQ(3, r.nExit);
+    // The row of pass 2 shows the divisor before the write made after it.
+    EXPECT_EQ("pass,cur,S16:0x0001,S16:0x0002,S16:0x0003\n1,-1,1,3,2\n2,-1,2,3,2\n", r.strOut);
+    EXPECT_EQ("模拟故障：第 3 遍，过程 4 第 2 条语句：整数除以零\n", r.strErr);
+}
+
+TEST_F(Cli, SimulateRefusesWhatCDoesNotCompile)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_U16, 1), T(TK_EQ), T(TK_REG_FP32, 2), T(TK_AND), T(TK_U16, 1)},
+                  {T(TK_REG_U16, 1), T(TK_EQ), T(TK_U16, 5), T(TK_ADD)}});
+    const std::string prg = WriteProgram(Path("bad.prg"), store);
+    const RunResult r = Run({"simulate", prg});
+    EXPECT_EQ(1, r.nExit);
+    EXPECT_EQ("", r.strOut);
+    EXPECT_NE(std::string::npos, r.strErr.find("过程 0 第 1 条语句：浮点数不能参与位运算")) << r.strErr;
+    EXPECT_NE(std::string::npos, r.strErr.find("过程 0 第 2 条语句：表达式不完整")) << r.strErr;
+}
+
+TEST_F(Cli, SimulateUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--passes", "-1"},
+        {"--passes", "ten"},
+        {"--set", "S16:0x10=32768"},
+        {"--set", "U16:0x10=-1"},
+        {"--set", "U32:0x10=4294967296"},
+        {"--set", "FP32:0x10=nan"},
+        {"--set", "S16:0x10"},
+        {"--set", "S16:0x10=1@x"},
+        {"--watch", "S64:0x10"},
+        {"--watch", "S16:0x10000"},
+        {"--watch", "S16:NOSUCH"},
+        {"--watch", "S16:SPD+65535"},
+        {"--word-order", "middle"},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args = {"simulate", kDemo, "--registers", kRegisters};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = Run(args);
+        EXPECT_EQ(2, r.nExit) << extra[0] << " " << extra[1];
+        EXPECT_EQ("", r.strOut) << extra[0] << " " << extra[1];
     }
 }

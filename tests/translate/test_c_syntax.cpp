@@ -115,10 +115,7 @@ TEST(CSyntax, ProgramUsingEveryAccessorCompiles)
                   T(TK_ADD), T(TK_S32, 1), T(TK_SUB), T(TK_S32, 2), T(TK_DIV), T(TK_S32, 4)});
 
     CCodeTranslator translator(&table);
-    translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
-    const std::string text = translator.BuildProgramText();
+    const std::string text = TranslateProgram(translator, store);
     for (bool CCodeTranslator::*flag :
          {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16,
           &CCodeTranslator::m_bUseGetS32, &CCodeTranslator::m_bUseGetU32,

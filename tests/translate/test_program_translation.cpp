@@ -62,10 +62,7 @@ TEST(ProgramTranslation, DemoRecordsRegistersInFirstUseOrder)
     CProgramStore store;
     BuildDemoProgram(store);
     CCodeTranslator translator(&table);
-    translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
-    translator.BuildProgramText();
+    TranslateProgram(translator, store);
     // Global condition (MODE), case condition (TARGET_POSITION), then the bodies (SPD).
     EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.m_listUsedRegs);
 }
@@ -189,10 +186,7 @@ TEST(ProgramTranslation, ConditionsArePlacedBySource)
                  {T(TK_REG_S32, 0x0073), T(TK_GT), T(TK_U16, 0)});
 
     CCodeTranslator translator(&table);
-    translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
-    const std::string text = translator.BuildProgramText();
+    const std::string text = TranslateProgram(translator, store);
 
     const std::vector<std::string> expectedMain = {
         "int main()",
@@ -302,12 +296,7 @@ TEST(ProgramTranslation, RepeatedTranslationIsIndependent)
     AddProcedure(other, 7, EXEC_ONCE, {{T(TK_REG_FP32, 0x0300), T(TK_EQ), T(TK_FP32, 0x3FC00000)}});
 
     CCodeTranslator translator(&table);
-    auto run = [&](const CProgramStore& store) {
-        translator.Reset();
-        for (size_t i = 0; i < store.GetCount(); ++i)
-            translator.AddItem(store.GetAt(i));
-        return translator.BuildProgramText();
-    };
+    auto run = [&](const CProgramStore& store) { return TranslateProgram(translator, store); };
     const std::string first = run(demo);
     EXPECT_EQ(first, run(demo));
     EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.m_listUsedRegs);
@@ -372,12 +361,7 @@ TEST(ProgramTranslation, TheTableOfTheMomentIsUsed)
     CRegisterTable second;
     AddRegister(second, 0x0010, 1, "RUN_MODE", "mode");
     CCodeTranslator translator(&first);
-    auto run = [&]() {
-        translator.Reset();
-        for (size_t i = 0; i < store.GetCount(); ++i)
-            translator.AddItem(store.GetAt(i));
-        return translator.BuildProgramText();
-    };
+    auto run = [&]() { return TranslateProgram(translator, store); };
     EXPECT_TRUE(Contains(run(), "REG_GetU16(REG_MODE)"));
     translator.SetRegisterTable(&second);
     const std::string text = run();

@@ -26,10 +26,7 @@ TEST(TextLimit, ExpansionsAreCutOffWithAComment)
     const std::vector<const CExpression*> statements(21845, &call);
     for (int id = 0; id <= 126; ++id) store.Append(BuildProcedureRecord(id, EXEC_COND_ONCE, statements));
 
-    CCodeTranslator translator;
-    translator.Reset();
-    for (ProgramItem item : store.GetItems()) translator.AddItem(item);
-    const std::string text = translator.BuildProgramText();
+    const std::string text = TranslateProgram(store, nullptr);
     EXPECT_LT(text.size(), CCodeTranslator::kMaxProgramTextBytes + 1024 * 1024);
     const std::string tail = "/* 翻译结果过长，其余部分已省略 */\r\n";
     ASSERT_GE(text.size(), tail.size());

@@ -195,11 +195,7 @@ inline std::vector<std::string> SplitCrlf(const std::string& text)
 
 inline std::string TranslateStore(const CProgramStore& store, const CRegisterTable* pTable)
 {
-    CCodeTranslator translator(pTable);
-    translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
-    return translator.BuildProgramText();
+    return TranslateProgram(store, pTable);
 }
 
 }  // namespace tavrin_test

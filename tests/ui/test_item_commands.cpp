@@ -402,9 +402,6 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
 
         CProgramStore model;
         ReadProgramFile(Bytes(Example("demo.prg")), model);
-        CCodeTranslator translator(&main.m_regTable);
-        translator.Reset();
-        for (ProgramItem item : model.GetItems()) translator.AddItem(item);
-        EXPECT_EQ(shown, translator.BuildProgramText());
+        EXPECT_EQ(shown, TranslateProgram(model, &main.m_regTable));
     });
 }

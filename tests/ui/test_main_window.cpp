@@ -293,10 +293,7 @@ TEST_F(MainWindowTest, DeleteKeyRunsTheDeletionPass)
 TEST_F(MainWindowTest, PreviewShowsTheTranslationAndResizes)
 {
     Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
-        CCodeTranslator reference(&main.m_regTable);
-        reference.Reset();
-        for (ProgramItem item : main.m_store.GetItems()) reference.AddItem(item);
-        const std::string expected = reference.BuildProgramText();
+        const std::string expected = TranslateProgram(main.m_store, &main.m_regTable);
 
         std::vector<std::string> shown;
         for (int i = 0; i < 2; ++i) {

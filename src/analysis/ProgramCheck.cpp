@@ -1,0 +1,832 @@
+#include "analysis/ProgramCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "analysis/WhereUsed.h"
+#include "model/RegisterTable.h"
+#include "model/Expression.h"
+#include "model/ProgramStore.h"
+#include "sim/ExprTree.h"
+#include "sim/TypeCheck.h"
+#include "translate/Schedule.h"
+
+namespace {
+
+const FindingSeverity kSeverity[RULE_COUNT_END] = {
+    SEVERITY_ERROR,    // (no rule 0)
+    SEVERITY_ERROR,    // RULE_CALL_MISSING
+    SEVERITY_ERROR,    // RULE_CALL_NOT_FUNCTION
+    SEVERITY_WARNING,  // RULE_CALL_RUNS_ANYWAY
+    SEVERITY_WARNING,  // RULE_CURRENT_RUNS_NOTHING
+    SEVERITY_ERROR,    // RULE_TARGET_MISSING
+    SEVERITY_WARNING,  // RULE_TARGET_NOT_PROCEDURE
+    SEVERITY_WARNING,  // RULE_CONDITION_NEVER_EVALUATED
+    SEVERITY_WARNING,  // RULE_FUNCTION_NEVER_CALLED
+    SEVERITY_WARNING,  // RULE_PROCEDURE_UNREACHABLE
+    SEVERITY_ERROR,    // RULE_CALL_CYCLE
+    SEVERITY_WARNING,  // RULE_CALL_CYCLE_CONDITIONAL
+    SEVERITY_ERROR,    // RULE_UNFINISHED
+    SEVERITY_WARNING,  // RULE_EMPTY_PROCEDURE
+    SEVERITY_WARNING,  // RULE_WIDE_REGISTER_SPLIT
+    SEVERITY_NOTE,     // RULE_WIDE_REGISTER_UNDESCRIBED
+    SEVERITY_NOTE,     // RULE_REGISTER_UNDESCRIBED
+    SEVERITY_NOTE,     // RULE_REGISTER_NEVER_READ
+    SEVERITY_ERROR,    // RULE_TYPE_PROBLEM
+    SEVERITY_ERROR,    // RULE_DIVISION_BY_ZERO
+    SEVERITY_ERROR,    // RULE_DUPLICATE_ID
+};
+
+std::string Hex4(unsigned nValue)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFF);
+    return buf;
+}
+
+// How a procedure's mode reads in a message.
+std::string ModeText(int nMode)
+{
+    switch (nMode) {
+    case EXEC_COND_ONCE: return "条件单次";
+    case EXEC_COND_CONTINUOUS: return "条件常态";
+    case EXEC_ALWAYS: return "常态执行";
+    case EXEC_ONCE: return "单次执行";
+    default: return "未知（" + std::to_string(nMode) + "）";
+    }
+}
+
+// Only 条件单次 and 条件常态 procedures have a case in the switch.
+bool HasCase(int nMode) { return nMode == EXEC_COND_ONCE || nMode == EXEC_COND_CONTINUOUS; }
+
+// The C type of a piece of an expression, as far as the division rule needs
+// it: float or integer, and whether it is the literal 0.
+struct CPieceType {
+    bool bFloat = false;
+    bool bZero = false;
+};
+
+// Reads an expression with C's precedence and reports each integer division
+// whose divisor is the literal 0 (parentheses around it allowed). Tolerates
+// an unfinished expression: it stops where the tokens end.
+class CDivisionScan {
+public:
+    CDivisionScan(const std::vector<Token>& tokens, size_t nStart, bool bStatementStyle)
+        : m_tokens(tokens), m_nPos(nStart), m_bStatement(bStatementStyle)
+    {
+    }
+
+    bool FindsDivisionByZero()
+    {
+        while (m_nPos < m_tokens.size() && !m_bFound) {
+            const size_t nBefore = m_nPos;
+            Parse(kLowest);
+            if (m_nPos == nBefore)
+                ++m_nPos;  // a token no rule takes here (a stray closing parenthesis)
+        }
+        return m_bFound;
+    }
+
+private:
+    static constexpr int kLowest = 9;
+
+    // Binary operator levels, 1 binding tightest; 0 for no binary operator.
+    int LevelOf(int32_t nKind) const
+    {
+        switch (nKind) {
+        case TK_MUL:
+        case TK_DIV: return 1;
+        case TK_ADD:
+        case TK_SUB: return 2;
+        case TK_XOR: return 6;
+        default: break;
+        }
+        if (m_bStatement) {
+            switch (nKind) {
+            case TK_AND: return 5;  // &
+            case TK_OR: return 7;   // |
+            default: return 0;
+            }
+        }
+        switch (nKind) {
+        case TK_LT:
+        case TK_GT:
+        case TK_LE:
+        case TK_GE: return 3;
+        case TK_EQ:
+        case TK_NE: return 4;
+        case TK_AND: return 8;  // &&
+        case TK_OR: return 9;   // ||
+        default: return 0;
+        }
+    }
+
+    CPieceType Parse(int nLevel)
+    {
+        if (nLevel == 0)
+            return ParseUnary();
+        CPieceType left = Parse(nLevel - 1);
+        while (m_nPos < m_tokens.size() && LevelOf(m_tokens[m_nPos].nKind) == nLevel) {
+            const int32_t nOp = m_tokens[m_nPos++].nKind;
+            const CPieceType right = Parse(nLevel - 1);
+            if (nOp == TK_DIV && !left.bFloat && !right.bFloat && right.bZero)
+                m_bFound = true;
+            const bool bArithmetic = nLevel <= 2;
+            left.bFloat = bArithmetic && (left.bFloat || right.bFloat);
+            left.bZero = false;
+        }
+        return left;
+    }
+
+    CPieceType ParseUnary()
+    {
+        if (m_nPos >= m_tokens.size())
+            return CPieceType();
+        const Token& token = m_tokens[m_nPos];
+        if (token.nKind == TK_NOT) {
+            ++m_nPos;
+            ParseUnary();
+            return CPieceType();  // ~ and ! give integers
+        }
+        if (token.nKind == TK_LPAREN) {
+            ++m_nPos;
+            const CPieceType inner = Parse(kLowest);
+            if (m_nPos < m_tokens.size() && m_tokens[m_nPos].nKind == TK_RPAREN)
+                ++m_nPos;
+            return inner;
+        }
+        if (IsLiteralKind(token.nKind)) {
+            ++m_nPos;
+            CPieceType piece;
+            piece.bFloat = token.nKind == TK_FP32;
+            const uint32_t value =
+                token.nKind == TK_S16 || token.nKind == TK_U16 ? token.nValue & 0xFFFF : token.nValue;
+            piece.bZero = !piece.bFloat && value == 0;
+            return piece;
+        }
+        if (IsRegisterKind(token.nKind)) {
+            ++m_nPos;
+            CPieceType piece;
+            piece.bFloat = token.nKind == TK_REG_FP32;
+            return piece;
+        }
+        return CPieceType();
+    }
+
+    const std::vector<Token>& m_tokens;
+    size_t m_nPos;
+    bool m_bStatement;
+    bool m_bFound = false;
+};
+
+// A procedure-to-procedure call, direct or through a function condition's branch.
+struct CCallEdge {
+    uint8_t nTo = 0;
+    int nStatement = 0;
+    int nVia = -1;  // the function condition's ID, -1 for a direct call
+};
+
+class CChecker {
+public:
+    CChecker(const CProgramStore& store, const CRegisterTable* pTable)
+        : m_store(store), m_pTable(pTable && pTable->GetCount() > 0 ? pTable : nullptr)
+    {
+        m_schedule = BuildSchedule(store);
+    }
+
+    std::vector<CFinding> Run()
+    {
+        m_index.Build(m_store, [this](const CUsePlace& place, const CExpression& expr) {
+            CheckExpression(place, expr);
+        });
+        Prepare();
+        CheckDuplicates();
+        CheckCalls();
+        CheckConditions();
+        CheckProcedures();
+        CheckCycles();
+        CheckRegisters();
+        CheckTypes();
+        std::stable_sort(m_findings.begin(), m_findings.end(),
+                         [](const CFinding& a, const CFinding& b) {
+                             if (a.nItemId != b.nItemId)
+                                 return a.nItemId < b.nItemId;
+                             if (a.nItemIndex != b.nItemIndex)
+                                 return a.nItemIndex < b.nItemIndex;
+                             return a.nStatement < b.nStatement;
+                         });
+        return std::move(m_findings);
+    }
+
+    // Conditions evaluated nowhere, in store order.
+    std::vector<ProgramItem> NeverEvaluated()
+    {
+        m_index.BuildItemRefs(m_store);
+        Prepare();
+        FindCalledFunctions();
+        std::vector<ProgramItem> conditions;
+        for (ProgramItem item : m_store.GetItems()) {
+            if (IsNeverEvaluated(item))
+                conditions.push_back(item);
+        }
+        return conditions;
+    }
+
+private:
+    void Prepare()
+    {
+        m_listUnplaced = m_schedule.m_listUnplaced;
+        std::sort(m_listUnplaced.begin(), m_listUnplaced.end());
+    }
+
+    void Add(CheckRule rule, size_t nItemIndex, int nStatement, std::string message)
+    {
+        CFinding finding;
+        finding.severity = kSeverity[rule];
+        finding.rule = rule;
+        finding.item = m_store.GetAt(nItemIndex);
+        finding.nItemIndex = nItemIndex;
+        finding.nItemId = GetRecordId(*finding.item);
+        finding.bCondition = IsConditionRecord(*finding.item);
+        finding.nStatement = nStatement;
+        finding.strMessage = std::move(message);
+        m_findings.push_back(std::move(finding));
+    }
+    void Add(CheckRule rule, const CUsePlace& place, std::string message)
+    {
+        Add(rule, place.nItemIndex, place.bCondition ? -1 : place.nStatement, std::move(message));
+    }
+
+    size_t IndexOf(ProgramItem item) const
+    {
+        for (size_t i = 0; i < m_store.GetCount(); ++i) {
+            if (m_store.GetAt(i) == item)
+                return i;
+        }
+        return 0;
+    }
+
+    bool IsFirst(ProgramItem item) const
+    {
+        return item && !item->empty() && m_schedule.FindItem(GetRecordId(*item)) == item;
+    }
+
+    // Function conditions that some CALL or GOTO reaches.
+    void FindCalledFunctions()
+    {
+        if (m_bCalledKnown)
+            return;
+        m_bCalledKnown = true;
+        for (int id = 128; id < 255; ++id) {
+            const ProgramItem found = m_schedule.FindItem(id);
+            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+                if ((ref.kind == REF_CALL || ref.kind == REF_GOTO) &&
+                    ClassifyCallTarget(id, found) == CALL_TO_FUNCTION_CONDITION)
+                    m_aCalled[static_cast<size_t>(id)] = true;
+            }
+        }
+    }
+
+    bool IsNeverEvaluated(ProgramItem item) const
+    {
+        if (!IsConditionItem(item))
+            return false;
+        if (std::binary_search(m_listUnplaced.begin(), m_listUnplaced.end(), item))
+            return true;
+        if (GetConditionByte(item, COND_SOURCE) != SOURCE_FUNCTION)
+            return false;
+        // Calls reach only the first condition with the ID.
+        return !IsFirst(item) || !m_aCalled[GetRecordId(*item)];
+    }
+
+    void CheckDuplicates()
+    {
+        for (size_t i = 0; i < m_store.GetCount(); ++i) {
+            const ProgramItem item = m_store.GetAt(i);
+            if (item->empty() || IsFirst(item))
+                continue;
+            const uint8_t id = GetRecordId(*item);
+            Add(RULE_DUPLICATE_ID, i, -1,
+                "ID " + std::to_string(id) + " 已被前面的" + (IsConditionRecord(*item) ? "条件" : "过程") +
+                    "使用，调用、转跳和条件目标只会找到前一个");
+        }
+    }
+
+    void CheckCalls()
+    {
+        for (int id = 0; id < 256; ++id) {
+            const ProgramItem found = m_schedule.FindItem(id);
+            const CallTargetKind kind = ClassifyCallTarget(id, found);
+            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+                if (ref.kind != REF_CALL && ref.kind != REF_GOTO)
+                    continue;
+                const bool bCall = ref.kind == REF_CALL;
+                const std::string verb = bCall ? "调用" : "转跳";
+                switch (kind) {
+                case CALL_TO_MISSING_ITEM:
+                    Add(RULE_CALL_MISSING, ref.place,
+                        verb + "的 ID " + std::to_string(id) + " 没有对应的过程或条件，这条语句不起作用");
+                    break;
+                case CALL_TO_OTHER_CONDITION:
+                    Add(RULE_CALL_NOT_FUNCTION, ref.place,
+                        "条件 " + std::to_string(id) + " 的来源不是函数，不能被" + verb +
+                            "，这条语句不起作用");
+                    break;
+                case CALL_TO_PROCEDURE: {
+                    const int nMode = GetExecMode(found);
+                    if (HasCase(nMode))
+                        break;
+                    if (bCall)
+                        Add(RULE_CALL_RUNS_ANYWAY, ref.place,
+                            "过程 " + std::to_string(id) + " 的执行方式是" + ModeText(nMode) +
+                                "，它本来就会运行，这里又调用它一次");
+                    else
+                        Add(RULE_CURRENT_RUNS_NOTHING, ref.place,
+                            "转跳到过程 " + std::to_string(id) + "，它的执行方式是" + ModeText(nMode) +
+                                "，成为当前过程后什么也不运行");
+                    break;
+                }
+                case CALL_TO_FUNCTION_CONDITION: break;
+                }
+            }
+        }
+    }
+
+    void CheckConditions()
+    {
+        FindCalledFunctions();
+        for (size_t i = 0; i < m_store.GetCount(); ++i) {
+            const ProgramItem item = m_store.GetAt(i);
+            if (!IsConditionItem(item))
+                continue;
+            static const size_t kTargets[2] = {COND_TRUE, COND_FALSE};
+            for (size_t k = 0; k < 2; ++k) {
+                const int target = GetConditionByte(item, kTargets[k]);
+                const std::string which = k == 0 ? "真目标" : "假目标";
+                if (target < 0 || target == TARGET_NONE)
+                    continue;
+                if (!IsProcedureTarget(target)) {
+                    Add(RULE_TARGET_NOT_PROCEDURE, i, -1,
+                        which + " " + std::to_string(target) + " 不是过程 ID，也不是无效，翻译时被忽略");
+                    continue;
+                }
+                const ProgramItem procedure = m_schedule.FindItem(target);
+                if (!IsProcedureItem(procedure)) {
+                    Add(RULE_TARGET_MISSING, i, -1,
+                        which + "过程 " + std::to_string(target) + " 不存在，条件成立" +
+                            (k == 0 ? "" : "不") + "时没有过程会运行");
+                } else if (!HasCase(GetExecMode(procedure))) {
+                    Add(RULE_CURRENT_RUNS_NOTHING, i, -1,
+                        which + "过程 " + std::to_string(target) + " 的执行方式是" +
+                            ModeText(GetExecMode(procedure)) + "，成为当前过程后什么也不运行");
+                }
+            }
+            const int source = GetConditionByte(item, COND_SOURCE);
+            if (source == SOURCE_FUNCTION) {
+                if (IsFirst(item) && !m_aCalled[GetRecordId(*item)])
+                    Add(RULE_FUNCTION_NEVER_CALLED, i, -1,
+                        "没有语句调用或转跳到这个函数条件，它不会被判断");
+                continue;
+            }
+            if (!IsNeverEvaluated(item))
+                continue;
+            const ProgramItem procedure = source >= 0 ? m_schedule.FindItem(source) : nullptr;
+            if (source >= 0 && source <= 126 && IsProcedureItem(procedure))
+                Add(RULE_CONDITION_NEVER_EVALUATED, i, -1,
+                    "来源过程 " + std::to_string(source) + " 的执行方式是" +
+                        ModeText(GetExecMode(procedure)) + "，它从不成为当前过程，条件不会被判断");
+            else
+                Add(RULE_CONDITION_NEVER_EVALUATED, i, -1,
+                    "来源 " + (source < 0 ? std::string("（缺失）") : std::to_string(source)) +
+                        " 不是存在的过程，条件不会被判断");
+        }
+    }
+
+    void CheckProcedures()
+    {
+        // What can make a procedure current or run it: a statement naming
+        // it, or a condition that is evaluated somewhere targeting it.
+        std::array<bool, 256> reached{};
+        for (int id = 0; id <= 126; ++id) {
+            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+                if (ref.kind == REF_CALL || ref.kind == REF_GOTO)
+                    reached[static_cast<size_t>(id)] = true;
+                else if ((ref.kind == REF_TRUE || ref.kind == REF_FALSE) &&
+                         !IsNeverEvaluated(ref.place.item))
+                    reached[static_cast<size_t>(id)] = true;
+            }
+        }
+        for (size_t i = 0; i < m_store.GetCount(); ++i) {
+            const ProgramItem item = m_store.GetAt(i);
+            if (!IsProcedureItem(item))
+                continue;
+            if (GetRecordLength(*item) <= PROC_STATEMENTS)
+                Add(RULE_EMPTY_PROCEDURE, i, -1, "过程没有语句");
+            const int nMode = GetExecMode(item);
+            if (IsFirst(item) && HasCase(nMode) && !reached[GetRecordId(*item)])
+                Add(RULE_PROCEDURE_UNREACHABLE, i, -1,
+                    "执行方式是" + ModeText(nMode) +
+                        "，但没有转跳或条件目标使它成为当前过程，也没有语句调用它，它不会运行");
+        }
+    }
+
+    // Calls between procedures: each procedure's direct calls and the
+    // branches of the function conditions it calls.
+    void BuildCallGraph()
+    {
+        for (int id = 0; id < 256; ++id) {
+            const ProgramItem found = m_schedule.FindItem(id);
+            const CallTargetKind kind = ClassifyCallTarget(id, found);
+            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(ref.place.item) ||
+                    ref.place.nItemId > 126)
+                    continue;
+                std::vector<CCallEdge>& edges = m_aEdges[ref.place.nItemId];
+                if (kind == CALL_TO_PROCEDURE && id <= 126) {
+                    edges.push_back(CCallEdge{static_cast<uint8_t>(id), ref.place.nStatement, -1});
+                } else if (kind == CALL_TO_FUNCTION_CONDITION) {
+                    for (size_t offset : {COND_TRUE, COND_FALSE}) {
+                        const int target = GetConditionByte(found, offset);
+                        if (IsProcedureTarget(target) && IsProcedureItem(m_schedule.FindItem(target)))
+                            edges.push_back(
+                                CCallEdge{static_cast<uint8_t>(target), ref.place.nStatement, id});
+                    }
+                }
+            }
+        }
+    }
+
+    // Strongly connected components over the edges that bDirectOnly allows;
+    // each node gets its component's number.
+    std::array<int, 127> Components(bool bDirectOnly) const
+    {
+        std::array<int, 127> component;
+        component.fill(-1);
+        std::array<int, 127> order{}, low{};
+        std::array<bool, 127> onStack{};
+        std::vector<int> stack;
+        int nNext = 0, nComponents = 0;
+        struct Frame {
+            int nNode;
+            size_t nEdge;
+        };
+        std::array<bool, 127> visited{};
+        for (int start = 0; start < 127; ++start) {
+            if (visited[start])
+                continue;
+            std::vector<Frame> frames{{start, 0}};
+            visited[start] = true;
+            order[start] = low[start] = nNext++;
+            stack.push_back(start);
+            onStack[start] = true;
+            while (!frames.empty()) {
+                Frame& frame = frames.back();
+                const std::vector<CCallEdge>& edges = m_aEdges[frame.nNode];
+                if (frame.nEdge < edges.size()) {
+                    const CCallEdge& edge = edges[frame.nEdge++];
+                    if (bDirectOnly && edge.nVia >= 0)
+                        continue;
+                    const int to = edge.nTo;
+                    if (!visited[to]) {
+                        visited[to] = true;
+                        order[to] = low[to] = nNext++;
+                        stack.push_back(to);
+                        onStack[to] = true;
+                        frames.push_back(Frame{to, 0});
+                    } else if (onStack[to]) {
+                        low[frame.nNode] = std::min(low[frame.nNode], order[to]);
+                    }
+                    continue;
+                }
+                const int node = frame.nNode;
+                frames.pop_back();
+                if (!frames.empty())
+                    low[frames.back().nNode] = std::min(low[frames.back().nNode], low[node]);
+                if (low[node] == order[node]) {
+                    int member;
+                    do {
+                        member = stack.back();
+                        stack.pop_back();
+                        onStack[member] = false;
+                        component[member] = nComponents;
+                    } while (member != node);
+                    ++nComponents;
+                }
+            }
+        }
+        return component;
+    }
+
+    // The shortest path of edges from one node to another inside a component.
+    std::vector<CCallEdge> PathWithin(int from, int to, const std::array<int, 127>& component,
+                                      bool bDirectOnly) const
+    {
+        std::array<int, 127> prevNode;
+        prevNode.fill(-2);
+        std::array<CCallEdge, 127> prevEdge{};
+        std::vector<int> queue{from};
+        prevNode[from] = -1;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int node = queue[head];
+            for (const CCallEdge& edge : m_aEdges[node]) {
+                if ((bDirectOnly && edge.nVia >= 0) || component[edge.nTo] != component[from])
+                    continue;
+                if (edge.nTo == to && to == from) {
+                    // Back at the start: the path closes.
+                    std::vector<CCallEdge> path{edge};
+                    for (int at = node; prevNode[at] >= 0; at = prevNode[at])
+                        path.insert(path.begin(), prevEdge[at]);
+                    return path;
+                }
+                if (prevNode[edge.nTo] != -2)
+                    continue;
+                prevNode[edge.nTo] = node;
+                prevEdge[edge.nTo] = edge;
+                if (edge.nTo == to) {
+                    std::vector<CCallEdge> path;
+                    for (int at = to; prevNode[at] >= 0; at = prevNode[at])
+                        path.insert(path.begin(), prevEdge[at]);
+                    return path;
+                }
+                queue.push_back(edge.nTo);
+            }
+        }
+        return {};
+    }
+
+    static std::string CycleText(int nStart, const std::vector<CCallEdge>& path)
+    {
+        std::string text = "过程 " + std::to_string(nStart);
+        for (const CCallEdge& edge : path) {
+            text += " → ";
+            if (edge.nVia >= 0)
+                text += "（条件 " + std::to_string(edge.nVia) + "）";
+            text += "过程 " + std::to_string(edge.nTo);
+        }
+        return text;
+    }
+
+    // The first item of the component in store order.
+    int FirstInStore(const std::array<int, 127>& component, int nComponent) const
+    {
+        for (ProgramItem item : m_store.GetItems()) {
+            if (IsProcedureItem(item) && IsFirst(item) && GetRecordId(*item) <= 126 &&
+                component[GetRecordId(*item)] == nComponent)
+                return GetRecordId(*item);
+        }
+        return -1;
+    }
+
+    bool IsCyclic(const std::array<int, 127>& component, int node, bool bDirectOnly) const
+    {
+        int nSize = 0;
+        for (int c : component)
+            nSize += c == component[node];
+        if (nSize > 1)
+            return true;
+        for (const CCallEdge& edge : m_aEdges[node]) {
+            if (edge.nTo == node && (!bDirectOnly || edge.nVia < 0))
+                return true;
+        }
+        return false;
+    }
+
+    void CheckCycles()
+    {
+        BuildCallGraph();
+        const std::array<int, 127> direct = Components(true);
+        const std::array<int, 127> all = Components(false);
+        std::vector<bool> reportedDirect(128, false), reportedAll(128, false);
+        for (int node = 0; node < 127; ++node) {
+            if (!reportedDirect[direct[node]] && IsCyclic(direct, node, true)) {
+                reportedDirect[direct[node]] = true;
+                const int start = FirstInStore(direct, direct[node]);
+                const std::vector<CCallEdge> path = PathWithin(start, start, direct, true);
+                if (!path.empty())
+                    Add(RULE_CALL_CYCLE, IndexOf(m_schedule.FindItem(start)), path.front().nStatement,
+                        "过程调用形成循环：" + CycleText(start, path) + "，在驱动器上会无限递归");
+            }
+        }
+        for (int node = 0; node < 127; ++node) {
+            const int nComponent = all[node];
+            if (reportedAll[nComponent] || !IsCyclic(all, node, false))
+                continue;
+            reportedAll[nComponent] = true;
+            // A cycle of direct calls alone has been reported; look for one
+            // through a branch.
+            for (int from = 0; from < 127; ++from) {
+                if (all[from] != nComponent)
+                    continue;
+                for (const CCallEdge& edge : m_aEdges[from]) {
+                    if (edge.nVia < 0 || all[edge.nTo] != nComponent)
+                        continue;
+                    std::vector<CCallEdge> path{edge};
+                    if (edge.nTo != from) {
+                        const std::vector<CCallEdge> back = PathWithin(edge.nTo, from, all, false);
+                        if (back.empty())
+                            continue;
+                        path.insert(path.end(), back.begin(), back.end());
+                    }
+                    bool bOnlyDirectCycle = true;
+                    for (int member = 0; member < 127; ++member) {
+                        if (all[member] == nComponent && direct[member] != direct[from])
+                            bOnlyDirectCycle = false;
+                    }
+                    if (bOnlyDirectCycle && reportedDirect[direct[from]])
+                        break;  // the same procedures already loop without a branch
+                    Add(RULE_CALL_CYCLE_CONDITIONAL, IndexOf(m_schedule.FindItem(from)),
+                        edge.nStatement,
+                        "过程调用经条件的分支形成循环：" + CycleText(from, path) +
+                            "，条件一直成立时会无限递归");
+                    from = 127;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Each statement and condition expression as the index decodes it.
+    void CheckExpression(const CUsePlace& place, const CExpression& expr)
+    {
+        const std::vector<Token>& tokens = expr.GetTokens();
+        if (place.bCondition) {
+            if (!expr.IsValid(1))
+                Add(RULE_UNFINISHED, place,
+                    tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
+            else if (MayDivideByZero(tokens) &&
+                     CDivisionScan(tokens, 0, false).FindsDivisionByZero())
+                Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+            return;
+        }
+        if (!expr.IsValid(1)) {
+            Add(RULE_UNFINISHED, place,
+                tokens.size() <= 2 ? "语句不完整：寄存器＝后面没有表达式" : "语句不完整");
+        } else if (!tokens.empty() && !IsJumpKind(tokens[0].nKind) && MayDivideByZero(tokens) &&
+                   CDivisionScan(tokens, 2, true).FindsDivisionByZero()) {
+            Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+        }
+    }
+
+    // A quick look for a division whose divisor begins with an integer 0:
+    // only then is the expression read with precedence.
+    static bool MayDivideByZero(const std::vector<Token>& tokens)
+    {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].nKind != TK_DIV)
+                continue;
+            size_t j = i + 1;
+            while (j < tokens.size() && tokens[j].nKind == TK_LPAREN)
+                ++j;
+            if (j < tokens.size() && IsLiteralKind(tokens[j].nKind) && tokens[j].nKind != TK_FP32) {
+                const uint32_t value = tokens[j].nKind <= TK_U16 ? tokens[j].nValue & 0xFFFF
+                                                                 : tokens[j].nValue;
+                if (value == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // What C refuses, as the simulator's type check finds it. Unfinished
+    // expressions and repeated IDs have rules of their own here.
+    void CheckTypes()
+    {
+        for (const CTypeProblem& problem : FindTypeProblems(m_schedule)) {
+            if (problem.strMessage == kIncompleteExpression ||
+                problem.strMessage == kDuplicateProcedure)
+                continue;
+            // The problem names an ID; with a repeated ID, the first item of
+            // that kind that has the statement.
+            for (size_t i = 0; i < m_store.GetCount(); ++i) {
+                const ProgramItem item = m_store.GetAt(i);
+                if (item->empty() || GetRecordId(*item) != problem.nItemId ||
+                    IsConditionRecord(*item) != problem.bCondition)
+                    continue;
+                if (problem.nStatement >= 0 &&
+                    static_cast<size_t>(problem.nStatement) >= GetStatementSpans(*item).size())
+                    continue;
+                Add(RULE_TYPE_PROBLEM, i, problem.bCondition ? -1 : problem.nStatement,
+                    problem.strMessage);
+                break;
+            }
+        }
+    }
+
+    void CheckRegisters()
+    {
+        const std::vector<CRegisterUse>& uses = m_index.GetRegisterUses();
+        // Every word some use reads: a 32-bit read covers two.
+        std::vector<bool> read(65537, false);
+        for (const CRegisterUse& use : uses) {
+            if (use.bWrite)
+                continue;
+            read[use.wAddress] = true;
+            if (use.nKind >= TK_REG_S32)
+                read[use.wAddress + 1u] = true;
+        }
+        for (size_t u = 0; u < uses.size(); ++u) {
+            const CRegisterUse& use = uses[u];
+            const bool bFirstOfAddress = u == 0 || uses[u - 1].wAddress != use.wAddress;
+            if (bFirstOfAddress) {
+                m_bWideReported = m_bWriteReported = false;
+                if (m_pTable && !m_pTable->FindByAddress(use.wAddress))
+                    Add(RULE_REGISTER_UNDESCRIBED, use.place,
+                        "寄存器 " + Hex4(use.wAddress) + " 不在寄存器表中");
+            }
+            const bool bWide = use.nKind >= TK_REG_S32;
+            if (use.bWrite && !m_bWriteReported && !read[use.wAddress] &&
+                !(bWide && read[use.wAddress + 1u])) {
+                m_bWriteReported = true;
+                Add(RULE_REGISTER_NEVER_READ, use.place,
+                    "寄存器 " + Hex4(use.wAddress) + " 被写入，但程序中没有读取它");
+            }
+            if (!m_pTable || !bWide || m_bWideReported)
+                continue;
+            const RegisterEntry* pFirst = m_pTable->FindByAddress(use.wAddress);
+            const uint32_t second = use.wAddress + 1u;
+            if (!pFirst || second < static_cast<uint32_t>(pFirst->m_wBase) + pFirst->m_wCount)
+                continue;
+            m_bWideReported = true;
+            const std::string name = Hex4(use.wAddress) + "（" + GetRegisterTypeName(use.nKind) + "）";
+            const RegisterEntry* pSecond = second <= 0xFFFF ? m_pTable->FindByAddress(second) : nullptr;
+            if (pSecond)
+                Add(RULE_WIDE_REGISTER_SPLIT, use.place,
+                    "32 位寄存器 " + name + "的第二个字 " + Hex4(second) + " 属于另一项 " +
+                        pSecond->m_strName + "，两项会被一起读写");
+            else
+                Add(RULE_WIDE_REGISTER_UNDESCRIBED, use.place,
+                    "32 位寄存器 " + name + "的第二个字 " +
+                        (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) +
+                        " 不在寄存器 " + pFirst->m_strName + " 的范围内");
+        }
+    }
+
+    const CProgramStore& m_store;
+    const CRegisterTable* m_pTable;
+    CProgramSchedule m_schedule;
+    CWhereUsedIndex m_index;
+    std::vector<CFinding> m_findings;
+    std::vector<ProgramItem> m_listUnplaced;  // sorted by address, for lookups
+    std::array<bool, 256> m_aCalled{};
+    bool m_bCalledKnown = false;
+    std::array<std::vector<CCallEdge>, 127> m_aEdges;
+    bool m_bWideReported = false;
+    bool m_bWriteReported = false;
+};
+
+}  // namespace
+
+std::vector<CFinding> CheckProgram(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    return CChecker(store, pTable).Run();
+}
+
+std::vector<ProgramItem> FindNeverEvaluatedConditions(const CProgramStore& store)
+{
+    return CChecker(store, nullptr).NeverEvaluated();
+}
+
+std::string GetRuleCode(CheckRule rule)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "TV%03d", static_cast<int>(rule));
+    return buf;
+}
+
+const char* GetSeverityWord(FindingSeverity severity)
+{
+    switch (severity) {
+    case SEVERITY_ERROR: return "错误";
+    case SEVERITY_WARNING: return "警告";
+    case SEVERITY_NOTE: return "提示";
+    }
+    return "";
+}
+
+std::string GetFindingPlace(const CFinding& finding)
+{
+    std::string text = (finding.bCondition ? "条件 " : "过程 ") + std::to_string(finding.nItemId);
+    if (!finding.bCondition && finding.nStatement >= 0)
+        text += ", 语句 " + std::to_string(finding.nStatement + 1);
+    return text;
+}
+
+std::string FormatFinding(const CFinding& finding)
+{
+    return GetFindingPlace(finding) + ": " + GetSeverityWord(finding.severity) + " [" +
+           GetRuleCode(finding.rule) + "]: " + finding.strMessage;
+}
+
+CFindingCounts CountFindings(const std::vector<CFinding>& findings)
+{
+    CFindingCounts counts;
+    for (const CFinding& finding : findings) {
+        switch (finding.severity) {
+        case SEVERITY_ERROR: ++counts.nErrors; break;
+        case SEVERITY_WARNING: ++counts.nWarnings; break;
+        case SEVERITY_NOTE: ++counts.nNotes; break;
+        }
+    }
+    return counts;
+}

@@ -1,0 +1,192 @@
+#include "analysis/WhereUsed.h"
+
+#include <algorithm>
+
+#include "model/Expression.h"
+#include "model/ProgramStore.h"
+
+namespace {
+
+bool IsWideKind(int32_t nKind) { return nKind >= TK_REG_S32 && nKind <= TK_REG_FP32; }
+
+}  // namespace
+
+void CWhereUsedIndex::Build(const CProgramStore& store, const ExpressionVisitor& visit)
+{
+    Walk(store, visit, true);
+}
+
+void CWhereUsedIndex::BuildItemRefs(const CProgramStore& store)
+{
+    Walk(store, ExpressionVisitor(), false);
+}
+
+void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& visit,
+                           bool bRegisters)
+{
+    std::vector<CRegisterUse> uses;
+    if (bRegisters) {
+        // A register token takes 3 packed bytes: an upper bound that saves
+        // the growth of a large program's list.
+        size_t nBytes = 0;
+        for (size_t i = 0; i < store.GetCount(); ++i)
+            nBytes += store.GetAt(i)->size();
+        uses.reserve(nBytes / 3);
+    }
+    for (auto& refs : m_aItemRefs)
+        refs.clear();
+
+    CExpression statement(1);
+    CExpression condition(0);
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        const ProgramItem item = store.GetAt(i);
+        if (!item || item->empty())
+            continue;
+        CUsePlace place;
+        place.item = item;
+        place.nItemIndex = static_cast<uint32_t>(i);
+        place.nItemId = GetRecordId(*item);
+        place.bCondition = IsConditionRecord(*item);
+        if (place.bCondition) {
+            const Record& rec = *item;
+            static const ItemRefKind kHeader[3] = {REF_SOURCE, REF_TRUE, REF_FALSE};
+            for (size_t k = 0; k < 3; ++k) {
+                if (COND_SOURCE + k >= rec.size())
+                    break;
+                const uint8_t id = rec[COND_SOURCE + k];
+                // 127 and 255 are 函数, 全局 and 无效, never an item.
+                if (id == SOURCE_FUNCTION || id == SOURCE_GLOBAL)
+                    continue;
+                m_aItemRefs[id].push_back(CItemRef{place, id, kHeader[k]});
+            }
+            if (!bRegisters && !visit)
+                continue;
+            condition = UnpackConditionExpression(rec);
+            for (const Token& token : condition.GetTokens()) {
+                if (bRegisters && IsRegisterKind(token.nKind))
+                    uses.push_back(CRegisterUse{
+                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, false});
+            }
+            if (visit)
+                visit(place, condition);
+            continue;
+        }
+        int nStatement = 0;
+        for (const auto& span : GetStatementSpans(*item)) {
+            place.nStatement = nStatement++;
+            if (!bRegisters && !visit) {
+                // A CALL or GOTO statement begins with the kind and the ID; the
+                // grammar keeps nothing after it.
+                const uint8_t* p = item->data() + span.first;
+                if (span.second >= 3 && (p[1] == TK_CALL || p[1] == TK_GOTO))
+                    m_aItemRefs[p[2]].push_back(
+                        CItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
+                continue;
+            }
+            statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
+            const std::vector<Token>& tokens = statement.GetTokens();
+            for (size_t t = 0; t < tokens.size(); ++t) {
+                const Token& token = tokens[t];
+                if (IsRegisterKind(token.nKind)) {
+                    if (!bRegisters)
+                        continue;
+                    // The grammar puts the target first, and only there.
+                    uses.push_back(CRegisterUse{
+                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, t == 0});
+                } else if (IsJumpKind(token.nKind)) {
+                    const uint8_t id = static_cast<uint8_t>(token.nValue & 0xFF);
+                    m_aItemRefs[id].push_back(
+                        CItemRef{place, id, token.nKind == TK_CALL ? REF_CALL : REF_GOTO});
+                }
+            }
+            if (visit)
+                visit(place, statement);
+        }
+    }
+    // By address, program order kept: a counting sort, since a large
+    // program has tens of thousands of uses.
+    std::vector<uint32_t> start(65537, 0);
+    for (const CRegisterUse& use : uses)
+        ++start[use.wAddress + 1u];
+    for (size_t a = 1; a < start.size(); ++a)
+        start[a] += start[a - 1];
+    m_listRegisterUses.resize(uses.size());
+    for (const CRegisterUse& use : uses)
+        m_listRegisterUses[start[use.wAddress]++] = use;
+}
+
+std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool bCovering) const
+{
+    std::vector<CRegisterUse> uses;
+    const auto byAddress = [](const CRegisterUse& use, uint16_t w) { return use.wAddress < w; };
+    if (bCovering && wAddress > 0) {
+        auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(),
+                                   static_cast<uint16_t>(wAddress - 1), byAddress);
+        for (; it != m_listRegisterUses.end() && it->wAddress == wAddress - 1; ++it) {
+            if (IsWideKind(it->nKind))
+                uses.push_back(*it);
+        }
+    }
+    auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(), wAddress,
+                               byAddress);
+    for (; it != m_listRegisterUses.end() && it->wAddress == wAddress; ++it)
+        uses.push_back(*it);
+    std::stable_sort(uses.begin(), uses.end(), [](const CRegisterUse& a, const CRegisterUse& b) {
+        return a.place.nItemIndex != b.place.nItemIndex ? a.place.nItemIndex < b.place.nItemIndex
+                                                        : a.place.nStatement < b.place.nStatement;
+    });
+    return uses;
+}
+
+std::vector<uint16_t> CWhereUsedIndex::GetUsedAddresses() const
+{
+    std::vector<uint16_t> addresses;
+    for (const CRegisterUse& use : m_listRegisterUses) {
+        if (addresses.empty() || addresses.back() != use.wAddress)
+            addresses.push_back(use.wAddress);
+    }
+    return addresses;
+}
+
+std::vector<uint8_t> CWhereUsedIndex::GetReferencedIds() const
+{
+    std::vector<uint8_t> ids;
+    for (size_t id = 0; id < m_aItemRefs.size(); ++id) {
+        if (!m_aItemRefs[id].empty())
+            ids.push_back(static_cast<uint8_t>(id));
+    }
+    return ids;
+}
+
+const char* GetUseWord(const CRegisterUse& use) { return use.bWrite ? "写" : "读"; }
+
+const char* GetRefWord(ItemRefKind kind)
+{
+    switch (kind) {
+    case REF_CALL: return "调用";
+    case REF_GOTO: return "转跳";
+    case REF_SOURCE: return "来源";
+    case REF_TRUE: return "真目标";
+    case REF_FALSE: return "假目标";
+    }
+    return "";
+}
+
+const char* GetRegisterTypeName(int32_t nKind)
+{
+    static const char* const kNames[5] = {"S16", "U16", "S32", "U32", "FP32"};
+    return IsRegisterKind(nKind) ? kNames[nKind - TK_REG_S16] : "";
+}
+
+std::string GetItemName(uint8_t nId)
+{
+    return (nId >= 128 ? "条件 " : "过程 ") + std::to_string(nId);
+}
+
+std::string GetPlaceText(const CUsePlace& place)
+{
+    std::string text = (place.bCondition ? "条件 " : "过程 ") + std::to_string(place.nItemId);
+    if (!place.bCondition && place.nStatement >= 0)
+        text += ", 语句 " + std::to_string(place.nStatement + 1);
+    return text;
+}

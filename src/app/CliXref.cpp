@@ -1,0 +1,179 @@
+#include <cctype>
+#include <cstdio>
+
+#include "analysis/WhereUsed.h"
+#include "app/CliCommands.h"
+#include "model/RegisterTable.h"
+#include "model/ProgramStore.h"
+
+namespace cli {
+
+namespace {
+
+struct Query {
+    bool bRegister = false;
+    uint32_t nValue = 0;  // address or ID
+};
+
+std::string Hex4(unsigned nValue)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFF);
+    return buf;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// 0x0040 or a name of the register table (REG_ in front allowed) is a
+// register; a decimal number is an item ID.
+Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& query)
+{
+    const auto allOf = [](const std::string& s, size_t from, int (*pred)(int)) {
+        if (s.size() <= from)
+            return false;
+        for (size_t i = from; i < s.size(); ++i) {
+            if (!pred(static_cast<unsigned char>(s[i])))
+                return false;
+        }
+        return true;
+    };
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!allOf(text, 2, std::isxdigit) || text.size() > 2 + 8 ||
+            std::stoul(text.substr(2), nullptr, 16) > 0xFFFF)
+            return Usage("寄存器地址“" + text + "”无效，应在 0x0000 到 0xFFFF 之间");
+        query.bRegister = true;
+        query.nValue = static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
+        return Outcome();
+    }
+    if (allOf(text, 0, std::isdigit)) {
+        const unsigned long id = text.size() > 3 ? 999 : std::stoul(text);
+        if (id > 254 || id == 127)
+            return Usage("ID“" + text + "”无效，过程是 0 到 126，条件是 128 到 254");
+        query.nValue = static_cast<uint32_t>(id);
+        return Outcome();
+    }
+    const std::string name =
+        text.size() > 4 && EqualsIgnoringCase(text.substr(0, 4), "REG_") ? text.substr(4) : text;
+    for (const RegisterEntry& entry : table.GetEntries()) {
+        if (EqualsIgnoringCase(entry.m_strName, name)) {
+            query.bRegister = true;
+            query.nValue = entry.m_wBase;
+            return Outcome();
+        }
+    }
+    return Usage("无法识别“" + text +
+                 "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
+}
+
+std::string RegisterHeading(uint16_t wAddress, const CRegisterTable& table)
+{
+    std::string text = "寄存器 " + Hex4(wAddress);
+    if (const RegisterEntry* pEntry = table.FindByAddress(wAddress)) {
+        text += " " + pEntry->m_strName;
+        if (wAddress != pEntry->m_wBase)
+            text += " + " + std::to_string(wAddress - pEntry->m_wBase);
+        if (!pEntry->m_strComment.empty())
+            text += "（" + pEntry->m_strComment + "）";
+    }
+    return text + "\n";
+}
+
+void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex& index,
+                    const CRegisterTable& table)
+{
+    text += RegisterHeading(wAddress, table);
+    const std::vector<CRegisterUse> uses = index.FindRegister(wAddress);
+    for (const CRegisterUse& use : uses) {
+        text += "    ";
+        text += GetUseWord(use);
+        text += '\t' + GetPlaceText(use.place) + '\t' + GetRegisterTypeName(use.nKind);
+        if (use.wAddress != wAddress)
+            text += "，" + Hex4(use.wAddress) + " 的第二个字";
+        text += '\n';
+    }
+    if (uses.empty())
+        text += "    （没有引用）\n";
+}
+
+void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index,
+                const CProgramStore& store)
+{
+    text += GetItemName(nId);
+    if (!store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F))
+        text += "（不存在）";
+    text += '\n';
+    const std::vector<CItemRef>& refs = index.FindItem(nId);
+    for (const CItemRef& ref : refs)
+        text += std::string("    ") + GetRefWord(ref.kind) + '\t' + GetPlaceText(ref.place) + '\n';
+    if (refs.empty())
+        text += "    （没有引用）\n";
+}
+
+}  // namespace
+
+Outcome RunXref(int argc, char** argv)
+{
+    CCommandArgs::Options options;
+    options.bEncoding = true;
+    options.bOutput = true;
+    options.nMaxFiles = -1;  // the program, then what to look up
+    CCommandArgs args(options);
+    Outcome outcome = args.Parse(argc, argv);
+    if (!outcome.IsDone() || args.m_bHelp)
+        return outcome;
+    CProgramStore store;
+    CRegisterTable table;
+    // The table first: names in the queries are looked up in it.
+    outcome = LoadRegisters(args.m_strRegisters, table);
+    if (!outcome.IsDone())
+        return outcome;
+    std::vector<Query> queries;
+    for (size_t i = 1; i < args.m_files.size(); ++i) {
+        Query query;
+        outcome = ParseQuery(args.m_files[i], table, query);
+        if (!outcome.IsDone())
+            return outcome;
+        queries.push_back(query);
+    }
+    outcome = LoadProgram(args.m_files.front(), store);
+    if (!outcome.IsDone())
+        return outcome;
+
+    CWhereUsedIndex index;
+    index.Build(store);
+    if (queries.empty()) {
+        // Everything: each register the program uses, then each item that
+        // exists or is named.
+        for (uint16_t wAddress : index.GetUsedAddresses())
+            queries.push_back(Query{true, wAddress});
+        std::vector<bool> ids(256, false);
+        for (uint8_t id : index.GetReferencedIds())
+            ids[id] = true;
+        for (size_t i = 0; i < store.GetCount(); ++i)
+            ids[GetRecordId(*store.GetAt(i))] = true;
+        for (uint32_t id = 0; id < 256; ++id) {
+            if (ids[id])
+                queries.push_back(Query{false, id});
+        }
+    }
+    std::string text;
+    for (const Query& query : queries) {
+        if (query.bRegister)
+            AppendRegister(text, static_cast<uint16_t>(query.nValue), index, table);
+        else
+            AppendItem(text, static_cast<uint8_t>(query.nValue), index, store);
+    }
+    return WriteOutput(args.m_strOutput, text, args.m_encoding);
+}
+
+}  // namespace cli

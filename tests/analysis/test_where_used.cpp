@@ -1,0 +1,96 @@
+// The where-used index: registers by address and type, items by ID.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../translate/translate_test_support.h"
+#include "analysis/WhereUsed.h"
+
+using namespace tavrin_test;
+
+namespace {
+
+std::vector<std::string> Lines(const std::vector<CRegisterUse>& uses)
+{
+    std::vector<std::string> lines;
+    for (const CRegisterUse& use : uses)
+        lines.push_back(std::string(GetUseWord(use)) + " " + GetPlaceText(use.place) + " " +
+                        GetRegisterTypeName(use.nKind));
+    return lines;
+}
+
+std::vector<std::string> Lines(const std::vector<CItemRef>& refs)
+{
+    std::vector<std::string> lines;
+    for (const CItemRef& ref : refs)
+        lines.push_back(std::string(GetRefWord(ref.kind)) + " " + GetPlaceText(ref.place));
+    return lines;
+}
+
+class WhereUsed : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildDemoProgram(m_store);
+        m_index.Build(m_store);
+    }
+    CProgramStore m_store;
+    CWhereUsedIndex m_index;
+};
+
+}  // namespace
+
+TEST_F(WhereUsed, RegistersOfTheExampleProgram)
+{
+    EXPECT_EQ((std::vector<uint16_t>{0x10, 0x20, 0x41, 0x100}), m_index.GetUsedAddresses());
+    EXPECT_EQ((std::vector<std::string>{"写 过程 0, 语句 1 U16", "读 条件 129 U16"}),
+              Lines(m_index.FindRegister(0x10)));
+    // Target and operand of one statement.
+    EXPECT_EQ((std::vector<std::string>{"写 过程 2, 语句 1 S16", "读 过程 2, 语句 1 S16"}),
+              Lines(m_index.FindRegister(0x41)));
+    EXPECT_TRUE(m_index.FindRegister(0x40).empty());
+    // The high word of the 32-bit register at 0x0100.
+    EXPECT_EQ((std::vector<std::string>{"写 过程 1, 语句 1 S32", "读 条件 128 S32"}),
+              Lines(m_index.FindRegister(0x101)));
+    EXPECT_TRUE(m_index.FindRegister(0x101, false).empty());
+    // A 16-bit register does not reach the next address.
+    EXPECT_TRUE(m_index.FindRegister(0x11).empty());
+}
+
+TEST_F(WhereUsed, ItemsOfTheExampleProgram)
+{
+    EXPECT_EQ((std::vector<std::string>{"来源 条件 128", "真目标 条件 129", "真目标 条件 130"}),
+              Lines(m_index.FindItem(1)));
+    EXPECT_EQ((std::vector<std::string>{"真目标 条件 128"}), Lines(m_index.FindItem(2)));
+    EXPECT_EQ((std::vector<std::string>{"调用 过程 3, 语句 1"}), Lines(m_index.FindItem(130)));
+    EXPECT_TRUE(m_index.FindItem(0).empty());
+    // 全局, 函数 and 无效 are no references.
+    EXPECT_TRUE(m_index.FindItem(SOURCE_FUNCTION).empty());
+    EXPECT_TRUE(m_index.FindItem(SOURCE_GLOBAL).empty());
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 130}), m_index.GetReferencedIds());
+}
+
+TEST(WhereUsedIndex, TypesAndJumpsOfOneRegisterAndItem)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_FP32, 0x30), T(TK_EQ), T(TK_REG_U16, 0x30), T(TK_ADD), T(TK_REG_S32, 0x2F)},
+                  {T(TK_GOTO, 5)},
+                  {T(TK_CALL, 5)}});
+    AddCondition(store, 128, 5, 5, TARGET_NONE, {T(TK_REG_S16, 0x30), T(TK_GT), T(TK_S16, 1)});
+    CWhereUsedIndex index;
+    index.Build(store);
+    EXPECT_EQ((std::vector<std::string>{"读 过程 0, 语句 1 S32", "写 过程 0, 语句 1 FP32",
+                                        "读 过程 0, 语句 1 U16", "读 条件 128 S16"}),
+              Lines(index.FindRegister(0x30)));
+    EXPECT_EQ((std::vector<std::string>{"转跳 过程 0, 语句 2", "调用 过程 0, 语句 3", "来源 条件 128",
+                                        "真目标 条件 128"}),
+              Lines(index.FindItem(5)));
+    // Rebuilding replaces what the index held.
+    store.RemoveAll();
+    index.Build(store);
+    EXPECT_TRUE(index.GetRegisterUses().empty());
+    EXPECT_TRUE(index.FindItem(5).empty());
+}

@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -5,11 +8,17 @@
 #include "app/Cli.h"
 
 #include "ui/Application.h"
+#include "ui/toolkit/App.h"
 
 int main(int argc, char** argv)
 {
-    if (IsCommandLineCall(argc, argv))
+    if (IsCommandLineCall(argc, argv)) {
+        // Qt's parser speaks through Qt's translation, which needs an application.
+        QCoreApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        InstallQtChineseTranslation();
         return RunCommandLine(argc, argv);
+    }
     // The window takes file names only; an option here is a typing error.
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-') {

@@ -1,6 +1,8 @@
 #include "ui/MainDlg.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
@@ -17,6 +19,13 @@ const char* const kDiscardQuestion = "当前程序尚未保存，确定要放弃
 const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除，真的要删除该过程吗?";
 
 namespace {
+
+std::string FolderOf(const std::string& strPath)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
+    return ec ? std::string() : absolute.parent_path().string();
+}
 
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
@@ -98,7 +107,7 @@ void CMainDlg::OnCancel()
 bool CMainDlg::ConfirmDiscard()
 {
     if (!m_bModified) return true;
-    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
@@ -192,7 +201,10 @@ bool CMainDlg::OpenFile(const std::string& strPath)
     if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) m_bModified = false;
     if (outcome.bRefresh) RefreshList();
-    return outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+    const bool bLoaded =
+        outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+    if (bLoaded) m_strLastFolder = FolderOf(strPath);
+    return bLoaded;
 }
 
 bool CMainDlg::SaveFile(const std::string& strPath)
@@ -203,12 +215,14 @@ bool CMainDlg::SaveFile(const std::string& strPath)
         return false;
     }
     m_bModified = false;
+    m_strLastFolder = FolderOf(strPath);
     return true;
 }
 
 void CMainDlg::OnOpen()
 {
     CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
+    dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK) return;
     OpenFile(dlgFile.GetPathName());
 }
@@ -217,6 +231,7 @@ void CMainDlg::OnSave()
 {
     // The platform dialog's own overwrite question stays on.
     CFileDialog dlgFile(FALSE, "*.prg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
+    dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK) return;
     SaveFile(dlgFile.GetPathName());
 }

@@ -27,6 +27,8 @@ public:
     bool m_bModified = false;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
+    // Folder of the last file opened or saved: where the file dialogs start.
+    std::string m_strLastFolder;
 
     void RefreshList();
     // The open command after its file dialog; false when the user keeps the

@@ -290,6 +290,22 @@ TEST_F(Cli, UsageErrors)
     }
 }
 
+// The parser's own errors come through Qt's Chinese translation.
+TEST_F(Cli, QtParserErrorsAreChinese)
+{
+    if (!std::filesystem::exists("/usr/share/qt6/translations/qtbase_zh_CN.qm"))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"translate", kDemo, "--bogus"}, "tavrin: 未知选项“bogus”。\n"},
+        {{"list", kDemo, "--encoding"}, "tavrin: “--encoding”之后缺少值。\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Run(c.first);
+        EXPECT_EQ(2, r.nExit) << c.second;
+        EXPECT_EQ(0u, r.strErr.rfind(c.second, 0)) << r.strErr;
+    }
+}
+
 TEST_F(Cli, HelpAndVersion)
 {
     for (const char* flag : {"--help", "-h"}) {

@@ -216,7 +216,8 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout)
         for (const MessageBoxRequest& r : boxes.m_calls) {
             EXPECT_EQ(r.strText, "当前程序尚未保存，确定要放弃修改吗?");
             EXPECT_EQ(r.strCaption, "注意");
-            EXPECT_EQ(r.nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+            // 否 is the default: a stray Enter keeps the work.
+            EXPECT_EQ(r.nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         }
         // A register file does not replace the program: no question.
         files.QueuePath(Example("registers.ini"));
@@ -346,3 +347,40 @@ TEST_F(MainWindowTest, EmptyProgramPreviewAndSave)
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, FileDialogsStartInTheFolderOfTheLastFile)
+{
+    const std::string strExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples";
+    const std::string strTemp = m_tmp.path().toStdString();
+    Run({}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        CScriptedFileDialogs files;
+        struct Step {
+            const char* pszName;
+            bool bSave;
+            std::string strAnswer;    // "" cancels
+            std::string strStartsIn;  // where this step's dialog starts
+        };
+        const std::vector<Step> steps = {
+            {"first open: the current folder", false, Example("registers.ini"), ""},
+            {"after a register file", true, TempPath("a.prg"), strExamples},
+            {"after a save", false, "", strTemp},
+            {"after a cancelled dialog", false, TempPath("missing.prg"), strTemp},
+            {"after a file that could not be opened", false, Example("demo.prg"), strTemp},
+            {"after a program", true, "", strExamples},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.pszName);
+            if (s.strAnswer.empty())
+                files.QueueCancel();
+            else
+                files.QueuePath(s.strAnswer);
+            if (s.bSave)
+                main.OnSave();
+            else
+                main.OnOpen();
+            ASSERT_FALSE(files.m_calls.empty());
+            EXPECT_EQ(files.Last().strInitialDir, s.strStartsIn);
+        }
+    });
+}

@@ -1,6 +1,10 @@
 #include "ui/toolkit/App.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/QtBridge.h"
@@ -14,6 +18,20 @@ CWinApp*& CurrentApp() {
 }
 
 constexpr const char* kAppName = "Tavrin";
+
+// Where Qt's translation uses an older form than the program's own texts.
+class CTextOverrides : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* pszContext, const char* pszSource, const char*, int) const override
+    {
+        const bool bTextBox = qstrcmp(pszContext, "QLineEdit") == 0 || qstrcmp(pszContext, "QWidgetTextControl") == 0;
+        if (bTextBox && qstrcmp(pszSource, "&Undo") == 0)
+            return QStringLiteral("撤销(&U)");
+        return QString();
+    }
+};
 
 }  // namespace
 
@@ -29,6 +47,7 @@ CWinApp::~CWinApp() {
 int CWinApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(m_pszAppName));
+    InstallQtChineseTranslation();
     InitInstance();
     const int nResult = ExitInstance();
     m_pMainWnd = nullptr;
@@ -60,7 +79,29 @@ void EnsureApplication() {
     static char* s_argv[] = {s_arg0, nullptr};
     static QApplication* s_pApp = new QApplication(s_argc, s_argv);
     QApplication::setApplicationName(QString::fromUtf8(AfxGetAppName()));
+    InstallQtChineseTranslation();
     (void)s_pApp;
+}
+
+bool InstallQtChineseTranslation() {
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp)
+        return false;
+    // Once per application object; a later one gets its own.
+    static QPointer<QTranslator> s_pInstalled;
+    if (s_pInstalled && s_pInstalled->parent() == pApp)
+        return true;
+    auto* pTranslator = new QTranslator(pApp);
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!pTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), dir)) {
+        delete pTranslator;
+        return false;
+    }
+    QCoreApplication::installTranslator(pTranslator);
+    // Installed later, asked first.
+    QCoreApplication::installTranslator(new CTextOverrides(pTranslator));
+    s_pInstalled = pTranslator;
+    return true;
 }
 
 int AfxMessageBox(const std::string& strText, UINT nType) {

@@ -36,6 +36,12 @@ const char* AfxGetAppName();
 // CWinApp::Run, such as tests).
 void EnsureApplication();
 
+// Qt's own texts (message box buttons, file dialogs, context menus, the
+// command-line parser's errors) in Simplified Chinese, from Qt's
+// qtbase_zh_CN translation, for the running Qt application. Returns whether
+// the translation was found; without it those texts stay in English.
+bool InstallQtChineseTranslation();
+
 // Resources of the program (ui/res).
 HICON AfxLoadIcon(UINT nIDResource);    // nullptr when there is no such icon
 std::string AfxLoadString(UINT nID);   // "" when there is no such string

@@ -14,8 +14,8 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const cha
 
 INT_PTR CFileDialog::DoModal() {
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd : CDialog::GetActiveModal();
-    const FileDialogRequest request{m_bOpenFileDialog, m_strDefExt, m_strFileName, m_dwFlags,
-                                    m_strFilter,       ToQtFilter(m_strFilter), pOwner};
+    const FileDialogRequest request{m_bOpenFileDialog,       m_strDefExt, m_strFileName, m_dwFlags, m_strFilter,
+                                    ToQtFilter(m_strFilter), pOwner,      m_strInitialDir};
     const FileDialogAnswer answer = RunFileDialog(request);
     if (answer.nResult != IDOK)
         return IDCANCEL;

@@ -42,6 +42,7 @@ public:
     DWORD m_dwFlags;
     std::string m_strFilter;
     CWnd* m_pParentWnd;
+    std::string m_strInitialDir;  // "" for the current folder
 
 private:
     std::string m_strPathName;

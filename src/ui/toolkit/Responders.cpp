@@ -145,6 +145,12 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
     QFileDialog dialog(OwnerWindow(request.pOwner));
     dialog.setAcceptMode(request.bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Qt's own dialog: its texts come from Qt's Chinese translation, and its
+    // overwrite question has 否 as the default, whatever the desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.dwFlags & OFN_OVERWRITEPROMPT));
+    if (!request.strInitialDir.empty())
+        dialog.setDirectory(ToQt(request.strInitialDir));
     if (!request.strQtFilter.empty())
         dialog.setNameFilter(ToQt(request.strQtFilter));
     if (!request.strFileName.empty())

@@ -28,6 +28,7 @@ struct FileDialogRequest {
     std::string strFilter;    // as given: "Name(*.a)|*.a|...|"
     std::string strQtFilter;  // as Qt takes it: "Name(*.a);;..."
     CWnd* pOwner;
+    std::string strInitialDir;  // the folder shown first; "" for the current one
 };
 struct FileDialogAnswer {
     int nResult;  // IDOK or IDCANCEL

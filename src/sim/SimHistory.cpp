@@ -25,14 +25,18 @@ void CMinMaxSeries::Append(double dValue)
         pChunk->values.reserve(kChunk);
         std::fill(std::begin(pChunk->blockMin), std::end(pChunk->blockMin), kInf);
         std::fill(std::begin(pChunk->blockMax), std::end(pChunk->blockMax), -kInf);
+        std::fill(std::begin(pChunk->smallMin), std::end(pChunk->smallMin), kInf);
+        std::fill(std::begin(pChunk->smallMax), std::end(pChunk->smallMax), -kInf);
         pChunk->dMin = kInf;
         pChunk->dMax = -kInf;
         m_chunks.push_back(std::move(pChunk));
     }
     Chunk& chunk = *m_chunks.back();
     const size_t nBlock = chunk.values.size() / kBlock;
+    const size_t nSmall = chunk.values.size() / kSmallBlock;
     chunk.values.push_back(dValue);
     Widen(chunk.blockMin[nBlock], chunk.blockMax[nBlock], dValue);
+    Widen(chunk.smallMin[nSmall], chunk.smallMax[nSmall], dValue);
     Widen(chunk.dMin, chunk.dMax, dValue);
     ++m_nEnd;
 }
@@ -61,12 +65,20 @@ void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo,
         return;
     }
     int64_t n = nFrom;
-    // Up to the first block boundary, whole blocks, then the rest.
-    for (; n < nTo && n % kBlock != 0; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
+    auto small = [&] {
+        span.dMin = std::min(span.dMin, chunk.smallMin[n / kSmallBlock]);
+        span.dMax = std::max(span.dMax, chunk.smallMax[n / kSmallBlock]);
+        n += kSmallBlock;
+    };
+    // Single values up to a small block's edge, small blocks up to a large
+    // block's edge, large blocks, then the same down again.
+    for (; n < nTo && n % kSmallBlock != 0; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
+    while (n % kBlock != 0 && n + kSmallBlock <= nTo) small();
     for (; n + kBlock <= nTo; n += kBlock) {
         span.dMin = std::min(span.dMin, chunk.blockMin[n / kBlock]);
         span.dMax = std::max(span.dMax, chunk.blockMax[n / kBlock]);
     }
+    while (n + kSmallBlock <= nTo) small();
     for (; n < nTo; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
 }
 

@@ -27,6 +27,7 @@ class CMinMaxSeries {
 public:
     static constexpr int64_t kChunk = 4096;  // passes per chunk
     static constexpr int64_t kBlock = 64;    // passes per summary block
+    static constexpr int64_t kSmallBlock = 8;  // passes per finer summary block
 
     explicit CMinMaxSeries(int64_t nFirst = 0) : m_nBegin(nFirst), m_nEnd(nFirst) {}
 
@@ -48,6 +49,8 @@ private:
         std::vector<double> values;
         double blockMin[kChunk / kBlock];
         double blockMax[kChunk / kBlock];
+        double smallMin[kChunk / kSmallBlock];
+        double smallMax[kChunk / kSmallBlock];
         double dMin;
         double dMax;
     };

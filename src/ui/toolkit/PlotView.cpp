@@ -188,7 +188,8 @@ void CPlotView::paintEvent(QPaintEvent*)
         p.drawLine(x, nAxisTop - 2, x, nAxisTop);
         const QString label = QString::number(std::abs(t) < dStep * 1e-6 ? 0.0 : t, 'f', nDecimals);
         const int nLabel = fm.horizontalAdvance(label);
-        p.drawText(std::min(x - nLabel / 2, width() - nLabel - 2), nAxisTop + fm.ascent() + 1, label);
+        p.drawText(std::clamp(x - nLabel / 2, lanes.left() - 2, width() - nLabel - 2), nAxisTop + fm.ascent() + 1,
+                   label);
     }
 
     // Legend.
@@ -260,7 +261,9 @@ void CPlotView::paintEvent(QPaintEvent*)
                 const CPlotSource::Span col = m_pSource->GetSpan(s, nFrom - 1, nTo);
                 if (!col.bAny || col.dMin > col.dMax) continue;
                 const double px = lanes.left() + x + 0.5;
-                lines.emplace_back(px, y(col.dMax), px, y(col.dMin) + 0.01);
+                // A column of one value is still one pixel high.
+                const double yTop = y(col.dMax);
+                lines.emplace_back(px, yTop, px, std::max(y(col.dMin), yTop + 1.0));
             }
         } else {
             // Fewer samples than columns: each sample is a level, each
@@ -284,7 +287,7 @@ void CPlotView::paintEvent(QPaintEvent*)
         }
         p.save();
         p.setClipRect(lanes.adjusted(0, 0, 1, 1));
-        p.setPen(QPen(SeriesColor(s), 1.5));
+        p.setPen(QPen(SeriesColor(s), 0));  // cosmetic 1 px: the fast path for many lines
         p.drawLines(lines.data(), static_cast<int>(lines.size()));
         p.restore();
     }

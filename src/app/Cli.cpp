@@ -50,6 +50,9 @@ const CliCommand kCommands[] = {
      RunSimulate},
     {"check", "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n      检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n", RunCheck},
     {"xref", "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n", RunXref},
+    {"text", "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n", RunText},
+    {"build", "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。\n", RunBuild},
+    {"diff", "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。\n", RunDiff},
 };
 
 const CliCommand* FindCommand(const char* name)
@@ -133,7 +136,7 @@ int RunCommandLine(int argc, char** argv)
         if (!flushed.IsDone())
             outcome = flushed;
     }
-    if (outcome.nExitCode == EXIT_USAGE) {
+    if (outcome.bUsage) {
         std::fprintf(stderr, "tavrin: %s\n", outcome.strMessage.c_str());
         PrintUsage(stderr);
     } else if (!outcome.strMessage.empty()) {

@@ -12,5 +12,8 @@ Outcome RunList(int argc, char** argv);
 Outcome RunSimulate(int argc, char** argv);
 Outcome RunCheck(int argc, char** argv);
 Outcome RunXref(int argc, char** argv);
+Outcome RunText(int argc, char** argv);
+Outcome RunBuild(int argc, char** argv);
+Outcome RunDiff(int argc, char** argv);
 
 }  // namespace cli

@@ -18,6 +18,7 @@
 #include "files/ProgramFile.h"
 #include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "text/ProgramText.h"
 
 namespace cli {
 
@@ -306,6 +307,38 @@ Outcome FlushStandardOutput()
         std::clearerr(stdout);
         return StandardOutputFailed(err);
     }
+    return Outcome();
+}
+
+}  // namespace cli
+
+namespace cli {
+
+Outcome LoadProgramText(const std::string& path, const CRegisterTable& table, CProgramStore& store)
+{
+    NoteInput(path);
+    std::string text;
+    std::string reason;
+    if (!ReadFileBytes(path, text, &reason))
+        return Failed(OpenFailedText(path, reason));
+    TextError error;
+    if (!ReadProgramText(text, &table, store, error))
+        return Failed(path + ":" + error.Format());
+    return Outcome();
+}
+
+Outcome LoadProgramOrText(const std::string& path, const CRegisterTable& table, CProgramStore& store)
+{
+    NoteInput(path);
+    std::string bytes;
+    std::string reason;
+    if (!ReadFileBytes(path, bytes, &reason))
+        return Failed(OpenFailedText(path, reason));
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))
+        return LoadProgram(path, store);
+    TextError error;
+    if (!ReadProgramText(bytes, &table, store, error))
+        return Failed(path + ":" + error.Format());
     return Outcome();
 }
 

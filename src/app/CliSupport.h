@@ -29,11 +29,14 @@ enum class Encoding { Gbk, Utf8 };
 struct Outcome {
     int nExitCode = EXIT_DONE;
     std::string strMessage;
+    // A usage error: the usage text follows the message. Not every exit 2
+    // is one (diff's trouble).
+    bool bUsage = false;
 
     bool IsDone() const { return nExitCode == EXIT_DONE && strMessage.empty(); }
 };
 
-inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
+inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, message, true}; }
 inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
 
 // A command-line argument as a QString that keeps every byte: bytes that are
@@ -96,5 +99,16 @@ Outcome CheckOutputPath(const std::string& path);
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
 // Flushes standard output; a failed write there is an error too.
 Outcome FlushStandardOutput();
+
+}  // namespace cli
+
+namespace cli {
+
+// A program in its text form (UTF-8); the table names registers. An error
+// in the text is "PATH:LINE:COLUMN: message".
+Outcome LoadProgramText(const std::string& path, const CRegisterTable& table, CProgramStore& store);
+// A .prg or a text form, told apart by their first bytes: every program
+// file has a zero byte among its first two, no text has one.
+Outcome LoadProgramOrText(const std::string& path, const CRegisterTable& table, CProgramStore& store);
 
 }  // namespace cli

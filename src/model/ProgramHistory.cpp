@@ -83,6 +83,24 @@ bool CProgramHistory::Commit(CProgramStore& store, const std::string& strName)
     return true;
 }
 
+bool CProgramHistory::CommitRewrite(const CProgramStore& store, const Record* pRecord, Record previous,
+                                    const std::string& strName)
+{
+    const std::vector<Record*> items = store.GetItems();
+    const auto it = std::find(items.begin(), items.end(), pRecord);
+    if (it == items.end() || *pRecord == previous)
+        return false;
+    const size_t nIndex = static_cast<size_t>(it - items.begin());
+    Step step;
+    step.strName = strName;
+    step.bProgram = true;
+    step.outside.push_back(Entry{nIndex, std::make_unique<Record>(std::move(previous)), nullptr});
+    step.nBytes = RecordBytes(*step.outside.back().pOwned);
+    step.inside.push_back(Entry{nIndex, nullptr, *it});
+    Push(std::move(step));
+    return true;
+}
+
 void CProgramHistory::CommitTableChange(CRegisterTable previous, const std::string& strName)
 {
     Step step;

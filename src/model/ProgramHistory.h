@@ -31,6 +31,10 @@ public:
     // Ends the change: a step named strName when the store changed. False
     // when nothing changed (nothing is recorded then).
     bool Commit(CProgramStore& store, const std::string& strName);
+    // A stored record was rewritten in place; previous is what it held.
+    // False when the store does not hold it or nothing changed.
+    bool CommitRewrite(const CProgramStore& store, const Record* pRecord, Record previous,
+                       const std::string& strName);
     // A register table was replaced; previous is the table before.
     void CommitTableChange(CRegisterTable previous, const std::string& strName);
 

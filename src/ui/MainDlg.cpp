@@ -1,5 +1,7 @@
 #include "ui/MainDlg.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -30,6 +32,26 @@ std::string FolderOf(const std::string& strPath)
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
 
+bool PathExists(const std::string& strPath)
+{
+    struct stat st {};
+    return ::stat(strPath.c_str(), &st) == 0;
+}
+
+std::string RecentListPath()
+{
+    const std::string strDir = GetUserConfigDir();
+    return strDir.empty() ? std::string() : strDir + "/recent-files";
+}
+
+// The list is a convenience: failing to keep it is not worth a message.
+void StoreRecentFiles(const CRecentFiles& recent)
+{
+    const std::string strPath = RecentListPath();
+    if (!strPath.empty() && MakeFolders(GetUserConfigDir(), nullptr))
+        recent.Save(strPath, nullptr);
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_regTable)
@@ -51,7 +73,12 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_LIST, OnEditItem)
     ON_COMMAND(ID_HELP, OnAbout)
     ON_COMMAND(ID_FILE_OPEN, OnOpen)
-    ON_COMMAND(ID_FILE_SAVE, OnSave)
+    ON_COMMAND(ID_FILE_SAVE, OnQuickSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnSave)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnRecentFile)
+    ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnRedo)
+    ON_COMMAND(ID_EDIT_DELETE, OnMenuDelete)
     ON_COMMAND(ID_APP_EXIT, OnCancel)
     ON_COMMAND(ID_PROGRAM_ADD_PROCEDURE, OnAddProcedure)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
@@ -86,6 +113,9 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
     m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+
+    m_recentFiles.Load(RecentListPath());
+    UpdateWindowState();
 
     g_pMainDlg = this;
 
@@ -178,10 +208,16 @@ void CMainDlg::OnDeleteItems(void* pUser)
 
 void CMainDlg::DeleteSelectedItems()
 {
-    const int nRemoved = RunDeletionPass(m_store, GetSelectedRecords(), [this](const Record&) {
+    const std::vector<const Record*> selected = GetSelectedRecords();
+    std::string strName = "删除 " + std::to_string(selected.size()) + " 项";
+    if (selected.size() == 1)
+        strName = std::string(IsConditionRecord(*selected.front()) ? "删除条件 " : "删除过程 ") +
+                  std::to_string(GetRecordId(*selected.front()));
+    BeginChange();
+    RunDeletionPass(m_store, selected, [this](const Record&) {
         return MessageBox(kDeleteQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
     });
-    if (nRemoved > 0) m_bModified = true;
+    EndChange(strName);
     RefreshList();
 }
 
@@ -196,10 +232,29 @@ void CMainDlg::OnTranslate()
 bool CMainDlg::OpenFile(const std::string& strPath)
 {
     // Only a program file replaces the program; ask first when it has changes.
-    if (GetFileExtLower(strPath) == "prg" && !ConfirmDiscard()) return false;
-    const OpenOutcome outcome = OpenProgramOrRegisters(strPath, m_store, m_regTable);
+    const bool bProgram = GetFileExtLower(strPath) == "prg";
+    if (bProgram && !ConfirmDiscard()) return false;
+    // Read aside, so that the step records what the program was.
+    CProgramStore loaded;
+    CRegisterTable previousTable;
+    if (!bProgram) previousTable = m_regTable;
+    const OpenOutcome outcome = OpenProgramOrRegisters(strPath, loaded, m_regTable);
     if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
-    if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) m_bModified = false;
+    if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
+        BeginChange();
+        m_store.RemoveAll();
+        m_store.Swap(loaded);
+        EndChange("打开 " + GetFileName(strPath));
+        m_history.MarkSaved();
+        m_bModified = false;
+        m_strCurrentFile = strPath;
+        m_recentFiles.Add(strPath);
+        StoreRecentFiles(m_recentFiles);
+        UpdateWindowState();
+    } else if (outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED) {
+        m_history.CommitTableChange(std::move(previousTable), "载入寄存器描述 " + GetFileName(strPath));
+        UpdateWindowState();
+    }
     if (outcome.bRefresh) RefreshList();
     const bool bLoaded =
         outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
@@ -214,8 +269,13 @@ bool CMainDlg::SaveFile(const std::string& strPath)
         MessageBox(strMessage, "错误", MB_ICONWARNING);
         return false;
     }
+    m_history.MarkSaved();
     m_bModified = false;
     m_strLastFolder = FolderOf(strPath);
+    m_strCurrentFile = strPath;
+    m_recentFiles.Add(strPath);
+    StoreRecentFiles(m_recentFiles);
+    UpdateWindowState();
     return true;
 }
 
@@ -234,4 +294,89 @@ void CMainDlg::OnSave()
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK) return;
     SaveFile(dlgFile.GetPathName());
+}
+
+void CMainDlg::BeginChange() { m_history.Begin(m_store); }
+
+void CMainDlg::EndChange(const std::string& strName)
+{
+    m_history.Commit(m_store, strName);
+    m_bModified = m_history.IsModified();
+    UpdateWindowState();
+}
+
+void CMainDlg::UpdateWindowState()
+{
+    std::string strTitle;
+    if (!m_strCurrentFile.empty() || m_bModified) {
+        strTitle = m_strCurrentFile.empty() ? std::string("未命名") : GetFileName(m_strCurrentFile);
+        if (m_bModified) strTitle += "*";
+        strTitle += " - ";
+    }
+    SetWindowText(strTitle + "Tavrin");
+
+    EnableMenuCommand(ID_EDIT_UNDO, m_history.CanUndo());
+    SetMenuCommandText(ID_EDIT_UNDO, ("撤销" + m_history.GetUndoName() + "(&U)").c_str());
+    EnableMenuCommand(ID_EDIT_REDO, m_history.CanRedo());
+    SetMenuCommandText(ID_EDIT_REDO, ("重做" + m_history.GetRedoName() + "(&R)").c_str());
+
+    const std::vector<std::string>& files = m_recentFiles.GetFiles();
+    for (UINT i = 0; i <= ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1; ++i) {
+        const UINT nId = ID_FILE_MRU_FILE1 + i;
+        if (i < files.size()) {
+            // "&1 demo.prg  (/path/to)": the number picks it from the keyboard.
+            const std::string strText = "&" + std::to_string(i + 1) + " " + GetFileName(files[i]) + "  (" +
+                                        files[i].substr(0, files[i].size() - GetFileName(files[i]).size()) + ")";
+            SetMenuCommandText(nId, strText.c_str());
+            ShowMenuCommand(nId, TRUE);
+            EnableMenuCommand(nId, TRUE);
+        } else if (i == 0) {
+            SetMenuCommandText(nId, "(无)");
+            ShowMenuCommand(nId, TRUE);
+            EnableMenuCommand(nId, FALSE);
+        } else {
+            ShowMenuCommand(nId, FALSE);
+        }
+    }
+}
+
+void CMainDlg::OnUndo()
+{
+    if (!m_history.Undo(m_store, m_regTable)) return;
+    m_bModified = m_history.IsModified();
+    RefreshList();
+    UpdateWindowState();
+}
+
+void CMainDlg::OnRedo()
+{
+    if (!m_history.Redo(m_store, m_regTable)) return;
+    m_bModified = m_history.IsModified();
+    RefreshList();
+    UpdateWindowState();
+}
+
+void CMainDlg::OnMenuDelete() { DeleteSelectedItems(); }
+
+void CMainDlg::OnQuickSave()
+{
+    if (m_strCurrentFile.empty()) {
+        OnSave();
+        return;
+    }
+    SaveFile(m_strCurrentFile);
+}
+
+void CMainDlg::OnRecentFile(UINT nId)
+{
+    const std::vector<std::string>& files = m_recentFiles.GetFiles();
+    const size_t nIndex = nId - ID_FILE_MRU_FILE1;
+    if (nIndex >= files.size()) return;
+    const std::string strPath = files[nIndex];
+    if (!OpenFile(strPath) && !PathExists(strPath)) {
+        // Gone since: it is not offered again.
+        m_recentFiles.Remove(strPath);
+        StoreRecentFiles(m_recentFiles);
+        UpdateWindowState();
+    }
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "model/RegisterTable.h"
+#include "files/UserFiles.h"
+#include "model/ProgramHistory.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "translate/CodeTranslator.h"
 #include "ui/toolkit/DeleteKeyList.h"
 #include "ui/toolkit/Dialog.h"
@@ -23,8 +25,12 @@ public:
     CDeleteKeyListCtrl m_list;
     HICON m_hIcon = nullptr;
 
-    // Changes since the last open or save of a program.
+    // Changes since the last open or save of a program; follows the history.
     bool m_bModified = false;
+    CProgramHistory m_history;
+    // The program file the window shows: opened or last saved; "" for none.
+    std::string m_strCurrentFile;
+    CRecentFiles m_recentFiles;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
     // Folder of the last file opened or saved: where the file dialogs start.
@@ -43,7 +49,21 @@ public:
     void DeleteSelectedItems();
     void OnTranslate();
     void OnOpen();
+    // Asks for a name (the 保存 button, 另存为).
     void OnSave();
+    // Writes to the current file without asking once there is one.
+    void OnQuickSave();
+    void OnRecentFile(UINT nId);
+    void OnUndo();
+    void OnRedo();
+    void OnMenuDelete();
+
+    // A change of the program: BeginChange before it, EndChange after it
+    // with the name undo shows ("删除过程 3").
+    void BeginChange();
+    void EndChange(const std::string& strName);
+    // Title, menu entries and the unsaved mark after any change.
+    void UpdateWindowState();
     void OnAbout();
     void OnSimulate();
     // Given to the simulator window: called with the current procedure ID

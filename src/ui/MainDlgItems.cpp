@@ -35,8 +35,10 @@ void CMainDlg::OnAddCondition()
         const Record& head = *pRecord;
         if (WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE],
                                  dlg.m_expr)) {
+            const std::string strName = "添加条件 " + std::to_string(GetRecordId(*pRecord));
+            BeginChange();
             m_store.Append(std::move(pRecord));
-            m_bModified = true;
+            EndChange(strName);
         }
     }
     RefreshList();
@@ -47,8 +49,11 @@ void CMainDlg::OnAddProcedure()
     CProcedureDlg dlg(m_store, &m_regTable, this);
     dlg.m_strID = GetNextProcedureIdText(m_store);
     if (dlg.DoModal() == IDOK) {
-        m_store.Append(BuildFromEditor(dlg, EXEC_COND_ONCE));
-        m_bModified = true;
+        std::unique_ptr<Record> pRecord = BuildFromEditor(dlg, EXEC_COND_ONCE);
+        const std::string strName = "添加过程 " + std::to_string(GetRecordId(*pRecord));
+        BeginChange();
+        m_store.Append(std::move(pRecord));
+        EndChange(strName);
     }
     RefreshList();
 }
@@ -74,9 +79,14 @@ void CMainDlg::EditCondition(Record* pRecord)
     dlg.m_pEditRecord = pRecord;
     if (dlg.DoModal() != IDOK) return;
     const Record& head = dlg.m_record;
+    Record previous = *pRecord;
     if (head.size() > COND_FALSE &&
         WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
+        m_history.CommitRewrite(m_store, pRecord, std::move(previous),
+                                "修改条件 " + std::to_string(GetRecordId(*pRecord)));
+        // OK counts as a change even when nothing differs, as it always has.
         m_bModified = true;
+        UpdateWindowState();
     }
     RefreshList();
 }
@@ -93,8 +103,11 @@ void CMainDlg::EditProcedure(Record* pRecord)
     dlg.m_nExecMode = (*pRecord)[PROC_MODE];
     if (dlg.DoModal() != IDOK) return;
     if (m_store.Contains(pRecord)) {
-        m_store.Replace(pRecord, BuildFromEditor(dlg, (*pRecord)[PROC_MODE]));
-        m_bModified = true;
+        std::unique_ptr<Record> pEdited = BuildFromEditor(dlg, (*pRecord)[PROC_MODE]);
+        const std::string strName = "修改过程 " + std::to_string(GetRecordId(*pEdited));
+        BeginChange();
+        m_store.Replace(pRecord, std::move(pEdited));
+        EndChange(strName);
     }
     dlg.ClearStatements();
     RefreshList();

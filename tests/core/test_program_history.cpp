@@ -139,6 +139,25 @@ TEST(ProgramHistory, StepsUndoInReverseOrderAndSavedStateFollows)
     EXPECT_TRUE(history.IsModified());
 }
 
+TEST(ProgramHistory, RewriteInPlaceUndoesToTheOldContent)
+{
+    CProgramStore store;
+    CRegisterTable table;
+    Fill(store);
+    CProgramHistory history;
+    const std::vector<Record> before = Content(store);
+    Record* pRecord = store.GetAt(2);
+    Record previous = *pRecord;
+    EXPECT_FALSE(history.CommitRewrite(store, pRecord, previous, "修改条件 128"));
+    (*pRecord)[COND_TRUE] = 2;
+    ASSERT_TRUE(history.CommitRewrite(store, pRecord, previous, "修改条件 128"));
+    const std::vector<Record> after = Content(store);
+    ASSERT_TRUE(history.Undo(store, table));
+    EXPECT_EQ(Content(store), before);
+    ASSERT_TRUE(history.Redo(store, table));
+    EXPECT_EQ(Content(store), after);
+}
+
 TEST(ProgramHistory, NoChangeNoStep)
 {
     CProgramStore store;

@@ -32,7 +32,10 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(MenuTexts(pBar),
                   (std::vector<std::vector<std::string>>{
-                      {"文件(&F)", "打开(&O)...\tCtrl+O", "保存(&S)...", "-", "退出(&X)"},
+                      {"文件(&F)", "打开(&O)...\tCtrl+O", "最近打开的文件(&R)", "-", "保存(&S)\tCtrl+S",
+                       "另存为(&A)...\tCtrl+Shift+S", "-", "退出(&X)"},
+                      {"编辑(&E)", "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
+                       "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
                       {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",
                        "模拟运行(&M)...\tF5"},
                       {"帮助(&H)", "关于 Tavrin(&A)..."},
@@ -53,6 +56,9 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
         main.MapDialogRect(&templateRect);
         EXPECT_EQ(listRect.left, templateRect.left);
         EXPECT_EQ(listRect.top, templateRect.top);
+
+        // Redo answers to both of its shortcuts.
+        EXPECT_EQ(main.FindMenuAction(ID_EDIT_REDO)->shortcuts().size(), 2);
 
         main.EnableMenuCommand(ID_FILE_SAVE, FALSE);
         EXPECT_FALSE(main.IsMenuCommandEnabled(ID_FILE_SAVE));

@@ -63,6 +63,15 @@ QAbstractItemView* PrepareEntryClick(CWnd& wnd, int nId, int nIndex, QRect& rect
     return pView;
 }
 
+BOOL ClickEntry(CWnd& wnd, int nId, int nIndex, Qt::MouseButton button) {
+    QRect rect;
+    QAbstractItemView* pView = PrepareEntryClick(wnd, nId, nIndex, rect);
+    if (!pView)
+        return FALSE;
+    QTest::mouseClick(pView->viewport(), button, Qt::NoModifier, rect.center());
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL ClickButton(CWnd& wnd, int nId) {
@@ -114,12 +123,7 @@ BOOL SelectComboEntry(CWnd& wnd, int nId, int nIndex) {
 }
 
 BOOL SelectListEntry(CWnd& wnd, int nId, int nIndex) {
-    QRect rect;
-    QAbstractItemView* pView = PrepareEntryClick(wnd, nId, nIndex, rect);
-    if (!pView)
-        return FALSE;
-    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    return TRUE;
+    return ClickEntry(wnd, nId, nIndex, Qt::LeftButton);
 }
 
 BOOL DoubleClickEntry(CWnd& wnd, int nId, int nIndex) {
@@ -138,10 +142,5 @@ BOOL DoubleClickEntry(CWnd& wnd, int nId, int nIndex) {
 }
 
 BOOL RightClickEntry(CWnd& wnd, int nId, int nIndex) {
-    QRect rect;
-    QAbstractItemView* pView = PrepareEntryClick(wnd, nId, nIndex, rect);
-    if (!pView)
-        return FALSE;
-    QTest::mouseClick(pView->viewport(), Qt::RightButton, Qt::NoModifier, rect.center());
-    return TRUE;
+    return ClickEntry(wnd, nId, nIndex, Qt::RightButton);
 }

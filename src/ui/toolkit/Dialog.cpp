@@ -524,10 +524,13 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwn
             continue;
         }
         const QString text = QString::fromUtf8(item.pszText ? item.pszText : "");
-        const int nTab = text.indexOf('\t');
-        QAction* pAction = stack.back()->addAction(nTab < 0 ? text : text.left(nTab));
-        if (nTab >= 0)
-            pAction->setShortcut(QKeySequence(text.mid(nTab + 1)));
+        // After the first tab, one shortcut per tab; the first is shown.
+        const QStringList parts = text.split('\t');
+        QAction* pAction = stack.back()->addAction(parts.front());
+        QList<QKeySequence> shortcuts;
+        for (int nPart = 1; nPart < parts.size(); ++nPart)
+            shortcuts.push_back(QKeySequence(parts[nPart]));
+        pAction->setShortcuts(shortcuts);
         pAction->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
         pAction->setProperty(kPropCommand, static_cast<uint>(item.nId));
         const UINT nId = item.nId;
@@ -784,6 +787,11 @@ QAction* CDialog::FindMenuAction(UINT nId) const {
 void CDialog::EnableMenuCommand(UINT nId, BOOL bEnable) {
     if (QAction* pAction = FindMenuAction(nId))
         pAction->setEnabled(bEnable != FALSE);
+}
+
+void CDialog::ShowMenuCommand(UINT nId, BOOL bShow) {
+    if (QAction* pAction = FindMenuAction(nId))
+        pAction->setVisible(bShow != FALSE);
 }
 
 BOOL CDialog::IsMenuCommandEnabled(UINT nId) const {

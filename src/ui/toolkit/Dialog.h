@@ -79,6 +79,7 @@ public:
     // While the window runs; no effect (false, "") for a command not in the menu.
     void EnableMenuCommand(UINT nId, BOOL bEnable);
     BOOL IsMenuCommandEnabled(UINT nId) const;
+    void ShowMenuCommand(UINT nId, BOOL bShow);
     void SetMenuCommandText(UINT nId, const char* pszText);  // shortcut part kept
     std::string GetMenuCommandText(UINT nId) const;
     QMenuBar* GetMenuBarWidget() const { return m_pMenuBar; }

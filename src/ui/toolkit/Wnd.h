@@ -208,6 +208,9 @@ protected:                    \
 #define END_MESSAGE_MAP() }
 
 #define ON_COMMAND(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
+#define ON_COMMAND_RANGE(idFirst, idLast, memberFxn)                          \
+    for (UINT nRangeId = (idFirst); nRangeId <= (idLast); ++nRangeId)          \
+        MapCommand(nRangeId, BN_CLICKED, [this, nRangeId] { memberFxn(nRangeId); });
 #define ON_BN_CLICKED(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
 #define ON_EN_KILLFOCUS(id, memberFxn) MapCommand((id), EN_KILLFOCUS, [this] { memberFxn(); });
 #define ON_EN_SETFOCUS(id, memberFxn) MapCommand((id), EN_SETFOCUS, [this] { memberFxn(); });

@@ -1,0 +1,246 @@
+// Simulator passes per second, beside the same program's C text compiled at
+// -O2 with in-memory register accessors; the ratio is the simulator's cost
+// per pass over the C's.
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_programs.h"
+#include "model/ProgramStore.h"
+#include "sim/Simulator.h"
+#include "translate/CodeTranslator.h"
+
+namespace {
+
+using bench::Add;
+
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
+{
+    std::vector<const CExpression*> ptrs;
+    for (const CExpression& e : statements)
+        ptrs.push_back(&e);
+    store.Append(BuildProcedureRecord(nId, nMode, ptrs));
+}
+
+// The demo of the examples folder.
+void BuildDemo(CProgramStore& store)
+{
+    CExpression s0(1), s1(1), s2(1), s3(1);
+    Add(s0, TK_REG_U16, 0x10), Add(s0, TK_EQ), Add(s0, TK_U16, 1);
+    Add(s1, TK_REG_S32, 0x100), Add(s1, TK_EQ), Add(s1, TK_S32, 20000);
+    Add(s2, TK_REG_S16, 0x41), Add(s2, TK_EQ), Add(s2, TK_REG_S16, 0x41), Add(s2, TK_ADD), Add(s2, TK_S16, 1);
+    Add(s3, TK_CALL, 130);
+    AddProcedure(store, 0, EXEC_ONCE, {s0});
+    AddProcedure(store, 1, EXEC_COND_ONCE, {s1});
+    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {s2});
+    AddProcedure(store, 3, EXEC_ALWAYS, {s3});
+    CExpression c128(0), c129(0), c130(0);
+    Add(c128, TK_REG_S32, 0x100), Add(c128, TK_GE), Add(c128, TK_S32, 20000);
+    Add(c129, TK_REG_U16, 0x10), Add(c129, TK_EQ), Add(c129, TK_U16, 0);
+    Add(c130, TK_REG_U16, 0x20), Add(c130, TK_NE), Add(c130, TK_U16, 0);
+    store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
+    store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
+    store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
+}
+
+// 127 procedures, 24 of them always running, 32 statements of about 10
+// tokens each, integer and float arithmetic; runs without faults.
+void BuildLarge(CProgramStore& store)
+{
+    for (int id = 0; id < 127; ++id) {
+        std::vector<CExpression> statements;
+        for (int s = 0; s < 32; ++s) {
+            const uint32_t base = static_cast<uint32_t>((id * 32 + s) * 3) & 0x3FFF;
+            CExpression e(1);
+            if (s % 4 == 3) {
+                Add(e, TK_REG_FP32, 0x4000 + (base & 0xFFE));
+                Add(e, TK_EQ);
+                Add(e, TK_REG_FP32, 0x4000 + ((base + 6) & 0xFFE));
+                Add(e, TK_MUL), Add(e, TK_FP32, FloatBits(0.5f));
+                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 1);
+                Add(e, TK_SUB), Add(e, TK_FP32, FloatBits(1.25f));
+                Add(e, TK_DIV), Add(e, TK_FP32, FloatBits(3.0f));
+            } else {
+                Add(e, s % 2 ? TK_REG_S32 : TK_REG_U16, base);
+                Add(e, TK_EQ);
+                Add(e, TK_REG_S32, base + 2);
+                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 4);
+                Add(e, TK_MUL), Add(e, TK_S16, 3);
+                Add(e, TK_SUB), Add(e, TK_LPAREN), Add(e, TK_REG_U16, base + 5);
+                Add(e, s % 3 ? TK_XOR : TK_DIV), Add(e, TK_S16, 7), Add(e, TK_RPAREN);
+            }
+            statements.push_back(e);
+        }
+        const int mode = id < 24 ? EXEC_ALWAYS : id < 30 ? EXEC_ONCE : id % 2 ? EXEC_COND_ONCE : EXEC_COND_CONTINUOUS;
+        AddProcedure(store, id, mode, statements);
+    }
+    // Switch the current procedure around among the cases.
+    for (int i = 0; i < 4; ++i) {
+        CExpression c(0);
+        Add(c, TK_REG_U16, 0x0002 + static_cast<uint32_t>(i) * 7), Add(c, TK_GT), Add(c, TK_U16, 30000);
+        store.Append(BuildConditionRecord(128 + i, SOURCE_GLOBAL, static_cast<uint8_t>(30 + 2 * i),
+                                          static_cast<uint8_t>(31 + 2 * i), c));
+    }
+}
+
+CSimulator& LoadedSimulator(const CProgramStore& store)
+{
+    static CSimulator sim;
+    std::vector<CTypeProblem> problems;
+    if (!sim.Load(store, CSimSettings(), &problems))
+        bench::Die("benchmark program refused");
+    return sim;
+}
+
+// The C text with in-memory accessors, compiled at -O2 into a library; null
+// where no compiler is present.
+using RunFn = int (*)(long);
+RunFn CompileC(const CProgramStore& store)
+{
+    CCodeTranslator translator;
+    translator.Reset();
+    for (size_t i = 0; i < store.GetCount(); ++i)
+        translator.AddItem(store.GetAt(i));
+    std::string text = "#include <setjmp.h>\n#define main tavrin_c_main\n" + translator.BuildProgramText();
+    text += R"(
+static unsigned short g_aRegs[65536];
+static jmp_buf g_jump;
+static long g_nLeft;
+static unsigned Get32(unsigned short a) { return g_aRegs[a] | ((unsigned)g_aRegs[(unsigned short)(a + 1)] << 16); }
+static void Set32(unsigned short a, unsigned v) { g_aRegs[a] = (unsigned short)v; g_aRegs[(unsigned short)(a + 1)] = (unsigned short)(v >> 16); }
+short REG_GetS16(unsigned short a) { return (short)g_aRegs[a]; }
+unsigned short REG_GetU16(unsigned short a) { return g_aRegs[a]; }
+long REG_GetS32(unsigned short a) { return (long)(int)Get32(a); }
+unsigned long REG_GetU32(unsigned short a) { return Get32(a); }
+float REG_GetFP32(unsigned short a) { unsigned b = Get32(a); float f; __builtin_memcpy(&f, &b, 4); return f; }
+void REG_SetS16(unsigned short a, short d) { g_aRegs[a] = (unsigned short)d; }
+void REG_SetU16(unsigned short a, unsigned short d) { g_aRegs[a] = d; }
+void REG_SetS32(unsigned short a, long d) { Set32(a, (unsigned)d); }
+void REG_SetU32(unsigned short a, unsigned long d) { Set32(a, (unsigned)d); }
+void REG_SetFP32(unsigned short a, float d) { unsigned b; __builtin_memcpy(&b, &d, 4); Set32(a, b); }
+void OSDelay1Ms(void) { if (--g_nLeft <= 0) longjmp(g_jump, 1); }
+int tavrin_run(long n) { g_nLeft = n; if (setjmp(g_jump) == 0) tavrin_c_main(); return 0; }
+)";
+    char dir[] = "/tmp/tavrin_bench_sim_XXXXXX";
+    if (!mkdtemp(dir))
+        return nullptr;
+    const std::string src = std::string(dir) + "/program.c";
+    const std::string lib = std::string(dir) + "/program.so";
+    std::ofstream(src, std::ios::binary) << text;
+    const std::string command = "cc -O2 -std=gnu11 -fwrapv -w -shared -fPIC " + src + " -o " + lib;
+    if (std::system(command.c_str()) != 0)
+        return nullptr;
+    void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return handle ? reinterpret_cast<RunFn>(dlsym(handle, "tavrin_run")) : nullptr;
+}
+
+constexpr long kPassesPerRun = 1000;
+
+double CNanosPerPass(RunFn run)
+{
+    run(kPassesPerRun);  // warm
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kRuns = 60;
+    for (int i = 0; i < kRuns; ++i)
+        run(kPassesPerRun);
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / (kRuns * kPassesPerRun);
+}
+
+void RunSimulator(benchmark::State& state, const CProgramStore& store, RunFn cRun)
+{
+    CSimulator& sim = LoadedSimulator(store);
+    sim.Reset();
+    sim.Step();
+    for (auto _ : state) {
+        if (sim.RunPasses(kPassesPerRun) != kPassesPerRun)
+            bench::Die("benchmark program faulted");
+    }
+    state.SetItemsProcessed(state.iterations() * kPassesPerRun);
+    const double simNanos = state.iterations() ? 0 : 0;
+    (void)simNanos;
+    if (cRun) {
+        const double cNanos = CNanosPerPass(cRun);
+        state.counters["c_ns_per_pass"] = cNanos;
+        state.counters["ratio_to_c"] = benchmark::Counter(
+            kPassesPerRun * cNanos * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+    }
+}
+
+const CProgramStore& Demo()
+{
+    static CProgramStore store;
+    if (store.IsEmpty())
+        BuildDemo(store);
+    return store;
+}
+
+const CProgramStore& Large()
+{
+    static CProgramStore store;
+    if (store.IsEmpty())
+        BuildLarge(store);
+    return store;
+}
+
+void BM_SimDemo(benchmark::State& state)
+{
+    static RunFn c = CompileC(Demo());
+    RunSimulator(state, Demo(), c);
+}
+
+void BM_SimLarge(benchmark::State& state)
+{
+    static RunFn c = CompileC(Large());
+    RunSimulator(state, Large(), c);
+}
+
+// The C text alone, side by side with the simulator.
+void BM_CLarge(benchmark::State& state)
+{
+    static RunFn c = CompileC(Large());
+    if (!c) {
+        state.SkipWithError("no C compiler");
+        return;
+    }
+    for (auto _ : state)
+        c(kPassesPerRun);
+    state.SetItemsProcessed(state.iterations() * kPassesPerRun);
+}
+
+// One simulated minute of the large program, load included.
+void BM_SimLargeMinute(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CSimulator sim;
+        if (!sim.Load(Large(), CSimSettings(), nullptr) || sim.RunPasses(60001) != 60001)
+            bench::Die("benchmark program faulted");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SimDemo);
+BENCHMARK(BM_SimLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimLargeMinute)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

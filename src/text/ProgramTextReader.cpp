@@ -1,0 +1,808 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "model/RegisterTable.h"
+#include "model/Expression.h"
+#include "model/ProgramStore.h"
+#include "text/ProgramText.h"
+#include "text/TextSyntax.h"
+
+using namespace text_syntax;
+
+namespace {
+
+constexpr int PROCEDURE_ID_LAST = 126;
+constexpr int CONDITION_ID_FIRST = 128;
+constexpr int CONDITION_ID_LAST = 254;
+
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsWordChar(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+int HexValue(char c)
+{
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+// Length of the UTF-8 sequence at p (up to end), or 0 when it is not one.
+size_t Utf8Length(const char* p, const char* end)
+{
+    const unsigned char c = static_cast<unsigned char>(*p);
+    size_t n;
+    uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
+    else return 0;
+    if (static_cast<size_t>(end - p) < n) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        const unsigned char d = static_cast<unsigned char>(p[i]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// The display symbols of the item list and the editors' keys, read as
+// their ASCII operators.
+struct WideOperator {
+    const char* pszText;
+    int32_t nKind;
+};
+const WideOperator kWideOperators[] = {
+    {"＋", TK_ADD}, {"－", TK_SUB}, {"×", TK_MUL}, {"／", TK_DIV}, {"÷", TK_DIV}, {"（", TK_LPAREN},
+    {"）", TK_RPAREN}, {"＜", TK_LT}, {"＞", TK_GT}, {"＝", TK_EQ}, {"≤", TK_LE}, {"≥", TK_GE}, {"≠", TK_NE},
+};
+
+const char kIdeographicSpace[] = "\xE3\x80\x80";
+
+class CTextReader {
+public:
+    CTextReader(const std::string& text, const CRegisterTable* pTable) : m_text(text), m_pTable(pTable) {}
+
+    bool Run(std::vector<std::unique_ptr<Record>>& records, TextError& error);
+
+private:
+    // ---- the current line
+    // Byte offset of the next character that is not white space, from nAt.
+    size_t SkipSpace(size_t nAt) const;
+    bool IsSpaceAt(size_t nAt) const;
+    bool StartsWith(size_t nAt, const char* pszText) const;
+    bool StartsWithWord(size_t nAt, const char* pszWord) const;
+    // A field: non-space bytes from nAt.
+    size_t FieldEnd(size_t nAt) const;
+
+    bool Fail(size_t nAt, const std::string& message);
+    bool CheckLine();
+
+    // ---- items
+    bool ReadHeader(size_t nAt, bool bCondition);
+    bool FinishItem();
+    bool ReadId(size_t nAt, size_t nEnd, int nFirst, int nLast, const char* pszRangeMessage, int& nId);
+    bool ReadSource(size_t nAt, size_t nEnd, uint8_t& value);
+    bool ReadTarget(size_t nAt, size_t nEnd, uint8_t& value);
+    bool ReadMode(size_t nAt, size_t nEnd, int& nMode);
+    bool ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const char* pszAlias);
+
+    // ---- expressions
+    bool ReadExpressionLine(size_t nAt);
+    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity);
+    bool ReadToken(size_t& nAt, bool bExpectOperand, Token& token);
+    bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
+    bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token);
+    bool ReadRegister(size_t& nAt, Token& token);
+    bool ReadRegisterName(size_t& nAt, uint32_t& address);
+    bool ReadJump(size_t& nAt, int32_t nKind, Token& token);
+    std::string RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand, long nDepth) const;
+    std::string IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const;
+
+    const std::string& m_text;
+    const CRegisterTable* m_pTable;
+    TextError m_error;
+
+    // Current line: [m_nLineStart, m_nLineEnd) of m_text, comment cut off.
+    int m_nLine = 0;
+    size_t m_nLineStart = 0;
+    size_t m_nLineEnd = 0;
+
+    // The item being read.
+    bool m_bInItem = false;
+    bool m_bCondition = false;
+    int m_nItemLine = 0;
+    int m_nId = 0;
+    int m_nMode = 0;
+    uint8_t m_source = 0, m_true = 0, m_false = 0;
+    bool m_bHasExpression = false;
+    CExpression m_condition{0};
+    std::vector<CExpression> m_statements;
+    size_t m_nStoredLength = 0;
+
+    std::map<int, int> m_idLines;  // ID -> line of its header
+    std::vector<std::unique_ptr<Record>> m_records;
+};
+
+bool CTextReader::IsSpaceAt(size_t nAt) const
+{
+    if (nAt >= m_nLineEnd) return false;
+    return IsAsciiSpace(m_text[nAt]) || StartsWith(nAt, kIdeographicSpace);
+}
+
+size_t CTextReader::SkipSpace(size_t nAt) const
+{
+    while (nAt < m_nLineEnd) {
+        if (IsAsciiSpace(m_text[nAt])) ++nAt;
+        else if (StartsWith(nAt, kIdeographicSpace)) nAt += 3;
+        else break;
+    }
+    return nAt;
+}
+
+bool CTextReader::StartsWith(size_t nAt, const char* pszText) const
+{
+    const size_t n = std::strlen(pszText);
+    return nAt + n <= m_nLineEnd && m_text.compare(nAt, n, pszText) == 0;
+}
+
+bool CTextReader::StartsWithWord(size_t nAt, const char* pszWord) const
+{
+    const size_t n = std::strlen(pszWord);
+    return StartsWith(nAt, pszWord) && (nAt + n == m_nLineEnd || IsSpaceAt(nAt + n));
+}
+
+size_t CTextReader::FieldEnd(size_t nAt) const
+{
+    while (nAt < m_nLineEnd && !IsSpaceAt(nAt)) ++nAt;
+    return nAt;
+}
+
+bool CTextReader::Fail(size_t nAt, const std::string& message)
+{
+    m_error.nLine = m_nLine;
+    // Columns count characters: the line is valid UTF-8 by now.
+    int nColumn = 1;
+    for (size_t i = m_nLineStart; i < nAt && i < m_text.size(); ++i)
+        if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) ++nColumn;
+    m_error.nColumn = nColumn;
+    m_error.strMessage = message;
+    return false;
+}
+
+// UTF-8, no control characters; cuts the comment off the line.
+bool CTextReader::CheckLine()
+{
+    const char* const pBegin = m_text.data();
+    const char* const pEnd = pBegin + m_nLineEnd;
+    size_t nCut = m_nLineEnd;
+    for (size_t i = m_nLineStart; i < m_nLineEnd;) {
+        const unsigned char c = static_cast<unsigned char>(m_text[i]);
+        if (c < 0x20 && c != '\t') {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", c);
+            return Fail(i, std::string("文本中有控制字符 U+") + code);
+        }
+        if (c == 0x7F) return Fail(i, "文本中有控制字符 U+007F");
+        const size_t n = Utf8Length(pBegin + i, pEnd);
+        if (n == 0) return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
+        if (nCut == m_nLineEnd && (c == '#' || (c == '/' && i + 1 < m_nLineEnd && m_text[i + 1] == '/')))
+            nCut = i;
+        i += n;
+    }
+    m_nLineEnd = nCut;
+    // Trailing white space carries nothing.
+    while (m_nLineEnd > m_nLineStart) {
+        if (IsAsciiSpace(m_text[m_nLineEnd - 1])) --m_nLineEnd;
+        else if (m_nLineEnd - m_nLineStart >= 3 && m_text.compare(m_nLineEnd - 3, 3, kIdeographicSpace) == 0)
+            m_nLineEnd -= 3;
+        else break;
+    }
+    return true;
+}
+
+bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& error)
+{
+    size_t nAt = 0;
+    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0) nAt = 3;
+    bool bOk = true;
+    while (bOk && nAt < m_text.size()) {
+        ++m_nLine;
+        size_t nEnd = m_text.find('\n', nAt);
+        const size_t nNext = nEnd == std::string::npos ? m_text.size() : nEnd + 1;
+        if (nEnd == std::string::npos) nEnd = m_text.size();
+        // Texts that went through Windows keep their CR.
+        if (nEnd > nAt && m_text[nEnd - 1] == '\r') --nEnd;
+        m_nLineStart = nAt;
+        m_nLineEnd = nEnd;
+        nAt = nNext;
+        if (!CheckLine()) {
+            bOk = false;
+            break;
+        }
+        const size_t nFirst = SkipSpace(m_nLineStart);
+        if (nFirst >= m_nLineEnd) continue;
+        if (StartsWithWord(nFirst, kProcedure)) bOk = ReadHeader(nFirst, false);
+        else if (StartsWithWord(nFirst, kCondition)) bOk = ReadHeader(nFirst, true);
+        else bOk = ReadExpressionLine(nFirst);
+    }
+    if (bOk) {
+        // An error about the last item points at its header.
+        bOk = FinishItem();
+    }
+    if (!bOk) {
+        error = m_error;
+        records.clear();
+        return false;
+    }
+    records = std::move(m_records);
+    error = TextError();
+    return true;
+}
+
+// ---------------------------------------------------------------- items
+
+bool CTextReader::ReadId(size_t nAt, size_t nEnd, int nFirst, int nLast, const char* pszRangeMessage, int& nId)
+{
+    if (nAt >= nEnd) return Fail(nAt, pszRangeMessage);
+    long nValue = 0;
+    for (size_t i = nAt; i < nEnd; ++i) {
+        if (!IsDigit(m_text[i])) return Fail(nAt, pszRangeMessage);
+        nValue = std::min(nValue * 10 + (m_text[i] - '0'), 100000L);
+    }
+    if (nValue < nFirst || nValue > nLast) return Fail(nAt, pszRangeMessage);
+    nId = static_cast<int>(nValue);
+    return true;
+}
+
+bool CTextReader::ReadMode(size_t nAt, size_t nEnd, int& nMode)
+{
+    const std::string word = m_text.substr(nAt, nEnd - nAt);
+    for (int i = 0; i < 4; ++i) {
+        if (word == kModeNames[i]) {
+            nMode = i;
+            return true;
+        }
+    }
+    if (word == kModeOnceEditorName) {
+        nMode = EXEC_ONCE;
+        return true;
+    }
+    return Fail(nAt, "执行方式应为 条件单次、条件常态、常态执行 或 单次执行");
+}
+
+bool CTextReader::ReadSource(size_t nAt, size_t nEnd, uint8_t& value)
+{
+    static const char* const kMessage = "源应为 0~126 的过程ID、全局 或 函数";
+    if (nAt >= nEnd) return Fail(nAt, kMessage);
+    const std::string word = m_text.substr(nAt, nEnd - nAt);
+    if (word == kGlobal) value = SOURCE_GLOBAL;
+    else if (word == kFunction) value = SOURCE_FUNCTION;
+    else {
+        int nId = 0;
+        if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId)) return false;
+        value = static_cast<uint8_t>(nId);
+    }
+    return true;
+}
+
+bool CTextReader::ReadTarget(size_t nAt, size_t nEnd, uint8_t& value)
+{
+    static const char* const kMessage = "目标应为 0~126 的过程ID 或 无效";
+    if (nAt >= nEnd) return Fail(nAt, kMessage);
+    if (m_text.compare(nAt, nEnd - nAt, kNone) == 0 && nEnd - nAt == std::strlen(kNone)) {
+        value = TARGET_NONE;
+        return true;
+    }
+    int nId = 0;
+    if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId)) return false;
+    value = static_cast<uint8_t>(nId);
+    return true;
+}
+
+bool CTextReader::ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const char* pszAlias)
+{
+    const std::string word = m_text.substr(nAt, nEnd - nAt);
+    if (word == pszWord || Upper(word) == pszWord || (pszAlias && word == pszAlias)) return true;
+    return Fail(nAt, std::string("此处应为“") + pszWord + "”");
+}
+
+bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
+{
+    if (!FinishItem()) return false;
+    // The fields after the keyword, with their offsets.
+    std::vector<std::pair<size_t, size_t>> fields;
+    nAt = SkipSpace(nAt + std::strlen(bCondition ? kCondition : kProcedure));
+    while (nAt < m_nLineEnd) {
+        const size_t nEnd = FieldEnd(nAt);
+        fields.emplace_back(nAt, nEnd);
+        nAt = SkipSpace(nEnd);
+    }
+    const size_t nWanted = bCondition ? 7 : 2;
+    auto field = [&](size_t i) {
+        return i < fields.size() ? fields[i] : std::make_pair(m_nLineEnd, m_nLineEnd);
+    };
+
+    m_bInItem = true;
+    m_bCondition = bCondition;
+    m_nItemLine = m_nLine;
+    m_bHasExpression = false;
+    m_statements.clear();
+    m_condition.RemoveAllTokens();
+    m_nStoredLength = PROC_STATEMENTS;
+
+    if (!bCondition) {
+        if (!ReadId(field(0).first, field(0).second, 0, PROCEDURE_ID_LAST, "过程ID应在0~126之间", m_nId))
+            return false;
+        if (fields.size() < 2)
+            return Fail(m_nLineEnd, "缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）");
+        if (!ReadMode(field(1).first, field(1).second, m_nMode)) return false;
+    } else {
+        if (!ReadId(field(0).first, field(0).second, CONDITION_ID_FIRST, CONDITION_ID_LAST,
+                    "条件ID应在128~254之间", m_nId))
+            return false;
+        if (fields.size() < nWanted)
+            return Fail(m_nLineEnd, "条件行应为：条件 ID 源 S TRUE T FALSE F");
+        if (!ExpectWord(field(1).first, field(1).second, kSource, nullptr)) return false;
+        if (!ReadSource(field(2).first, field(2).second, m_source)) return false;
+        if (!ExpectWord(field(3).first, field(3).second, kTrue, "真")) return false;
+        if (!ReadTarget(field(4).first, field(4).second, m_true)) return false;
+        if (!ExpectWord(field(5).first, field(5).second, kFalse, "假")) return false;
+        if (!ReadTarget(field(6).first, field(6).second, m_false)) return false;
+        // The condition editor's own checks on OK.
+        if (m_source <= PROCEDURE_ID_LAST && (m_source == m_true || m_source == m_false))
+            return Fail(field(m_source == m_true ? 4 : 6).first, "源ID不能与目标ID相同");
+        if (m_true == m_false) return Fail(field(6).first, "两目标ID不能相同");
+    }
+    if (fields.size() > nWanted) return Fail(fields[nWanted].first, "此行末尾有多余的内容");
+
+    const auto found = m_idLines.find(m_nId);
+    if (found != m_idLines.end())
+        return Fail(field(0).first, std::string(bCondition ? "条件 " : "过程 ") + std::to_string(m_nId) +
+                                        " 已在第 " + std::to_string(found->second) + " 行定义");
+    m_idLines[m_nId] = m_nLine;
+    return true;
+}
+
+bool CTextReader::FinishItem()
+{
+    if (!m_bInItem) return true;
+    m_bInItem = false;
+    if (m_bCondition) {
+        if (!m_bHasExpression) {
+            m_error.nLine = m_nItemLine;
+            m_error.nColumn = 1;
+            m_error.strMessage = "条件 " + std::to_string(m_nId) + " 缺少表达式（应在条件行的下一行）";
+            return false;
+        }
+        auto rec = BuildConditionRecord(m_nId, m_source, m_true, m_false, m_condition);
+        // The size was checked token by token; this cannot fail.
+        if (!rec) {
+            m_error = TextError{m_nItemLine, 1, "条件表达式过长"};
+            return false;
+        }
+        m_records.push_back(std::move(rec));
+        return true;
+    }
+    std::vector<const CExpression*> statements;
+    statements.reserve(m_statements.size());
+    for (const CExpression& s : m_statements) statements.push_back(&s);
+    m_records.push_back(BuildProcedureRecord(m_nId, m_nMode, statements));
+    m_statements.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- expressions
+
+bool CTextReader::ReadExpressionLine(size_t nAt)
+{
+    if (!m_bInItem) return Fail(nAt, "语句之前缺少“过程”或“条件”行");
+    if (StartsWithWord(nAt, kDamaged))
+        return Fail(nAt, "这条语句在程序文件中已损坏（只列出了原始字节），不能读入");
+    if (m_bCondition) {
+        if (m_bHasExpression) return Fail(nAt, "条件只能有一行表达式");
+        if (!ReadExpression(nAt, m_condition, CONDITION_PACK_CAPACITY)) return false;
+        m_bHasExpression = true;
+        return true;
+    }
+    CExpression statement(1);
+    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY)) return false;
+    const size_t nSize = static_cast<size_t>(statement.GetPackedSize(STATEMENT_PACK_CAPACITY));
+    if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
+        return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
+    m_nStoredLength += nSize;
+    m_statements.push_back(std::move(statement));
+    return true;
+}
+
+bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
+{
+    const int bStatement = expr.m_bStatementStyle;
+    bool bExpectOperand = true;
+    long nDepth = 0;
+    size_t nTokenEnd = nAt;
+    for (nAt = SkipSpace(nAt); nAt < m_nLineEnd; nAt = SkipSpace(nAt)) {
+        const size_t nStart = nAt;
+        Token token;
+        if (!ReadToken(nAt, bExpectOperand, token)) return false;
+        if (!expr.AddToken(token.nKind, token.nValue))
+            return Fail(nStart, RefusalMessage(expr, token.nKind, bExpectOperand, nDepth));
+        if (expr.GetPackedSize(nCapacity) > nCapacity) {
+            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
+        }
+        nTokenEnd = nAt;
+        const int32_t k = token.nKind;
+        if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN) bExpectOperand = false;
+        else bExpectOperand = true;
+        if (k == TK_LPAREN) ++nDepth;
+        if (k == TK_RPAREN) --nDepth;
+    }
+    if (!expr.IsValid(1)) return Fail(nTokenEnd, IncompleteMessage(expr, bExpectOperand, nDepth));
+    return true;
+}
+
+std::string CTextReader::RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand,
+                                        long nDepth) const
+{
+    const auto& tokens = expr.GetTokens();
+    const bool bOperand = IsLiteralKind(nKind) || IsRegisterKind(nKind);
+    const bool bComparison = nKind == TK_LT || nKind == TK_GT || nKind == TK_LE || nKind == TK_GE || nKind == TK_NE;
+    if (expr.m_bStatementStyle) {
+        if (tokens.empty()) return "语句应以寄存器赋值或 CALL、GOTO 开始";
+        if (IsJumpKind(tokens[0].nKind)) return "CALL、GOTO 之后不能再有内容";
+        if (IsJumpKind(nKind)) return "CALL、GOTO 只能单独成为一条语句";
+        if (tokens.size() == 1) return "寄存器之后应为“=”";
+        if (nKind == TK_EQ) return "一条语句只能有一个“=”";
+        if (bComparison) return "比较运算符只能用于条件";
+    } else if (IsJumpKind(nKind)) {
+        return "条件中不能使用 CALL 或 GOTO";
+    }
+    if (nKind == TK_RPAREN && !bExpectOperand && nDepth == 0) return "多余的“)”";
+    if (bExpectOperand)
+        return expr.m_bStatementStyle ? "此处应为数值、寄存器、“(”或“~”" : "此处应为数值、寄存器、“(”或 NOT";
+    if (bOperand || nKind == TK_LPAREN || nKind == TK_NOT) return "此处应为运算符或“)”";
+    return "此处不能使用该运算符";
+}
+
+std::string CTextReader::IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const
+{
+    if (expr.m_bStatementStyle && expr.GetTokenCount() == 1) return "寄存器之后应为“=”";
+    if (expr.m_bStatementStyle && expr.GetTokenCount() == 2) return "“=”之后缺少表达式";
+    if (bExpectOperand) return "表达式不完整，末尾缺少数值或寄存器";
+    if (nDepth > 0) return "缺少“)”";
+    return "表达式不完整";
+}
+
+bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
+{
+    const size_t nStart = nAt;
+    const char c = m_text[nAt];
+    auto op = [&](int32_t nKind, size_t nLength) {
+        token = Token{nKind, 0};
+        nAt += nLength;
+        return true;
+    };
+    if (IsDigit(c) || (c == '.' && nAt + 1 < m_nLineEnd && IsDigit(m_text[nAt + 1])))
+        return ReadNumber(nAt, false, nStart, token);
+    if (c == '-' && bExpectOperand && nAt + 1 < m_nLineEnd) {
+        const char d = m_text[nAt + 1];
+        if (IsDigit(d) || d == '.') {
+            ++nAt;
+            return ReadNumber(nAt, true, nStart, token);
+        }
+        if (d == 'i' || d == 'I' || d == 'n' || d == 'N') {
+            size_t nWordEnd = nAt + 1;
+            while (nWordEnd < m_nLineEnd && IsWordChar(m_text[nWordEnd])) ++nWordEnd;
+            const std::string word = Upper(m_text.substr(nAt + 1, nWordEnd - nAt - 1));
+            if (word == "INF" || word == "NAN") {
+                nAt = nWordEnd;
+                return ReadFloatWord(nAt, true, nStart, word, token);
+            }
+        }
+    }
+    switch (c) {
+    case '+': return op(TK_ADD, 1);
+    case '-': return op(TK_SUB, 1);
+    case '*': return op(TK_MUL, 1);
+    case '/': return op(TK_DIV, 1);
+    case '&': return op(TK_AND, StartsWith(nAt, "&&") ? 2 : 1);
+    case '|': return op(TK_OR, StartsWith(nAt, "||") ? 2 : 1);
+    case '~': return op(TK_NOT, 1);
+    case '^': return op(TK_XOR, 1);
+    case '(': return op(TK_LPAREN, 1);
+    case ')': return op(TK_RPAREN, 1);
+    case '!': return StartsWith(nAt, "!=") ? op(TK_NE, 2) : op(TK_NOT, 1);
+    case '<': return StartsWith(nAt, "<=") ? op(TK_LE, 2) : op(TK_LT, 1);
+    case '>': return StartsWith(nAt, ">=") ? op(TK_GE, 2) : op(TK_GT, 1);
+    case '=': return op(TK_EQ, StartsWith(nAt, "==") ? 2 : 1);
+    default: break;
+    }
+    for (const WideOperator& w : kWideOperators)
+        if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+
+    if (IsWordChar(c)) {
+        size_t nWordEnd = nAt;
+        while (nWordEnd < m_nLineEnd && IsWordChar(m_text[nWordEnd])) ++nWordEnd;
+        const std::string word = Upper(m_text.substr(nAt, nWordEnd - nAt));
+        if (word == "REG") {
+            nAt = nWordEnd;
+            return ReadRegister(nAt, token);
+        }
+        if (word == "CALL" || word == "GOTO") {
+            nAt = nWordEnd;
+            return ReadJump(nAt, word == "CALL" ? TK_CALL : TK_GOTO, token);
+        }
+        if (word == "INF" || word == "NAN") {
+            nAt = nWordEnd;
+            return ReadFloatWord(nAt, false, nStart, word, token);
+        }
+        static const struct {
+            const char* pszWord;
+            int32_t nKind;
+        } kWords[] = {{"AND", TK_AND}, {"OR", TK_OR}, {"NOT", TK_NOT}, {"XOR", TK_XOR}};
+        for (const auto& w : kWords)
+            if (word == w.pszWord) return op(w.nKind, nWordEnd - nAt);
+        return Fail(nStart, "无法识别“" + m_text.substr(nAt, nWordEnd - nAt) + "”");
+    }
+    const size_t nChar = std::max<size_t>(1, Utf8Length(m_text.data() + nAt, m_text.data() + m_nLineEnd));
+    return Fail(nStart, "无法识别的字符“" + m_text.substr(nAt, nChar) + "”");
+}
+
+bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token)
+{
+    uint32_t nBits = word == "INF" ? 0x7F800000u : kPlainNanBits;
+    if (word == "NAN" && nAt < m_nLineEnd && m_text[nAt] == '(') {
+        // nan(0xXXXXXXXX): a NaN given by its bits.
+        size_t i = nAt + 1;
+        if (!StartsWith(i, "0x") && !StartsWith(i, "0X"))
+            return Fail(i, "nan(…) 中应为 0x 加 8 位十六进制的位模式");
+        i += 2;
+        uint64_t nValue = 0;
+        const size_t nDigits = i;
+        while (i < m_nLineEnd && IsHexDigit(m_text[i])) {
+            nValue = std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
+            ++i;
+        }
+        if (i == nDigits || nValue > 0xFFFFFFFFull)
+            return Fail(nDigits, "nan(…) 中应为 0x 加 8 位十六进制的位模式");
+        if (i >= m_nLineEnd || m_text[i] != ')') return Fail(i, "缺少“)”");
+        nBits = static_cast<uint32_t>(nValue);
+        if ((nBits & 0x7F800000u) != 0x7F800000u || (nBits & 0x007FFFFFu) == 0)
+            return Fail(nDigits, "nan(…) 中的位模式不是 NaN");
+        nAt = i + 1;
+    }
+    if (nAt < m_nLineEnd && (IsWordChar(m_text[nAt]) || m_text[nAt] == '.'))
+        return Fail(nStart, "无法识别的数值");
+    if (bNegative) nBits ^= 0x80000000u;
+    token = Token{TK_FP32, nBits};
+    return true;
+}
+
+bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token)
+{
+    const size_t nDigits = nAt;
+    bool bHex = false;
+    bool bReal = false;
+    if (StartsWith(nAt, "0x") || StartsWith(nAt, "0X")) {
+        bHex = true;
+        nAt += 2;
+        while (nAt < m_nLineEnd && IsHexDigit(m_text[nAt])) ++nAt;
+        if (nAt == nDigits + 2) return Fail(nStart, "0x 之后缺少十六进制数字");
+    } else {
+        while (nAt < m_nLineEnd && IsDigit(m_text[nAt])) ++nAt;
+        if (nAt < m_nLineEnd && m_text[nAt] == '.') {
+            bReal = true;
+            ++nAt;
+            while (nAt < m_nLineEnd && IsDigit(m_text[nAt])) ++nAt;
+        }
+        if (nAt < m_nLineEnd && (m_text[nAt] == 'e' || m_text[nAt] == 'E')) {
+            size_t i = nAt + 1;
+            if (i < m_nLineEnd && (m_text[i] == '+' || m_text[i] == '-')) ++i;
+            if (i < m_nLineEnd && IsDigit(m_text[i])) {
+                bReal = true;
+                while (i < m_nLineEnd && IsDigit(m_text[i])) ++i;
+                nAt = i;
+            }
+        }
+    }
+    const size_t nNumberEnd = nAt;
+    while (nAt < m_nLineEnd && (IsWordChar(m_text[nAt]) || m_text[nAt] == '.')) ++nAt;
+    const std::string suffix = Upper(m_text.substr(nNumberEnd, nAt - nNumberEnd));
+    const std::string number = m_text.substr(nDigits, nNumberEnd - nDigits);
+
+    int nType;
+    if (suffix.empty()) nType = bReal ? TK_FP32 : TK_S16;
+    else if (suffix == "U") nType = TK_U16;
+    else if (suffix == "L") nType = TK_S32;
+    else if (suffix == "UL" || suffix == "LU") nType = TK_U32;
+    else if (suffix == "F" && !bHex) nType = TK_FP32;
+    else return Fail(nNumberEnd, "无法识别的数值后缀“" + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
+                                     "”（应为 u、l、ul 或 f）");
+    if (bReal && nType != TK_FP32) return Fail(nStart, "带小数点或指数的数值只能是 FP32（后缀 f）");
+
+    if (nType == TK_FP32) {
+        float f = 0;
+        const auto res = std::from_chars(number.data(), number.data() + number.size(), f);
+        if (res.ec == std::errc::result_out_of_range) return Fail(nStart, "数值超出 FP32 的范围");
+        if (res.ec != std::errc() || res.ptr != number.data() + number.size()) return Fail(nStart, "无法识别的数值");
+        if (bNegative) f = -f;
+        uint32_t nBits;
+        std::memcpy(&nBits, &f, sizeof nBits);
+        token = Token{TK_FP32, nBits};
+        return true;
+    }
+
+    // The magnitude, saturated well past every type's range.
+    uint64_t nValue = 0;
+    const uint64_t kCap = 1ull << 40;
+    for (size_t i = bHex ? 2 : 0; i < number.size(); ++i)
+        nValue = std::min(bHex ? (nValue << 4) | static_cast<uint64_t>(HexValue(number[i]))
+                               : nValue * 10 + static_cast<uint64_t>(number[i] - '0'),
+                          kCap);
+    struct Range {
+        int64_t nMin;
+        int64_t nMax;
+        uint64_t nBitsMax;  // a hexadecimal literal is the type's bit pattern
+        const char* pszText;
+    };
+    static const Range kRanges[4] = {
+        {-32768, 32767, 0xFFFF, "S16 的范围（-32768~32767）"},
+        {0, 65535, 0xFFFF, "U16 的范围（0~65535）"},
+        {-2147483648LL, 2147483647LL, 0xFFFFFFFFull, "S32 的范围（-2147483648~2147483647）"},
+        {0, 4294967295LL, 0xFFFFFFFFull, "U32 的范围（0~4294967295）"},
+    };
+    const Range& range = kRanges[nType];
+    uint32_t nBits;
+    if (bHex && !bNegative) {
+        if (nValue > range.nBitsMax) return Fail(nStart, std::string("数值超出 ") + range.pszText);
+        nBits = static_cast<uint32_t>(nValue);
+    } else {
+        const int64_t nSigned = bNegative ? -static_cast<int64_t>(nValue) : static_cast<int64_t>(nValue);
+        if (nSigned < range.nMin || nSigned > range.nMax)
+            return Fail(nStart, std::string("数值超出 ") + range.pszText);
+        nBits = static_cast<uint32_t>(static_cast<uint64_t>(nSigned));
+    }
+    // What the packed form gives back: 16-bit values with their upper bits clear.
+    if (nType == TK_S16 || nType == TK_U16) nBits &= 0xFFFF;
+    token = Token{nType, nBits};
+    return true;
+}
+
+bool CTextReader::ReadRegister(size_t& nAt, Token& token)
+{
+    nAt = SkipSpace(nAt);
+    if (nAt >= m_nLineEnd || m_text[nAt] != '[') return Fail(nAt, "REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]");
+    nAt = SkipSpace(nAt + 1);
+    size_t nTypeEnd = nAt;
+    while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
+    const std::string type = Upper(m_text.substr(nAt, nTypeEnd - nAt));
+    int nType = -1;
+    for (int i = 0; i < 5; ++i)
+        if (type == kTypeNames[i]) nType = i;
+    if (nType < 0) return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
+    nAt = SkipSpace(nTypeEnd);
+    if (nAt >= m_nLineEnd || m_text[nAt] != ',') return Fail(nAt, "寄存器类型之后应为“,”和地址");
+    nAt = SkipSpace(nAt + 1);
+
+    uint32_t address = 0;
+    if (StartsWith(nAt, "0x") || StartsWith(nAt, "0X")) {
+        const size_t nDigits = nAt + 2;
+        size_t i = nDigits;
+        uint64_t nValue = 0;
+        while (i < m_nLineEnd && IsHexDigit(m_text[i])) {
+            nValue = std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
+            ++i;
+        }
+        if (i == nDigits) return Fail(nAt, "0x 之后缺少十六进制数字");
+        if (nValue > 0xFFFF) return Fail(nAt, "寄存器地址超出 0x0000~0xFFFF");
+        address = static_cast<uint32_t>(nValue);
+        nAt = i;
+    } else if (nAt < m_nLineEnd && IsDigit(m_text[nAt])) {
+        return Fail(nAt, "地址应写成 0x 加十六进制数字（例如 0x0010），或写寄存器名");
+    } else if (!ReadRegisterName(nAt, address)) {
+        return false;
+    }
+    nAt = SkipSpace(nAt);
+    if (nAt >= m_nLineEnd || m_text[nAt] != ']') return Fail(nAt, "寄存器地址之后应为“]”");
+    ++nAt;
+    token = Token{TK_REG_S16 + nType, address};
+    return true;
+}
+
+bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
+{
+    const size_t nName = nAt;
+    while (nAt < m_nLineEnd && !IsSpaceAt(nAt) && m_text[nAt] != '+' && m_text[nAt] != ']' && m_text[nAt] != ',')
+        ++nAt;
+    if (nAt == nName) return Fail(nName, "缺少寄存器地址或寄存器名");
+    const std::string name = m_text.substr(nName, nAt - nName);
+    if (!m_pTable || m_pTable->GetCount() == 0)
+        return Fail(nName, "没有寄存器表（--registers），不能使用寄存器名“" + name + "”");
+    const RegisterEntry* pEntry = nullptr;
+    for (const RegisterEntry& entry : m_pTable->GetEntries()) {
+        if (entry.m_strName == name) {
+            pEntry = &entry;
+            break;
+        }
+    }
+    if (!pEntry) return Fail(nName, "寄存器表中没有“" + name + "”");
+
+    uint64_t nOffset = 0;
+    size_t i = SkipSpace(nAt);
+    if (i < m_nLineEnd && m_text[i] == '+') {
+        i = SkipSpace(i + 1);
+        const size_t nDigits = i;
+        const bool bHex = StartsWith(i, "0x") || StartsWith(i, "0X");
+        if (bHex) i += 2;
+        const size_t nFirst = i;
+        while (i < m_nLineEnd && (bHex ? IsHexDigit(m_text[i]) : IsDigit(m_text[i]))) {
+            nOffset = std::min<uint64_t>(bHex ? (nOffset << 4) | static_cast<uint64_t>(HexValue(m_text[i]))
+                                              : nOffset * 10 + static_cast<uint64_t>(m_text[i] - '0'),
+                                         1ull << 40);
+            ++i;
+        }
+        if (i == nFirst) return Fail(nDigits, "“+”之后应为地址偏移（整数）");
+        if (nOffset >= pEntry->m_wCount || pEntry->m_wBase + nOffset > 0xFFFF)
+            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " + std::to_string(pEntry->m_wCount) +
+                                     " 个地址）");
+        nAt = i;
+    } else if (pEntry->m_wCount == 0) {
+        return Fail(nName, "寄存器“" + name + "”不含任何地址");
+    }
+    address = static_cast<uint32_t>(pEntry->m_wBase + nOffset);
+    return true;
+}
+
+bool CTextReader::ReadJump(size_t& nAt, int32_t nKind, Token& token)
+{
+    static const char* const kMessage = "应为 0~126 的过程ID 或 128~254 的条件ID";
+    const size_t nNumber = SkipSpace(nAt);
+    size_t i = nNumber;
+    long nValue = 0;
+    while (i < m_nLineEnd && IsDigit(m_text[i])) {
+        nValue = std::min(nValue * 10 + (m_text[i] - '0'), 100000L);
+        ++i;
+    }
+    if (i == nNumber || (i < m_nLineEnd && IsWordChar(m_text[i]))) return Fail(nNumber, kMessage);
+    if (nValue > CONDITION_ID_LAST || nValue == PROCEDURE_ID_LAST + 1) return Fail(nNumber, kMessage);
+    nAt = i;
+    token = Token{nKind, static_cast<uint32_t>(nValue)};
+    return true;
+}
+
+}  // namespace
+
+bool ParseProgramText(const std::string& text, const CRegisterTable* pTable,
+                      std::vector<std::unique_ptr<Record>>& records, TextError& error)
+{
+    CTextReader reader(text, pTable);
+    return reader.Run(records, error);
+}
+
+bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CProgramStore& store,
+                     TextError& error)
+{
+    std::vector<std::unique_ptr<Record>> records;
+    if (!ParseProgramText(text, pTable, records, error)) return false;
+    CProgramStore loaded;
+    for (auto& rec : records) loaded.Append(std::move(rec));
+    store.Swap(loaded);
+    return true;
+}

@@ -1,0 +1,186 @@
+// Undo and redo over every kind of step, the current file and its quick
+// save, and the recent files, through the main window's menus.
+
+#include <QAction>
+
+#include <cstdlib>
+
+#include "main_window_test_support.h"
+#include "model/Expression.h"
+#include "ui/res/Resource.h"
+
+namespace {
+
+class EditHistoryTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Recent files of this test only.
+        ::setenv("XDG_CONFIG_HOME", TempPath("config").c_str(), 1);
+    }
+
+    static void Trigger(CMainDlg& main, UINT nCommand)
+    {
+        QAction* pAction = main.FindMenuAction(nCommand);
+        ASSERT_NE(pAction, nullptr) << nCommand;
+        ASSERT_TRUE(pAction->isEnabled()) << nCommand;
+        pAction->trigger();
+    }
+    static std::vector<std::string> Ids(CMainDlg& main)
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i < main.m_list.GetItemCount(); ++i) ids.push_back(main.m_list.GetItemText(i, 0));
+        return ids;
+    }
+};
+
+TEST_F(EditHistoryTest, EveryStepUndoesAndRedoesWithItsName)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
+        const std::vector<uint8_t> opened = StoreBytes(main);
+
+        // A procedure with conditions: the cascade is one step.
+        SelectRows(main, {2});
+        boxes.QueueAnswer(IDYES);
+        PressDeleteInList(main);
+        EXPECT_EQ(Ids(main), (std::vector<std::string>{"0", "1", "3", "129", "130"}));
+        EXPECT_EQ(main.GetWindowText(), "demo.prg* - Tavrin");
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销删除过程 2(&U)");
+        const std::vector<uint8_t> afterDelete = StoreBytes(main);
+
+        // A condition edited in place.
+        QueueModalHook([&](CDialog& dlg) {
+            // 全局 becomes 函数: a change the editor accepts.
+            auto* pSource = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_SOURCE));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, pSource->FindStringExact(-1, "函数")));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+        });
+        SelectRows(main, {3});
+        ASSERT_TRUE(DoubleClickEntry(main, IDC_LIST, 3));
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销修改条件 129(&U)");
+
+        // A register file: the list's comments change, the program does not.
+        ASSERT_TRUE(main.OpenFile(Example("registers.ini")));
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销载入寄存器描述 registers.ini(&U)");
+        EXPECT_EQ(main.m_list.GetItemText(0, 3), "REG[U16,0x0010 运行模式]＝1;");
+
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_EQ(main.m_list.GetItemText(0, 3), "REG[U16,0x0010]＝1;");
+        EXPECT_EQ(main.m_regTable.GetCount(), 0u);
+        Trigger(main, ID_EDIT_UNDO);  // the condition
+        Trigger(main, ID_EDIT_UNDO);  // the delete
+        EXPECT_EQ(StoreBytes(main), opened);
+        EXPECT_FALSE(main.m_bModified);
+        EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_REDO), "重做删除过程 2(&R)");
+        EXPECT_EQ(main.m_list.GetItemCount(), 7);
+
+        Trigger(main, ID_EDIT_REDO);
+        EXPECT_EQ(StoreBytes(main), afterDelete);
+        EXPECT_TRUE(main.m_bModified);
+        Trigger(main, ID_EDIT_REDO);
+        Trigger(main, ID_EDIT_REDO);
+        EXPECT_EQ(main.m_regTable.GetCount(), 3u);
+        EXPECT_FALSE(main.IsMenuCommandEnabled(ID_EDIT_REDO));
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_REDO), "重做(&R)");
+
+        // The open itself is a step too: undo brings the empty program back.
+        Trigger(main, ID_EDIT_UNDO);
+        Trigger(main, ID_EDIT_UNDO);
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销打开 demo.prg(&U)");
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_EQ(main.m_list.GetItemCount(), 0);
+        EXPECT_FALSE(main.IsMenuCommandEnabled(ID_EDIT_UNDO));
+    });
+}
+
+TEST_F(EditHistoryTest, UndoOfAnAddedProcedureAndQuickSaveToTheCurrentFile)
+{
+    const std::string strPath = Put("work.prg", Bytes(Example("demo.prg")));
+    Run({strPath}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        CScriptedFileDialogs files;
+        QueueModalHook([&](CDialog& dlg) {
+            // REG[U16,0x0010]＝1
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, 1));
+            dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("");
+            ASSERT_TRUE(TypeText(dlg, IDC_REG_ADDR, "10"));
+            ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_REG));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, 1));
+            dlg.GetDlgItem(IDC_VALUE)->SetWindowText("");
+            ASSERT_TRUE(TypeText(dlg, IDC_VALUE, "1"));
+            ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_VALUE));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+        });
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
+        ASSERT_EQ(main.m_list.GetItemCount(), 8);
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销添加过程 4(&U)");
+
+        // Ctrl+S writes the current file without a dialog.
+        Trigger(main, ID_FILE_SAVE);
+        EXPECT_EQ(files.GetCount(), 0u);
+        EXPECT_EQ(Bytes(strPath), StoreBytes(main));
+        EXPECT_FALSE(main.m_bModified);
+        EXPECT_EQ(main.GetWindowText(), "work.prg - Tavrin");
+
+        // Undo past the saved state and back.
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_TRUE(main.m_bModified);
+        EXPECT_EQ(main.m_list.GetItemCount(), 7);
+        Trigger(main, ID_EDIT_REDO);
+        EXPECT_FALSE(main.m_bModified);
+
+        // 另存为 and the button ask for a name; the new name becomes current.
+        const std::string strOther = TempPath("other.prg");
+        files.QueuePath(strOther);
+        Trigger(main, ID_FILE_SAVE_AS);
+        EXPECT_EQ(files.GetCount(), 1u);
+        EXPECT_EQ(main.m_strCurrentFile, strOther);
+        EXPECT_EQ(main.GetWindowText(), "other.prg - Tavrin");
+        EXPECT_EQ(boxes.GetCount(), 0u);
+    });
+}
+
+TEST_F(EditHistoryTest, NewProgramWithoutFileAsksForANameOnQuickSave)
+{
+    Run({}, [&](CMainDlg& main) {
+        EXPECT_EQ(main.GetWindowText(), "Tavrin");
+        CScriptedFileDialogs files;
+        files.QueueCancel();
+        Trigger(main, ID_FILE_SAVE);
+        EXPECT_EQ(files.GetCount(), 1u);
+        EXPECT_FALSE(files.Last().bOpenFileDialog);
+    });
+}
+
+TEST_F(EditHistoryTest, RecentFilesListTheLastProgramsAndOpenThem)
+{
+    const std::string strA = Put("a.prg", Bytes(Example("demo.prg")));
+    const std::string strB = Put("b.prg", Bytes(Example("demo.prg")));
+    Run({strA, strB}, [&](CMainDlg& main) {
+        EXPECT_EQ(main.GetMenuCommandText(ID_FILE_MRU_FILE1).rfind("&1 b.prg", 0), 0u);
+        EXPECT_EQ(main.GetMenuCommandText(ID_FILE_MRU_FILE1 + 1).rfind("&2 a.prg", 0), 0u);
+        EXPECT_FALSE(main.FindMenuAction(ID_FILE_MRU_FILE1 + 2)->isVisible());
+        Trigger(main, ID_FILE_MRU_FILE1 + 1);
+        EXPECT_EQ(main.m_strCurrentFile, strA);
+        EXPECT_EQ(main.GetMenuCommandText(ID_FILE_MRU_FILE1).rfind("&1 a.prg", 0), 0u);
+
+        // A file gone since is dropped from the list after its message.
+        std::remove(strB.c_str());
+        CScriptedMessageBoxes boxes;
+        Trigger(main, ID_FILE_MRU_FILE1 + 1);
+        EXPECT_EQ(boxes.GetCount(), 1u);
+        EXPECT_FALSE(main.FindMenuAction(ID_FILE_MRU_FILE1 + 1)->isVisible());
+    });
+    // The list outlives the window.
+    Run({}, [&](CMainDlg& main) {
+        EXPECT_EQ(main.GetMenuCommandText(ID_FILE_MRU_FILE1).rfind("&1 a.prg", 0), 0u);
+    });
+}
+
+}  // namespace

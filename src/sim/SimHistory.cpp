@@ -113,6 +113,7 @@ void CSimHistory::Clear(int64_t nFirstPass)
 int CSimHistory::AddSeries()
 {
     m_series.emplace_back(m_procIds.GetEnd());
+    m_recording.push_back(true);
     return GetSeriesCount() - 1;
 }
 
@@ -120,6 +121,14 @@ void CSimHistory::RemoveSeries(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetSeriesCount()) return;
     m_series.erase(m_series.begin() + nIndex);
+    m_recording.erase(m_recording.begin() + nIndex);
+}
+
+void CSimHistory::SetRecording(int nIndex, bool bRecording)
+{
+    if (nIndex < 0 || nIndex >= GetSeriesCount() || m_recording[static_cast<size_t>(nIndex)] == bRecording) return;
+    m_recording[static_cast<size_t>(nIndex)] = bRecording;
+    m_series[static_cast<size_t>(nIndex)] = CMinMaxSeries(m_procIds.GetEnd());
 }
 
 void CSimHistory::AppendPass(int nProcId, const std::vector<double>& values)
@@ -127,6 +136,7 @@ void CSimHistory::AppendPass(int nProcId, const std::vector<double>& values)
     m_procIds.Append(nProcId);
     m_procIds.TrimTo(m_nKeep);
     for (size_t i = 0; i < m_series.size(); ++i) {
+        if (!m_recording[i]) continue;
         m_series[i].Append(i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN());
         m_series[i].TrimTo(m_nKeep);
     }

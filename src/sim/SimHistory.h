@@ -75,6 +75,10 @@ public:
     // A new series at the end, recorded from the next pass on.
     int AddSeries();
     void RemoveSeries(int nIndex);
+    // A series that is not recorded holds no passes and costs no memory;
+    // recorded again, it starts afresh at the next pass.
+    void SetRecording(int nIndex, bool bRecording);
+    bool IsRecording(int nIndex) const { return m_recording[static_cast<size_t>(nIndex)]; }
     int GetSeriesCount() const { return static_cast<int>(m_series.size()); }
     const CMinMaxSeries& GetSeries(int nIndex) const { return m_series[static_cast<size_t>(nIndex)]; }
 
@@ -91,4 +95,5 @@ private:
     int64_t m_nKeep;
     CMinMaxSeries m_procIds;
     std::vector<CMinMaxSeries> m_series;
+    std::vector<bool> m_recording;  // per series
 };

@@ -51,7 +51,7 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
         reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
         reg.bPlotted = static_cast<int>(m_listWatched.size()) < kPlottedAtStart;
         m_listWatched.push_back(reg);
-        m_history.AddSeries();
+        m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
     }
     Reset();
     return true;
@@ -190,10 +190,9 @@ bool CSimSession::AddWatch(RegType type, const std::string& strAddress, std::str
             CWatchedRegister reg;
             reg.view = view;
             reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
-            reg.bPlotted = std::count_if(m_listWatched.begin(), m_listWatched.end(),
-                                         [](const CWatchedRegister& r) { return r.bPlotted; }) < kPlottedAtStart;
+            reg.bPlotted = GetPlottedCount() < kPlottedAtStart;
             m_listWatched.push_back(reg);
-            m_history.AddSeries();
+            m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
             return true;
         }
         error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
@@ -209,10 +208,21 @@ void CSimSession::RemoveWatch(int nIndex)
     m_history.RemoveSeries(nIndex);
 }
 
-void CSimSession::SetPlotted(int nIndex, bool bPlotted)
+bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return;
-    m_listWatched[static_cast<size_t>(nIndex)].bPlotted = bPlotted;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return false;
+    CWatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
+    if (reg.bPlotted == bPlotted) return true;
+    if (bPlotted && GetPlottedCount() >= kMaxPlotted) return false;
+    reg.bPlotted = bPlotted;
+    m_history.SetRecording(nIndex, bPlotted);
+    return true;
+}
+
+int CSimSession::GetPlottedCount() const
+{
+    return static_cast<int>(std::count_if(m_listWatched.begin(), m_listWatched.end(),
+                                          [](const CWatchedRegister& r) { return r.bPlotted; }));
 }
 
 std::string CSimSession::FormatValue(int nIndex) const

@@ -47,6 +47,9 @@ public:
     // At most this much wall time is caught up after the window was held up.
     static constexpr double kMaxCatchUpMs = 100;
     static constexpr int kPlottedAtStart = 8;
+    // Only plotted registers are recorded, each ten minutes deep; this many
+    // at most, so that a program with hundreds of registers stays small.
+    static constexpr int kMaxPlotted = 16;
 
     CSimSession();
     ~CSimSession();
@@ -88,14 +91,18 @@ public:
     // SPD+1); refused with a message for an unknown or a watched register.
     bool AddWatch(RegType type, const std::string& strAddress, std::string* pError);
     void RemoveWatch(int nIndex);
-    void SetPlotted(int nIndex, bool bPlotted);
+    // False (nothing changes) for a register beyond kMaxPlotted. A register
+    // plotted again is recorded from the next pass on.
+    bool SetPlotted(int nIndex, bool bPlotted);
+    int GetPlottedCount() const;
     // The value as the CSV writes it.
     std::string FormatValue(int nIndex) const;
     // Writes a value typed by the user; the next pass reads it. Refused with
     // a message when the text is no value of the register's type.
     bool WriteValue(int nIndex, const std::string& strText, std::string* pError);
 
-    // Series i of the history is watched register i.
+    // Series i of the history is watched register i; only plotted ones
+    // are recorded.
     const CSimHistory& GetHistory() const { return m_history; }
     // The CSV of `tavrin simulate` for the passes run so far, the watched
     // registers as --watch, the user's writes as --set: the run is replayed

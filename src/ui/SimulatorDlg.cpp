@@ -439,7 +439,12 @@ void CSimulatorDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)
     if (!(pInfo->uChanged & LVIF_STATE)) return;
     const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
     if (nImage == 0) return;
-    m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2));
+    if (!m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
+        m_registers.SetCheck(pInfo->iItem, FALSE);
+        MessageBox("最多同时绘制 " + std::to_string(CSimSession::kMaxPlotted) + " 个寄存器。", "注意",
+                   MB_ICONINFORMATION);
+        return;
+    }
     if (m_pPlotSource) m_pPlotSource->Update();
     m_plot.Refresh();
 }

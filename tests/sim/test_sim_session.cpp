@@ -331,3 +331,30 @@ TEST(SimSession, AProgramThatCRefusesIsNotLoadedAndEveryPlaceIsNamed)
     EXPECT_NE(message.find("过程 4"), std::string::npos) << message;
     EXPECT_FALSE(session.Step());
 }
+
+// Only plotted registers are recorded, and only so many: a program with
+// hundreds of registers must not keep ten minutes of each.
+TEST(SimSession, OnlyPlottedRegistersAreRecordedUpToALimit)
+{
+    Demo demo;
+    CSimSession session;
+    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(session.AddWatch(REG_U16, std::to_string(0x300 + i), nullptr));
+    EXPECT_EQ(session.GetPlottedCount(), CSimSession::kPlottedAtStart);
+    int nLast = static_cast<int>(session.GetWatched().size()) - 1;
+    EXPECT_FALSE(session.GetWatched()[static_cast<size_t>(nLast)].bPlotted);
+    for (int i = 0; i <= nLast && session.GetPlottedCount() < CSimSession::kMaxPlotted; ++i)
+        EXPECT_TRUE(session.SetPlotted(i, true));
+    EXPECT_FALSE(session.SetPlotted(nLast, true));
+    EXPECT_FALSE(session.GetWatched()[static_cast<size_t>(nLast)].bPlotted);
+
+    ASSERT_TRUE(session.Step());
+    EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetCount(), 0);
+    EXPECT_EQ(session.GetHistory().GetSeries(0).GetCount(), 1);
+    EXPECT_TRUE(session.SetPlotted(0, false));
+    EXPECT_TRUE(session.SetPlotted(nLast, true));
+    ASSERT_TRUE(session.Step());
+    EXPECT_EQ(session.GetHistory().GetSeries(0).GetCount(), 0);
+    EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetBegin(), 1);
+    EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetCount(), 1);
+}

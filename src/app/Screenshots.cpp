@@ -1,6 +1,7 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview and both editors in add and edit mode.
+// preview, both editors in add and edit mode, and the simulator window
+// running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QDir>

@@ -1,18 +1,11 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-<<<<<<< HEAD
-// preview, both editors in add and edit mode, and the simulator window
-// running the program.
-//   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
-#include <QApplication>
-=======
-// preview, both editors in add and edit mode, and Qt's own dialogs as the
-// window shows them: a question box and the save dialog with its overwrite
-// question.
+// preview, both editors in add and edit mode, Qt's own dialogs as the
+// window shows them (a question box and the save dialog with its overwrite
+// question), and the simulator window running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QDialogButtonBox>
->>>>>>> f3166a580ce6184983610732421486e5535ea6b4
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -185,11 +178,8 @@ int main(int argc, char** argv)
             SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
-<<<<<<< HEAD
-        ShootSimulator(main);
-=======
         ShootQtDialogs(main);
->>>>>>> f3166a580ce6184983610732421486e5535ea6b4
+        ShootSimulator(main);
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

@@ -202,7 +202,20 @@ const DialogTemplate kSimulator{
     IDD_SIMULATOR, 0, 0, 560, 322, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "模拟运行", kFont, 9,
     kSimulatorItems, Count(kSimulatorItems), kSimulatorInit, Count(kSimulatorInit)};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kSimulator};
+// ------------------------------------------------------------ 150: recovery
+
+const DialogItem kRecoveryItems[] = {
+    {IDC_STATIC, CtlClass::Static, "#128", 11, 11, 20, 20, kChild | SS_ICON},
+    {IDC_RECOVERY_TEXT, CtlClass::Static, nullptr, 40, 10, 200, 40, kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "恢复", 128, 58, 50, 14, kDefPush | WS_GROUP},
+    {IDC_RECOVERY_DISCARD, CtlClass::Button, "放弃", 188, 58, 50, 14, kPush},
+};
+
+const DialogTemplate kRecovery{
+    IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
+    kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
+
+const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kSimulator, &kRecovery};
 
 }  // namespace
 

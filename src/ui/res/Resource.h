@@ -12,6 +12,7 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr int IDD_CONDITION = 129;
 constexpr int IDD_PROCEDURE = 131;
 constexpr int IDD_PREVIEW = 133;
+constexpr int IDD_RECOVERY = 150;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -111,3 +112,7 @@ constexpr int IDC_SIM_ADD_ADDRESS = 2023;
 constexpr int IDC_SIM_ADD = 2024;
 constexpr int IDC_SIM_REMOVE = 2025;
 constexpr int IDC_SIM_PLOT = 2030;
+
+// 150: the offer to restore unsaved work.
+constexpr int IDC_RECOVERY_TEXT = 1150;
+constexpr int IDC_RECOVERY_DISCARD = 1151;

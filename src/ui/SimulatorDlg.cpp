@@ -281,7 +281,7 @@ void CSimulatorDlg::ShowState()
 
     const bool bFault = m_session.HasFault();
     if (CWnd* p = GetDlgItem(IDC_SIM_RUN)) {
-        p->SetWindowText(m_session.GetRunState() == SIM_RUNNING ? "暂停(F5)" : "运行(F5)");
+        p->SetWindowText(m_session.IsRunning() ? "暂停(F5)" : "运行(F5)");
         p->EnableWindow(!bFault);
     }
     if (CWnd* p = GetDlgItem(IDC_SIM_STEP)) p->EnableWindow(!bFault);
@@ -326,7 +326,8 @@ void CSimulatorDlg::OnStep()
 void CSimulatorDlg::OnRunPause()
 {
     if (m_session.HasFault()) return;
-    if (m_session.GetRunState() == SIM_RUNNING) {
+    // F5 pauses any run, a run to a change included.
+    if (m_session.IsRunning()) {
         m_session.Pause();
         StopTimer();
     } else {

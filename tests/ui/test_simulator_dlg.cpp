@@ -139,8 +139,10 @@ TEST_F(SimulatorWindowTest, SteppingTheExampleShowsTheRegistersAndMarksTheCurren
         EXPECT_EQ(Value(dlg, "0x0041", "S16"), "3");
         EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "上一过程: 2");
 
-        // A value that does not fit is refused with a message, nothing written.
+        // A value that does not fit is refused with one message, nothing
+        // written; the box takes the focus from the cell, as a real one does.
         CScriptedMessageBoxes boxes;
+        boxes.m_fnOnShow = [&](const MessageBoxRequest&) { SetFocusTo(dlg, IDC_SIM_ADD_ADDRESS); };
         EditValue(dlg, RowOf(dlg, "0x0041", "S16"), "40000");
         ASSERT_EQ(boxes.GetCount(), 1u);
         EXPECT_NE(boxes.Last().strText.find("S16"), std::string::npos) << boxes.Last().strText;
@@ -274,6 +276,12 @@ TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsAtTheChange)
         EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "暂停");
         QTest::qWait(50);
         EXPECT_TRUE(dlg.GetSession().IsRunning());  // MODE 1: nothing changes
+        // F5 pauses this run too, and the button resumes it.
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
         EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
         ASSERT_TRUE(WaitFor([&] { return !dlg.GetSession().IsRunning(); }));
         EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: 2");

@@ -13,6 +13,7 @@
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
+#include "files/RegisterFile.h"
 #include "model/ItemText.h"
 
 namespace {
@@ -248,5 +249,42 @@ void BM_UnpackStatement(benchmark::State& state)
 BENCHMARK(BM_UnpackStatement);
 
 }  // namespace
+
+// Register files of N MB: only empty sections with distinct names, or one
+// REGLIST section whose entries are followed by keys the reader never asks
+// for. Reading is linear in the size; memory follows the entries kept.
+std::string HostileRegisterFile(int nMegabytes, bool bSections)
+{
+    std::string file = "[REGLIST]\r\n0=10,1,MODE,运行模式\r\n";
+    const size_t nSize = static_cast<size_t>(nMegabytes) << 20;
+    for (int i = 0; file.size() < nSize; ++i) {
+        file += bSections ? "[S" : "k";
+        file += std::to_string(i);
+        file += bSections ? "]\r\n" : "=x\r\n";
+    }
+    return file;
+}
+
+void BM_ReadRegisterFileOfEmptySections(benchmark::State& state)
+{
+    const std::string file = HostileRegisterFile(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        CRegisterTable table;
+        benchmark::DoNotOptimize(ReadRegisterBytes(file, table).nValues);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadRegisterFileOfEmptySections)->Arg(4)->Arg(16)->Arg(63)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRegisterFileOfUnusedKeys(benchmark::State& state)
+{
+    const std::string file = HostileRegisterFile(static_cast<int>(state.range(0)), false);
+    for (auto _ : state) {
+        CRegisterTable table;
+        benchmark::DoNotOptimize(ReadRegisterBytes(file, table).nValues);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadRegisterFileOfUnusedKeys)->Arg(4)->Arg(16)->Arg(63)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

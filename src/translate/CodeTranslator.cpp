@@ -304,6 +304,7 @@ void CCodeTranslator::ClearRegisterUse()
     m_usedRegBits.assign(kRegisterWords, 0);
     m_nTrackedRegs = 0;
     m_listUsedEntries.clear();
+    m_nDefineBytes = 0;
     m_usedEntryFlags.assign(m_pRegTable ? m_pRegTable->GetCount() : 0, false);
 }
 
@@ -321,11 +322,13 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
         if (m_usedEntryFlags.size() != entries.size()) {
             m_usedEntryFlags.assign(entries.size(), false);
             m_listUsedEntries.clear();
+            m_nDefineBytes = 0;
         }
         const size_t nEntry = static_cast<size_t>(pEntry - entries.data());
         if (nEntry < entries.size() && !m_usedEntryFlags[nEntry]) {
             m_usedEntryFlags[nEntry] = true;
             m_listUsedEntries.push_back(nEntry);
+            m_nDefineBytes += pEntry->m_strName.size() + pEntry->m_strComment.size() + 32;
         }
     }
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
@@ -534,6 +537,11 @@ void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
     }
 }
 
+// Room for what follows the last statement written: the rest of the header
+// (prototypes, declarations of at most 255 procedures), the closing lines
+// and the longest expansion of one statement.
+constexpr size_t kTextReserveBytes = 256 * 1024;
+
 std::string CCodeTranslator::TranslateItem(ProgramItem item, int nLevel)
 {
     std::string text;
@@ -551,8 +559,9 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
     if (!IsConditionRecord(rec)) {
         for (const auto& span : GetStatementSpans(rec)) {
             // Function conditions expand at every call, so a program can ask
-            // for more text than anyone can read; the rest is left out.
-            if (out.size() > kMaxProgramTextBytes) {
+            // for more text than anyone can read; the rest is left out. The
+            // header, made last, and the closing lines need their room.
+            if (out.size() + m_nDefineBytes + kTextReserveBytes > kMaxProgramTextBytes) {
                 m_bTruncated = true;
                 break;
             }

@@ -19,7 +19,8 @@ struct RegisterEntry;
 // "\r\n"). The register table is the owner's; it may be null (no names).
 class CCodeTranslator {
 public:
-    // Beyond this the procedure bodies are cut off with a comment.
+    // Beyond this the procedure bodies are cut off with a comment; the whole
+    // text, header included, stays within it.
     static constexpr size_t kMaxProgramTextBytes = 64u * 1024u * 1024u;
 
     explicit CCodeTranslator(const CRegisterTable* pTable = nullptr) : m_pRegTable(pTable) {}
@@ -86,6 +87,9 @@ private:
     // of first use: with overlapping entries a base address can be held by
     // an entry other than the one named.
     std::vector<size_t> m_listUsedEntries;
+    // Bytes the #define lines of the used entries take at most, so that the
+    // bodies leave room for the header within the text's limit.
+    size_t m_nDefineBytes = 0;
     std::vector<bool> m_usedEntryFlags;
     // Address lookups memoised while one BuildProgramText runs.
     bool m_bCacheLookups = false;

@@ -187,9 +187,9 @@ void CMainDlg::RefreshList()
     const int nRows = m_list.GetItemCount();
     if (nRows > n) {
         m_list.DeleteAllItems();
-        for (int i = 0; i < n; ++i) m_list.InsertItem(i, "");
-    } else {
-        for (int i = nRows; i < n; ++i) m_list.InsertItem(i, "");
+        m_list.InsertItems(0, n);
+    } else if (n > nRows) {
+        m_list.InsertItems(nRows, n - nRows);
     }
     for (int i = 0; i < n; ++i) {
         ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
@@ -252,7 +252,7 @@ bool CMainDlg::OpenFile(const std::string& strPath)
     CRegisterTable previousTable;
     if (!bProgram) previousTable = m_regTable;
     const OpenOutcome outcome = OpenProgramOrRegisters(strPath, loaded, m_regTable);
-    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
+    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
         BeginChange();
         m_store.RemoveAll();

@@ -344,3 +344,26 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
     EXPECT_EQ(nList, 1);
     EXPECT_EQ(nStatements, 2);
 }
+
+TEST_F(ControlTest, ListViewInsertsManyRowsInOneStep) {
+    Standalone<QTreeWidget, CListCtrl> s;
+    CListCtrl& v = s.control;
+    v.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50);
+    v.InsertColumn(1, "内容", LVCFMT_LEFT, 250);
+    v.InsertItem(0, "a");
+    v.InsertItem(1, "b");
+    EXPECT_EQ(v.InsertItems(1, 3), 1);
+    ASSERT_EQ(v.GetItemCount(), 5);
+    EXPECT_EQ(v.GetItemText(0, 0), "a");
+    EXPECT_EQ(v.GetItemText(4, 0), "b");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(v.GetItemText(i, 0), "") << i;
+        EXPECT_EQ(v.GetItemData(i), 0u) << i;
+        EXPECT_EQ(s.pWidget->topLevelItem(i)->textAlignment(0), static_cast<int>(Qt::AlignCenter)) << i;
+    }
+    EXPECT_EQ(v.InsertItems(99, 2), 5);  // past the end: appended
+    EXPECT_EQ(v.GetItemCount(), 7);
+    EXPECT_EQ(v.InsertItems(-1, 2), -1);
+    EXPECT_EQ(v.InsertItems(0, 0), 0);
+    EXPECT_EQ(v.GetItemCount(), 7);
+}

@@ -520,6 +520,25 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UIN
     return nAt;
 }
 
+int CListCtrl::InsertItems(int nItem, int nCount) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nItem < 0 || nCount < 0)
+        return -1;
+    const int nAt = std::min(nItem, t->topLevelItemCount());
+    const int nColumns = std::max(1, GetColumnCount());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nCount);
+    for (int i = 0; i < nCount; ++i) {
+        auto* pItem = new QTreeWidgetItem();
+        for (int c = 0; c < nColumns; ++c)
+            pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
+        pItem->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(0));
+        items.append(pItem);
+    }
+    t->insertTopLevelItems(nAt, items);
+    return nAt;
+}
+
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszItem, int, UINT nState,
                         UINT nStateMask, LPARAM lParam) {
     QTreeWidget* t = Tree(m_pWidget);

@@ -91,6 +91,9 @@ public:
     BOOL SetColumnWidth(int nCol, int cx);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int InsertItem(int nItem, const std::string& strText);
+    // nCount empty rows at nItem in one step (a row at a time costs a
+    // layout each); returns the first row's index, -1 on failure.
+    int InsertItems(int nItem, int nCount);
     // The full form: only LVIF_TEXT, LVIF_PARAM and LVIF_STATE are used.
     int InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,
                    int nImage, LPARAM lParam);

@@ -23,6 +23,16 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// A typed text as a message quotes it: a pasted page shows its start only.
+std::string Shorten(const std::string& text)
+{
+    constexpr size_t kMax = 40;
+    if (text.size() <= kMax) return text;
+    size_t n = kMax;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
+    return text.substr(0, n) + "…";
+}
+
 }  // namespace
 
 CSimSession::CSimSession() : m_clock(SteadyMs) {}
@@ -183,6 +193,8 @@ bool CSimSession::AddWatch(RegType type, const std::string& strAddress, std::str
     const std::string strSpec = std::string(GetRegTypeName(type)) + ":" + Trim(strAddress);
     if (Trim(strAddress).empty()) {
         error = "请输入寄存器的地址或名称";
+    } else if (strSpec.size() > 80) {
+        error = "寄存器 '" + Shorten(Trim(strAddress)) + "' 不是地址，也不是寄存器表中的名称";
     } else if (ParseRegisterSpec(strSpec, m_table, view, error)) {
         const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
                                         [&](const CWatchedRegister& reg) { return reg.view == view; });
@@ -238,7 +250,7 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
     uint32_t nBits = 0;
     const std::string strValue = Trim(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
-        if (pError) *pError = "'" + strValue + "' 不是 " + GetRegTypeName(view.type) + " 类型能容纳的数";
+        if (pError) *pError = "'" + Shorten(strValue) + "' 不是 " + GetRegTypeName(view.type) + " 类型能容纳的数";
         return false;
     }
     m_sim.WriteBits(view, nBits);

@@ -112,6 +112,7 @@ TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
     const int nMode = IndexOf(session, REG_U16, 0x0010);
     const int nSpeed = IndexOf(session, REG_S16, 0x0041);
     const int nFloat = IndexOf(session, REG_FP32, 0x0200);
+    const std::string strPasted(5000, '7');
     struct Case {
         int nIndex;
         const char* pszText;
@@ -122,12 +123,14 @@ TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
         {nMode, "abc", false, "0"},      {nMode, "70000", false, "0"}, {nMode, "-1", false, "0"},
         {nMode, "0x20", true, "32"},     {nSpeed, "-32768", true, "-32768"}, {nSpeed, "32768", false, "-32768"},
         {nFloat, "1.5", true, "1.5"},    {nFloat, "nan", false, "1.5"}, {nFloat, "", false, "1.5"},
+        {nFloat, strPasted.c_str(), false, "1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszText);
         std::string error;
         EXPECT_EQ(session.WriteValue(c.nIndex, c.pszText, &error), c.bTaken);
         EXPECT_EQ(error.empty(), c.bTaken);
+        EXPECT_LT(error.size(), 200u) << "a message quotes a long text whole";
         EXPECT_EQ(session.FormatValue(c.nIndex), c.pszShown);
     }
 }
@@ -153,6 +156,7 @@ TEST(SimSession, RegistersAreAddedByAddressOrNameAndRemoved)
         {REG_U16, "NOSUCH", false, nullptr, nullptr},
         {REG_U16, "0x10000", false, nullptr, nullptr},
         {REG_U16, "  ", false, nullptr, nullptr},
+        {REG_U16, "中", false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszAddress);
@@ -357,4 +361,18 @@ TEST(SimSession, OnlyPlottedRegistersAreRecordedUpToALimit)
     EXPECT_EQ(session.GetHistory().GetSeries(0).GetCount(), 0);
     EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetBegin(), 1);
     EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetCount(), 1);
+}
+
+TEST(SimSession, AnEmptyProgramRunsWithNothingToWatch)
+{
+    CSimSession session;
+    FakeClock clock;
+    session.SetClock(clock.Get());
+    ASSERT_TRUE(session.Load(CProgramStore(), CRegisterTable(), CSimSettings(), nullptr));
+    EXPECT_TRUE(session.GetWatched().empty());
+    session.Run();
+    clock.dNow += 20;
+    EXPECT_EQ(session.Tick(), 20);
+    EXPECT_EQ(session.GetCurrentProcId(), -1);
+    EXPECT_EQ(session.ExportCsv().substr(0, 9), "pass,cur\n");
 }

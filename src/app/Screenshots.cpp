@@ -1,8 +1,9 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview, both editors in add and edit mode, Qt's own dialogs as the
-// window shows them (a question box and the save dialog with its overwrite
-// question), and the simulator window running the program.
+// preview, both editors in add and edit mode, the where-used windows, the
+// check window, Qt's own dialogs as the window shows them (a question box
+// and the save dialog with its overwrite question), and the simulator
+// window running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/MainDlg.h"
 #include "ui/SimulatorDlg.h"
@@ -136,6 +138,24 @@ void ShootSimulator(CMainDlg& main)
         sim.EndDialog(IDCANCEL);
     });
     main.OnSimulate();
+// A few faults, as a foreign file could bring them, for the check window.
+void AddFaults(CMainDlg& main)
+{
+    CExpression call(1), division(1);
+    call.AddToken(TK_CALL, 9);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_EQ, 0);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_DIV, 0);
+    division.AddToken(TK_S16, 0);
+    main.m_store.Append(BuildProcedureRecord(5, EXEC_ALWAYS, {&call, &division}));
+    main.m_store.Append(BuildProcedureRecord(6, EXEC_COND_ONCE, {}));
+    CExpression test(0);
+    test.AddToken(TK_REG_U16, 0x10);
+    test.AddToken(TK_GT, 0);
+    test.AddToken(TK_U16, 2);
+    main.m_store.Append(BuildConditionRecord(140, 3, 2, TARGET_NONE, test));
+    main.RefreshList();
 }
 
 }  // namespace
@@ -180,6 +200,11 @@ int main(int argc, char** argv)
         }
         ShootQtDialogs(main);
         ShootSimulator(main);
+        ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
+        ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
+        ShootEditor("check", [&] { main.OnCheck(); });
+        AddFaults(main);
+        ShootEditor("check-findings", [&] { main.OnCheck(); });
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

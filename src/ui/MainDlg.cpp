@@ -94,6 +94,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
     ON_COMMAND(ID_PROGRAM_TRANSLATE, OnTranslate)
     ON_COMMAND(ID_PROGRAM_SIMULATE, OnSimulate)
+    ON_COMMAND(ID_PROGRAM_CHECK, OnCheck)
     ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -171,6 +172,7 @@ void CMainDlg::OnAbout()
 void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
 {
     if (pResult) *pResult = 0;
+    ShowItemMenu();
 }
 
 namespace {

@@ -86,6 +86,10 @@ public:
     // Given to the simulator window: called with the current procedure ID
     // after each pass stepped and each batch run (a window that marks it).
     std::function<void(int)> m_fnOnSimulatedProcedure;
+    void OnCheck();
+    // Where-used of an item (by ID) or of a register, in a window.
+    void ShowItemReferences(uint8_t nId);
+    void ShowRegisterReferences(uint16_t wAddress);
 
     // Selects the record's row alone and scrolls it into view.
     void SelectRecord(const Record* pRecord);
@@ -106,6 +110,10 @@ private:
     bool ConfirmDiscard();
     void EditCondition(Record* pRecord);
     void EditProcedure(Record* pRecord);
+    // The editor of a stored item, for the check and where-used windows.
+    void EditStoredItem(ProgramItem item);
+    // The list's context menu on the selected item.
+    void ShowItemMenu();
 };
 
 // The main window, once it has been initialised; never reset.

@@ -164,7 +164,7 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
-// ------------------------------------------------------------ 135: simulator
+// ------------------------------------------------------------ 137: simulator
 
 const DialogItem kSimulatorItems[] = {
     {IDC_SIM_STEP, CtlClass::Button, "单步(F10)", 7, 7, 48, 14, kPush},
@@ -201,6 +201,29 @@ const DialogInitEntry kSimulatorInit[] = {
 const DialogTemplate kSimulator{
     IDD_SIMULATOR, 0, 0, 560, 322, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "模拟运行", kFont, 9,
     kSimulatorItems, Count(kSimulatorItems), kSimulatorInit, Count(kSimulatorInit)};
+// ------------------------------------------------------------ 135: program check
+
+const DialogItem kCheckItems[] = {
+    {IDC_FINDINGS, CtlClass::ListView, nullptr, 7, 7, 446, 180, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_CHECK_SUMMARY, CtlClass::Static, "", 7, 195, 300, 10, kLabel | SS_NOPREFIX},
+    {IDC_RECHECK, CtlClass::Button, "重新检查", 343, 192, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
+};
+
+const DialogTemplate kCheck{
+    IDD_CHECK, 0, 0, 460, 213, kModal | WS_MAXIMIZEBOX, 0, "检查程序", kFont, 9,
+    kCheckItems, Count(kCheckItems), nullptr, 0};
+
+// ------------------------------------------------------------ 136: where-used
+
+const DialogItem kXrefItems[] = {
+    {IDC_XREF_LIST, CtlClass::ListView, nullptr, 7, 7, 366, 160, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDCANCEL, CtlClass::Button, "关闭", 323, 173, 50, 14, kDefPush},
+};
+
+const DialogTemplate kXref{
+    IDD_XREF, 0, 0, 380, 194, kModal | WS_MAXIMIZEBOX, 0, "查找引用", kFont, 9,
+    kXrefItems, Count(kXrefItems), nullptr, 0};
 
 // ------------------------------------------------------------ 150: recovery
 
@@ -215,7 +238,8 @@ const DialogTemplate kRecovery{
     IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
     kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kSimulator, &kRecovery};
+const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
+                                            &kCheck, &kXref,  &kSimulator, &kRecovery};
 
 }  // namespace
 

@@ -590,6 +590,21 @@ std::string CListCtrl::GetItemText(int nItem, int nSubItem) const {
     return pItem && nSubItem >= 0 ? FromQt(pItem->text(nSubItem)) : std::string();
 }
 
+BOOL CListCtrl::SetItemIcon(int nItem, int nSubItem, HICON hIcon) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || nSubItem < 0 || nSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    pItem->setIcon(nSubItem, IconFromHandle(hIcon));
+    return TRUE;
+}
+
+BOOL CListCtrl::HasItemIcon(int nItem, int nSubItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem && nSubItem >= 0 && !pItem->icon(nSubItem).isNull();
+}
+
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;

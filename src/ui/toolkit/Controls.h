@@ -104,6 +104,9 @@ public:
     int GetItemCount() const;
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
     std::string GetItemText(int nItem, int nSubItem) const;
+    // A small icon in front of a cell's text; nullptr takes it away.
+    BOOL SetItemIcon(int nItem, int nSubItem, HICON hIcon);
+    BOOL HasItemIcon(int nItem, int nSubItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
     DWORD_PTR GetItemData(int nItem) const;  // 0 when outside
     UINT GetItemState(int nItem, UINT nMask) const;

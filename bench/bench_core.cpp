@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,34 @@ void BM_UnpackStatement(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnpackStatement);
+
+// The display text of FP32 literals: range(0) 0 takes values whose six
+// decimals read back (one formatting), 1 random bit patterns (most need the
+// search for the fewest digits), 50 literals a statement.
+void BM_Fp32LiteralText(benchmark::State& state)
+{
+    bench::CFixtureRng rng(7);
+    CExpression e(1);
+    e.AddToken(TK_REG_FP32, 1);
+    e.AddToken(TK_EQ, 0);
+    for (int i = 0; i < 50; ++i) {
+        if (i > 0) e.AddToken(TK_ADD, 0);
+        uint32_t nBits = static_cast<uint32_t>(rng.Below(1u << 31));
+        if (state.range(0) == 0) {
+            const float f = static_cast<float>(rng.Below(100000)) / 4.0f;
+            std::memcpy(&nBits, &f, sizeof nBits);
+        } else if ((nBits & 0x7F800000u) == 0x7F800000u) {
+            nBits &= ~0x40000000u;  // finite
+        }
+        e.AddToken(TK_FP32, nBits);
+    }
+    for (auto _ : state) {
+        const std::string text = e.GetText(nullptr);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["literals"] = 50;
+}
+BENCHMARK(BM_Fp32LiteralText)->Arg(0)->Arg(1);
 
 }  // namespace
 

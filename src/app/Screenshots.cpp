@@ -138,6 +138,8 @@ void ShootSimulator(CMainDlg& main)
         sim.EndDialog(IDCANCEL);
     });
     main.OnSimulate();
+}
+
 // A few faults, as a foreign file could bring them, for the check window.
 void AddFaults(CMainDlg& main)
 {

@@ -13,6 +13,7 @@
 
 class CProgramStore;
 class CRegisterTable;
+class CTextWriter;
 struct RegisterEntry;
 
 // Turns the whole program into C pseudo-code (UTF-8, every line ending in
@@ -65,7 +66,15 @@ private:
     void AppendItem(std::string& out, ProgramItem item, int nLevel);
     void AppendExpression(std::string& out, const std::vector<Token>& tokens,
                           bool bStatementStyle);
-    void AppendCallOrJump(std::string& out, const Token& token);
+    // An expression in two parts: a statement's assignment target, then
+    // token by token.
+    struct Assignment;
+    void PutExpression(CTextWriter& w, const std::vector<Token>& tokens, bool bStatementStyle);
+    size_t PutAssignmentTarget(CTextWriter& w, const std::vector<Token>& tokens, Assignment& target);
+    void PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target);
+    void PutCallOrJump(CTextWriter& w, const Token& token);
+    // A condition's "if" with its targets, standing at nIndent.
+    void PutConditionBlock(CTextWriter& w, const Record& rec, size_t nIndent, bool bCall);
     void AppendProcedureBodies(std::string& out);
     void RecordEntryUse(const RegisterEntry* pEntry);
     const RegisterEntry* LookupRegister(int nAddress) const;

@@ -124,7 +124,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
     m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
-    m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+    m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
     m_recentFiles.Load(RecentListPath());
     m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
@@ -214,11 +214,6 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
         }
     }
     return selected;
-}
-
-void CMainDlg::OnDeleteItems(void* pUser)
-{
-    if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
 void CMainDlg::DeleteSelectedItems(const char* pszVerb)

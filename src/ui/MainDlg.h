@@ -51,7 +51,6 @@ public:
     void OnAddCondition();
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
-    static void OnDeleteItems(void* pUser);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
     void DeleteSelectedItems(const char* pszVerb = "删除");
     void OnCut();
@@ -96,6 +95,10 @@ public:
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;
 
+    // The list's context menu on the selection: clipboard commands, and the
+    // where-used of the item and its registers.
+    void ShowItemMenu();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -112,8 +115,6 @@ private:
     void EditProcedure(Record* pRecord);
     // The editor of a stored item, for the check and where-used windows.
     void EditStoredItem(ProgramItem item);
-    // The list's context menu on the selected item.
-    void ShowItemMenu();
 };
 
 // The main window, once it has been initialised; never reset.

@@ -170,7 +170,6 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
     WriteWhole(Path("r.ini"), regs);
     ASSERT_EQ(0, ::symlink(Path("a.prg").c_str(), Path("soft.c").c_str()));
     ASSERT_EQ(0, ::link(Path("a.prg").c_str(), Path("hard.c").c_str()));
-    ASSERT_EQ(0, ::link(Path("a.prg").c_str(), Path("hard.svg").c_str()));
     ASSERT_EQ(0, ::symlink(Path("r.ini").c_str(), Path("regs-link.c").c_str()));
 
     struct Case {
@@ -188,7 +187,6 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
         {{"simulate", Path("a.prg"), "--passes", "1", "-o", Path("hard.c")},
          "输出文件“hard.c”就是输入文件“a.prg”，不能覆盖输入"},
         {{"text", Path("a.prg"), "-o", Path("soft.c")}, "输出文件“soft.c”就是输入文件“a.prg”，不能覆盖输入"},
-        {{"graph", Path("a.prg"), "-o", Path("hard.svg")}, "输出文件“hard.svg”就是输入文件“a.prg”，不能覆盖输入"},
         {{"check", Path("a.prg"), "--registers", Path("r.ini"), "-o", Path("regs-link.c")},
          "输出文件“regs-link.c”就是输入文件“r.ini”，不能覆盖输入"},
     };

@@ -109,7 +109,9 @@ TEST_F(MainWindowTest, ContextMenuFindsReferencesOfTheItemAndItsRegisters)
         QueueModalHook(capture);
         EXPECT_TRUE(RightClickEntry(main, IDC_LIST, 2));
         EXPECT_EQ(popups.LastTexts(),
-                  (std::vector<std::string>{"查找引用(&R)", "-", "寄存器 0x0041 SPD + 1（速度） 的引用"}));
+                  (std::vector<std::string>{"剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V",
+                                            "删除(&D)\tDel", "-", "查找引用(&R)", "-",
+                                            "寄存器 0x0041 SPD + 1（速度） 的引用"}));
         EXPECT_EQ(caption, "引用 - 过程 2");
         EXPECT_EQ(rows, (std::vector<std::string>{"真目标 | 条件 128 |  | REG[S32,0x0100 目标位置]≥20000l"}));
 

@@ -199,8 +199,7 @@ struct Observer {
     std::function<int()> count;  // rows of the control right now
 };
 
-void OnDelete(void* pUser) {
-    auto* pObserver = static_cast<Observer*>(pUser);
+void OnDelete(Observer* pObserver) {
     pObserver->log.push_back("callback sees " + std::to_string(pObserver->count()));
 }
 
@@ -231,7 +230,7 @@ DeleteKeyList MakeDeleteKeyList(Observer& observer, bool bRegister) {
         observer.count = [p] { return p->GetItemCount(); };
     }
     if (bRegister)
-        p->SetDeleteCallback(OnDelete, &observer);
+        p->SetDeleteCallback([pObserver = &observer] { OnDelete(pObserver); });
     return {std::move(pWidget), std::move(pControl)};
 }
 
@@ -326,12 +325,12 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
         DDX_Control(pDX, 1072, dlg.m_statements);
     };
     dlg.m_fnInit = [&](CTestDlg&) {
-        dlg.m_list.SetDeleteCallback([](void* p) { ++*static_cast<int*>(p); }, &nList);
-        dlg.m_statements.SetDeleteCallback([](void* p) { ++*static_cast<int*>(p); }, &nStatements);
+        dlg.m_list.SetDeleteCallback([&nList] { ++nList; });
+        dlg.m_statements.SetDeleteCallback([&nStatements] { ++nStatements; });
     };
     RunWithHook(dlg, [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItem(1003), &dlg.m_list);
-        EXPECT_EQ(dlg.m_list.m_pUser, &nList);
+        EXPECT_TRUE(dlg.m_list.m_fnOnDelete);
         SetFocusTo(d, 1003);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         SetFocusTo(d, 1072);

@@ -164,7 +164,7 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
-// ------------------------------------------------------------ 137: simulator
+// ------------------------------------------------------------ 160: simulator
 
 const DialogItem kSimulatorItems[] = {
     {IDC_SIM_STEP, CtlClass::Button, "单步(F10)", 7, 7, 48, 14, kPush},
@@ -238,8 +238,21 @@ const DialogTemplate kRecovery{
     IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
     kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
 
+// ------------------------------------------------------------ 137: state diagram
+
+const DialogItem kGraphItems[] = {
+    {IDC_GRAPH_VIEW, CtlClass::Static, nullptr, 7, 7, 506, 300, kLabel},
+    {IDC_GRAPH_STATUS, CtlClass::Static, nullptr, 7, 316, 380, 10, kLabel | SS_NOPREFIX},
+    {IDC_GRAPH_FIT, CtlClass::Button, "适应窗口(&F)", 398, 313, 55, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 458, 313, 55, 14, kPush},
+};
+
+const DialogTemplate kGraph{
+    IDD_GRAPH, 0, 0, 520, 334, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "程序流程图", kFont, 9,
+    kGraphItems, Count(kGraphItems), nullptr, 0};
+
 const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
-                                            &kCheck, &kXref,  &kSimulator, &kRecovery};
+                                            &kCheck, &kXref,  &kRecovery,  &kGraph,     &kSimulator};
 
 }  // namespace
 

@@ -44,5 +44,5 @@ struct DialogTemplate {
     int nInit;
 };
 
-// The program's own templates (100, 102, 129, 131, 133, 135, 136, 137, 150); nullptr for others.
+// The program's own templates (100, 102, 129, 131, 133, 135, 136, 137, 150, 160); nullptr for others.
 const DialogTemplate* FindDialogTemplate(int nId);

@@ -1,10 +1,11 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview, both editors in add and edit mode, the where-used windows, the
-// check window, and Qt's own dialogs as the window shows them: a question box
-// and the save dialog with its overwrite question.
+// preview, the state diagram, both editors in add and edit mode, the
+// where-used windows, the check window, and Qt's own dialogs as the window
+// shows them: a question box and the save dialog with its overwrite question.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@
 
 #include "model/Expression.h"
 #include "model/Record.h"
+#include "ui/GraphDlg.h"
+#include "ui/GraphView.h"
 #include "ui/MainDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
@@ -160,6 +163,32 @@ int main(int argc, char** argv)
             preview.EndDialog(IDCANCEL);
         });
         main.OnTranslate();
+
+        QueueModalHook([&main](CDialog& dlg) {
+            auto& graph = static_cast<CGraphDlg&>(dlg);
+            graph.GetWidget()->resize(1000, 640);
+            QCoreApplication::processEvents();
+            graph.GetView()->WaitForLayout();
+            graph.GetView()->FitToWindow();
+            Shoot(graph, "graph");
+            graph.SetHighlightedProcedure(1);
+            graph.GetView()->ZoomBy(1.6);
+            Shoot(graph, "graph-highlight");
+            // Procedure 1 run always: condition 128 on it is never evaluated (grey).
+            if (Record* pProc = main.m_store.Find(ITEM_PROCEDURE, 1); pProc && pProc->size() > PROC_MODE) {
+                const uint8_t nMode = (*pProc)[PROC_MODE];
+                (*pProc)[PROC_MODE] = EXEC_ALWAYS;
+                graph.SetHighlightedProcedure(-1);
+                graph.Rebuild();
+                graph.GetView()->WaitForLayout();
+                graph.GetView()->FitToWindow();
+                QCoreApplication::processEvents();  // the scroll bars follow the zoom
+                Shoot(graph, "graph-greyed");
+                (*pProc)[PROC_MODE] = nMode;
+            }
+            graph.EndDialog(IDCANCEL);
+        });
+        main.OnGraph();
 
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });

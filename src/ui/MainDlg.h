@@ -85,6 +85,10 @@ public:
     // Where-used of an item (by ID) or of a register, in a window.
     void ShowItemReferences(uint8_t nId);
     void ShowRegisterReferences(uint16_t wAddress);
+    // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
+    void OnGraph();
+    // The item's editor, as a double-click on its row opens it.
+    void EditRecord(Record* pRecord);
 
     // Selects the record's row alone and scrolls it into view.
     void SelectRecord(const Record* pRecord);

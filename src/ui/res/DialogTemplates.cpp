@@ -201,8 +201,21 @@ const DialogTemplate kRecovery{
     IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
     kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure,
-                                            &kPreview, &kCheck, &kXref,      &kRecovery};
+// ------------------------------------------------------------ 137: state diagram
+
+const DialogItem kGraphItems[] = {
+    {IDC_GRAPH_VIEW, CtlClass::Static, nullptr, 7, 7, 506, 300, kLabel},
+    {IDC_GRAPH_STATUS, CtlClass::Static, nullptr, 7, 316, 380, 10, kLabel | SS_NOPREFIX},
+    {IDC_GRAPH_FIT, CtlClass::Button, "适应窗口(&F)", 398, 313, 55, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 458, 313, 55, 14, kPush},
+};
+
+const DialogTemplate kGraph{
+    IDD_GRAPH, 0, 0, 520, 334, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "程序流程图", kFont, 9,
+    kGraphItems, Count(kGraphItems), nullptr, 0};
+
+const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
+                                            &kCheck, &kXref,   &kRecovery, &kGraph};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,10 +82,17 @@ public:
     void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    // Given to the simulator window: called with the current procedure ID
+    // after each pass stepped and each batch run (a window that marks it).
+    std::function<void(int)> m_fnOnSimulatedProcedure;
     void OnCheck();
     // Where-used of an item (by ID) or of a register, in a window.
     void ShowItemReferences(uint8_t nId);
     void ShowRegisterReferences(uint16_t wAddress);
+    // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
+    void OnGraph();
+    // The item's editor, as a double-click on its row opens it.
+    void EditRecord(Record* pRecord);
 
     // Selects the record's row alone and scrolls it into view.
     void SelectRecord(const Record* pRecord);

@@ -20,6 +20,7 @@ constexpr UINT IDI_CHECK_ERROR = 140;
 constexpr UINT IDI_CHECK_WARNING = 141;
 constexpr UINT IDI_CHECK_NOTE = 142;
 constexpr int IDD_RECOVERY = 150;
+constexpr int IDD_GRAPH = 137;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -40,6 +41,10 @@ constexpr int IDC_FINDINGS = 1100;
 constexpr int IDC_CHECK_SUMMARY = 1101;
 constexpr int IDC_RECHECK = 1102;
 constexpr int IDC_XREF_LIST = 1103;
+// Controls of the state diagram (137); the view takes the place of IDC_GRAPH_VIEW.
+constexpr int IDC_GRAPH_VIEW = 1201;
+constexpr int IDC_GRAPH_STATUS = 1202;
+constexpr int IDC_GRAPH_FIT = 1203;
 
 // Controls of the two expression editors (129 and 131). The keypad keys
 // 1021..1024 show different operators in the two editors.
@@ -103,7 +108,30 @@ constexpr UINT ID_PROGRAM_ADD_CONDITION = 32781;
 constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
 constexpr UINT ID_PROGRAM_SIMULATE = 32783;
 constexpr UINT ID_PROGRAM_CHECK = 32784;
+constexpr UINT ID_PROGRAM_GRAPH = 32786;
 constexpr UINT ID_APP_ABOUT = 32790;
+
+// The simulator window, its shortcut table and its controls.
+constexpr int IDD_SIMULATOR = 160;
+constexpr int IDR_SIMULATOR_KEYS = 210;
+
+constexpr int IDC_SIM_STEP = 2001;
+constexpr int IDC_SIM_RUN = 2002;
+constexpr int IDC_SIM_RESET = 2003;
+constexpr int IDC_SIM_RUN_TO_CHANGE = 2004;
+constexpr int IDC_SIM_SPEED = 2005;
+constexpr int IDC_SIM_EXPORT = 2006;
+constexpr int IDC_SIM_PASS = 2010;
+constexpr int IDC_SIM_TIME = 2011;
+constexpr int IDC_SIM_CURRENT = 2012;
+constexpr int IDC_SIM_PREVIOUS = 2013;
+constexpr int IDC_SIM_ITEMS = 2020;
+constexpr int IDC_SIM_REGISTERS = 2021;
+constexpr int IDC_SIM_ADD_TYPE = 2022;
+constexpr int IDC_SIM_ADD_ADDRESS = 2023;
+constexpr int IDC_SIM_ADD = 2024;
+constexpr int IDC_SIM_REMOVE = 2025;
+constexpr int IDC_SIM_PLOT = 2030;
 
 // The main list's context menu: where-used of the item, and of each of its
 // registers (one ID per register, from the first).

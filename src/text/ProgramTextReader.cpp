@@ -144,14 +144,16 @@ private:
 bool CTextReader::IsSpaceAt(size_t nAt) const
 {
     if (nAt >= m_nLineEnd) return false;
-    return IsAsciiSpace(m_text[nAt]) || StartsWith(nAt, kIdeographicSpace);
+    const char c = m_text[nAt];
+    return IsAsciiSpace(c) || (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace));
 }
 
 size_t CTextReader::SkipSpace(size_t nAt) const
 {
     while (nAt < m_nLineEnd) {
-        if (IsAsciiSpace(m_text[nAt])) ++nAt;
-        else if (StartsWith(nAt, kIdeographicSpace)) nAt += 3;
+        const char c = m_text[nAt];
+        if (IsAsciiSpace(c)) ++nAt;
+        else if (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace)) nAt += 3;
         else break;
     }
     return nAt;
@@ -160,7 +162,7 @@ size_t CTextReader::SkipSpace(size_t nAt) const
 bool CTextReader::StartsWith(size_t nAt, const char* pszText) const
 {
     const size_t n = std::strlen(pszText);
-    return nAt + n <= m_nLineEnd && m_text.compare(nAt, n, pszText) == 0;
+    return nAt + n <= m_nLineEnd && std::memcmp(m_text.data() + nAt, pszText, n) == 0;
 }
 
 bool CTextReader::StartsWithWord(size_t nAt, const char* pszWord) const
@@ -438,17 +440,19 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
     bool bExpectOperand = true;
     long nDepth = 0;
     size_t nTokenEnd = nAt;
+    // Kept token by token: GetPackedSize walks the whole list.
+    int nPacked = expr.GetPackedSize(nCapacity);
     for (nAt = SkipSpace(nAt); nAt < m_nLineEnd; nAt = SkipSpace(nAt)) {
         const size_t nStart = nAt;
         Token token;
         if (!ReadToken(nAt, bExpectOperand, token)) return false;
         if (!expr.AddToken(token.nKind, token.nValue))
             return Fail(nStart, RefusalMessage(expr, token.nKind, bExpectOperand, nDepth));
-        if (expr.GetPackedSize(nCapacity) > nCapacity) {
-            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
-        }
-        nTokenEnd = nAt;
         const int32_t k = token.nKind;
+        nPacked += IsOperatorKind(k) ? 1 : IsJumpKind(k) ? 2 : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5 : 3;
+        if (nPacked > nCapacity)
+            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
+        nTokenEnd = nAt;
         if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN) bExpectOperand = false;
         else bExpectOperand = true;
         if (k == TK_LPAREN) ++nDepth;
@@ -534,8 +538,10 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
     case '=': return op(TK_EQ, StartsWith(nAt, "==") ? 2 : 1);
     default: break;
     }
-    for (const WideOperator& w : kWideOperators)
-        if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        for (const WideOperator& w : kWideOperators)
+            if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+    }
 
     if (IsWordChar(c)) {
         size_t nWordEnd = nAt;

@@ -53,6 +53,10 @@ const CliCommand kCommands[] = {
     {"text", "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n", RunText},
     {"build", "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。\n", RunBuild},
     {"diff", "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。\n", RunDiff},
+    {"graph",
+     "  tavrin graph PROGRAM.prg [--registers FILE.ini] [-o OUT.svg|OUT.dot|OUT.png]\n"
+     "      画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。\n",
+     RunGraph},
 };
 
 const CliCommand* FindCommand(const char* name)

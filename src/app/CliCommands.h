@@ -15,5 +15,6 @@ Outcome RunXref(int argc, char** argv);
 Outcome RunText(int argc, char** argv);
 Outcome RunBuild(int argc, char** argv);
 Outcome RunDiff(int argc, char** argv);
+Outcome RunGraph(int argc, char** argv);
 
 }  // namespace cli

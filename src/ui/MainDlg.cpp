@@ -206,12 +206,12 @@ void CMainDlg::OnDeleteItems(void* pUser)
     if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
-void CMainDlg::DeleteSelectedItems()
+void CMainDlg::DeleteSelectedItems(const char* pszVerb)
 {
     const std::vector<const Record*> selected = GetSelectedRecords();
-    std::string strName = "删除 " + std::to_string(selected.size()) + " 项";
+    std::string strName = std::string(pszVerb) + " " + std::to_string(selected.size()) + " 项";
     if (selected.size() == 1)
-        strName = std::string(IsConditionRecord(*selected.front()) ? "删除条件 " : "删除过程 ") +
+        strName = std::string(pszVerb) + (IsConditionRecord(*selected.front()) ? "条件 " : "过程 ") +
                   std::to_string(GetRecordId(*selected.front()));
     BeginChange();
     RunDeletionPass(m_store, selected, [this](const Record&) {

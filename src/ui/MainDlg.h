@@ -45,7 +45,9 @@ public:
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
     static void OnDeleteItems(void* pUser);
-    void DeleteSelectedItems();
+    // pszVerb names the step: 删除过程 3, 剪切 2 项.
+    void DeleteSelectedItems(const char* pszVerb = "删除");
+
     void OnTranslate();
     void OnOpen();
     // Asks for a name (the 保存 button, 另存为).

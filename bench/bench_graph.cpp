@@ -1,0 +1,64 @@
+// Cost of the state diagram of the typical large program (254 items): the
+// graph built from the program, its layout by Graphviz written as SVG, and
+// the DOT text alone (no layout). The window lays out off its thread when
+// the layout takes longer than a tenth of a second.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_programs.h"
+#include "graph/GraphLayout.h"
+#include "graph/StateGraph.h"
+
+namespace {
+
+using bench::Program;
+
+void BM_GraphBuild(benchmark::State& state)
+{
+    const Program& p = bench::TypicalProgram(static_cast<int>(state.range(0)));
+    size_t nEdges = 0;
+    for (auto _ : state) {
+        CStateGraph graph = BuildStateGraph(p.store, &p.table);
+        nEdges = graph.m_listEdges.size();
+        benchmark::DoNotOptimize(graph.m_listNodes.data());
+    }
+    state.counters["items"] = static_cast<double>(p.store.GetCount());
+    state.counters["edges"] = static_cast<double>(nEdges);
+}
+
+void RunRender(benchmark::State& state, GraphFormat format)
+{
+    const Program& p = bench::TypicalProgram(static_cast<int>(state.range(0)));
+    const CStateGraph graph = BuildStateGraph(p.store, &p.table);
+    CGraphStyle style;
+    style.strFontName = ResolveGraphFont(nullptr);
+    size_t nBytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        std::string error;
+        if (!RenderStateGraph(graph, style, format, &out, &error))
+            bench::Die(error.c_str());
+        nBytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["items"] = static_cast<double>(p.store.GetCount());
+    state.counters["nodes"] = static_cast<double>(graph.m_listNodes.size());
+    state.counters["edges"] = static_cast<double>(graph.m_listEdges.size());
+    state.counters["out_bytes"] = static_cast<double>(nBytes);
+}
+
+void BM_GraphLayoutSvg(benchmark::State& state) { RunRender(state, GRAPH_SVG); }
+void BM_GraphDot(benchmark::State& state) { RunRender(state, GRAPH_DOT); }
+
+// Procedures per program: half of and the typical large program.
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(63)->Arg(127)->Unit(benchmark::kMillisecond); }
+
+BENCHMARK(BM_GraphBuild)->Apply(Sizes);
+BENCHMARK(BM_GraphLayoutSvg)->Apply(Sizes);
+BENCHMARK(BM_GraphDot)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,315 @@
+#include "graph/StateGraph.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "model/Expression.h"
+#include "model/ItemText.h"
+#include "model/ProgramStore.h"
+#include "translate/Schedule.h"
+
+long CStateGraph::FindNode(const std::string& strName) const
+{
+    for (size_t i = 0; i < m_listNodes.size(); ++i) {
+        if (m_listNodes[i].strName == strName)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence starting at p (at most n bytes there), or 0
+// when it is not a well-formed one.
+size_t Utf8SequenceLength(const unsigned char* p, size_t n)
+{
+    const unsigned char c = p[0];
+    size_t nLength = 0;
+    unsigned long cp = 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        nLength = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        nLength = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        nLength = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (n < nLength)
+        return 0;
+    for (size_t i = 1; i < nLength; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if ((nLength == 3 && cp < 0x800) || (nLength == 4 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0;
+    return nLength;
+}
+
+class CGraphBuilder {
+public:
+    CGraphBuilder(const std::vector<ProgramItem>& items, const CRegisterTable* pTable)
+        : m_items(items), m_pTable(pTable), m_schedule(BuildSchedule(items))
+    {
+    }
+
+    CStateGraph Build();
+
+private:
+    size_t AddNode(GraphNodeKind kind, int nId, const std::string& strName,
+                   const std::string& strLabel, ProgramItem pItem);
+    // Node of a procedure ID as a target: the procedure, or a missing one.
+    size_t ProcedureNode(int nId);
+    size_t MissingNode(int nId, const char* pszWhy);
+    size_t FunctionNode(ProgramItem pCondition);
+    void AddProcedureNode(ProgramItem pProcedure);
+    void AddConditionArrows(ProgramItem pCondition);
+    void AddCallArrows(ProgramItem pProcedure);
+    void AddEdge(GraphEdgeKind kind, size_t nFrom, size_t nTo, ProgramItem pCondition,
+                 const std::string& strLabel, bool bGreyed);
+
+    const std::vector<ProgramItem>& m_items;
+    const CRegisterTable* m_pTable;
+    CProgramSchedule m_schedule;
+    CStateGraph m_graph;
+    std::unordered_map<std::string, size_t> m_nodeByName;
+    std::set<ProgramItem> m_unplaced;
+    // CALL and GOTO arrows by (from, to, kind), so repeats become one arrow.
+    std::map<std::tuple<size_t, size_t, int>, size_t> m_callEdges;
+};
+
+size_t CGraphBuilder::AddNode(GraphNodeKind kind, int nId, const std::string& strName,
+                              const std::string& strLabel, ProgramItem pItem)
+{
+    auto it = m_nodeByName.find(strName);
+    if (it != m_nodeByName.end())
+        return it->second;
+    CGraphNode node;
+    node.nKind = kind;
+    node.nId = nId;
+    node.strName = strName;
+    node.strLabel = strLabel;
+    node.pItem = pItem;
+    m_graph.m_listNodes.push_back(std::move(node));
+    const size_t nIndex = m_graph.m_listNodes.size() - 1;
+    m_nodeByName.emplace(strName, nIndex);
+    return nIndex;
+}
+
+size_t CGraphBuilder::MissingNode(int nId, const char* pszWhy)
+{
+    const std::string strId = std::to_string(nId);
+    return AddNode(GNODE_MISSING, nId, "x" + strId, strId + "\n" + pszWhy, nullptr);
+}
+
+size_t CGraphBuilder::ProcedureNode(int nId)
+{
+    ProgramItem pFound = m_schedule.FindItem(nId);
+    if (pFound && IsProcedureItem(pFound)) {
+        auto it = m_nodeByName.find("p" + std::to_string(nId));
+        if (it != m_nodeByName.end())
+            return it->second;
+    }
+    return MissingNode(nId, pFound ? "不是过程" : "不存在");
+}
+
+size_t CGraphBuilder::FunctionNode(ProgramItem pCondition)
+{
+    const int nId = GetRecordId(*pCondition);
+    const std::string strId = std::to_string(nId);
+    return AddNode(GNODE_FUNCTION, nId, "f" + strId, "函数 " + strId, pCondition);
+}
+
+void CGraphBuilder::AddProcedureNode(ProgramItem pProcedure)
+{
+    const int nId = GetRecordId(*pProcedure);
+    const std::string strId = std::to_string(nId);
+    std::string strLabel = "过程 " + strId + "（" + GetExecModeListText(GetExecMode(pProcedure)) + "）";
+    const auto spans = GetStatementSpans(*pProcedure);
+    CExpression statement(1);
+    for (size_t i = 0; i < spans.size() && i < kGraphStatementLines; ++i) {
+        statement.Unpack(pProcedure->data() + spans[i].first, static_cast<int>(spans[i].second));
+        strLabel += "\n" + CleanGraphText(statement.GetText(m_pTable) + ";", kGraphLineBytes);
+    }
+    if (spans.empty())
+        strLabel += "\n（无语句）";
+    else if (spans.size() > kGraphStatementLines)
+        strLabel += "\n…共 " + std::to_string(spans.size()) + " 条语句";
+    AddNode(GNODE_PROCEDURE, nId, "p" + strId, strLabel, pProcedure);
+}
+
+void CGraphBuilder::AddEdge(GraphEdgeKind kind, size_t nFrom, size_t nTo, ProgramItem pCondition,
+                            const std::string& strLabel, bool bGreyed)
+{
+    CGraphEdge edge;
+    edge.nKind = kind;
+    edge.nFrom = nFrom;
+    edge.nTo = nTo;
+    edge.pCondition = pCondition;
+    edge.nConditionId = pCondition ? GetRecordId(*pCondition) : -1;
+    edge.strLabel = strLabel;
+    edge.bGreyed = bGreyed;
+    m_graph.m_listEdges.push_back(std::move(edge));
+}
+
+void CGraphBuilder::AddConditionArrows(ProgramItem pCondition)
+{
+    const int nId = GetRecordId(*pCondition);
+    const int nSource = GetConditionByte(pCondition, COND_SOURCE);
+    const int nTrue = GetConditionByte(pCondition, COND_TRUE);
+    const int nFalse = GetConditionByte(pCondition, COND_FALSE);
+    if (nSource < 0)
+        return;
+    size_t nFrom = 0;
+    if (nSource == SOURCE_GLOBAL) {
+        nFrom = AddNode(GNODE_GLOBAL, -1, "global", "全局", nullptr);
+    } else if (nSource == SOURCE_FUNCTION) {
+        // Calls reach the first condition with the ID; a later one is never run.
+        if (m_schedule.FindItem(nId) != pCondition)
+            return;
+        nFrom = FunctionNode(pCondition);
+    } else {
+        nFrom = ProcedureNode(nSource);
+    }
+    const bool bGreyed = m_unplaced.count(pCondition) != 0;
+    const std::string strText = UnpackConditionExpression(*pCondition).GetText(m_pTable);
+    if (IsProcedureTarget(nTrue))
+        AddEdge(GEDGE_TRUE, nFrom, ProcedureNode(nTrue), pCondition,
+                CleanGraphText(std::to_string(nId) + ": " + strText, kGraphLineBytes), bGreyed);
+    if (IsProcedureTarget(nFalse))
+        AddEdge(GEDGE_FALSE, nFrom, ProcedureNode(nFalse), pCondition, "否", bGreyed);
+}
+
+void CGraphBuilder::AddCallArrows(ProgramItem pProcedure)
+{
+    const size_t nFrom = ProcedureNode(GetRecordId(*pProcedure));
+    CExpression statement(1);
+    for (const auto& span : GetStatementSpans(*pProcedure)) {
+        statement.Unpack(pProcedure->data() + span.first, static_cast<int>(span.second));
+        const std::vector<Token>& tokens = statement.GetTokens();
+        if (tokens.size() != 1 || !IsJumpKind(tokens[0].nKind))
+            continue;
+        const Token& token = tokens[0];
+        const int nTarget = static_cast<int>(token.nValue & 0xFF);
+        ProgramItem pTarget = nullptr;
+        size_t nTo = 0;
+        switch (ResolveCallTarget(m_schedule, token, &pTarget)) {
+        case CALL_TO_PROCEDURE: nTo = ProcedureNode(nTarget); break;
+        case CALL_TO_FUNCTION_CONDITION: nTo = FunctionNode(pTarget); break;
+        case CALL_TO_MISSING_ITEM: nTo = MissingNode(nTarget, "不存在"); break;
+        case CALL_TO_OTHER_CONDITION: nTo = MissingNode(nTarget, "不是函数条件"); break;
+        }
+        const GraphEdgeKind kind = token.nKind == TK_CALL ? GEDGE_CALL : GEDGE_GOTO;
+        const auto key = std::make_tuple(nFrom, nTo, static_cast<int>(kind));
+        auto it = m_callEdges.find(key);
+        if (it != m_callEdges.end()) {
+            ++m_graph.m_listEdges[it->second].nCount;
+            continue;
+        }
+        AddEdge(kind, nFrom, nTo, nullptr, std::string(), false);
+        m_callEdges.emplace(key, m_graph.m_listEdges.size() - 1);
+    }
+}
+
+CStateGraph CGraphBuilder::Build()
+{
+    m_unplaced.insert(m_schedule.m_listUnplaced.begin(), m_schedule.m_listUnplaced.end());
+    if (!m_schedule.m_listOnce.empty())
+        AddNode(GNODE_START, -1, "start", "开始", nullptr);
+    if (!m_schedule.m_listGlobal.empty())
+        AddNode(GNODE_GLOBAL, -1, "global", "全局", nullptr);
+    // Nodes first, in list order, so that the layout follows the list.
+    for (ProgramItem item : m_items) {
+        if (!item || item->empty())
+            continue;
+        if (IsProcedureItem(item) && m_schedule.FindItem(GetRecordId(*item)) == item)
+            AddProcedureNode(item);
+        else if (IsConditionItem(item) && GetConditionByte(item, COND_SOURCE) == SOURCE_FUNCTION &&
+                 m_schedule.FindItem(GetRecordId(*item)) == item)
+            FunctionNode(item);
+    }
+    for (ProgramItem item : m_schedule.m_listOnce)
+        AddEdge(GEDGE_START, AddNode(GNODE_START, -1, "start", "开始", nullptr),
+                ProcedureNode(GetRecordId(*item)), nullptr, std::string(), false);
+    for (ProgramItem item : m_items) {
+        if (!item || item->empty())
+            continue;
+        if (IsConditionItem(item))
+            AddConditionArrows(item);
+        else if (IsProcedureItem(item))
+            AddCallArrows(item);
+    }
+    // A function condition that no statement calls or jumps to is never evaluated.
+    std::vector<bool> bReached(m_graph.m_listNodes.size(), false);
+    for (const CGraphEdge& edge : m_graph.m_listEdges) {
+        if (edge.nKind == GEDGE_CALL || edge.nKind == GEDGE_GOTO)
+            bReached[edge.nTo] = true;
+    }
+    for (size_t i = 0; i < m_graph.m_listNodes.size(); ++i) {
+        CGraphNode& node = m_graph.m_listNodes[i];
+        if (node.nKind == GNODE_FUNCTION && !bReached[i])
+            node.bGreyed = true;
+    }
+    for (CGraphEdge& edge : m_graph.m_listEdges) {
+        if (m_graph.m_listNodes[edge.nFrom].bGreyed)
+            edge.bGreyed = true;
+        if (edge.nCount > 1)
+            edge.strLabel = "×" + std::to_string(edge.nCount);
+    }
+    return std::move(m_graph);
+}
+
+}  // namespace
+
+std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
+{
+    std::string out;
+    out.reserve(text.size() < nMaxBytes ? text.size() : nMaxBytes);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const size_t nLength = Utf8SequenceLength(p + i, n - i);
+        if (nLength == 0) {
+            out += '?';
+            ++i;
+        } else if (nLength == 1) {
+            out += (p[i] < 0x20 || p[i] == 0x7F) ? ' ' : static_cast<char>(p[i]);
+            ++i;
+        } else {
+            out.append(text, i, nLength);
+            i += nLength;
+        }
+        if (out.size() > nMaxBytes + 4)
+            break;  // enough to know it is cut
+    }
+    static const char kCutMark[] = "…";
+    const size_t nMark = sizeof kCutMark - 1;
+    if (out.size() <= nMaxBytes || nMaxBytes < nMark)
+        return out.size() <= nMaxBytes ? out : std::string();
+    size_t nCut = nMaxBytes - nMark;
+    while (nCut > 0 && (static_cast<unsigned char>(out[nCut]) & 0xC0) == 0x80)
+        --nCut;
+    out.resize(nCut);
+    out += kCutMark;
+    return out;
+}
+
+CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable)
+{
+    return CGraphBuilder(items, pTable).Build();
+}
+
+CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    return BuildStateGraph(store.GetItems(), pTable);
+}

@@ -1,0 +1,150 @@
+// tavrin graph, run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graph_test_support.h"
+
+extern char** environ;
+
+using namespace tavrin_test;
+
+namespace {
+
+const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
+
+struct RunResult {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class GraphCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "tavrin_graph_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_strDir = pattern + "/";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    std::string Path(const std::string& name) const { return m_strDir + name; }
+
+    RunResult Run(std::vector<std::string> args) const
+    {
+        const std::string outPath = Path(".stdout");
+        const std::string errPath = Path(".stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        args.insert(args.begin(), {TAVRIN_EXE, "graph"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        RunResult result;
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
+            return result;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.strOut = ReadWhole(outPath);
+        result.strErr = ReadWhole(errPath);
+        return result;
+    }
+
+    std::string m_strDir;
+};
+
+TEST_F(GraphCli, SvgOnStandardOutputByDefault)
+{
+    const RunResult r = Run({kExamples + "demo.prg", "--registers", kExamples + "registers.ini"});
+    ASSERT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("", r.strErr);
+    const SvgContent svg = ReadSvg(r.strOut);
+    ASSERT_TRUE(svg.bWellFormed) << svg.strError;
+    EXPECT_EQ(7u, svg.nodeIds.size());
+    EXPECT_TRUE(Contains(svg.texts, "129: REG[U16,0x0010 运行模式]＝0"));
+}
+
+TEST_F(GraphCli, OutputFormatFollowsTheFileName)
+{
+    const std::string prg = kExamples + "demo.prg";
+    ASSERT_EQ(0, Run({prg, "-o", Path("a.dot")}).nExit);
+    const DotGraph dot = ReadDot(ReadWhole(Path("a.dot")));
+    ASSERT_TRUE(dot.bParsed);
+    EXPECT_EQ(7u, dot.nodes.size());
+    EXPECT_EQ(5u, dot.edges.size());
+    // Without the register table the texts show bare addresses.
+    EXPECT_EQ(1u, dot.EdgesBetween("global", "p1").size());
+    EXPECT_EQ("129: REG[U16,0x0010]＝0", dot.EdgesBetween("global", "p1").front().attrs.at("label"));
+
+    ASSERT_EQ(0, Run({prg, "-o", Path("a.svg")}).nExit);
+    EXPECT_TRUE(ReadSvg(ReadWhole(Path("a.svg"))).bWellFormed);
+
+    const RunResult png = Run({prg, "--output", Path("a.PNG")});
+    ASSERT_EQ(0, png.nExit) << png.strErr;
+    EXPECT_EQ("", png.strOut);
+    const std::string bytes = ReadWhole(Path("a.PNG"));
+    // The image as Graphviz wrote it: a conversion of its bytes breaks the chunk chain.
+    ASSERT_GT(bytes.size(), 64u);
+    EXPECT_EQ(0, bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(0, bytes.compare(bytes.size() - 8, 4, "IEND"));
+}
+
+TEST_F(GraphCli, ErrorsAndUsage)
+{
+    const std::string prg = kExamples + "demo.prg";
+    struct Case {
+        std::vector<std::string> args;
+        int nExit;
+        const char* pszErr;  // part of the message
+    } cases[] = {
+        {{prg, "-o", "out.jpg"}, 2, "扩展名"},
+        {{}, 2, "没有给出程序文件"},
+        {{prg, prg}, 2, "只能给出一个"},
+        {{Path("none.prg")}, 1, "none.prg"},
+        {{prg, "--registers", Path("none.ini")}, 1, "none.ini"},
+        {{kExamples + "registers.ini"}, 1, "registers.ini"},  // not a program
+        {{prg, "-o", Path("no/such/dir/x.svg")}, 1, "x.svg"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(c.nExit, r.nExit) << r.strErr;
+        EXPECT_NE(std::string::npos, r.strErr.find(c.pszErr)) << r.strErr;
+        EXPECT_EQ("", r.strOut);
+    }
+    EXPECT_FALSE(std::filesystem::exists("out.jpg"));
+}
+
+}  // namespace

@@ -243,6 +243,8 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
         if (nFirst >= m_nLineEnd) continue;
         if (StartsWithWord(nFirst, kProcedure)) bOk = ReadHeader(nFirst, false);
         else if (StartsWithWord(nFirst, kCondition)) bOk = ReadHeader(nFirst, true);
+        else if (StartsWith(nFirst, kProcedure) || StartsWith(nFirst, kCondition))
+            bOk = Fail(nFirst + std::strlen(kProcedure), "此处应为空格和ID");
         else bOk = ReadExpressionLine(nFirst);
     }
     if (bOk) {

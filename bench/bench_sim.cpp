@@ -144,7 +144,7 @@ int tavrin_run(long n) { g_nLeft = n; if (setjmp(g_jump) == 0) tavrin_c_main(); 
     const std::string src = std::string(dir) + "/program.c";
     const std::string lib = std::string(dir) + "/program.so";
     std::ofstream(src, std::ios::binary) << text;
-    const std::string command = "cc -O2 -std=gnu11 -fwrapv -w -shared -fPIC " + src + " -o " + lib;
+    const std::string command = "cc -O2 -std=gnu11 -fwrapv -fno-semantic-interposition -w -shared -fPIC " + src + " -o " + lib;
     if (std::system(command.c_str()) != 0)
         return nullptr;
     void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -174,8 +174,6 @@ void RunSimulator(benchmark::State& state, const CProgramStore& store, RunFn cRu
             bench::Die("benchmark program faulted");
     }
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
-    const double simNanos = state.iterations() ? 0 : 0;
-    (void)simNanos;
     if (cRun) {
         const double cNanos = CNanosPerPass(cRun);
         state.counters["c_ns_per_pass"] = cNanos;

@@ -1,8 +1,17 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview and both editors in add and edit mode.
+// preview, both editors in add and edit mode, and Qt's own dialogs as the
+// window shows them: a question box and the save dialog with its overwrite
+// question.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -10,6 +19,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "model/Record.h"
@@ -24,15 +34,60 @@ namespace {
 QString g_outDir;
 int g_nFailures = 0;
 
-void Shoot(CDialog& dlg, const char* pszName)
+void ShootWidget(QWidget* pWidget, const char* pszName)
 {
     const QString path = g_outDir + "/" + pszName + ".png";
-    if (!dlg.GetWidget() || !dlg.GetWidget()->grab().save(path)) {
+    if (!pWidget || !pWidget->grab().save(path)) {
         std::fprintf(stderr, "tavrin_screenshots: could not write %s\n", path.toLocal8Bit().constData());
         ++g_nFailures;
         return;
     }
     std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+void Shoot(CDialog& dlg, const char* pszName) { ShootWidget(dlg.GetWidget(), pszName); }
+
+// Runs fn on the modal window (a Qt dialog, not one of ours) once it shows.
+void WhenModal(std::function<void(QWidget*)> fn)
+{
+    QTimer::singleShot(50, qApp, [fn] { fn(QApplication::activeModalWidget()); });
+}
+
+// The discard question, then the save dialog over a file that exists and
+// its overwrite question; each is answered so that nothing changes.
+void ShootQtDialogs(CMainDlg& main)
+{
+    main.m_bModified = true;
+    WhenModal([](QWidget* pModal) {
+        ShootWidget(pModal, "question");
+        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) pBox->button(QMessageBox::No)->click();
+    });
+    // Opening another program asks first; 否 keeps this one.
+    const QString existing = g_outDir + "/program.prg";
+    main.OpenFile(existing.toStdString());
+
+    QFile file(existing);
+    if (file.open(QIODevice::WriteOnly)) file.close();
+    main.m_strLastFolder = g_outDir.toStdString();
+    WhenModal([existing](QWidget* pModal) {
+        ShootWidget(pModal, "save");
+        auto* pName = pModal ? pModal->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        auto* pButtons = pModal ? pModal->findChild<QDialogButtonBox*>() : nullptr;
+        if (!pName || !pButtons) {
+            if (pModal) pModal->close();
+            return;
+        }
+        pName->setText("program.prg");
+        WhenModal([pModal](QWidget* pQuestion) {
+            ShootWidget(pQuestion, "save-overwrite");
+            if (auto* pBox = qobject_cast<QMessageBox*>(pQuestion)) pBox->button(QMessageBox::No)->click();
+            QTimer::singleShot(0, qApp, [pModal] { pModal->close(); });
+        });
+        pButtons->button(QDialogButtonBox::Save)->click();
+    });
+    main.OnSave();
+    QFile::remove(existing);
+    main.m_bModified = false;
 }
 
 int RowOf(CMainDlg& main, int nKindBit)
@@ -93,6 +148,7 @@ int main(int argc, char** argv)
             SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
+        ShootQtDialogs(main);
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

@@ -18,23 +18,238 @@ const char* const kDivideOverflow = "整数除法溢出";
 const char* const kFloatOutOfRange = "写入整数寄存器的浮点数超出该类型的范围";
 const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
 
+#define TAVRIN_SIM_OPS(X) \
+    X(PUSH_K) \
+    X(PUSH_S16) \
+    X(PUSH_U16) \
+    X(PUSH_S32) \
+    X(PUSH_U32) \
+    X(PUSH_F32) \
+    X(CVT_U32) \
+    X(CVT_F32) \
+    X(DIV_I32) \
+    X(DIV_U32) \
+    X(DIV_I64) \
+    X(NOT_I) \
+    X(NOT_U32) \
+    X(LNOT_I) \
+    X(LNOT_F) \
+    X(TRUTH_I) \
+    X(TRUTH_F) \
+    X(JFALSE_KEEP) \
+    X(JTRUE_KEEP) \
+    X(STORE16) \
+    X(STORE32) \
+    X(STORE_S16_F) \
+    X(STORE_U16_F) \
+    X(STORE_S32_F) \
+    X(STORE_U32_F) \
+    X(CALL) \
+    X(CALL_IF_CHG) \
+    X(SETCUR) \
+    X(COND_CALL) \
+    X(COND_JUMP) \
+    X(CHG) \
+    X(SWITCH) \
+    X(JMP) \
+    X(RET) \
+    X(DIV_I32_K) \
+    X(DIV_U32_K) \
+    X(DIV_I64_K) \
+    X(ADD_I32) \
+    X(ADD_I32_K) \
+    X(ADD_I32_RS16) \
+    X(ADD_I32_RU16) \
+    X(ADD_I32_RS32) \
+    X(SUB_I32) \
+    X(SUB_I32_K) \
+    X(SUB_I32_RS16) \
+    X(SUB_I32_RU16) \
+    X(SUB_I32_RS32) \
+    X(MUL_I32) \
+    X(MUL_I32_K) \
+    X(MUL_I32_RS16) \
+    X(MUL_I32_RU16) \
+    X(MUL_I32_RS32) \
+    X(ADD_U32) \
+    X(ADD_U32_K) \
+    X(ADD_U32_RU32) \
+    X(SUB_U32) \
+    X(SUB_U32_K) \
+    X(SUB_U32_RU32) \
+    X(MUL_U32) \
+    X(MUL_U32_K) \
+    X(MUL_U32_RU32) \
+    X(ADD_I64) \
+    X(ADD_I64_K) \
+    X(SUB_I64) \
+    X(SUB_I64_K) \
+    X(MUL_I64) \
+    X(MUL_I64_K) \
+    X(ADD_F32) \
+    X(ADD_F32_K) \
+    X(ADD_F32_RF32) \
+    X(SUB_F32) \
+    X(SUB_F32_K) \
+    X(SUB_F32_RF32) \
+    X(MUL_F32) \
+    X(MUL_F32_K) \
+    X(MUL_F32_RF32) \
+    X(DIV_F32) \
+    X(DIV_F32_K) \
+    X(DIV_F32_RF32) \
+    X(AND) \
+    X(AND_K) \
+    X(AND_RS16) \
+    X(AND_RU16) \
+    X(AND_RS32) \
+    X(OR) \
+    X(OR_K) \
+    X(OR_RS16) \
+    X(OR_RU16) \
+    X(OR_RS32) \
+    X(XOR) \
+    X(XOR_K) \
+    X(XOR_RS16) \
+    X(XOR_RU16) \
+    X(XOR_RS32) \
+    X(LT_I) \
+    X(LT_I_K) \
+    X(LT_I_RS16) \
+    X(LT_I_RU16) \
+    X(LT_I_RS32) \
+    X(GT_I) \
+    X(GT_I_K) \
+    X(GT_I_RS16) \
+    X(GT_I_RU16) \
+    X(GT_I_RS32) \
+    X(LE_I) \
+    X(LE_I_K) \
+    X(LE_I_RS16) \
+    X(LE_I_RU16) \
+    X(LE_I_RS32) \
+    X(GE_I) \
+    X(GE_I_K) \
+    X(GE_I_RS16) \
+    X(GE_I_RU16) \
+    X(GE_I_RS32) \
+    X(EQ_I) \
+    X(EQ_I_K) \
+    X(EQ_I_RS16) \
+    X(EQ_I_RU16) \
+    X(EQ_I_RS32) \
+    X(NE_I) \
+    X(NE_I_K) \
+    X(NE_I_RS16) \
+    X(NE_I_RU16) \
+    X(NE_I_RS32) \
+    X(LT_F) \
+    X(LT_F_K) \
+    X(LT_F_RF32) \
+    X(GT_F) \
+    X(GT_F_K) \
+    X(GT_F_RF32) \
+    X(LE_F) \
+    X(LE_F_K) \
+    X(LE_F_RF32) \
+    X(GE_F) \
+    X(GE_F_K) \
+    X(GE_F_RF32) \
+    X(EQ_F) \
+    X(EQ_F_K) \
+    X(EQ_F_RF32) \
+    X(NE_F) \
+    X(NE_F_K) \
+    X(NE_F_RF32)
+
 enum Op : uint8_t {
-    OP_PUSH_K,
-    OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32, OP_PUSH_F32,
-    OP_CVT_U32, OP_CVT_F32,
-    OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32,
-    OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32,
-    OP_ADD_I64, OP_SUB_I64, OP_MUL_I64, OP_DIV_I64,
-    OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32,
-    OP_AND, OP_OR, OP_XOR, OP_NOT_I, OP_NOT_U32, OP_LNOT_I, OP_LNOT_F,
-    OP_LT_I, OP_GT_I, OP_LE_I, OP_GE_I, OP_EQ_I, OP_NE_I,
-    OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F,
-    OP_TRUTH_I, OP_TRUTH_F,
-    OP_JFALSE_KEEP, OP_JTRUE_KEEP,
-    OP_STORE16, OP_STORE32, OP_STORE_S16_F, OP_STORE_U16_F, OP_STORE_S32_F, OP_STORE_U32_F,
-    OP_CALL, OP_CALL_IF_CHG, OP_SETCUR, OP_COND_CALL, OP_COND_JUMP,
-    OP_CHG, OP_SWITCH, OP_JMP, OP_RET,
+#define TAVRIN_ENUM(N) OP_##N,
+    TAVRIN_SIM_OPS(TAVRIN_ENUM)
+#undef TAVRIN_ENUM
+    OP_COUNT
 };
+static_assert(OP_COUNT <= 256, "ops fit a byte");
+
+#define TAVRIN_SIM_BINARIES(B) \
+    B(ADD_I32, Sext32(UA + UB)) \
+    B(SUB_I32, Sext32(UA - UB)) \
+    B(MUL_I32, Sext32(UA * UB)) \
+    B(ADD_U32, Zext32(UA + UB)) \
+    B(SUB_U32, Zext32(UA - UB)) \
+    B(MUL_U32, Zext32(UA * UB)) \
+    B(ADD_I64, static_cast<int64_t>(UA + UB)) \
+    B(SUB_I64, static_cast<int64_t>(UA - UB)) \
+    B(MUL_I64, static_cast<int64_t>(UA * UB)) \
+    B(ADD_F32, FromFloat(AsFloat(a) + AsFloat(b))) \
+    B(SUB_F32, FromFloat(AsFloat(a) - AsFloat(b))) \
+    B(MUL_F32, FromFloat(AsFloat(a) * AsFloat(b))) \
+    B(DIV_F32, FromFloat(AsFloat(a) / AsFloat(b))) \
+    B(AND, a & b) \
+    B(OR, a | b) \
+    B(XOR, a ^ b) \
+    B(LT_I, a < b) \
+    B(GT_I, a > b) \
+    B(LE_I, a <= b) \
+    B(GE_I, a >= b) \
+    B(EQ_I, a == b) \
+    B(NE_I, a != b) \
+    B(LT_F, AsFloat(a) < AsFloat(b)) \
+    B(GT_F, AsFloat(a) > AsFloat(b)) \
+    B(LE_F, AsFloat(a) <= AsFloat(b)) \
+    B(GE_F, AsFloat(a) >= AsFloat(b)) \
+    B(EQ_F, AsFloat(a) == AsFloat(b)) \
+    B(NE_F, AsFloat(a) != AsFloat(b))
+
+#define TAVRIN_SIM_FUSED_R(F) \
+    F(ADD_I32, RS16, Sext32(UA + UB)) \
+    F(ADD_I32, RU16, Sext32(UA + UB)) \
+    F(ADD_I32, RS32, Sext32(UA + UB)) \
+    F(SUB_I32, RS16, Sext32(UA - UB)) \
+    F(SUB_I32, RU16, Sext32(UA - UB)) \
+    F(SUB_I32, RS32, Sext32(UA - UB)) \
+    F(MUL_I32, RS16, Sext32(UA * UB)) \
+    F(MUL_I32, RU16, Sext32(UA * UB)) \
+    F(MUL_I32, RS32, Sext32(UA * UB)) \
+    F(ADD_U32, RU32, Zext32(UA + UB)) \
+    F(SUB_U32, RU32, Zext32(UA - UB)) \
+    F(MUL_U32, RU32, Zext32(UA * UB)) \
+    F(ADD_F32, RF32, FromFloat(AsFloat(a) + AsFloat(b))) \
+    F(SUB_F32, RF32, FromFloat(AsFloat(a) - AsFloat(b))) \
+    F(MUL_F32, RF32, FromFloat(AsFloat(a) * AsFloat(b))) \
+    F(DIV_F32, RF32, FromFloat(AsFloat(a) / AsFloat(b))) \
+    F(AND, RS16, a & b) \
+    F(AND, RU16, a & b) \
+    F(AND, RS32, a & b) \
+    F(OR, RS16, a | b) \
+    F(OR, RU16, a | b) \
+    F(OR, RS32, a | b) \
+    F(XOR, RS16, a ^ b) \
+    F(XOR, RU16, a ^ b) \
+    F(XOR, RS32, a ^ b) \
+    F(LT_I, RS16, a < b) \
+    F(LT_I, RU16, a < b) \
+    F(LT_I, RS32, a < b) \
+    F(GT_I, RS16, a > b) \
+    F(GT_I, RU16, a > b) \
+    F(GT_I, RS32, a > b) \
+    F(LE_I, RS16, a <= b) \
+    F(LE_I, RU16, a <= b) \
+    F(LE_I, RS32, a <= b) \
+    F(GE_I, RS16, a >= b) \
+    F(GE_I, RU16, a >= b) \
+    F(GE_I, RS32, a >= b) \
+    F(EQ_I, RS16, a == b) \
+    F(EQ_I, RU16, a == b) \
+    F(EQ_I, RS32, a == b) \
+    F(NE_I, RS16, a != b) \
+    F(NE_I, RU16, a != b) \
+    F(NE_I, RS32, a != b) \
+    F(LT_F, RF32, AsFloat(a) < AsFloat(b)) \
+    F(GT_F, RF32, AsFloat(a) > AsFloat(b)) \
+    F(LE_F, RF32, AsFloat(a) <= AsFloat(b)) \
+    F(GE_F, RF32, AsFloat(a) >= AsFloat(b)) \
+    F(EQ_F, RF32, AsFloat(a) == AsFloat(b)) \
+    F(NE_F, RF32, AsFloat(a) != AsFloat(b))
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
@@ -55,6 +270,107 @@ inline int64_t FromFloat(float f)
 }
 
 RegType RegTypeOfKind(int32_t kind) { return static_cast<RegType>(kind - TK_REG_S16); }
+
+// A binary op whose right operand is a constant or a register read, in one
+// instruction: the divisions only where the constant cannot fault.
+struct FusedOps {
+    uint8_t aK[OP_COUNT];
+    uint8_t aR[OP_COUNT][5];  // by register type
+};
+
+constexpr FusedOps MakeFusedOps()
+{
+    FusedOps t{};
+    for (int i = 0; i < OP_COUNT; ++i) {
+        t.aK[i] = 0xFF;
+        for (int r = 0; r < 5; ++r)
+            t.aR[i][r] = 0xFF;
+    }
+    t.aK[OP_ADD_I32] = OP_ADD_I32_K;
+    t.aR[OP_ADD_I32][0] = OP_ADD_I32_RS16;
+    t.aR[OP_ADD_I32][1] = OP_ADD_I32_RU16;
+    t.aR[OP_ADD_I32][2] = OP_ADD_I32_RS32;
+    t.aK[OP_SUB_I32] = OP_SUB_I32_K;
+    t.aR[OP_SUB_I32][0] = OP_SUB_I32_RS16;
+    t.aR[OP_SUB_I32][1] = OP_SUB_I32_RU16;
+    t.aR[OP_SUB_I32][2] = OP_SUB_I32_RS32;
+    t.aK[OP_MUL_I32] = OP_MUL_I32_K;
+    t.aR[OP_MUL_I32][0] = OP_MUL_I32_RS16;
+    t.aR[OP_MUL_I32][1] = OP_MUL_I32_RU16;
+    t.aR[OP_MUL_I32][2] = OP_MUL_I32_RS32;
+    t.aK[OP_ADD_U32] = OP_ADD_U32_K;
+    t.aR[OP_ADD_U32][3] = OP_ADD_U32_RU32;
+    t.aK[OP_SUB_U32] = OP_SUB_U32_K;
+    t.aR[OP_SUB_U32][3] = OP_SUB_U32_RU32;
+    t.aK[OP_MUL_U32] = OP_MUL_U32_K;
+    t.aR[OP_MUL_U32][3] = OP_MUL_U32_RU32;
+    t.aK[OP_ADD_I64] = OP_ADD_I64_K;
+    t.aK[OP_SUB_I64] = OP_SUB_I64_K;
+    t.aK[OP_MUL_I64] = OP_MUL_I64_K;
+    t.aK[OP_ADD_F32] = OP_ADD_F32_K;
+    t.aR[OP_ADD_F32][4] = OP_ADD_F32_RF32;
+    t.aK[OP_SUB_F32] = OP_SUB_F32_K;
+    t.aR[OP_SUB_F32][4] = OP_SUB_F32_RF32;
+    t.aK[OP_MUL_F32] = OP_MUL_F32_K;
+    t.aR[OP_MUL_F32][4] = OP_MUL_F32_RF32;
+    t.aK[OP_DIV_F32] = OP_DIV_F32_K;
+    t.aR[OP_DIV_F32][4] = OP_DIV_F32_RF32;
+    t.aK[OP_AND] = OP_AND_K;
+    t.aR[OP_AND][0] = OP_AND_RS16;
+    t.aR[OP_AND][1] = OP_AND_RU16;
+    t.aR[OP_AND][2] = OP_AND_RS32;
+    t.aK[OP_OR] = OP_OR_K;
+    t.aR[OP_OR][0] = OP_OR_RS16;
+    t.aR[OP_OR][1] = OP_OR_RU16;
+    t.aR[OP_OR][2] = OP_OR_RS32;
+    t.aK[OP_XOR] = OP_XOR_K;
+    t.aR[OP_XOR][0] = OP_XOR_RS16;
+    t.aR[OP_XOR][1] = OP_XOR_RU16;
+    t.aR[OP_XOR][2] = OP_XOR_RS32;
+    t.aK[OP_LT_I] = OP_LT_I_K;
+    t.aR[OP_LT_I][0] = OP_LT_I_RS16;
+    t.aR[OP_LT_I][1] = OP_LT_I_RU16;
+    t.aR[OP_LT_I][2] = OP_LT_I_RS32;
+    t.aK[OP_GT_I] = OP_GT_I_K;
+    t.aR[OP_GT_I][0] = OP_GT_I_RS16;
+    t.aR[OP_GT_I][1] = OP_GT_I_RU16;
+    t.aR[OP_GT_I][2] = OP_GT_I_RS32;
+    t.aK[OP_LE_I] = OP_LE_I_K;
+    t.aR[OP_LE_I][0] = OP_LE_I_RS16;
+    t.aR[OP_LE_I][1] = OP_LE_I_RU16;
+    t.aR[OP_LE_I][2] = OP_LE_I_RS32;
+    t.aK[OP_GE_I] = OP_GE_I_K;
+    t.aR[OP_GE_I][0] = OP_GE_I_RS16;
+    t.aR[OP_GE_I][1] = OP_GE_I_RU16;
+    t.aR[OP_GE_I][2] = OP_GE_I_RS32;
+    t.aK[OP_EQ_I] = OP_EQ_I_K;
+    t.aR[OP_EQ_I][0] = OP_EQ_I_RS16;
+    t.aR[OP_EQ_I][1] = OP_EQ_I_RU16;
+    t.aR[OP_EQ_I][2] = OP_EQ_I_RS32;
+    t.aK[OP_NE_I] = OP_NE_I_K;
+    t.aR[OP_NE_I][0] = OP_NE_I_RS16;
+    t.aR[OP_NE_I][1] = OP_NE_I_RU16;
+    t.aR[OP_NE_I][2] = OP_NE_I_RS32;
+    t.aK[OP_LT_F] = OP_LT_F_K;
+    t.aR[OP_LT_F][4] = OP_LT_F_RF32;
+    t.aK[OP_GT_F] = OP_GT_F_K;
+    t.aR[OP_GT_F][4] = OP_GT_F_RF32;
+    t.aK[OP_LE_F] = OP_LE_F_K;
+    t.aR[OP_LE_F][4] = OP_LE_F_RF32;
+    t.aK[OP_GE_F] = OP_GE_F_K;
+    t.aR[OP_GE_F][4] = OP_GE_F_RF32;
+    t.aK[OP_EQ_F] = OP_EQ_F_K;
+    t.aR[OP_EQ_F][4] = OP_EQ_F_RF32;
+    t.aK[OP_NE_F] = OP_NE_F_K;
+    t.aR[OP_NE_F][4] = OP_NE_F_RF32;
+    t.aK[OP_DIV_I32] = OP_DIV_I32_K;
+    t.aK[OP_DIV_U32] = OP_DIV_U32_K;
+    t.aK[OP_DIV_I64] = OP_DIV_I64_K;
+    return t;
+}
+
+constexpr FusedOps kFused = MakeFusedOps();
+
 
 }  // namespace
 
@@ -203,8 +519,21 @@ private:
             return;
         }
         case XOP_CONVERT: {
+            const CExprNode& child = tree.listNodes[static_cast<size_t>(node.nLeft)];
+            if (child.nOp == XOP_CONST) {
+                // A converted constant is a constant of the new type.
+                int64_t value = child.nConst;
+                if (node.type == VT_F32)
+                    value = FromFloat(static_cast<float>(value));
+                else if (node.type == VT_U32)
+                    value = Zext32(static_cast<uint64_t>(value));
+                Emit(OP_PUSH_K, 0, value);
+                Push(1);
+                m_bLastFolded = true;
+                return;
+            }
             CompileNode(tree, node.nLeft);
-            const CValueType from = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+            const CValueType from = child.type;
             if (node.type == VT_F32)
                 Emit(OP_CVT_F32);
             else if (node.type == VT_U32 && from == VT_I32)
@@ -238,19 +567,55 @@ private:
         Push(-1);
         const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
         const int t = type == VT_I32 ? 0 : type == VT_U32 ? 1 : type == VT_I64 ? 2 : 3;
-        switch (node.nOp) {
-        case XOP_ADD: Emit(static_cast<uint8_t>(OP_ADD_I32 + 4 * t)); return;
-        case XOP_SUB: Emit(static_cast<uint8_t>(OP_SUB_I32 + 4 * t)); return;
-        case XOP_MUL: Emit(static_cast<uint8_t>(OP_MUL_I32 + 4 * t)); return;
-        case XOP_DIV: Emit(static_cast<uint8_t>(OP_DIV_I32 + 4 * t)); return;
-        case XOP_BITAND: Emit(OP_AND); return;
-        case XOP_BITOR: Emit(OP_OR); return;
-        case XOP_BITXOR: Emit(OP_XOR); return;
-        default: break;
-        }
+        static const uint8_t kArith[4][4] = {
+            {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
+            {OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32},
+            {OP_ADD_I64, OP_SUB_I64, OP_MUL_I64, OP_DIV_I64},
+            {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32},
+        };
         // Comparisons: every integer type is held sign-correctly in 64 bits.
-        const uint8_t base = type == VT_F32 ? OP_LT_F : OP_LT_I;
-        Emit(static_cast<uint8_t>(base + (node.nOp - XOP_LT)));
+        static const uint8_t kCompare[2][6] = {
+            {OP_LT_I, OP_GT_I, OP_LE_I, OP_GE_I, OP_EQ_I, OP_NE_I},
+            {OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F},
+        };
+        uint8_t op;
+        switch (node.nOp) {
+        case XOP_ADD: op = kArith[t][0]; break;
+        case XOP_SUB: op = kArith[t][1]; break;
+        case XOP_MUL: op = kArith[t][2]; break;
+        case XOP_DIV: op = kArith[t][3]; break;
+        case XOP_BITAND: op = OP_AND; break;
+        case XOP_BITOR: op = OP_OR; break;
+        case XOP_BITXOR: op = OP_XOR; break;
+        default: op = kCompare[type == VT_F32 ? 1 : 0][node.nOp - XOP_LT]; break;
+        }
+        EmitBinary(op, tree.listNodes[static_cast<size_t>(node.nRight)]);
+    }
+
+    // The binary op, merged with its right operand where that is a constant
+    // or a register read the instruction just before pushed.
+    void EmitBinary(uint8_t op, const CExprNode& right)
+    {
+        std::vector<CSimulator::Instr>& code = m_sim.m_code;
+        CSimulator::Instr& last = code.back();
+        const bool bLeaf = right.nOp == XOP_CONST || right.nOp == XOP_REG ||
+                           (right.nOp == XOP_CONVERT && last.nOp == OP_PUSH_K && m_bLastFolded);
+        m_bLastFolded = false;
+        if (bLeaf && last.nOp == OP_PUSH_K && kFused.aK[op] != 0xFF) {
+            const bool bDivision = op == OP_DIV_I32 || op == OP_DIV_U32 || op == OP_DIV_I64;
+            if (!bDivision || (last.k != 0 && last.k != -1)) {
+                last.nOp = kFused.aK[op];
+                return;
+            }
+        }
+        if (right.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32) {
+            const uint8_t fused = kFused.aR[op][last.nOp - OP_PUSH_S16];
+            if (fused != 0xFF) {
+                last.nOp = fused;
+                return;
+            }
+        }
+        Emit(op);
     }
 
     // The value as 0 or 1.
@@ -367,6 +732,7 @@ private:
     std::set<CRegisterView> m_used;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
+    bool m_bLastFolded = false;  // the last PUSH_K is a folded conversion
 };
 
 CSimulator::CSimulator() : m_aRegs(65536, 0) {}
@@ -444,196 +810,227 @@ bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
     return false;
 }
 
+// Threaded code with the top of the stack in a local: a pass is mostly
+// this loop, so every dispatch counts.
 bool CSimulator::Exec(uint32_t nPc)
 {
+    static void* const kLabels[OP_COUNT] = {
+#define TAVRIN_LABEL(N) &&L_##N,
+        TAVRIN_SIM_OPS(TAVRIN_LABEL)
+#undef TAVRIN_LABEL
+    };
     const Instr* const code = m_code.data();
     uint16_t* const regs = m_aRegs.data();
-    int64_t* const stackBase = m_stack.data();
-    int64_t* sp = stackBase;  // sp[-1] is the top
+    int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
+    int64_t acc = 0;               // the top
     const Instr* ip = code + nPc;
-    for (;;) {
-        const Instr& in = *ip++;
-        switch (in.nOp) {
-        case OP_PUSH_K: *sp++ = in.k; break;
-        case OP_PUSH_S16: *sp++ = static_cast<int16_t>(regs[in.a]); break;
-        case OP_PUSH_U16: *sp++ = regs[in.a]; break;
-        case OP_PUSH_S32:
-            *sp++ = static_cast<int32_t>(regs[in.a & 0xFFFF] | (uint32_t(regs[in.a >> 16]) << 16));
-            break;
-        case OP_PUSH_U32:
-        case OP_PUSH_F32:
-            *sp++ = regs[in.a & 0xFFFF] | (uint32_t(regs[in.a >> 16]) << 16);
-            break;
-        case OP_CVT_U32: sp[-1] = Zext32(static_cast<uint64_t>(sp[-1])); break;
-        case OP_CVT_F32: sp[-1] = FromFloat(static_cast<float>(sp[-1])); break;
-
-#define TAVRIN_BINARY(OPNAME, EXPR)                                                        \
-    case OPNAME: {                                                                         \
-        const int64_t b = *--sp;                                                           \
-        const int64_t a = sp[-1];                                                          \
-        (void)a;                                                                           \
-        (void)b;                                                                           \
-        sp[-1] = (EXPR);                                                                   \
-        break;                                                                             \
-    }
+    const Instr* in;
+#define NEXT                        \
+    do {                            \
+        in = ip++;                  \
+        goto* kLabels[in->nOp];     \
+    } while (0)
+#define PUSH(v)       \
+    do {              \
+        *sp++ = acc;  \
+        acc = (v);    \
+    } while (0)
+#define POP() (acc = *--sp)
+#define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
 #define UA static_cast<uint64_t>(a)
 #define UB static_cast<uint64_t>(b)
-            TAVRIN_BINARY(OP_ADD_I32, Sext32(UA + UB))
-            TAVRIN_BINARY(OP_SUB_I32, Sext32(UA - UB))
-            TAVRIN_BINARY(OP_MUL_I32, Sext32(UA * UB))
-            TAVRIN_BINARY(OP_ADD_U32, Zext32(UA + UB))
-            TAVRIN_BINARY(OP_SUB_U32, Zext32(UA - UB))
-            TAVRIN_BINARY(OP_MUL_U32, Zext32(UA * UB))
-            TAVRIN_BINARY(OP_ADD_I64, static_cast<int64_t>(UA + UB))
-            TAVRIN_BINARY(OP_SUB_I64, static_cast<int64_t>(UA - UB))
-            TAVRIN_BINARY(OP_MUL_I64, static_cast<int64_t>(UA * UB))
-            TAVRIN_BINARY(OP_ADD_F32, FromFloat(AsFloat(a) + AsFloat(b)))
-            TAVRIN_BINARY(OP_SUB_F32, FromFloat(AsFloat(a) - AsFloat(b)))
-            TAVRIN_BINARY(OP_MUL_F32, FromFloat(AsFloat(a) * AsFloat(b)))
-            TAVRIN_BINARY(OP_DIV_F32, FromFloat(AsFloat(a) / AsFloat(b)))
-            TAVRIN_BINARY(OP_AND, a & b)
-            TAVRIN_BINARY(OP_OR, a | b)
-            TAVRIN_BINARY(OP_XOR, a ^ b)
-            TAVRIN_BINARY(OP_LT_I, a < b)
-            TAVRIN_BINARY(OP_GT_I, a > b)
-            TAVRIN_BINARY(OP_LE_I, a <= b)
-            TAVRIN_BINARY(OP_GE_I, a >= b)
-            TAVRIN_BINARY(OP_EQ_I, a == b)
-            TAVRIN_BINARY(OP_NE_I, a != b)
-            TAVRIN_BINARY(OP_LT_F, AsFloat(a) < AsFloat(b))
-            TAVRIN_BINARY(OP_GT_F, AsFloat(a) > AsFloat(b))
-            TAVRIN_BINARY(OP_LE_F, AsFloat(a) <= AsFloat(b))
-            TAVRIN_BINARY(OP_GE_F, AsFloat(a) >= AsFloat(b))
-            TAVRIN_BINARY(OP_EQ_F, AsFloat(a) == AsFloat(b))
-            TAVRIN_BINARY(OP_NE_F, AsFloat(a) != AsFloat(b))
+#define READ32(a32) (regs[(a32) & 0xFFFF] | (uint32_t(regs[(a32) >> 16]) << 16))
+#define OPERAND_RS16 static_cast<int16_t>(regs[in->a])
+#define OPERAND_RU16 regs[in->a]
+#define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
+#define OPERAND_RU32 static_cast<int64_t>(READ32(in->a))
+#define OPERAND_RF32 static_cast<int64_t>(READ32(in->a))
+
+    NEXT;
+
+L_PUSH_K: PUSH(in->k); NEXT;
+L_PUSH_S16: PUSH(static_cast<int16_t>(regs[in->a])); NEXT;
+L_PUSH_U16: PUSH(regs[in->a]); NEXT;
+L_PUSH_S32: PUSH(static_cast<int32_t>(READ32(in->a))); NEXT;
+L_PUSH_U32:
+L_PUSH_F32: PUSH(static_cast<int64_t>(READ32(in->a))); NEXT;
+L_CVT_U32: acc = Zext32(static_cast<uint64_t>(acc)); NEXT;
+L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
+
+#define TAVRIN_BINARY(N, EXPR)                \
+    L_##N : {                                 \
+        const int64_t b = acc;                \
+        const int64_t a = *--sp;              \
+        acc = (EXPR);                         \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_K : {                             \
+        const int64_t b = in->k;              \
+        const int64_t a = acc;                \
+        acc = (EXPR);                         \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_BINARIES(TAVRIN_BINARY)
+#undef TAVRIN_BINARY
+#define TAVRIN_FUSED(N, R, EXPR)              \
+    L_##N##_##R : {                           \
+        const int64_t b = OPERAND_##R;        \
+        const int64_t a = acc;                \
+        acc = (EXPR);                         \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_FUSED_R(TAVRIN_FUSED)
+#undef TAVRIN_FUSED
+
+L_DIV_I32: {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    if (b == -1 && a == INT32_MIN)
+        FAULT(kDivideOverflow);
+    acc = a / b;
+    NEXT;
+}
+L_DIV_U32: {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    acc = a / b;  // both hold values below 2^32
+    NEXT;
+}
+L_DIV_I64: {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    if (b == -1 && a == INT64_MIN)
+        FAULT(kDivideOverflow);
+    acc = a / b;
+    NEXT;
+}
+// The constant is neither 0 nor -1.
+L_DIV_I32_K:
+L_DIV_U32_K:
+L_DIV_I64_K: acc = acc / in->k; NEXT;
+
+L_NOT_I: acc = ~acc; NEXT;
+L_NOT_U32: acc = Zext32(~static_cast<uint64_t>(acc)); NEXT;
+L_LNOT_I: acc = acc == 0; NEXT;
+L_LNOT_F: acc = AsFloat(acc) == 0.0f; NEXT;
+L_TRUTH_I: acc = acc != 0; NEXT;
+L_TRUTH_F: acc = AsFloat(acc) != 0.0f; NEXT;
+L_JFALSE_KEEP:
+    if (acc == 0)
+        ip = code + in->a;
+    else
+        POP();
+    NEXT;
+L_JTRUE_KEEP:
+    if (acc != 0)
+        ip = code + in->a;
+    else
+        POP();
+    NEXT;
+L_STORE16:
+    regs[in->a] = static_cast<uint16_t>(acc);
+    POP();
+    NEXT;
+L_STORE32: {
+    const uint32_t v = static_cast<uint32_t>(acc);
+    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
+    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    POP();
+    NEXT;
+}
+L_STORE_S16_F: {
+    const float f = AsFloat(acc);
+    if (!(f > -32769.0f && f < 32768.0f))
+        FAULT(kFloatOutOfRange);
+    regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
+    POP();
+    NEXT;
+}
+L_STORE_U16_F: {
+    const float f = AsFloat(acc);
+    if (!(f > -1.0f && f < 65536.0f))
+        FAULT(kFloatOutOfRange);
+    regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
+    POP();
+    NEXT;
+}
+L_STORE_S32_F:
+L_STORE_U32_F: {
+    const double d = AsFloat(acc);
+    const bool bFits = in->nOp == OP_STORE_S32_F ? (d > -2147483649.0 && d < 2147483648.0)
+                                                 : (d > -1.0 && d < 4294967296.0);
+    if (!bFits)
+        FAULT(kFloatOutOfRange);
+    const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
+    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
+    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    POP();
+    NEXT;
+}
+L_CALL_IF_CHG:
+    if (!m_nProcIdChg)
+        NEXT;
+L_CALL:
+    // Calls stand alone in a statement: the stack is empty.
+    if (m_nActiveCalls >= kMaxActiveCalls)
+        FAULT(kTooManyCalls);
+    ++m_nActiveCalls;
+    if (!Exec(in->a))
+        return false;
+    --m_nActiveCalls;
+    NEXT;
+L_SETCUR: m_nCurProcId = static_cast<int>(in->k); NEXT;
+L_COND_CALL: {
+    const uint32_t target = acc ? in->a : static_cast<uint32_t>(in->k);
+    POP();
+    if (target == kNone)
+        NEXT;
+    if (m_nActiveCalls >= kMaxActiveCalls)
+        FAULT(kTooManyCalls);
+    ++m_nActiveCalls;
+    if (!Exec(target))
+        return false;
+    --m_nActiveCalls;
+    NEXT;
+}
+L_COND_JUMP: {
+    const int64_t target = acc ? static_cast<int32_t>(in->a) : in->k;
+    POP();
+    if (target >= 0)
+        m_nCurProcId = static_cast<int>(target);
+    NEXT;
+}
+L_CHG:
+    m_nProcIdChg = m_nLastProcId != m_nCurProcId ? 1 : 0;
+    m_nLastProcId = m_nCurProcId;
+    NEXT;
+L_SWITCH:
+    if (m_nCurProcId >= 0 && m_nCurProcId < 128)
+        ip = code + code[in->a + static_cast<uint32_t>(m_nCurProcId)].a;
+    else
+        ip = code + in->k;
+    NEXT;
+L_JMP: ip = code + in->a; NEXT;
+L_RET: return true;
+
+#undef NEXT
+#undef PUSH
+#undef POP
+#undef FAULT
 #undef UA
 #undef UB
-#undef TAVRIN_BINARY
-
-        case OP_DIV_I32: {
-            const int64_t b = *--sp;
-            const int64_t a = sp[-1];
-            if (b == 0)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kDivideByZero);
-            if (b == -1 && a == INT32_MIN)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kDivideOverflow);
-            sp[-1] = a / b;
-            break;
-        }
-        case OP_DIV_U32: {
-            const int64_t b = *--sp;
-            if (b == 0)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kDivideByZero);
-            sp[-1] = sp[-1] / b;  // both hold values below 2^32
-            break;
-        }
-        case OP_DIV_I64: {
-            const int64_t b = *--sp;
-            const int64_t a = sp[-1];
-            if (b == 0)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kDivideByZero);
-            if (b == -1 && a == INT64_MIN)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kDivideOverflow);
-            sp[-1] = a / b;
-            break;
-        }
-        case OP_NOT_I: sp[-1] = ~sp[-1]; break;
-        case OP_NOT_U32: sp[-1] = Zext32(~static_cast<uint64_t>(sp[-1])); break;
-        case OP_LNOT_I: sp[-1] = sp[-1] == 0; break;
-        case OP_LNOT_F: sp[-1] = AsFloat(sp[-1]) == 0.0f; break;
-        case OP_TRUTH_I: sp[-1] = sp[-1] != 0; break;
-        case OP_TRUTH_F: sp[-1] = AsFloat(sp[-1]) != 0.0f; break;
-        case OP_JFALSE_KEEP:
-            if (sp[-1] == 0)
-                ip = code + in.a;
-            else
-                --sp;
-            break;
-        case OP_JTRUE_KEEP:
-            if (sp[-1] != 0)
-                ip = code + in.a;
-            else
-                --sp;
-            break;
-        case OP_STORE16: regs[in.a] = static_cast<uint16_t>(*--sp); break;
-        case OP_STORE32: {
-            const uint32_t v = static_cast<uint32_t>(*--sp);
-            regs[in.a & 0xFFFF] = static_cast<uint16_t>(v);
-            regs[in.a >> 16] = static_cast<uint16_t>(v >> 16);
-            break;
-        }
-        case OP_STORE_S16_F: {
-            const float f = AsFloat(*--sp);
-            if (!(f > -32769.0f && f < 32768.0f))
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kFloatOutOfRange);
-            regs[in.a] = static_cast<uint16_t>(static_cast<int32_t>(f));
-            break;
-        }
-        case OP_STORE_U16_F: {
-            const float f = AsFloat(*--sp);
-            if (!(f > -1.0f && f < 65536.0f))
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kFloatOutOfRange);
-            regs[in.a] = static_cast<uint16_t>(static_cast<int32_t>(f));
-            break;
-        }
-        case OP_STORE_S32_F:
-        case OP_STORE_U32_F: {
-            const double d = AsFloat(*--sp);
-            const bool bSigned = in.nOp == OP_STORE_S32_F;
-            const bool bFits = bSigned ? (d > -2147483649.0 && d < 2147483648.0)
-                                       : (d > -1.0 && d < 4294967296.0);
-            if (!bFits)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kFloatOutOfRange);
-            const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
-            regs[in.a & 0xFFFF] = static_cast<uint16_t>(v);
-            regs[in.a >> 16] = static_cast<uint16_t>(v >> 16);
-            break;
-        }
-        case OP_CALL_IF_CHG:
-            if (!m_nProcIdChg)
-                break;
-            [[fallthrough]];
-        case OP_CALL:
-            if (m_nActiveCalls >= kMaxActiveCalls)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kTooManyCalls);
-            ++m_nActiveCalls;
-            if (!Exec(in.a))
-                return false;
-            --m_nActiveCalls;
-            break;
-        case OP_SETCUR: m_nCurProcId = static_cast<int>(in.k); break;
-        case OP_COND_CALL: {
-            const uint32_t target = *--sp ? in.a : static_cast<uint32_t>(in.k);
-            if (target == kNone)
-                break;
-            if (m_nActiveCalls >= kMaxActiveCalls)
-                return Fault(static_cast<uint32_t>(ip - 1 - code), kTooManyCalls);
-            ++m_nActiveCalls;
-            if (!Exec(target))
-                return false;
-            --m_nActiveCalls;
-            break;
-        }
-        case OP_COND_JUMP: {
-            const int64_t target = *--sp ? static_cast<int32_t>(in.a) : in.k;
-            if (target >= 0)
-                m_nCurProcId = static_cast<int>(target);
-            break;
-        }
-        case OP_CHG:
-            m_nProcIdChg = m_nLastProcId != m_nCurProcId ? 1 : 0;
-            m_nLastProcId = m_nCurProcId;
-            break;
-        case OP_SWITCH:
-            if (m_nCurProcId >= 0 && m_nCurProcId < 128)
-                ip = code + code[in.a + static_cast<uint32_t>(m_nCurProcId)].a;
-            else
-                ip = code + in.k;
-            break;
-        case OP_JMP: ip = code + in.a; break;
-        case OP_RET: return true;
-        }
-    }
+#undef READ32
+#undef OPERAND_RS16
+#undef OPERAND_RU16
+#undef OPERAND_RS32
+#undef OPERAND_RU32
+#undef OPERAND_RF32
 }
 
 uint32_t CSimulator::ReadLong(uint16_t wAddress) const

@@ -79,6 +79,9 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_EDIT_UNDO, OnUndo)
     ON_COMMAND(ID_EDIT_REDO, OnRedo)
     ON_COMMAND(ID_EDIT_DELETE, OnMenuDelete)
+    ON_COMMAND(ID_EDIT_CUT, OnCut)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnPaste)
     ON_COMMAND(ID_APP_EXIT, OnCancel)
     ON_COMMAND(ID_PROGRAM_ADD_PROCEDURE, OnAddProcedure)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
@@ -112,6 +115,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(1, "类型", LVCFMT_CENTER, 40);
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
+    m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
 
     m_recentFiles.Load(RecentListPath());

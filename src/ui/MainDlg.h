@@ -47,6 +47,11 @@ public:
     static void OnDeleteItems(void* pUser);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
     void DeleteSelectedItems(const char* pszVerb = "删除");
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    // The selected items onto the clipboard; false when none is selected.
+    bool CopySelectedItems();
 
     void OnTranslate();
     void OnOpen();
@@ -68,6 +73,8 @@ public:
     void OnAbout();
     void OnSimulate();
 
+    // Selects the record's row alone and scrolls it into view.
+    void SelectRecord(const Record* pRecord);
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;
 

@@ -29,6 +29,7 @@ void CMainDlg::OnAddCondition()
 {
     CConditionDlg dlg(m_store, &m_regTable, this);
     dlg.m_strID = GetNextConditionIdText(m_store);
+    const Record* pAdded = nullptr;
     if (dlg.DoModal() == IDOK) {
         auto pRecord = std::make_unique<Record>(dlg.m_record);
         pRecord->resize(CONDITION_RECORD_SIZE, 0);
@@ -37,25 +38,42 @@ void CMainDlg::OnAddCondition()
                                  dlg.m_expr)) {
             const std::string strName = "添加条件 " + std::to_string(GetRecordId(*pRecord));
             BeginChange();
+            pAdded = pRecord.get();
             m_store.Append(std::move(pRecord));
             EndChange(strName);
         }
     }
     RefreshList();
+    if (pAdded) SelectRecord(pAdded);
 }
 
 void CMainDlg::OnAddProcedure()
 {
     CProcedureDlg dlg(m_store, &m_regTable, this);
     dlg.m_strID = GetNextProcedureIdText(m_store);
+    const Record* pAdded = nullptr;
     if (dlg.DoModal() == IDOK) {
         std::unique_ptr<Record> pRecord = BuildFromEditor(dlg, EXEC_COND_ONCE);
         const std::string strName = "添加过程 " + std::to_string(GetRecordId(*pRecord));
         BeginChange();
+        pAdded = pRecord.get();
         m_store.Append(std::move(pRecord));
         EndChange(strName);
     }
     RefreshList();
+    if (pAdded) SelectRecord(pAdded);
+}
+
+void CMainDlg::SelectRecord(const Record* pRecord)
+{
+    const int n = m_list.GetItemCount();
+    int nRow = -1;
+    for (int i = 0; i < n; ++i) {
+        const bool bIt = reinterpret_cast<const Record*>(m_list.GetItemData(i)) == pRecord;
+        if (bIt) nRow = i;
+        m_list.SetItemState(i, bIt ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    if (nRow >= 0) m_list.EnsureVisible(nRow, FALSE);
 }
 
 void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult)

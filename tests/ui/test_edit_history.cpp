@@ -8,6 +8,7 @@
 #include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "ui/res/Resource.h"
+#include "ui/toolkit/Clipboard.h"
 
 namespace {
 
@@ -180,6 +181,86 @@ TEST_F(EditHistoryTest, RecentFilesListTheLastProgramsAndOpenThem)
     // The list outlives the window.
     Run({}, [&](CMainDlg& main) {
         EXPECT_EQ(main.GetMenuCommandText(ID_FILE_MRU_FILE1).rfind("&1 a.prg", 0), 0u);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+using ClipboardTest = EditHistoryTest;
+
+TEST_F(ClipboardTest, CopyAndPasteIntoTheSameProgramRenumbersAndRemaps)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        SelectRows(main, {1, 4});  // procedure 1 and condition 128 (1 → 2)
+        Trigger(main, ID_EDIT_COPY);
+        std::string strText;
+        ASSERT_TRUE(GetClipboardFormat("text/plain", strText));
+        EXPECT_NE(strText.find("过程 1 "), std::string::npos) << strText;
+        EXPECT_NE(strText.find("条件 128 "), std::string::npos) << strText;
+
+        Trigger(main, ID_EDIT_PASTE);
+        EXPECT_EQ(boxes.GetCount(), 0u);
+        ASSERT_EQ(main.m_list.GetItemCount(), 9);
+        EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"4", "过程", "条件单次", "REG[S32,0x0100]＝20000l;"}));
+        // The condition follows its source to 4; its target 2 was not pasted.
+        EXPECT_EQ(Row(main, 8)[0], "131");
+        EXPECT_EQ(Row(main, 8)[2], "4→2");
+        EXPECT_EQ(main.m_list.GetSelectedCount(), 2u);
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销粘贴 2 项(&U)");
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_EQ(main.m_list.GetItemCount(), 7);
+        EXPECT_FALSE(main.m_bModified);
+    });
+}
+
+TEST_F(ClipboardTest, CutRemovesAndPastesBackAsOneStepEach)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        SelectRows(main, {3});  // procedure 3: CALL 130
+        Trigger(main, ID_EDIT_CUT);
+        EXPECT_EQ(main.m_list.GetItemCount(), 6);
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销剪切过程 3(&U)");
+        Trigger(main, ID_EDIT_PASTE);
+        ASSERT_EQ(main.m_list.GetItemCount(), 7);
+        // Its ID is free again, so it keeps it.
+        EXPECT_EQ(Row(main, 6), (std::vector<std::string>{"3", "过程", "常态执行", "CALL 130;"}));
+    });
+}
+
+TEST_F(ClipboardTest, TextFromAnEditorPastesAndBadTextChangesNothing)
+{
+    Run({}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        SetClipboardFormats({{"text/plain", "过程 5 常态执行\n    REG[U16,0x0010] = 1\n"}});
+        Trigger(main, ID_EDIT_PASTE);
+        ASSERT_EQ(main.m_list.GetItemCount(), 1);
+        EXPECT_EQ(Row(main, 0), (std::vector<std::string>{"5", "过程", "常态执行", "REG[U16,0x0010]＝1;"}));
+
+        const std::vector<uint8_t> before = StoreBytes(main);
+        const struct {
+            const char* pszText;
+            const char* pszStart;  // the message's beginning
+        } cases[] = {
+            {"过程 5 常态执行\n    REG[U16,0x0010] = = 1\n", "剪贴板中的文字不是过程或条件，无法粘贴\n第 2 行"},
+            {"hello", "剪贴板中的文字不是过程或条件，无法粘贴\n第 1 行"},
+            {"  \n", "剪贴板中没有可以粘贴的过程或条件"},
+        };
+        for (const auto& c : cases) {
+            SetClipboardFormats({{"text/plain", c.pszText}});
+            Trigger(main, ID_EDIT_PASTE);
+            ASSERT_GT(boxes.GetCount(), 0u);
+            EXPECT_EQ(boxes.Last().strText.rfind(c.pszStart, 0), 0u) << boxes.Last().strText;
+            EXPECT_EQ(StoreBytes(main), before);
+        }
+        // Damaged bytes in our own format fall back to the text beside them.
+        SetClipboardFormats({{"application/x-tavrin-items", "\x01\x02garbage"},
+                             {"text/plain", "条件 140 源 全局 TRUE 5 FALSE 无效\n    REG[U16,0x0010] == 0\n"}});
+        Trigger(main, ID_EDIT_PASTE);
+        EXPECT_EQ(main.m_list.GetItemCount(), 2);
     });
 }
 

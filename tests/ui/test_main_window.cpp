@@ -1,3 +1,4 @@
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -29,8 +30,13 @@ TEST_F(MainWindowTest, StartsWithColumnsAndAnAboutCommand)
         EXPECT_EQ(main.GetWindowText(), "Tavrin");
         ASSERT_EQ(main.m_list.GetColumnCount(), 4);
         EXPECT_EQ(main.m_list.GetItemCount(), 0);
-        const int widths[] = {50, 40, 100, 250};
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(main.m_list.GetColumnWidth(c), widths[c]);
+        const int widths[] = {50, 40, 100};
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(main.m_list.GetColumnWidth(c), widths[c]);
+        // The content column takes the rest of the list, at least its 250.
+        auto* pTree = qobject_cast<QTreeWidget*>(main.m_list.GetWidget());
+        ASSERT_NE(pTree, nullptr);
+        EXPECT_GE(main.m_list.GetColumnWidth(3), 250);
+        EXPECT_EQ(190 + main.m_list.GetColumnWidth(3), pTree->viewport()->width());
         EXPECT_TRUE(main.m_list.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
 
         CMenu* pMenu = main.GetSystemMenu(FALSE);

@@ -184,6 +184,10 @@ TEST_F(TemplateBuilderTest, MultiLineButtonWrapsButKeepsItsText) {
     RunWithHook(dlg, [](CDialog& d) {
         auto* pButton = qobject_cast<QPushButton*>(Widget(d, 1069));
         ASSERT_NE(pButton, nullptr);
+        // Too narrow for the text on one line.
+        pButton->resize(QFontMetrics(pButton->font()).horizontalAdvance(pButton->text()) / 2 + 6,
+                        pButton->height());
+        d.GetDlgItem(1069)->SetWindowText("添加表达式");
         EXPECT_TRUE(pButton->text().contains(QLatin1Char('\n')));
         EXPECT_EQ(pButton->text().remove(QLatin1Char('\n')), QStringLiteral("添加表达式"));
         d.GetDlgItem(1069)->SetWindowText("编辑表达式");
@@ -340,9 +344,10 @@ TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
         QTest::keyClick(pView, Qt::Key_Down);
         QTest::keyClick(pView, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(pView, Qt::Key_End, Qt::ShiftModifier);
-        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("{\n        return 0; // 零"));
+        // Copied as the text was given: the tab, not the spaces it shows as.
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("{\n\treturn 0; // 零"));
         QTest::keyClick(pView, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("int main()\n{\n        return 0; // 零\n}"));
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("int main()\n{\n\treturn 0; // 零\n}"));
         QTest::keyClick(pView, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text(), pView->GetSelectedText());
 
@@ -358,6 +363,45 @@ TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(nResult, IDCANCEL);
+}
+
+TEST_F(TemplateBuilderTest, PreviewCopiesTabsAsTheyAre) {
+    CTestDlg dlg(IDD_PREVIEW);
+    std::string strCode = "a\tb\tc\r\n\tx\r\n";
+    dlg.m_fnExchange = [&](CDataExchange* pDX) { DDX_Text(pDX, 1009, strCode); };
+    RunWithHook(dlg, [](CDialog& d) {
+        auto* pView = qobject_cast<CCodeView*>(Widget(d, 1009));
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(pView->GetDisplayLine(0), QStringLiteral("a       b       c"));
+        struct Case {
+            int nFrom;   // columns moved right from the line start before the selection
+            int nShift;  // columns selected with Shift+Right; -1 for Shift+End
+            const char* pszCopied;
+        };
+        const Case cases[] = {
+            {0, -1, "a\tb\tc"},
+            {0, 1, "a"},
+            {0, 2, "a\t"},  // a tab partly selected is copied whole
+            {3, 5, "\t"},
+            {3, 6, "\tb"},
+            {8, -1, "b\tc"},
+            {9, 8, "\tc"},
+        };
+        SetFocusTo(d, 1009);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pszCopied);
+            QTest::keyClick(pView, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < c.nFrom; ++i) QTest::keyClick(pView, Qt::Key_Right);
+            if (c.nShift < 0)
+                QTest::keyClick(pView, Qt::Key_End, Qt::ShiftModifier);
+            for (int i = 0; i < c.nShift; ++i) QTest::keyClick(pView, Qt::Key_Right, Qt::ShiftModifier);
+            EXPECT_EQ(pView->GetSelectedText(), QString::fromUtf8(c.pszCopied));
+        }
+        // Across lines, the line ends as "\n".
+        QTest::keyClick(pView, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(pView->GetSelectedText(), QStringLiteral("a\tb\tc\n\tx"));
+        d.EndDialog(IDCANCEL);
+    });
 }
 
 TEST_F(TemplateBuilderTest, IconAndStringResources) {
@@ -381,4 +425,55 @@ TEST_F(TemplateBuilderTest, IconAndStringResources) {
 TEST_F(TemplateBuilderTest, MissingTemplateGivesMinusOne) {
     CTestDlg dlg(4711);
     EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST_F(TemplateBuilderTest, ReadOnlyBoxesAreDrawnOnTheDialogFace) {
+    struct Case {
+        int nTemplate;
+        int nControl;
+        bool bReadOnly;
+    };
+    const Case cases[] = {
+        {IDD_PROCEDURE, IDC_DISPLAY, true},
+        {IDD_CONDITION, IDC_DISPLAY, true},
+        {IDD_PREVIEW, IDC_CODE, true},
+        {IDD_PROCEDURE, IDC_VALUE, false},
+        {IDD_CONDITION, IDC_REG_ADDR, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nControl);
+        CTestDlg dlg(c.nTemplate);
+        RunWithHook(dlg, [&](CDialog& d) {
+            QWidget* p = Widget(d, c.nControl);
+            ASSERT_NE(p, nullptr);
+            const QPalette standard = QApplication::palette(p);
+            const QColor face = standard.color(QPalette::Window);
+            const QColor white = standard.color(QPalette::Base);
+            ASSERT_NE(face, white) << "the style draws both alike";
+            EXPECT_EQ(p->palette().color(QPalette::Base), c.bReadOnly ? face : white);
+            // The look follows the style bit.
+            CWnd* pWnd = d.GetDlgItem(c.nControl);
+            if (c.nControl != IDC_CODE) {
+                pWnd->ModifyStyle(c.bReadOnly ? ES_READONLY : 0, c.bReadOnly ? 0 : ES_READONLY);
+                EXPECT_EQ(p->palette().color(QPalette::Base), c.bReadOnly ? white : face);
+            }
+            d.EndDialog(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(TemplateBuilderTest, StatementButtonKeepsItsTextOnOneLine) {
+    CTestDlg dlg(IDD_PROCEDURE);
+    RunWithHook(dlg, [&](CDialog& d) {
+        CWnd* pCommit = d.GetDlgItem(IDC_COMMIT);
+        ASSERT_NE(pCommit, nullptr);
+        auto* pButton = qobject_cast<QPushButton*>(pCommit->GetWidget());
+        ASSERT_NE(pButton, nullptr);
+        for (const char* pszText : {"添加表达式", "编辑表达式"}) {
+            pCommit->SetWindowText(pszText);
+            EXPECT_EQ(pButton->text().toStdString(), pszText);
+            EXPECT_LE(QFontMetrics(pButton->font()).horizontalAdvance(pButton->text()), pButton->width() - 6);
+        }
+        d.EndDialog(IDCANCEL);
+    });
 }

@@ -105,7 +105,7 @@ const DialogTemplate kCondition{
 const DialogItem kProcedureItems[] = {
     {IDOK, CtlClass::Button, "添加过程", 131, 220, 50, 15, kDefPush},
     {IDCANCEL, CtlClass::Button, "取 消", 189, 220, 50, 15, kPush},
-    {IDC_DISPLAY, CtlClass::Edit, nullptr, 12, 75, 199, 34, kDisplay},
+    {IDC_DISPLAY, CtlClass::Edit, nullptr, 12, 75, 187, 34, kDisplay},
     {IDC_KEY_LPAREN, CtlClass::Button, "（", 36, 194, 19, 15, kPush},
     {IDC_KEY_RPAREN, CtlClass::Button, "）", 62, 194, 19, 15, kPush},
     {IDC_KEY_BACK, CtlClass::Button, "←退格", 166, 175, 35, 15, kPush},
@@ -123,7 +123,8 @@ const DialogItem kProcedureItems[] = {
     {IDC_STATIC, CtlClass::Static, "数值:", 107, 136, 21, 9, kLabel},
     {IDC_VALUE, CtlClass::Edit, nullptr, 130, 132, 44, 15, kEntry},
     {IDC_INSERT_VALUE, CtlClass::Button, "插入数据", 180, 132, 50, 15, kPush},
-    {IDC_COMMIT, CtlClass::Button, "添加表达式", 217, 79, 31, 21, kPush | BS_MULTILINE},
+    // Wide enough for "添加表达式" on one line.
+    {IDC_COMMIT, CtlClass::Button, "添加表达式", 204, 79, 44, 21, kPush | BS_MULTILINE},
     {IDC_STATEMENTS, CtlClass::ListBox, nullptr, 12, 11, 231, 59,
      kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
     {IDC_KEY_EQ, CtlClass::Button, "＝", 36, 175, 19, 15, kPush},

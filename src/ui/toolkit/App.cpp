@@ -101,6 +101,8 @@ bool InstallQtChineseTranslation() {
     // Installed later, asked first.
     QCoreApplication::installTranslator(new CTextOverrides(pTranslator));
     s_pInstalled = pTranslator;
+    // The file dialog's sizes, dates and file types follow Qt's default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     return true;
 }
 

@@ -34,6 +34,20 @@ QString ExpandTabs(const QString& line)
     return out;
 }
 
+// Index in the raw line of the character shown at display column nCol: a
+// tab spans the columns up to the next stop. nCol past the end gives the size.
+int RawIndexAt(const QString& raw, int nCol, bool bEnd)
+{
+    int nShown = 0;
+    for (int i = 0; i < raw.size(); ++i) {
+        const int nNext = raw[i] == QLatin1Char('\t') ? nShown + kTabColumns - nShown % kTabColumns : nShown + 1;
+        // A start inside a tab takes the tab; an end inside it too.
+        if (bEnd ? nCol <= nShown : nCol < nNext) return i;
+        nShown = nNext;
+    }
+    return static_cast<int>(raw.size());
+}
+
 }  // namespace
 
 CCodeView::CCodeView(QWidget* pParent) : QAbstractScrollArea(pParent)
@@ -71,14 +85,19 @@ void CCodeView::SetText(const std::string& strText)
     viewport()->update();
 }
 
-QString CCodeView::GetDisplayLine(int nLine) const
+QString CCodeView::GetRawLine(int nLine) const
 {
     if (nLine < 0 || nLine >= GetLineCount()) return QString();
     const size_t nStart = m_lineStarts[static_cast<size_t>(nLine)];
     size_t nEnd = nLine + 1 < GetLineCount() ? m_lineStarts[static_cast<size_t>(nLine) + 1] : m_strText.size();
     if (nEnd > nStart && m_strText[nEnd - 1] == '\n') --nEnd;
     if (nEnd > nStart && m_strText[nEnd - 1] == '\r') --nEnd;
-    return ExpandTabs(QString::fromUtf8(m_strText.data() + nStart, static_cast<qsizetype>(nEnd - nStart)));
+    return QString::fromUtf8(m_strText.data() + nStart, static_cast<qsizetype>(nEnd - nStart));
+}
+
+QString CCodeView::GetDisplayLine(int nLine) const
+{
+    return ExpandTabs(GetRawLine(nLine));
 }
 
 void CCodeView::UpdateMetrics()
@@ -282,11 +301,12 @@ QString CCodeView::GetSelectedText() const
     const Pos to = std::max(m_anchor, m_cursor);
     if (from == to) return QString();
     QString out;
+    // The text as it was given, tabs included, not as it is shown.
     for (int nLine = from.nLine; nLine <= to.nLine; ++nLine) {
-        const QString line = GetDisplayLine(nLine);
-        const int c0 = nLine == from.nLine ? std::min<int>(from.nCol, line.size()) : 0;
-        const int c1 = nLine == to.nLine ? std::min<int>(to.nCol, line.size()) : line.size();
-        out += line.mid(c0, c1 - c0);
+        const QString line = GetRawLine(nLine);
+        const int c0 = nLine == from.nLine ? RawIndexAt(line, from.nCol, false) : 0;
+        const int c1 = nLine == to.nLine ? RawIndexAt(line, to.nCol, true) : static_cast<int>(line.size());
+        if (c1 > c0) out += line.mid(c0, c1 - c0);
         if (nLine != to.nLine) out += QLatin1Char('\n');
     }
     return out;

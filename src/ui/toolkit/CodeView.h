@@ -24,9 +24,11 @@ public:
     int GetLineCount() const { return static_cast<int>(m_lineStarts.size()); }
     // The line as shown: decoded, line end dropped, tabs expanded.
     QString GetDisplayLine(int nLine) const;
+    // The same with its tabs as they are.
+    QString GetRawLine(int nLine) const;
 
     void SelectAll();
-    QString GetSelectedText() const;  // line ends as "\n"
+    QString GetSelectedText() const;  // tabs as given, line ends as "\n"
     void CopySelection() const;
 
 protected:

@@ -366,6 +366,37 @@ int CListCtrl::GetColumnWidth(int nCol) const {
     return (t && nCol >= 0 && nCol < GetColumnCount()) ? t->columnWidth(nCol) : 0;
 }
 
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+    QTreeWidget* t = Tree(m_pWidget);
+    const int nCount = GetColumnCount();
+    if (!t || nCol < 0 || nCol >= nCount)
+        return FALSE;
+    const bool bLast = nCol == nCount - 1;
+    if (cx >= 0) {
+        if (bLast)
+            t->header()->setStretchLastSection(false);
+        t->setColumnWidth(nCol, cx);
+        return TRUE;
+    }
+    if (cx == LVSCW_AUTOSIZE_USEHEADER && bLast) {
+        t->header()->setStretchLastSection(true);
+        return TRUE;
+    }
+    t->resizeColumnToContents(nCol);
+    return TRUE;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem)
+        return FALSE;
+    if (bPartialOK && t->viewport()->rect().intersects(t->visualItemRect(pItem)))
+        return TRUE;
+    t->scrollToItem(pItem, QAbstractItemView::EnsureVisible);
+    return TRUE;
+}
+
 int CListCtrl::InsertItem(int nItem, const std::string& strText) {
     return InsertItem(LVIF_TEXT, nItem, strText, 0, 0, 0, 0);
 }

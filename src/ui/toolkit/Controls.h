@@ -82,6 +82,11 @@ public:
     int InsertColumn(int nCol, const std::string& strHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
     int GetColumnCount() const;
     int GetColumnWidth(int nCol) const;
+    // cx in pixels, or LVSCW_AUTOSIZE (the widest text) or
+    // LVSCW_AUTOSIZE_USEHEADER (the widest text or heading; the last column
+    // then takes the rest of the list's width, also when it is resized).
+    BOOL SetColumnWidth(int nCol, int cx);
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int InsertItem(int nItem, const std::string& strText);
     // The full form: only LVIF_TEXT, LVIF_PARAM and LVIF_STATE are used.
     int InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,

@@ -30,6 +30,7 @@
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/MenuTemplate.h"
+#include "ui/toolkit/ListView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -577,6 +578,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             p->setHorizontalScrollBarPolicy(EditScrollPolicy(s, WS_HSCROLL));
             p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            SetReadOnlyLook(p, true);
             return p;
         }
         if (s & ES_MULTILINE) {
@@ -593,10 +595,14 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
             if (s & WS_HSCROLL)
                 p->setFont(ResolveFixedFont(QFontInfo(pDialog->font()).pointSize()));
             p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (s & ES_READONLY)
+                SetReadOnlyLook(p, true);
             return p;
         }
         auto* p = new QLineEdit(pDialog);
         p->setReadOnly((s & ES_READONLY) != 0);
+        if (s & ES_READONLY)
+            SetReadOnlyLook(p, true);
         p->setFrame((s & WS_BORDER) != 0);
         if (s & ES_PASSWORD)
             p->setEchoMode(QLineEdit::Password);
@@ -649,7 +655,7 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         return p;
     }
     case CtlClass::ListView: {
-        auto* p = new QTreeWidget(pDialog);
+        auto* p = new CListViewWidget(pDialog);
         p->setRootIsDecorated(false);
         p->setItemsExpandable(false);
         p->setUniformRowHeights(true);

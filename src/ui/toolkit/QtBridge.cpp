@@ -188,6 +188,15 @@ bool IsEditWidget(const QObject* p) {
            qobject_cast<const CCodeView*>(p);
 }
 
+void SetReadOnlyLook(QWidget* pEdit, bool bReadOnly) {
+    QPalette pal = pEdit->palette();
+    const QPalette standard = QApplication::palette(pEdit);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setBrush(group, QPalette::Base, bReadOnly ? standard.brush(group, QPalette::Window)
+                                                      : standard.brush(group, QPalette::Base));
+    pEdit->setPalette(pal);
+}
+
 CTypingLimitValidator::CTypingLimitValidator(int nMax, QObject* pParent)
     : QValidator(pParent), m_nMax(nMax) {}
 

@@ -72,6 +72,9 @@ int ClientTopOf(const QWidget* pWidget);
 DWORD WidgetStyle(const QWidget* pWidget);
 // A line or multi-line edit box, or the code view.
 bool IsEditWidget(const QObject* p);
+// A read-only edit box is drawn on the dialog's face colour, as a box the
+// user cannot type into; an editable one on the usual white.
+void SetReadOnlyLook(QWidget* pEdit, bool bReadOnly);
 void SetEditTypingLimit(QWidget* pEdit, int nMax);
 int EditTypingLimit(const QWidget* pEdit);
 UINT VirtualKeyFromQt(int nQtKey);

@@ -319,6 +319,7 @@ void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew) {
             pLine->setReadOnly((dwNew & ES_READONLY) != 0);
         else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget))
             pText->setReadOnly((dwNew & ES_READONLY) != 0);
+        SetReadOnlyLook(m_pWidget, (dwNew & ES_READONLY) != 0);
     }
     if ((dwChanged & WS_TABSTOP) && m_pWidget->focusPolicy() != Qt::NoFocus)
         m_pWidget->setFocusPolicy((dwNew & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);

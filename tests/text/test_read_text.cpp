@@ -355,3 +355,20 @@ TEST(WriteText, DamagedAndForeignRecordsStayVisible)
         EXPECT_NE("", CheckRecordForText(rec)) << c.pszText;
     }
 }
+
+TEST(WriteText, RegisterCommentsCannotBreakTheText)
+{
+    CRegisterTable table;
+    table.Append({0x0010, 2, "A\nB", "坏\x01注释\xFF\xE4\xBD"});
+    CExpression expr(1);
+    ASSERT_EQ(1, expr.AddToken(TK_REG_U16, 0x11));
+    ASSERT_EQ(1, expr.AddToken(TK_EQ, 0));
+    ASSERT_EQ(1, expr.AddToken(TK_S16, 1));
+    CProgramStore store;
+    store.Append(BuildProcedureRecord(1, EXEC_ALWAYS, {&expr}));
+    const std::string text = WriteProgramText(store, &table);
+    EXPECT_EQ("过程 1 常态执行\n    REG[U16,0x0011] = 1  // A B+1 坏 注释???\n", text);
+    CProgramStore rebuilt;
+    TextError error;
+    EXPECT_TRUE(ReadProgramText(text, &table, rebuilt, error)) << error.Format();
+}

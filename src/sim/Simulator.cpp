@@ -160,15 +160,347 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
     X(EQ_F_RF32) \
     X(NE_F) \
     X(NE_F_K) \
-    X(NE_F_RF32)
+    X(NE_F_RF32) \
+    X(LL_ADD_I32_RS16_K) \
+    X(LL_ADD_I32_RS16_RS16) \
+    X(LL_ADD_I32_RS16_RU16) \
+    X(LL_ADD_I32_RS16_RS32) \
+    X(LL_ADD_I32_RU16_K) \
+    X(LL_ADD_I32_RU16_RS16) \
+    X(LL_ADD_I32_RU16_RU16) \
+    X(LL_ADD_I32_RU16_RS32) \
+    X(LL_ADD_I32_RS32_K) \
+    X(LL_ADD_I32_RS32_RS16) \
+    X(LL_ADD_I32_RS32_RU16) \
+    X(LL_ADD_I32_RS32_RS32) \
+    X(LL_SUB_I32_RS16_K) \
+    X(LL_SUB_I32_RS16_RS16) \
+    X(LL_SUB_I32_RS16_RU16) \
+    X(LL_SUB_I32_RS16_RS32) \
+    X(LL_SUB_I32_RU16_K) \
+    X(LL_SUB_I32_RU16_RS16) \
+    X(LL_SUB_I32_RU16_RU16) \
+    X(LL_SUB_I32_RU16_RS32) \
+    X(LL_SUB_I32_RS32_K) \
+    X(LL_SUB_I32_RS32_RS16) \
+    X(LL_SUB_I32_RS32_RU16) \
+    X(LL_SUB_I32_RS32_RS32) \
+    X(LL_MUL_I32_RS16_K) \
+    X(LL_MUL_I32_RS16_RS16) \
+    X(LL_MUL_I32_RS16_RU16) \
+    X(LL_MUL_I32_RS16_RS32) \
+    X(LL_MUL_I32_RU16_K) \
+    X(LL_MUL_I32_RU16_RS16) \
+    X(LL_MUL_I32_RU16_RU16) \
+    X(LL_MUL_I32_RU16_RS32) \
+    X(LL_MUL_I32_RS32_K) \
+    X(LL_MUL_I32_RS32_RS16) \
+    X(LL_MUL_I32_RS32_RU16) \
+    X(LL_MUL_I32_RS32_RS32) \
+    X(LL_AND_RS16_K) \
+    X(LL_AND_RS16_RS16) \
+    X(LL_AND_RS16_RU16) \
+    X(LL_AND_RS16_RS32) \
+    X(LL_AND_RU16_K) \
+    X(LL_AND_RU16_RS16) \
+    X(LL_AND_RU16_RU16) \
+    X(LL_AND_RU16_RS32) \
+    X(LL_AND_RS32_K) \
+    X(LL_AND_RS32_RS16) \
+    X(LL_AND_RS32_RU16) \
+    X(LL_AND_RS32_RS32) \
+    X(LL_OR_RS16_K) \
+    X(LL_OR_RS16_RS16) \
+    X(LL_OR_RS16_RU16) \
+    X(LL_OR_RS16_RS32) \
+    X(LL_OR_RU16_K) \
+    X(LL_OR_RU16_RS16) \
+    X(LL_OR_RU16_RU16) \
+    X(LL_OR_RU16_RS32) \
+    X(LL_OR_RS32_K) \
+    X(LL_OR_RS32_RS16) \
+    X(LL_OR_RS32_RU16) \
+    X(LL_OR_RS32_RS32) \
+    X(LL_XOR_RS16_K) \
+    X(LL_XOR_RS16_RS16) \
+    X(LL_XOR_RS16_RU16) \
+    X(LL_XOR_RS16_RS32) \
+    X(LL_XOR_RU16_K) \
+    X(LL_XOR_RU16_RS16) \
+    X(LL_XOR_RU16_RU16) \
+    X(LL_XOR_RU16_RS32) \
+    X(LL_XOR_RS32_K) \
+    X(LL_XOR_RS32_RS16) \
+    X(LL_XOR_RS32_RU16) \
+    X(LL_XOR_RS32_RS32) \
+    X(LL_LT_I_RS16_K) \
+    X(LL_LT_I_RS16_RS16) \
+    X(LL_LT_I_RS16_RU16) \
+    X(LL_LT_I_RS16_RS32) \
+    X(LL_LT_I_RU16_K) \
+    X(LL_LT_I_RU16_RS16) \
+    X(LL_LT_I_RU16_RU16) \
+    X(LL_LT_I_RU16_RS32) \
+    X(LL_LT_I_RS32_K) \
+    X(LL_LT_I_RS32_RS16) \
+    X(LL_LT_I_RS32_RU16) \
+    X(LL_LT_I_RS32_RS32) \
+    X(LL_GT_I_RS16_K) \
+    X(LL_GT_I_RS16_RS16) \
+    X(LL_GT_I_RS16_RU16) \
+    X(LL_GT_I_RS16_RS32) \
+    X(LL_GT_I_RU16_K) \
+    X(LL_GT_I_RU16_RS16) \
+    X(LL_GT_I_RU16_RU16) \
+    X(LL_GT_I_RU16_RS32) \
+    X(LL_GT_I_RS32_K) \
+    X(LL_GT_I_RS32_RS16) \
+    X(LL_GT_I_RS32_RU16) \
+    X(LL_GT_I_RS32_RS32) \
+    X(LL_LE_I_RS16_K) \
+    X(LL_LE_I_RS16_RS16) \
+    X(LL_LE_I_RS16_RU16) \
+    X(LL_LE_I_RS16_RS32) \
+    X(LL_LE_I_RU16_K) \
+    X(LL_LE_I_RU16_RS16) \
+    X(LL_LE_I_RU16_RU16) \
+    X(LL_LE_I_RU16_RS32) \
+    X(LL_LE_I_RS32_K) \
+    X(LL_LE_I_RS32_RS16) \
+    X(LL_LE_I_RS32_RU16) \
+    X(LL_LE_I_RS32_RS32) \
+    X(LL_GE_I_RS16_K) \
+    X(LL_GE_I_RS16_RS16) \
+    X(LL_GE_I_RS16_RU16) \
+    X(LL_GE_I_RS16_RS32) \
+    X(LL_GE_I_RU16_K) \
+    X(LL_GE_I_RU16_RS16) \
+    X(LL_GE_I_RU16_RU16) \
+    X(LL_GE_I_RU16_RS32) \
+    X(LL_GE_I_RS32_K) \
+    X(LL_GE_I_RS32_RS16) \
+    X(LL_GE_I_RS32_RU16) \
+    X(LL_GE_I_RS32_RS32) \
+    X(LL_EQ_I_RS16_K) \
+    X(LL_EQ_I_RS16_RS16) \
+    X(LL_EQ_I_RS16_RU16) \
+    X(LL_EQ_I_RS16_RS32) \
+    X(LL_EQ_I_RU16_K) \
+    X(LL_EQ_I_RU16_RS16) \
+    X(LL_EQ_I_RU16_RU16) \
+    X(LL_EQ_I_RU16_RS32) \
+    X(LL_EQ_I_RS32_K) \
+    X(LL_EQ_I_RS32_RS16) \
+    X(LL_EQ_I_RS32_RU16) \
+    X(LL_EQ_I_RS32_RS32) \
+    X(LL_NE_I_RS16_K) \
+    X(LL_NE_I_RS16_RS16) \
+    X(LL_NE_I_RS16_RU16) \
+    X(LL_NE_I_RS16_RS32) \
+    X(LL_NE_I_RU16_K) \
+    X(LL_NE_I_RU16_RS16) \
+    X(LL_NE_I_RU16_RU16) \
+    X(LL_NE_I_RU16_RS32) \
+    X(LL_NE_I_RS32_K) \
+    X(LL_NE_I_RS32_RS16) \
+    X(LL_NE_I_RS32_RU16) \
+    X(LL_NE_I_RS32_RS32) \
+    X(LL_ADD_F32_RF32_K) \
+    X(LL_ADD_F32_RF32_RF32) \
+    X(LL_SUB_F32_RF32_K) \
+    X(LL_SUB_F32_RF32_RF32) \
+    X(LL_MUL_F32_RF32_K) \
+    X(LL_MUL_F32_RF32_RF32) \
+    X(LL_DIV_F32_RF32_K) \
+    X(LL_DIV_F32_RF32_RF32) \
+    X(LL_LT_F_RF32_K) \
+    X(LL_LT_F_RF32_RF32) \
+    X(LL_GT_F_RF32_K) \
+    X(LL_GT_F_RF32_RF32) \
+    X(LL_LE_F_RF32_K) \
+    X(LL_LE_F_RF32_RF32) \
+    X(LL_GE_F_RF32_K) \
+    X(LL_GE_F_RF32_RF32) \
+    X(LL_EQ_F_RF32_K) \
+    X(LL_EQ_F_RF32_RF32) \
+    X(LL_NE_F_RF32_K) \
+    X(LL_NE_F_RF32_RF32) \
+    X(DIV_I32_K32) \
+    X(DIV_U32_K32)
 
-enum Op : uint8_t {
+enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
     TAVRIN_SIM_OPS(TAVRIN_ENUM)
 #undef TAVRIN_ENUM
     OP_COUNT
 };
-static_assert(OP_COUNT <= 256, "ops fit a byte");
+
+
+#define TAVRIN_SIM_LEAF_PAIRS(P) \
+    P(ADD_I32, RS16, K, Sext32(UA + UB)) \
+    P(ADD_I32, RS16, RS16, Sext32(UA + UB)) \
+    P(ADD_I32, RS16, RU16, Sext32(UA + UB)) \
+    P(ADD_I32, RS16, RS32, Sext32(UA + UB)) \
+    P(ADD_I32, RU16, K, Sext32(UA + UB)) \
+    P(ADD_I32, RU16, RS16, Sext32(UA + UB)) \
+    P(ADD_I32, RU16, RU16, Sext32(UA + UB)) \
+    P(ADD_I32, RU16, RS32, Sext32(UA + UB)) \
+    P(ADD_I32, RS32, K, Sext32(UA + UB)) \
+    P(ADD_I32, RS32, RS16, Sext32(UA + UB)) \
+    P(ADD_I32, RS32, RU16, Sext32(UA + UB)) \
+    P(ADD_I32, RS32, RS32, Sext32(UA + UB)) \
+    P(SUB_I32, RS16, K, Sext32(UA - UB)) \
+    P(SUB_I32, RS16, RS16, Sext32(UA - UB)) \
+    P(SUB_I32, RS16, RU16, Sext32(UA - UB)) \
+    P(SUB_I32, RS16, RS32, Sext32(UA - UB)) \
+    P(SUB_I32, RU16, K, Sext32(UA - UB)) \
+    P(SUB_I32, RU16, RS16, Sext32(UA - UB)) \
+    P(SUB_I32, RU16, RU16, Sext32(UA - UB)) \
+    P(SUB_I32, RU16, RS32, Sext32(UA - UB)) \
+    P(SUB_I32, RS32, K, Sext32(UA - UB)) \
+    P(SUB_I32, RS32, RS16, Sext32(UA - UB)) \
+    P(SUB_I32, RS32, RU16, Sext32(UA - UB)) \
+    P(SUB_I32, RS32, RS32, Sext32(UA - UB)) \
+    P(MUL_I32, RS16, K, Sext32(UA * UB)) \
+    P(MUL_I32, RS16, RS16, Sext32(UA * UB)) \
+    P(MUL_I32, RS16, RU16, Sext32(UA * UB)) \
+    P(MUL_I32, RS16, RS32, Sext32(UA * UB)) \
+    P(MUL_I32, RU16, K, Sext32(UA * UB)) \
+    P(MUL_I32, RU16, RS16, Sext32(UA * UB)) \
+    P(MUL_I32, RU16, RU16, Sext32(UA * UB)) \
+    P(MUL_I32, RU16, RS32, Sext32(UA * UB)) \
+    P(MUL_I32, RS32, K, Sext32(UA * UB)) \
+    P(MUL_I32, RS32, RS16, Sext32(UA * UB)) \
+    P(MUL_I32, RS32, RU16, Sext32(UA * UB)) \
+    P(MUL_I32, RS32, RS32, Sext32(UA * UB)) \
+    P(AND, RS16, K, a & b) \
+    P(AND, RS16, RS16, a & b) \
+    P(AND, RS16, RU16, a & b) \
+    P(AND, RS16, RS32, a & b) \
+    P(AND, RU16, K, a & b) \
+    P(AND, RU16, RS16, a & b) \
+    P(AND, RU16, RU16, a & b) \
+    P(AND, RU16, RS32, a & b) \
+    P(AND, RS32, K, a & b) \
+    P(AND, RS32, RS16, a & b) \
+    P(AND, RS32, RU16, a & b) \
+    P(AND, RS32, RS32, a & b) \
+    P(OR, RS16, K, a | b) \
+    P(OR, RS16, RS16, a | b) \
+    P(OR, RS16, RU16, a | b) \
+    P(OR, RS16, RS32, a | b) \
+    P(OR, RU16, K, a | b) \
+    P(OR, RU16, RS16, a | b) \
+    P(OR, RU16, RU16, a | b) \
+    P(OR, RU16, RS32, a | b) \
+    P(OR, RS32, K, a | b) \
+    P(OR, RS32, RS16, a | b) \
+    P(OR, RS32, RU16, a | b) \
+    P(OR, RS32, RS32, a | b) \
+    P(XOR, RS16, K, a ^ b) \
+    P(XOR, RS16, RS16, a ^ b) \
+    P(XOR, RS16, RU16, a ^ b) \
+    P(XOR, RS16, RS32, a ^ b) \
+    P(XOR, RU16, K, a ^ b) \
+    P(XOR, RU16, RS16, a ^ b) \
+    P(XOR, RU16, RU16, a ^ b) \
+    P(XOR, RU16, RS32, a ^ b) \
+    P(XOR, RS32, K, a ^ b) \
+    P(XOR, RS32, RS16, a ^ b) \
+    P(XOR, RS32, RU16, a ^ b) \
+    P(XOR, RS32, RS32, a ^ b) \
+    P(LT_I, RS16, K, a < b) \
+    P(LT_I, RS16, RS16, a < b) \
+    P(LT_I, RS16, RU16, a < b) \
+    P(LT_I, RS16, RS32, a < b) \
+    P(LT_I, RU16, K, a < b) \
+    P(LT_I, RU16, RS16, a < b) \
+    P(LT_I, RU16, RU16, a < b) \
+    P(LT_I, RU16, RS32, a < b) \
+    P(LT_I, RS32, K, a < b) \
+    P(LT_I, RS32, RS16, a < b) \
+    P(LT_I, RS32, RU16, a < b) \
+    P(LT_I, RS32, RS32, a < b) \
+    P(GT_I, RS16, K, a > b) \
+    P(GT_I, RS16, RS16, a > b) \
+    P(GT_I, RS16, RU16, a > b) \
+    P(GT_I, RS16, RS32, a > b) \
+    P(GT_I, RU16, K, a > b) \
+    P(GT_I, RU16, RS16, a > b) \
+    P(GT_I, RU16, RU16, a > b) \
+    P(GT_I, RU16, RS32, a > b) \
+    P(GT_I, RS32, K, a > b) \
+    P(GT_I, RS32, RS16, a > b) \
+    P(GT_I, RS32, RU16, a > b) \
+    P(GT_I, RS32, RS32, a > b) \
+    P(LE_I, RS16, K, a <= b) \
+    P(LE_I, RS16, RS16, a <= b) \
+    P(LE_I, RS16, RU16, a <= b) \
+    P(LE_I, RS16, RS32, a <= b) \
+    P(LE_I, RU16, K, a <= b) \
+    P(LE_I, RU16, RS16, a <= b) \
+    P(LE_I, RU16, RU16, a <= b) \
+    P(LE_I, RU16, RS32, a <= b) \
+    P(LE_I, RS32, K, a <= b) \
+    P(LE_I, RS32, RS16, a <= b) \
+    P(LE_I, RS32, RU16, a <= b) \
+    P(LE_I, RS32, RS32, a <= b) \
+    P(GE_I, RS16, K, a >= b) \
+    P(GE_I, RS16, RS16, a >= b) \
+    P(GE_I, RS16, RU16, a >= b) \
+    P(GE_I, RS16, RS32, a >= b) \
+    P(GE_I, RU16, K, a >= b) \
+    P(GE_I, RU16, RS16, a >= b) \
+    P(GE_I, RU16, RU16, a >= b) \
+    P(GE_I, RU16, RS32, a >= b) \
+    P(GE_I, RS32, K, a >= b) \
+    P(GE_I, RS32, RS16, a >= b) \
+    P(GE_I, RS32, RU16, a >= b) \
+    P(GE_I, RS32, RS32, a >= b) \
+    P(EQ_I, RS16, K, a == b) \
+    P(EQ_I, RS16, RS16, a == b) \
+    P(EQ_I, RS16, RU16, a == b) \
+    P(EQ_I, RS16, RS32, a == b) \
+    P(EQ_I, RU16, K, a == b) \
+    P(EQ_I, RU16, RS16, a == b) \
+    P(EQ_I, RU16, RU16, a == b) \
+    P(EQ_I, RU16, RS32, a == b) \
+    P(EQ_I, RS32, K, a == b) \
+    P(EQ_I, RS32, RS16, a == b) \
+    P(EQ_I, RS32, RU16, a == b) \
+    P(EQ_I, RS32, RS32, a == b) \
+    P(NE_I, RS16, K, a != b) \
+    P(NE_I, RS16, RS16, a != b) \
+    P(NE_I, RS16, RU16, a != b) \
+    P(NE_I, RS16, RS32, a != b) \
+    P(NE_I, RU16, K, a != b) \
+    P(NE_I, RU16, RS16, a != b) \
+    P(NE_I, RU16, RU16, a != b) \
+    P(NE_I, RU16, RS32, a != b) \
+    P(NE_I, RS32, K, a != b) \
+    P(NE_I, RS32, RS16, a != b) \
+    P(NE_I, RS32, RU16, a != b) \
+    P(NE_I, RS32, RS32, a != b) \
+    P(ADD_F32, RF32, K, FromFloat(AsFloat(a) + AsFloat(b))) \
+    P(ADD_F32, RF32, RF32, FromFloat(AsFloat(a) + AsFloat(b))) \
+    P(SUB_F32, RF32, K, FromFloat(AsFloat(a) - AsFloat(b))) \
+    P(SUB_F32, RF32, RF32, FromFloat(AsFloat(a) - AsFloat(b))) \
+    P(MUL_F32, RF32, K, FromFloat(AsFloat(a) * AsFloat(b))) \
+    P(MUL_F32, RF32, RF32, FromFloat(AsFloat(a) * AsFloat(b))) \
+    P(DIV_F32, RF32, K, FromFloat(AsFloat(a) / AsFloat(b))) \
+    P(DIV_F32, RF32, RF32, FromFloat(AsFloat(a) / AsFloat(b))) \
+    P(LT_F, RF32, K, AsFloat(a) < AsFloat(b)) \
+    P(LT_F, RF32, RF32, AsFloat(a) < AsFloat(b)) \
+    P(GT_F, RF32, K, AsFloat(a) > AsFloat(b)) \
+    P(GT_F, RF32, RF32, AsFloat(a) > AsFloat(b)) \
+    P(LE_F, RF32, K, AsFloat(a) <= AsFloat(b)) \
+    P(LE_F, RF32, RF32, AsFloat(a) <= AsFloat(b)) \
+    P(GE_F, RF32, K, AsFloat(a) >= AsFloat(b)) \
+    P(GE_F, RF32, RF32, AsFloat(a) >= AsFloat(b)) \
+    P(EQ_F, RF32, K, AsFloat(a) == AsFloat(b)) \
+    P(EQ_F, RF32, RF32, AsFloat(a) == AsFloat(b)) \
+    P(NE_F, RF32, K, AsFloat(a) != AsFloat(b)) \
+    P(NE_F, RF32, RF32, AsFloat(a) != AsFloat(b))
 
 #define TAVRIN_SIM_BINARIES(B) \
     B(ADD_I32, Sext32(UA + UB)) \
@@ -273,18 +605,24 @@ RegType RegTypeOfKind(int32_t kind) { return static_cast<RegType>(kind - TK_REG_
 
 // A binary op whose right operand is a constant or a register read, in one
 // instruction: the divisions only where the constant cannot fault.
+constexpr uint16_t kNoOp = 0xFFFF;
+
 struct FusedOps {
-    uint8_t aK[OP_COUNT];
-    uint8_t aR[OP_COUNT][5];  // by register type
+    uint16_t aK[OP_COUNT];
+    uint16_t aR[OP_COUNT][5];  // by register type
+    uint16_t aLL[OP_COUNT][5][6];  // by the left register and the right (5: constant)
 };
 
 constexpr FusedOps MakeFusedOps()
 {
     FusedOps t{};
     for (int i = 0; i < OP_COUNT; ++i) {
-        t.aK[i] = 0xFF;
-        for (int r = 0; r < 5; ++r)
-            t.aR[i][r] = 0xFF;
+        t.aK[i] = kNoOp;
+        for (int r = 0; r < 5; ++r) {
+            t.aR[i][r] = kNoOp;
+            for (int k = 0; k < 6; ++k)
+                t.aLL[i][r][k] = kNoOp;
+        }
     }
     t.aK[OP_ADD_I32] = OP_ADD_I32_K;
     t.aR[OP_ADD_I32][0] = OP_ADD_I32_RS16;
@@ -363,8 +701,172 @@ constexpr FusedOps MakeFusedOps()
     t.aR[OP_EQ_F][4] = OP_EQ_F_RF32;
     t.aK[OP_NE_F] = OP_NE_F_K;
     t.aR[OP_NE_F][4] = OP_NE_F_RF32;
-    t.aK[OP_DIV_I32] = OP_DIV_I32_K;
-    t.aK[OP_DIV_U32] = OP_DIV_U32_K;
+    t.aLL[OP_ADD_I32][0][5] = OP_LL_ADD_I32_RS16_K;
+    t.aLL[OP_ADD_I32][0][0] = OP_LL_ADD_I32_RS16_RS16;
+    t.aLL[OP_ADD_I32][0][1] = OP_LL_ADD_I32_RS16_RU16;
+    t.aLL[OP_ADD_I32][0][2] = OP_LL_ADD_I32_RS16_RS32;
+    t.aLL[OP_ADD_I32][1][5] = OP_LL_ADD_I32_RU16_K;
+    t.aLL[OP_ADD_I32][1][0] = OP_LL_ADD_I32_RU16_RS16;
+    t.aLL[OP_ADD_I32][1][1] = OP_LL_ADD_I32_RU16_RU16;
+    t.aLL[OP_ADD_I32][1][2] = OP_LL_ADD_I32_RU16_RS32;
+    t.aLL[OP_ADD_I32][2][5] = OP_LL_ADD_I32_RS32_K;
+    t.aLL[OP_ADD_I32][2][0] = OP_LL_ADD_I32_RS32_RS16;
+    t.aLL[OP_ADD_I32][2][1] = OP_LL_ADD_I32_RS32_RU16;
+    t.aLL[OP_ADD_I32][2][2] = OP_LL_ADD_I32_RS32_RS32;
+    t.aLL[OP_SUB_I32][0][5] = OP_LL_SUB_I32_RS16_K;
+    t.aLL[OP_SUB_I32][0][0] = OP_LL_SUB_I32_RS16_RS16;
+    t.aLL[OP_SUB_I32][0][1] = OP_LL_SUB_I32_RS16_RU16;
+    t.aLL[OP_SUB_I32][0][2] = OP_LL_SUB_I32_RS16_RS32;
+    t.aLL[OP_SUB_I32][1][5] = OP_LL_SUB_I32_RU16_K;
+    t.aLL[OP_SUB_I32][1][0] = OP_LL_SUB_I32_RU16_RS16;
+    t.aLL[OP_SUB_I32][1][1] = OP_LL_SUB_I32_RU16_RU16;
+    t.aLL[OP_SUB_I32][1][2] = OP_LL_SUB_I32_RU16_RS32;
+    t.aLL[OP_SUB_I32][2][5] = OP_LL_SUB_I32_RS32_K;
+    t.aLL[OP_SUB_I32][2][0] = OP_LL_SUB_I32_RS32_RS16;
+    t.aLL[OP_SUB_I32][2][1] = OP_LL_SUB_I32_RS32_RU16;
+    t.aLL[OP_SUB_I32][2][2] = OP_LL_SUB_I32_RS32_RS32;
+    t.aLL[OP_MUL_I32][0][5] = OP_LL_MUL_I32_RS16_K;
+    t.aLL[OP_MUL_I32][0][0] = OP_LL_MUL_I32_RS16_RS16;
+    t.aLL[OP_MUL_I32][0][1] = OP_LL_MUL_I32_RS16_RU16;
+    t.aLL[OP_MUL_I32][0][2] = OP_LL_MUL_I32_RS16_RS32;
+    t.aLL[OP_MUL_I32][1][5] = OP_LL_MUL_I32_RU16_K;
+    t.aLL[OP_MUL_I32][1][0] = OP_LL_MUL_I32_RU16_RS16;
+    t.aLL[OP_MUL_I32][1][1] = OP_LL_MUL_I32_RU16_RU16;
+    t.aLL[OP_MUL_I32][1][2] = OP_LL_MUL_I32_RU16_RS32;
+    t.aLL[OP_MUL_I32][2][5] = OP_LL_MUL_I32_RS32_K;
+    t.aLL[OP_MUL_I32][2][0] = OP_LL_MUL_I32_RS32_RS16;
+    t.aLL[OP_MUL_I32][2][1] = OP_LL_MUL_I32_RS32_RU16;
+    t.aLL[OP_MUL_I32][2][2] = OP_LL_MUL_I32_RS32_RS32;
+    t.aLL[OP_AND][0][5] = OP_LL_AND_RS16_K;
+    t.aLL[OP_AND][0][0] = OP_LL_AND_RS16_RS16;
+    t.aLL[OP_AND][0][1] = OP_LL_AND_RS16_RU16;
+    t.aLL[OP_AND][0][2] = OP_LL_AND_RS16_RS32;
+    t.aLL[OP_AND][1][5] = OP_LL_AND_RU16_K;
+    t.aLL[OP_AND][1][0] = OP_LL_AND_RU16_RS16;
+    t.aLL[OP_AND][1][1] = OP_LL_AND_RU16_RU16;
+    t.aLL[OP_AND][1][2] = OP_LL_AND_RU16_RS32;
+    t.aLL[OP_AND][2][5] = OP_LL_AND_RS32_K;
+    t.aLL[OP_AND][2][0] = OP_LL_AND_RS32_RS16;
+    t.aLL[OP_AND][2][1] = OP_LL_AND_RS32_RU16;
+    t.aLL[OP_AND][2][2] = OP_LL_AND_RS32_RS32;
+    t.aLL[OP_OR][0][5] = OP_LL_OR_RS16_K;
+    t.aLL[OP_OR][0][0] = OP_LL_OR_RS16_RS16;
+    t.aLL[OP_OR][0][1] = OP_LL_OR_RS16_RU16;
+    t.aLL[OP_OR][0][2] = OP_LL_OR_RS16_RS32;
+    t.aLL[OP_OR][1][5] = OP_LL_OR_RU16_K;
+    t.aLL[OP_OR][1][0] = OP_LL_OR_RU16_RS16;
+    t.aLL[OP_OR][1][1] = OP_LL_OR_RU16_RU16;
+    t.aLL[OP_OR][1][2] = OP_LL_OR_RU16_RS32;
+    t.aLL[OP_OR][2][5] = OP_LL_OR_RS32_K;
+    t.aLL[OP_OR][2][0] = OP_LL_OR_RS32_RS16;
+    t.aLL[OP_OR][2][1] = OP_LL_OR_RS32_RU16;
+    t.aLL[OP_OR][2][2] = OP_LL_OR_RS32_RS32;
+    t.aLL[OP_XOR][0][5] = OP_LL_XOR_RS16_K;
+    t.aLL[OP_XOR][0][0] = OP_LL_XOR_RS16_RS16;
+    t.aLL[OP_XOR][0][1] = OP_LL_XOR_RS16_RU16;
+    t.aLL[OP_XOR][0][2] = OP_LL_XOR_RS16_RS32;
+    t.aLL[OP_XOR][1][5] = OP_LL_XOR_RU16_K;
+    t.aLL[OP_XOR][1][0] = OP_LL_XOR_RU16_RS16;
+    t.aLL[OP_XOR][1][1] = OP_LL_XOR_RU16_RU16;
+    t.aLL[OP_XOR][1][2] = OP_LL_XOR_RU16_RS32;
+    t.aLL[OP_XOR][2][5] = OP_LL_XOR_RS32_K;
+    t.aLL[OP_XOR][2][0] = OP_LL_XOR_RS32_RS16;
+    t.aLL[OP_XOR][2][1] = OP_LL_XOR_RS32_RU16;
+    t.aLL[OP_XOR][2][2] = OP_LL_XOR_RS32_RS32;
+    t.aLL[OP_LT_I][0][5] = OP_LL_LT_I_RS16_K;
+    t.aLL[OP_LT_I][0][0] = OP_LL_LT_I_RS16_RS16;
+    t.aLL[OP_LT_I][0][1] = OP_LL_LT_I_RS16_RU16;
+    t.aLL[OP_LT_I][0][2] = OP_LL_LT_I_RS16_RS32;
+    t.aLL[OP_LT_I][1][5] = OP_LL_LT_I_RU16_K;
+    t.aLL[OP_LT_I][1][0] = OP_LL_LT_I_RU16_RS16;
+    t.aLL[OP_LT_I][1][1] = OP_LL_LT_I_RU16_RU16;
+    t.aLL[OP_LT_I][1][2] = OP_LL_LT_I_RU16_RS32;
+    t.aLL[OP_LT_I][2][5] = OP_LL_LT_I_RS32_K;
+    t.aLL[OP_LT_I][2][0] = OP_LL_LT_I_RS32_RS16;
+    t.aLL[OP_LT_I][2][1] = OP_LL_LT_I_RS32_RU16;
+    t.aLL[OP_LT_I][2][2] = OP_LL_LT_I_RS32_RS32;
+    t.aLL[OP_GT_I][0][5] = OP_LL_GT_I_RS16_K;
+    t.aLL[OP_GT_I][0][0] = OP_LL_GT_I_RS16_RS16;
+    t.aLL[OP_GT_I][0][1] = OP_LL_GT_I_RS16_RU16;
+    t.aLL[OP_GT_I][0][2] = OP_LL_GT_I_RS16_RS32;
+    t.aLL[OP_GT_I][1][5] = OP_LL_GT_I_RU16_K;
+    t.aLL[OP_GT_I][1][0] = OP_LL_GT_I_RU16_RS16;
+    t.aLL[OP_GT_I][1][1] = OP_LL_GT_I_RU16_RU16;
+    t.aLL[OP_GT_I][1][2] = OP_LL_GT_I_RU16_RS32;
+    t.aLL[OP_GT_I][2][5] = OP_LL_GT_I_RS32_K;
+    t.aLL[OP_GT_I][2][0] = OP_LL_GT_I_RS32_RS16;
+    t.aLL[OP_GT_I][2][1] = OP_LL_GT_I_RS32_RU16;
+    t.aLL[OP_GT_I][2][2] = OP_LL_GT_I_RS32_RS32;
+    t.aLL[OP_LE_I][0][5] = OP_LL_LE_I_RS16_K;
+    t.aLL[OP_LE_I][0][0] = OP_LL_LE_I_RS16_RS16;
+    t.aLL[OP_LE_I][0][1] = OP_LL_LE_I_RS16_RU16;
+    t.aLL[OP_LE_I][0][2] = OP_LL_LE_I_RS16_RS32;
+    t.aLL[OP_LE_I][1][5] = OP_LL_LE_I_RU16_K;
+    t.aLL[OP_LE_I][1][0] = OP_LL_LE_I_RU16_RS16;
+    t.aLL[OP_LE_I][1][1] = OP_LL_LE_I_RU16_RU16;
+    t.aLL[OP_LE_I][1][2] = OP_LL_LE_I_RU16_RS32;
+    t.aLL[OP_LE_I][2][5] = OP_LL_LE_I_RS32_K;
+    t.aLL[OP_LE_I][2][0] = OP_LL_LE_I_RS32_RS16;
+    t.aLL[OP_LE_I][2][1] = OP_LL_LE_I_RS32_RU16;
+    t.aLL[OP_LE_I][2][2] = OP_LL_LE_I_RS32_RS32;
+    t.aLL[OP_GE_I][0][5] = OP_LL_GE_I_RS16_K;
+    t.aLL[OP_GE_I][0][0] = OP_LL_GE_I_RS16_RS16;
+    t.aLL[OP_GE_I][0][1] = OP_LL_GE_I_RS16_RU16;
+    t.aLL[OP_GE_I][0][2] = OP_LL_GE_I_RS16_RS32;
+    t.aLL[OP_GE_I][1][5] = OP_LL_GE_I_RU16_K;
+    t.aLL[OP_GE_I][1][0] = OP_LL_GE_I_RU16_RS16;
+    t.aLL[OP_GE_I][1][1] = OP_LL_GE_I_RU16_RU16;
+    t.aLL[OP_GE_I][1][2] = OP_LL_GE_I_RU16_RS32;
+    t.aLL[OP_GE_I][2][5] = OP_LL_GE_I_RS32_K;
+    t.aLL[OP_GE_I][2][0] = OP_LL_GE_I_RS32_RS16;
+    t.aLL[OP_GE_I][2][1] = OP_LL_GE_I_RS32_RU16;
+    t.aLL[OP_GE_I][2][2] = OP_LL_GE_I_RS32_RS32;
+    t.aLL[OP_EQ_I][0][5] = OP_LL_EQ_I_RS16_K;
+    t.aLL[OP_EQ_I][0][0] = OP_LL_EQ_I_RS16_RS16;
+    t.aLL[OP_EQ_I][0][1] = OP_LL_EQ_I_RS16_RU16;
+    t.aLL[OP_EQ_I][0][2] = OP_LL_EQ_I_RS16_RS32;
+    t.aLL[OP_EQ_I][1][5] = OP_LL_EQ_I_RU16_K;
+    t.aLL[OP_EQ_I][1][0] = OP_LL_EQ_I_RU16_RS16;
+    t.aLL[OP_EQ_I][1][1] = OP_LL_EQ_I_RU16_RU16;
+    t.aLL[OP_EQ_I][1][2] = OP_LL_EQ_I_RU16_RS32;
+    t.aLL[OP_EQ_I][2][5] = OP_LL_EQ_I_RS32_K;
+    t.aLL[OP_EQ_I][2][0] = OP_LL_EQ_I_RS32_RS16;
+    t.aLL[OP_EQ_I][2][1] = OP_LL_EQ_I_RS32_RU16;
+    t.aLL[OP_EQ_I][2][2] = OP_LL_EQ_I_RS32_RS32;
+    t.aLL[OP_NE_I][0][5] = OP_LL_NE_I_RS16_K;
+    t.aLL[OP_NE_I][0][0] = OP_LL_NE_I_RS16_RS16;
+    t.aLL[OP_NE_I][0][1] = OP_LL_NE_I_RS16_RU16;
+    t.aLL[OP_NE_I][0][2] = OP_LL_NE_I_RS16_RS32;
+    t.aLL[OP_NE_I][1][5] = OP_LL_NE_I_RU16_K;
+    t.aLL[OP_NE_I][1][0] = OP_LL_NE_I_RU16_RS16;
+    t.aLL[OP_NE_I][1][1] = OP_LL_NE_I_RU16_RU16;
+    t.aLL[OP_NE_I][1][2] = OP_LL_NE_I_RU16_RS32;
+    t.aLL[OP_NE_I][2][5] = OP_LL_NE_I_RS32_K;
+    t.aLL[OP_NE_I][2][0] = OP_LL_NE_I_RS32_RS16;
+    t.aLL[OP_NE_I][2][1] = OP_LL_NE_I_RS32_RU16;
+    t.aLL[OP_NE_I][2][2] = OP_LL_NE_I_RS32_RS32;
+    t.aLL[OP_ADD_F32][4][5] = OP_LL_ADD_F32_RF32_K;
+    t.aLL[OP_ADD_F32][4][4] = OP_LL_ADD_F32_RF32_RF32;
+    t.aLL[OP_SUB_F32][4][5] = OP_LL_SUB_F32_RF32_K;
+    t.aLL[OP_SUB_F32][4][4] = OP_LL_SUB_F32_RF32_RF32;
+    t.aLL[OP_MUL_F32][4][5] = OP_LL_MUL_F32_RF32_K;
+    t.aLL[OP_MUL_F32][4][4] = OP_LL_MUL_F32_RF32_RF32;
+    t.aLL[OP_DIV_F32][4][5] = OP_LL_DIV_F32_RF32_K;
+    t.aLL[OP_DIV_F32][4][4] = OP_LL_DIV_F32_RF32_RF32;
+    t.aLL[OP_LT_F][4][5] = OP_LL_LT_F_RF32_K;
+    t.aLL[OP_LT_F][4][4] = OP_LL_LT_F_RF32_RF32;
+    t.aLL[OP_GT_F][4][5] = OP_LL_GT_F_RF32_K;
+    t.aLL[OP_GT_F][4][4] = OP_LL_GT_F_RF32_RF32;
+    t.aLL[OP_LE_F][4][5] = OP_LL_LE_F_RF32_K;
+    t.aLL[OP_LE_F][4][4] = OP_LL_LE_F_RF32_RF32;
+    t.aLL[OP_GE_F][4][5] = OP_LL_GE_F_RF32_K;
+    t.aLL[OP_GE_F][4][4] = OP_LL_GE_F_RF32_RF32;
+    t.aLL[OP_EQ_F][4][5] = OP_LL_EQ_F_RF32_K;
+    t.aLL[OP_EQ_F][4][4] = OP_LL_EQ_F_RF32_RF32;
+    t.aLL[OP_NE_F][4][5] = OP_LL_NE_F_RF32_K;
+    t.aLL[OP_NE_F][4][4] = OP_LL_NE_F_RF32_RF32;
+    t.aK[OP_DIV_I32] = OP_DIV_I32_K32;
+    t.aK[OP_DIV_U32] = OP_DIV_U32_K32;
     t.aK[OP_DIV_I64] = OP_DIV_I64_K;
     return t;
 }
@@ -375,7 +877,7 @@ constexpr FusedOps kFused = MakeFusedOps();
 }  // namespace
 
 struct CSimulator::Instr {
-    uint8_t nOp;
+    uint16_t nOp;
     uint32_t a;
     int64_t k;
 };
@@ -470,7 +972,7 @@ public:
 private:
     uint32_t Pc() const { return static_cast<uint32_t>(m_sim.m_code.size()); }
 
-    void Emit(uint8_t op, uint32_t a = 0, int64_t k = 0)
+    void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0)
     {
         m_sim.m_code.push_back(CSimulator::Instr{op, a, k});
     }
@@ -512,7 +1014,7 @@ private:
         case XOP_REG: {
             const RegType type = RegTypeOfKind(node.nRegKind);
             Use(type, node.wAddress);
-            static const uint8_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
+            static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
                                              OP_PUSH_F32};
             Emit(kPush[type], type <= REG_U16 ? node.wAddress : LongAddress(node.wAddress));
             Push(1);
@@ -567,18 +1069,18 @@ private:
         Push(-1);
         const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
         const int t = type == VT_I32 ? 0 : type == VT_U32 ? 1 : type == VT_I64 ? 2 : 3;
-        static const uint8_t kArith[4][4] = {
+        static const uint16_t kArith[4][4] = {
             {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
             {OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32},
             {OP_ADD_I64, OP_SUB_I64, OP_MUL_I64, OP_DIV_I64},
             {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32},
         };
         // Comparisons: every integer type is held sign-correctly in 64 bits.
-        static const uint8_t kCompare[2][6] = {
+        static const uint16_t kCompare[2][6] = {
             {OP_LT_I, OP_GT_I, OP_LE_I, OP_GE_I, OP_EQ_I, OP_NE_I},
             {OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F},
         };
-        uint8_t op;
+        uint16_t op;
         switch (node.nOp) {
         case XOP_ADD: op = kArith[t][0]; break;
         case XOP_SUB: op = kArith[t][1]; break;
@@ -589,19 +1091,35 @@ private:
         case XOP_BITXOR: op = OP_XOR; break;
         default: op = kCompare[type == VT_F32 ? 1 : 0][node.nOp - XOP_LT]; break;
         }
-        EmitBinary(op, tree.listNodes[static_cast<size_t>(node.nRight)]);
+        EmitBinary(op, tree.listNodes[static_cast<size_t>(node.nLeft)],
+                   tree.listNodes[static_cast<size_t>(node.nRight)]);
     }
 
     // The binary op, merged with its right operand where that is a constant
     // or a register read the instruction just before pushed.
-    void EmitBinary(uint8_t op, const CExprNode& right)
+    void EmitBinary(uint16_t op, const CExprNode& left, const CExprNode& right)
     {
         std::vector<CSimulator::Instr>& code = m_sim.m_code;
         CSimulator::Instr& last = code.back();
         const bool bLeaf = right.nOp == XOP_CONST || right.nOp == XOP_REG ||
                            (right.nOp == XOP_CONVERT && last.nOp == OP_PUSH_K && m_bLastFolded);
         m_bLastFolded = false;
-        if (bLeaf && last.nOp == OP_PUSH_K && kFused.aK[op] != 0xFF) {
+        // Both operands leaves, the left a register: one instruction pushes the result.
+        if (bLeaf && left.nOp == XOP_REG && code.size() >= 2) {
+            CSimulator::Instr& first = code[code.size() - 2];
+            const bool bRightReg = last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32;
+            if (first.nOp >= OP_PUSH_S16 && first.nOp <= OP_PUSH_F32 && (bRightReg || last.nOp == OP_PUSH_K)) {
+                const uint16_t fused =
+                    kFused.aLL[op][first.nOp - OP_PUSH_S16][bRightReg ? last.nOp - OP_PUSH_S16 : 5];
+                if (fused != kNoOp) {
+                    first.nOp = fused;
+                    first.k = bRightReg ? static_cast<int64_t>(last.a) : last.k;
+                    code.pop_back();
+                    return;
+                }
+            }
+        }
+        if (bLeaf && last.nOp == OP_PUSH_K && kFused.aK[op] != kNoOp) {
             const bool bDivision = op == OP_DIV_I32 || op == OP_DIV_U32 || op == OP_DIV_I64;
             if (!bDivision || (last.k != 0 && last.k != -1)) {
                 last.nOp = kFused.aK[op];
@@ -609,8 +1127,8 @@ private:
             }
         }
         if (right.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32) {
-            const uint8_t fused = kFused.aR[op][last.nOp - OP_PUSH_S16];
-            if (fused != 0xFF) {
+            const uint16_t fused = kFused.aR[op][last.nOp - OP_PUSH_S16];
+            if (fused != kNoOp) {
                 last.nOp = fused;
                 return;
             }
@@ -889,7 +1407,7 @@ L_DIV_I32: {
         FAULT(kDivideByZero);
     if (b == -1 && a == INT32_MIN)
         FAULT(kDivideOverflow);
-    acc = a / b;
+    acc = static_cast<int32_t>(a) / static_cast<int32_t>(b);
     NEXT;
 }
 L_DIV_U32: {
@@ -897,7 +1415,7 @@ L_DIV_U32: {
     const int64_t a = *--sp;
     if (b == 0)
         FAULT(kDivideByZero);
-    acc = a / b;  // both hold values below 2^32
+    acc = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
     NEXT;
 }
 L_DIV_I64: {
@@ -910,7 +1428,29 @@ L_DIV_I64: {
     acc = a / b;
     NEXT;
 }
+#define OPERAND2_K in->k
+#define OPERAND2_RS16 static_cast<int16_t>(regs[in->k])
+#define OPERAND2_RU16 regs[in->k]
+#define OPERAND2_RS32 static_cast<int32_t>(READ32(static_cast<uint32_t>(in->k)))
+#define OPERAND2_RF32 static_cast<int64_t>(READ32(static_cast<uint32_t>(in->k)))
+#define TAVRIN_PAIR(N, L, R, EXPR)            \
+    L_LL_##N##_##L##_##R : {                  \
+        const int64_t a = OPERAND_##L;        \
+        const int64_t b = OPERAND2_##R;       \
+        PUSH(EXPR);                           \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR)
+#undef TAVRIN_PAIR
+#undef OPERAND2_K
+#undef OPERAND2_RS16
+#undef OPERAND2_RU16
+#undef OPERAND2_RS32
+#undef OPERAND2_RF32
+
 // The constant is neither 0 nor -1.
+L_DIV_I32_K32: acc = static_cast<int32_t>(acc) / static_cast<int32_t>(in->k); NEXT;
+L_DIV_U32_K32: acc = static_cast<uint32_t>(acc) / static_cast<uint32_t>(in->k); NEXT;
 L_DIV_I32_K:
 L_DIV_U32_K:
 L_DIV_I64_K: acc = acc / in->k; NEXT;
@@ -1181,7 +1721,7 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
     const int64_t value = bNegative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     if (value < lo || value > hi)
         return false;
-    *pBits = static_cast<uint32_t>(value);
+    *pBits = static_cast<uint32_t>(value) & (type <= REG_U16 ? 0xFFFFu : 0xFFFFFFFFu);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/MainDlg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
+#include "files/ProgramFile.h"
 #include "model/ItemText.h"
 #include "ui/AboutDlg.h"
 #include "ui/PreviewDlg.h"
+#include "ui/RecoveryDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/FileDialog.h"
@@ -60,7 +63,11 @@ CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_
     SetMenuResource(IDR_MAINMENU);
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg()
+{
+    // A clean end: nothing is left to recover.
+    if (m_pRecovery) m_pRecovery->Remove();
+}
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_WM_SYSCOMMAND()
@@ -119,11 +126,13 @@ BOOL CMainDlg::OnInitDialog()
     m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
 
     m_recentFiles.Load(RecentListPath());
+    m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
     UpdateWindowState();
 
     g_pMainDlg = this;
 
     for (const std::string& strPath : m_initialFiles) OpenFile(strPath);
+    OfferRecovery();
     return TRUE;
 }
 
@@ -342,6 +351,57 @@ void CMainDlg::UpdateWindowState()
             ShowMenuCommand(nId, FALSE);
         }
     }
+    AutosaveIfDue(false);
+}
+
+void CMainDlg::AutosaveIfDue(bool bForce)
+{
+    if (!m_pRecovery) return;
+    if (!m_bModified) {
+        m_pRecovery->Remove();
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    if (!bForce && m_pRecovery->GetLastWrite() != 0 && now - m_pRecovery->GetLastWrite() < m_nAutosaveSeconds) return;
+    // A failed write is tried again at the next change or tick; the program
+    // itself is untouched by it.
+    m_pRecovery->Write(m_store, m_strCurrentFile, now, nullptr);
+}
+
+void CMainDlg::OfferRecovery()
+{
+    const std::vector<RecoveryCandidate> found = FindStaleRecoveries(GetUserStateDir());
+    if (found.empty()) return;
+    const RecoveryCandidate& candidate = found.front();
+    CRecoveryDlg dlg(this);
+    const std::string strName =
+        candidate.strOriginalFile.empty() ? std::string("未命名的程序") : GetFileName(candidate.strOriginalFile);
+    dlg.m_strText = "上次运行时有未保存的修改（" + strName + "）";
+    if (candidate.tWritten != 0) dlg.m_strText += "，保存于 " + FormatLocalTime(candidate.tWritten);
+    dlg.m_strText += "。\n要恢复这些修改吗？";
+    const INT_PTR nAnswer = dlg.DoModal();
+    if (nAnswer == IDC_RECOVERY_DISCARD) {
+        RemoveRecovery(candidate);
+        return;
+    }
+    if (nAnswer != IDOK) return;
+
+    std::vector<uint8_t> bytes;
+    CProgramStore loaded;
+    if (!ReadFileBytes(candidate.strProgramPath, bytes, nullptr) || ReadProgramFile(bytes, loaded) != PRG_LOADED) {
+        MessageBox("恢复文件已损坏，无法恢复", "错误", MB_ICONWARNING);
+        RemoveRecovery(candidate);
+        return;
+    }
+    BeginChange();
+    m_store.RemoveAll();
+    m_store.Swap(loaded);
+    EndChange("恢复未保存的修改");
+    m_strCurrentFile = candidate.strOriginalFile;
+    m_bModified = true;
+    RemoveRecovery(candidate);
+    RefreshList();
+    UpdateWindowState();
 }
 
 void CMainDlg::OnUndo()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/Recovery.h"
 #include "files/UserFiles.h"
 #include "model/ProgramHistory.h"
 #include "model/ProgramStore.h"
@@ -30,6 +32,10 @@ public:
     // The program file the window shows: opened or last saved; "" for none.
     std::string m_strCurrentFile;
     CRecentFiles m_recentFiles;
+    // The unsaved work, written now and then for the next start after a
+    // crash; removed when the window closes.
+    std::unique_ptr<CRecoveryFile> m_pRecovery;
+    int m_nAutosaveSeconds = 60;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
     // Folder of the last file opened or saved: where the file dialogs start.
@@ -68,8 +74,12 @@ public:
     // with the name undo shows ("删除过程 3").
     void BeginChange();
     void EndChange(const std::string& strName);
-    // Title, menu entries and the unsaved mark after any change.
+    // Title, menu entries and the unsaved mark after any change; writes the
+    // recovery file when the last write is older than m_nAutosaveSeconds.
     void UpdateWindowState();
+    void AutosaveIfDue(bool bForce);
+    // At the start: the unsaved work of a run that did not end cleanly.
+    void OfferRecovery();
     void OnAbout();
     void OnSimulate();
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ protected:
         EnsureApplication();
         ClearModalHooks();
         ASSERT_TRUE(m_tmp.isValid());
+        // Recent files and recovery files of this test only.
+        ::setenv("XDG_CONFIG_HOME", TempPath("config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", TempPath("state").c_str(), 1);
     }
     void TearDown() override
     {

@@ -14,13 +14,6 @@ namespace {
 
 class EditHistoryTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        // Recent files of this test only.
-        ::setenv("XDG_CONFIG_HOME", TempPath("config").c_str(), 1);
-    }
-
     static void Trigger(CMainDlg& main, UINT nCommand)
     {
         QAction* pAction = main.FindMenuAction(nCommand);

@@ -164,7 +164,20 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview};
+// ------------------------------------------------------------ 150: recovery
+
+const DialogItem kRecoveryItems[] = {
+    {IDC_STATIC, CtlClass::Static, "#128", 11, 11, 20, 20, kChild | SS_ICON},
+    {IDC_RECOVERY_TEXT, CtlClass::Static, nullptr, 40, 10, 200, 40, kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "恢复", 128, 58, 50, 14, kDefPush | WS_GROUP},
+    {IDC_RECOVERY_DISCARD, CtlClass::Button, "放弃", 188, 58, 50, 14, kPush},
+};
+
+const DialogTemplate kRecovery{
+    IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
+    kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
+
+const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kRecovery};
 
 }  // namespace
 

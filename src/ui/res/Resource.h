@@ -12,6 +12,7 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr int IDD_CONDITION = 129;
 constexpr int IDD_PROCEDURE = 131;
 constexpr int IDD_PREVIEW = 133;
+constexpr int IDD_RECOVERY = 150;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -89,3 +90,7 @@ constexpr UINT ID_PROGRAM_ADD_CONDITION = 32781;
 constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
 constexpr UINT ID_PROGRAM_SIMULATE = 32783;
 constexpr UINT ID_APP_ABOUT = 32790;
+
+// 150: the offer to restore unsaved work.
+constexpr int IDC_RECOVERY_TEXT = 1150;
+constexpr int IDC_RECOVERY_DISCARD = 1151;

@@ -1,0 +1,61 @@
+// Runs arbitrary bytes as a program: the first bytes choose the run (word
+// order, passes, register values), the rest is read as a procedure file.
+// Whatever it holds, loading either refuses it with places or compiles it,
+// and a run ends in its passes or in a named fault.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/ProgramFile.h"
+#include "fuzz_support.h"
+#include "model/ProgramStore.h"
+#include "sim/Simulator.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    CSimSettings settings;
+    settings.bHighWordFirst = (data[0] & 1) != 0;
+    const int nPasses = data[1] % 24;
+    // A value text for each register type, as --set reads them.
+    const std::string valueText(reinterpret_cast<const char*>(data + 2), 6);
+    for (int t = 0; t < REG_TYPE_COUNT; ++t) {
+        uint32_t bits = 0;
+        if (ParseRegisterValue(static_cast<RegType>(t), valueText, &bits) && t <= REG_U16)
+            FUZZ_CHECK(bits <= 0xFFFF);
+    }
+
+    CProgramStore store;
+    if (ReadProgramFile(data + 8, size - 8, store) != PRG_LOADED)
+        return 0;
+    CSimulator sim;
+    std::vector<CTypeProblem> problems;
+    if (!sim.Load(store, settings, &problems)) {
+        FUZZ_CHECK(!problems.empty());
+        for (const CTypeProblem& p : problems)
+            FUZZ_CHECK(!DescribeProblem(p).empty());
+        FUZZ_CHECK(!sim.Step());
+        return 0;
+    }
+    FUZZ_CHECK(problems.empty());
+    // Registers from the input, so that divisions and float writes meet real values.
+    for (size_t i = 0; i < 8; ++i)
+        sim.WriteWord(static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i), static_cast<uint16_t>(data[i] * 0x0101));
+    std::vector<CSimWrite> writes;
+    bool bFaulted = false;
+    const std::string csv = RunToCsv(sim, sim.GetUsedRegisters(), nPasses, writes, &bFaulted);
+    FUZZ_CHECK(!csv.empty() && csv.back() == '\n');
+    if (bFaulted) {
+        FUZZ_CHECK(sim.GetFault() != nullptr);
+        FUZZ_CHECK(sim.GetFault()->nPass <= nPasses);
+        FUZZ_CHECK(!DescribeFault(*sim.GetFault()).empty());
+    } else {
+        FUZZ_CHECK(sim.GetFault() == nullptr);
+        FUZZ_CHECK(sim.GetNextPass() == nPasses + 1);
+    }
+    for (const CRegisterView& view : sim.GetUsedRegisters())
+        FUZZ_CHECK(!sim.FormatValue(view).empty());
+    return 0;
+}

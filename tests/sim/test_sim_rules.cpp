@@ -1,0 +1,283 @@
+// The C rules that are easy to get wrong, one statement or condition each.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "../translate/translate_test_support.h"
+#include "sim/Simulator.h"
+
+using namespace tavrin_test;
+
+namespace {
+
+uint32_t F(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+struct Preset {
+    RegType type;
+    uint16_t wAddress;
+    uint32_t nBits;
+};
+
+// Runs the statement once (pass 0) and gives the target's CSV text, or
+// "fault" when the pass faulted.
+std::string RunStatement(const std::vector<Token>& statement, const std::vector<Preset>& presets,
+                         bool bHighFirst = false)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ONCE, {statement});
+    CSimulator sim;
+    CSimSettings settings;
+    settings.bHighWordFirst = bHighFirst;
+    std::vector<CTypeProblem> problems;
+    if (!sim.Load(store, settings, &problems))
+        return "refused: " + (problems.empty() ? std::string() : problems[0].strMessage);
+    for (const Preset& p : presets)
+        sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    if (!sim.Step())
+        return "fault";
+    const Token& target = statement[0];
+    return sim.FormatValue(
+        CRegisterView{static_cast<RegType>(target.nKind - TK_REG_S16), static_cast<uint16_t>(target.nValue)});
+}
+
+// Evaluates the condition in pass 1: "true", "false" or "fault".
+std::string RunCondition(const std::vector<Token>& condition, const std::vector<Preset>& presets)
+{
+    CProgramStore store;
+    AddCondition(store, 128, SOURCE_GLOBAL, 1, 2, condition);
+    CSimulator sim;
+    if (!sim.Load(store, CSimSettings(), nullptr))
+        return "refused";
+    for (const Preset& p : presets)
+        sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    if (sim.RunPasses(2) != 2)
+        return "fault";
+    return sim.GetCurrentProcId() == 1 ? "true" : sim.GetCurrentProcId() == 2 ? "false" : "?";
+}
+
+const uint16_t A = 0x10, B = 0x20, C = 0x30;
+
+}  // namespace
+
+TEST(SimRules, Statements)
+{
+    const struct {
+        const char* pszWhat;
+        std::vector<Token> statement;
+        std::vector<Preset> presets;
+        const char* pszExpected;
+    } cases[] = {
+        {"unsigned short promotes to int", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_ADD), T(TK_U16, 1)},
+         {{REG_U16, B, 0xFFFF}}, "65536"},
+        {"unsigned short minus one is negative", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_SUB), T(TK_U16, 1)},
+         {}, "-1"},
+        {"a large l literal is a long long", {T(TK_REG_S32, A), T(TK_EQ), T(TK_U32, 3000000000u), T(TK_DIV), T(TK_S16, 2)},
+         {}, "1500000000"},
+        {"-2147483648l is a long long", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_SUB), T(TK_S16, 1)},
+         {}, "-2.14748365e+09"},
+        {"long arithmetic wraps", {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1)},
+         {}, "-2147483648"},
+        {"S16 wraps on write", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 32767), T(TK_ADD), T(TK_S16, 1)},
+         {}, "-32768"},
+        {"U16 keeps the low bits", {T(TK_REG_U16, A), T(TK_EQ), T(TK_S32, 0x12345), T(TK_MUL), T(TK_S16, 1)},
+         {}, "9029"},
+        {"unsigned long division", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_S16, 2)},
+         {{REG_U32, B, 0xFFFFFFFFu}}, "2147483647"},
+        {"U32 mixed with a negative int", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_ADD), T(TK_S16, 0xFFFF)},
+         {{REG_U32, B, 0}}, "4.2949673e+09"},
+        {"~ on a promoted unsigned short", {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, B)}, {}, "-1"},
+        {"~ on unsigned long stays unsigned", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U32, B)},
+         {}, "4.2949673e+09"},
+        {"division truncates toward zero", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 0xFFF9), T(TK_DIV), T(TK_REG_S16, B)},
+         {{REG_S16, B, 2}}, "-3"},
+        {"integer division before the float", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 2)},
+         {}, "0"},
+        {"float division by zero is infinite", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(1.0f)), T(TK_DIV), T(TK_REG_S16, B)},
+         {}, "inf"},
+        {"a long converts to float rounded", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 16777217)}, {}, "16777216"},
+        {"float arithmetic in single precision",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(16777216.0f)), T(TK_ADD), T(TK_FP32, F(1.0f))}, {}, "16777216"},
+        {"a float truncates on an integer write", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(-3.9f))}, {}, "-3"},
+        {"a float just inside S16", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(32767.9f))}, {}, "32767"},
+        {"a float beyond S16 faults", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(32768.0f))}, {}, "fault"},
+        {"-0.5 fits U16", {T(TK_REG_U16, A), T(TK_EQ), T(TK_FP32, F(-0.5f))}, {}, "0"},
+        {"-1 does not fit U16", {T(TK_REG_U16, A), T(TK_EQ), T(TK_FP32, F(-1.0f))}, {}, "fault"},
+        {"2^31 does not fit S32", {T(TK_REG_S32, A), T(TK_EQ), T(TK_FP32, F(2147483648.0f))}, {}, "fault"},
+        {"the largest float below 2^32 fits U32", {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, F(4294967040.0f))},
+         {}, "4294967040"},
+        {"NaN fits no integer register", {T(TK_REG_S32, A), T(TK_EQ), T(TK_FP32, 0x7FC00000u)}, {}, "fault"},
+        {"an infinity fits no integer register", {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, 0x7F800000u)}, {}, "fault"},
+        {"a NaN literal reads as nan", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, 0x7FA00001u)}, {}, "nan"},
+        {"integer division by zero", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "fault"},
+        {"INT_MIN / -1 in 32 bits", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_S32, B), T(TK_DIV), T(TK_REG_S16, C)},
+         {{REG_S32, B, 0x80000000u}, {REG_S16, C, 0xFFFF}}, "fault"},
+        {"the long long INT_MIN / -1 does not overflow", {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_DIV), T(TK_REG_S16, C)},
+         {{REG_S16, C, 0xFFFF}}, "-2147483648"},
+        {"U32 division by zero", {T(TK_REG_U32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_REG_U32, C)}, {}, "fault"},
+        {"precedence: * before +, & after +",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_ADD), T(TK_S16, 2), T(TK_MUL), T(TK_S16, 3), T(TK_AND), T(TK_S16, 6)},
+         {}, "6"},
+        {"precedence: ^ between & and |",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_OR), T(TK_S16, 6), T(TK_XOR), T(TK_S16, 3), T(TK_AND), T(TK_S16, 2)},
+         {}, "5"},
+        {"the address 0xFFFF wraps to 0", {T(TK_REG_S32, 0xFFFF), T(TK_EQ), T(TK_S32, 0x00020001)}, {}, "131073"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pszExpected, RunStatement(c.statement, c.presets)) << c.pszWhat;
+}
+
+TEST(SimRules, Conditions)
+{
+    const struct {
+        const char* pszWhat;
+        std::vector<Token> condition;
+        std::vector<Preset> presets;
+        const char* pszExpected;
+    } cases[] = {
+        {"U32 compared unsigned with an int", {T(TK_REG_U32, A), T(TK_GT), T(TK_S16, 0xFFFF)}, {{REG_U32, A, 5}}, "false"},
+        {"U32 compared with a long long", {T(TK_REG_U32, A), T(TK_GT), T(TK_U32, 0xFFFFFFFFu), T(TK_SUB), T(TK_U32, 0xFFFFFFFFu)},
+         {{REG_U32, A, 5}}, "true"},
+        {"S16 compared signed", {T(TK_REG_S16, A), T(TK_LT), T(TK_S16, 0)}, {{REG_S16, A, 0xFFFF}}, "true"},
+        {"U16 compared after promotion", {T(TK_REG_U16, A), T(TK_GT), T(TK_S16, 0xFFFF)}, {{REG_U16, A, 0}}, "true"},
+        {"comparisons give 0 or 1", {T(TK_S16, 2), T(TK_LT), T(TK_S16, 3), T(TK_EQ), T(TK_S16, 1)}, {}, "true"},
+        {"&& skips a faulting division", {T(TK_REG_S16, A), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "false"},
+        {"|| skips a faulting division", {T(TK_S16, 1), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "true"},
+        {"&& runs the division when it must", {T(TK_S16, 1), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "fault"},
+        {"! of a float", {T(TK_NOT), T(TK_REG_FP32, A)}, {{REG_FP32, A, F(-0.0f)}}, "true"},
+        {"a float as a condition", {T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "true"},
+        {"NaN equals nothing", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "false"},
+        {"int compared as float", {T(TK_S32, 16777217), T(TK_EQ), T(TK_FP32, F(16777216.0f))}, {}, "true"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pszExpected, RunCondition(c.condition, c.presets)) << c.pszWhat;
+}
+
+TEST(SimRules, WordOrder)
+{
+    const std::vector<Token> statement = {T(TK_REG_S32, 0x100), T(TK_EQ), T(TK_S32, 0x12345678)};
+    for (bool bHighFirst : {false, true}) {
+        CProgramStore store;
+        AddProcedure(store, 0, EXEC_ONCE, {statement});
+        CSimSettings settings;
+        settings.bHighWordFirst = bHighFirst;
+        CSimulator sim;
+        ASSERT_TRUE(sim.Load(store, settings, nullptr));
+        ASSERT_TRUE(sim.Step());
+        EXPECT_EQ(bHighFirst ? 0x1234 : 0x5678, sim.ReadWord(0x100)) << bHighFirst;
+        EXPECT_EQ(bHighFirst ? 0x5678 : 0x1234, sim.ReadWord(0x101)) << bHighFirst;
+        EXPECT_EQ("305419896", sim.FormatValue(CRegisterView{REG_S32, 0x100})) << bHighFirst;
+    }
+}
+
+TEST(SimRules, ScheduleAcrossPasses)
+{
+    // Once before the loop; a case called only on change; conditions inside
+    // the case after its call; always procedures after the switch.
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ONCE, {{T(TK_GOTO, 1)}});
+    AddProcedure(store, 1, EXEC_COND_ONCE, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}});
+    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {{T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, B), T(TK_ADD), T(TK_S16, 1)}});
+    AddProcedure(store, 3, EXEC_ALWAYS, {{T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_ADD), T(TK_S16, 1)}});
+    AddCondition(store, 128, 1, 2, TARGET_NONE, {T(TK_REG_S16, A), T(TK_GE), T(TK_S16, 1)});
+    AddCondition(store, 129, 2, 1, TARGET_NONE, {T(TK_REG_S16, B), T(TK_GE), T(TK_S16, 3)});
+    CSimulator sim;
+    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    ASSERT_TRUE(sim.Step());
+    EXPECT_EQ(1, sim.GetCurrentProcId());
+    EXPECT_EQ(-1, sim.GetLastProcId());
+    std::string trace;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(sim.Step());
+        trace += std::to_string(sim.GetCurrentProcId()) + ":" + sim.FormatValue({REG_S16, A}) + "," +
+                 sim.FormatValue({REG_S16, B}) + "," + sim.FormatValue({REG_S16, C}) + " ";
+    }
+    EXPECT_EQ("2:1,0,1 2:1,1,2 2:1,2,3 1:1,3,4 2:2,3,5 1:2,4,6 ", trace);
+}
+
+TEST(SimRules, CallDepthLimit)
+{
+    // Procedure 0 calls itself through a function condition while A < B:
+    // the loop's call is the first active call, so B = 256 fits and 257 not.
+    for (const auto& c : {std::make_pair(256, true), std::make_pair(257, false)}) {
+        CProgramStore store;
+        AddProcedure(store, 0, EXEC_ALWAYS, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)},
+                                              {T(TK_CALL, 130)}});
+        AddCondition(store, 130, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_S16, A), T(TK_LT), T(TK_REG_S16, B)});
+        CSimulator sim;
+        ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+        sim.WriteBits({REG_S16, B}, static_cast<uint32_t>(c.first));
+        ASSERT_TRUE(sim.Step());  // pass 0: nothing runs once
+        EXPECT_EQ(c.second, sim.Step()) << c.first << " nested calls";
+        if (!c.second) {
+            ASSERT_NE(nullptr, sim.GetFault());
+            EXPECT_EQ(1, sim.GetFault()->nPass);
+            EXPECT_EQ(0, sim.GetFault()->nItemId);
+            EXPECT_EQ(1, sim.GetFault()->nStatement);
+            EXPECT_EQ("第 1 遍，过程 0 第 2 条语句：同时活动的过程调用超过 256 层", DescribeFault(*sim.GetFault()));
+            EXPECT_FALSE(sim.Step()) << "nothing runs after a fault";
+        }
+    }
+}
+
+TEST(SimRules, FaultNamesTheFunctionConditionItRaisedIn)
+{
+    CProgramStore store;
+    AddProcedure(store, 5, EXEC_ALWAYS, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1)}, {T(TK_GOTO, 131)}});
+    AddCondition(store, 131, SOURCE_FUNCTION, 1, TARGET_NONE, {T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B), T(TK_GT), T(TK_S16, 0)});
+    CSimulator sim;
+    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    EXPECT_EQ(1, sim.RunPasses(5));
+    ASSERT_NE(nullptr, sim.GetFault());
+    EXPECT_EQ("第 1 遍，条件 131：整数除以零", DescribeFault(*sim.GetFault()));
+    sim.Reset();
+    EXPECT_EQ(nullptr, sim.GetFault());
+    EXPECT_EQ(0, sim.GetNextPass());
+    EXPECT_EQ(-1, sim.GetCurrentProcId());
+}
+
+TEST(SimRules, UsedRegistersByAddressThenType)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS, {{T(TK_REG_FP32, 0x20), T(TK_EQ), T(TK_REG_U16, 0x20), T(TK_ADD), T(TK_REG_S16, 0x10)},
+                                          {T(TK_REG_S16, 0x20), T(TK_EQ), T(TK_S16, 1)}});
+    AddCondition(store, 128, 7, 1, TARGET_NONE, {T(TK_REG_U32, 0x05), T(TK_GT), T(TK_S16, 0)});  // never placed
+    AddCondition(store, 129, SOURCE_GLOBAL, 1, TARGET_NONE, {T(TK_REG_S32, 0x40), T(TK_GT), T(TK_S16, 0)});
+    CSimulator sim;
+    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    std::string text;
+    for (const CRegisterView& view : sim.GetUsedRegisters())
+        text += FormatRegisterView(view) + " ";
+    EXPECT_EQ("S16:0x0010 S16:0x0020 U16:0x0020 FP32:0x0020 S32:0x0040 ", text);
+}
+
+TEST(SimRules, RegisterValueTexts)
+{
+    const struct {
+        RegType type;
+        const char* pszText;
+        bool bOk;
+        uint32_t nBits;
+    } cases[] = {
+        {REG_S16, "-32768", true, 0x8000}, {REG_S16, "32768", false, 0}, {REG_S16, "0x7FFF", true, 0x7FFF},
+        {REG_S16, "0x8000", false, 0},     {REG_U16, "65535", true, 0xFFFF}, {REG_U16, "-1", false, 0},
+        {REG_S32, "-2147483648", true, 0x80000000u}, {REG_U32, "0xFFFFFFFF", true, 0xFFFFFFFFu},
+        {REG_U32, "4294967296", false, 0}, {REG_U16, "12x", false, 0}, {REG_U16, "", false, 0},
+        {REG_U16, "0x", false, 0}, {REG_S32, "99999999999999999999999", false, 0},
+        {REG_FP32, "1.5", true, 0x3FC00000u}, {REG_FP32, "-0.25", true, 0xBE800000u},
+        {REG_FP32, "1e39", false, 0}, {REG_FP32, "nan", false, 0}, {REG_FP32, "1.5 ", false, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t bits = 0;
+        EXPECT_EQ(c.bOk, ParseRegisterValue(c.type, c.pszText, &bits)) << c.pszText;
+        if (c.bOk) {
+            EXPECT_EQ(c.nBits, bits) << c.pszText;
+        }
+    }
+}

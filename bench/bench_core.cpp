@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
+#include "files/RegisterFile.h"
 #include "model/ItemText.h"
 
 namespace {
@@ -247,6 +249,71 @@ void BM_UnpackStatement(benchmark::State& state)
 }
 BENCHMARK(BM_UnpackStatement);
 
+// The display text of FP32 literals: range(0) 0 takes values whose six
+// decimals read back (one formatting), 1 random bit patterns (most need the
+// search for the fewest digits), 50 literals a statement.
+void BM_Fp32LiteralText(benchmark::State& state)
+{
+    bench::CFixtureRng rng(7);
+    CExpression e(1);
+    e.AddToken(TK_REG_FP32, 1);
+    e.AddToken(TK_EQ, 0);
+    for (int i = 0; i < 50; ++i) {
+        if (i > 0) e.AddToken(TK_ADD, 0);
+        uint32_t nBits = static_cast<uint32_t>(rng.Below(1u << 31));
+        if (state.range(0) == 0) {
+            const float f = static_cast<float>(rng.Below(100000)) / 4.0f;
+            std::memcpy(&nBits, &f, sizeof nBits);
+        } else if ((nBits & 0x7F800000u) == 0x7F800000u) {
+            nBits &= ~0x40000000u;  // finite
+        }
+        e.AddToken(TK_FP32, nBits);
+    }
+    for (auto _ : state) {
+        const std::string text = e.GetText(nullptr);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["literals"] = 50;
+}
+BENCHMARK(BM_Fp32LiteralText)->Arg(0)->Arg(1);
+
 }  // namespace
+
+// Register files of N MB: only empty sections with distinct names, or one
+// REGLIST section whose entries are followed by keys the reader never asks
+// for. Reading is linear in the size; memory follows the entries kept.
+std::string HostileRegisterFile(int nMegabytes, bool bSections)
+{
+    std::string file = "[REGLIST]\r\n0=10,1,MODE,运行模式\r\n";
+    const size_t nSize = static_cast<size_t>(nMegabytes) << 20;
+    for (int i = 0; file.size() < nSize; ++i) {
+        file += bSections ? "[S" : "k";
+        file += std::to_string(i);
+        file += bSections ? "]\r\n" : "=x\r\n";
+    }
+    return file;
+}
+
+void BM_ReadRegisterFileOfEmptySections(benchmark::State& state)
+{
+    const std::string file = HostileRegisterFile(static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        CRegisterTable table;
+        benchmark::DoNotOptimize(ReadRegisterBytes(file, table).nValues);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadRegisterFileOfEmptySections)->Arg(4)->Arg(16)->Arg(63)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRegisterFileOfUnusedKeys(benchmark::State& state)
+{
+    const std::string file = HostileRegisterFile(static_cast<int>(state.range(0)), false);
+    for (auto _ : state) {
+        CRegisterTable table;
+        benchmark::DoNotOptimize(ReadRegisterBytes(file, table).nValues);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadRegisterFileOfUnusedKeys)->Arg(4)->Arg(16)->Arg(63)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -47,13 +47,15 @@ void RunRender(benchmark::State& state, GraphFormat format)
     state.counters["nodes"] = static_cast<double>(graph.m_listNodes.size());
     state.counters["edges"] = static_cast<double>(graph.m_listEdges.size());
     state.counters["out_bytes"] = static_cast<double>(nBytes);
+    state.SetLabel(ChooseLayoutEngine(graph));
 }
 
 void BM_GraphLayoutSvg(benchmark::State& state) { RunRender(state, GRAPH_SVG); }
 void BM_GraphDot(benchmark::State& state) { RunRender(state, GRAPH_DOT); }
 
-// Procedures per program: half of and the typical large program.
-void Sizes(benchmark::internal::Benchmark* b) { b->Arg(63)->Arg(127)->Unit(benchmark::kMillisecond); }
+// Procedures per program: 25 (about 130 arrows, still laid out in ranks by
+// dot), half of and the whole typical large program (force-directed).
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(25)->Arg(63)->Arg(127)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_GraphBuild)->Apply(Sizes);
 BENCHMARK(BM_GraphLayoutSvg)->Apply(Sizes);

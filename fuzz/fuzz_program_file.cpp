@@ -64,6 +64,19 @@ void CheckLoadedStore(const CProgramStore& store, const CRegisterTable& table)
         FUZZ_CHECK(cp936::IsValidUtf8(texts.strContent));
         // A condition is edited in place, so it must be a full block.
         if (IsConditionRecord(*item)) FUZZ_CHECK(item->size() == CONDITION_RECORD_SIZE);
+        // Opened in the procedure editor and confirmed unchanged, a procedure
+        // keeps every statement the editor showed.
+        if (!IsConditionRecord(*item) && item->size() > PROC_MODE) {
+            const CStatementOrigins origins(*item);
+            const std::vector<CExpression> shown = UnpackStatements(*item);
+            std::vector<const CExpression*> statements;
+            for (const CExpression& statement : shown) statements.push_back(&statement);
+            const auto rebuilt = BuildProcedureRecord(GetRecordId(*item), (*item)[PROC_MODE], statements, origins);
+            const std::vector<CExpression> stored = UnpackStatements(*rebuilt);
+            FUZZ_CHECK(stored.size() == shown.size());
+            for (size_t i = 0; i < stored.size() && i < shown.size(); ++i)
+                FUZZ_CHECK(stored[i].GetTokens() == shown[i].GetTokens());
+        }
     }
 
     // The main window keeps one translator for the whole run, so nothing

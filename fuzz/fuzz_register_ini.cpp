@@ -73,10 +73,22 @@ bool HasLineBreakOrNul(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+bool StartsWithUtf16Bom(const std::string& bytes)
+{
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
 void CheckIniValues(const std::string& bytes, int nRead)
 {
     CIniFile ini;
     ini.Parse(bytes);
+    // Reading only the section gives its values as the whole parse does.
+    CIniFile only;
+    only.ParseSection(bytes, "RegList");
+    for (int n = 0; n < 4; ++n)
+        FUZZ_CHECK(only.GetValue("REGLIST", std::to_string(n)) == ini.GetValue("REGLIST", std::to_string(n)));
+    // UTF-16 is turned into UTF-8 before it is parsed.
+    if (StartsWithUtf16Bom(bytes)) return;
     // The table reads exactly the keys that follow each other without a gap.
     int nKeys = 0;
     for (;; ++nKeys) {
@@ -103,9 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     CRegisterTable table;
-    const int nRead = ReadRegisterBytes(bytes, table).nValues;
+    const RegisterFileRead read = ReadRegisterBytes(bytes, table);
+    const int nRead = read.nValues;
     FUZZ_CHECK(nRead >= 0 && table.GetCount() <= static_cast<size_t>(nRead));
+    FUZZ_CHECK(read.listWarnings.empty() == (table.GetCount() > 0));
+    FUZZ_CHECK(StartsWithUtf16Bom(bytes) == (read.nEncoding == REG_ENCODING_UTF16));
     CheckIniValues(bytes, nRead);
+
+    // Each reading the user can ask for gives the same entries, only texts differ.
+    for (RegisterEncoding nAsked : {REG_ENCODING_GBK, REG_ENCODING_UTF8}) {
+        CRegisterTable other;
+        FUZZ_CHECK(ReadRegisterBytes(bytes, other, nAsked).nValues == nRead);
+        for (const RegisterEntry& entry : other.GetEntries())
+            FUZZ_CHECK(cp936::IsValidUtf8(entry.m_strName) && cp936::IsValidUtf8(entry.m_strComment));
+    }
 
     for (const RegisterEntry& entry : table.GetEntries()) {
         FUZZ_CHECK(cp936::IsValidUtf8(entry.m_strName) && cp936::IsValidUtf8(entry.m_strComment));

@@ -413,7 +413,7 @@ private:
                 if (ref.kind == REF_CALL || ref.kind == REF_GOTO)
                     reached[static_cast<size_t>(id)] = true;
                 else if ((ref.kind == REF_TRUE || ref.kind == REF_FALSE) &&
-                         !IsNeverEvaluated(ref.place.item))
+                         !IsNeverEvaluated(m_store.GetAt(ref.place.nItemIndex)))
                     reached[static_cast<size_t>(id)] = true;
             }
         }
@@ -427,7 +427,7 @@ private:
             if (IsFirst(item) && HasCase(nMode) && !reached[GetRecordId(*item)])
                 Add(RULE_PROCEDURE_UNREACHABLE, i, -1,
                     "执行方式是" + ModeText(nMode) +
-                        "，但没有转跳或条件目标使它成为当前过程，也没有语句调用它，它不会运行");
+                        "，但没有转跳、条件目标或调用会运行它");
         }
     }
 
@@ -439,7 +439,7 @@ private:
             const ProgramItem found = m_schedule.FindItem(id);
             const CallTargetKind kind = ClassifyCallTarget(id, found);
             for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
-                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(ref.place.item) ||
+                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(m_store.GetAt(ref.place.nItemIndex)) ||
                     ref.place.nItemId > 126)
                     continue;
                 std::vector<CCallEdge>& edges = m_aEdges[ref.place.nItemId];
@@ -692,21 +692,30 @@ private:
     // expressions and repeated IDs have rules of their own here.
     void CheckTypes()
     {
+        // Store positions per ID, with each procedure's statement count.
+        std::array<std::vector<std::pair<size_t, size_t>>, 256> places;
+        bool bMapped = false;
         for (const CTypeProblem& problem : FindTypeProblems(m_schedule)) {
             if (problem.strMessage == kIncompleteExpression ||
                 problem.strMessage == kDuplicateProcedure)
                 continue;
+            if (!bMapped) {
+                bMapped = true;
+                for (size_t i = 0; i < m_store.GetCount(); ++i) {
+                    const ProgramItem item = m_store.GetAt(i);
+                    if (!item->empty())
+                        places[GetRecordId(*item)].emplace_back(
+                            i, IsConditionRecord(*item) ? 0 : GetStatementSpans(*item).size());
+                }
+            }
             // The problem names an ID; with a repeated ID, the first item of
             // that kind that has the statement.
-            for (size_t i = 0; i < m_store.GetCount(); ++i) {
-                const ProgramItem item = m_store.GetAt(i);
-                if (item->empty() || GetRecordId(*item) != problem.nItemId ||
-                    IsConditionRecord(*item) != problem.bCondition)
+            for (const auto& place : places[problem.nItemId]) {
+                if (IsConditionRecord(*m_store.GetAt(place.first)) != problem.bCondition)
                     continue;
-                if (problem.nStatement >= 0 &&
-                    static_cast<size_t>(problem.nStatement) >= GetStatementSpans(*item).size())
+                if (problem.nStatement >= 0 && static_cast<size_t>(problem.nStatement) >= place.second)
                     continue;
-                Add(RULE_TYPE_PROBLEM, i, problem.bCondition ? -1 : problem.nStatement,
+                Add(RULE_TYPE_PROBLEM, place.first, problem.bCondition ? -1 : problem.nStatement,
                     problem.strMessage);
                 break;
             }

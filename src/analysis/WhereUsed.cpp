@@ -1,9 +1,11 @@
 #include "analysis/WhereUsed.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
     }
     for (auto& refs : m_aItemRefs)
         refs.clear();
+    m_listItems = store.GetItems();
 
     CExpression statement(1);
     CExpression condition(0);
@@ -43,7 +46,6 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
         if (!item || item->empty())
             continue;
         CUsePlace place;
-        place.item = item;
         place.nItemIndex = static_cast<uint32_t>(i);
         place.nItemId = GetRecordId(*item);
         place.bCondition = IsConditionRecord(*item);
@@ -64,8 +66,8 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
             condition = UnpackConditionExpression(rec);
             for (const Token& token : condition.GetTokens()) {
                 if (bRegisters && IsRegisterKind(token.nKind))
-                    uses.push_back(CRegisterUse{
-                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, false});
+                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                                static_cast<uint8_t>(token.nKind), false});
             }
             if (visit)
                 visit(place, condition);
@@ -91,8 +93,8 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                     if (!bRegisters)
                         continue;
                     // The grammar puts the target first, and only there.
-                    uses.push_back(CRegisterUse{
-                        place, static_cast<uint16_t>(token.nValue & 0xFFFF), token.nKind, t == 0});
+                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                                static_cast<uint8_t>(token.nKind), t == 0});
                 } else if (IsJumpKind(token.nKind)) {
                     const uint8_t id = static_cast<uint8_t>(token.nValue & 0xFF);
                     m_aItemRefs[id].push_back(
@@ -189,4 +191,84 @@ std::string GetPlaceText(const CUsePlace& place)
     if (!place.bCondition && place.nStatement >= 0)
         text += ", 语句 " + std::to_string(place.nStatement + 1);
     return text;
+}
+
+namespace {
+
+std::string Hex4(unsigned nValue)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFF);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress)
+{
+    std::vector<CXrefRow> rows;
+    for (const CRegisterUse& use : index.FindRegister(wAddress)) {
+        CXrefRow row;
+        row.place = use.place;
+        row.item = index.GetItem(use.place);
+        row.strUse = GetUseWord(use);
+        row.strPlace = GetPlaceText(use.place);
+        row.strDetail = GetRegisterTypeName(use.nKind);
+        if (use.wAddress != wAddress)
+            row.strDetail += "，" + Hex4(use.wAddress) + " 的第二个字";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
+{
+    std::vector<CXrefRow> rows;
+    for (const CItemRef& ref : index.FindItem(nId)) {
+        CXrefRow row;
+        row.place = ref.place;
+        row.item = index.GetItem(ref.place);
+        row.strUse = GetRefWord(ref.kind);
+        row.strPlace = GetPlaceText(ref.place);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable)
+{
+    std::string text = "寄存器 " + Hex4(wAddress);
+    if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr) {
+        text += " " + pEntry->m_strName;
+        if (wAddress != pEntry->m_wBase)
+            text += " + " + std::to_string(wAddress - pEntry->m_wBase);
+        if (!pEntry->m_strComment.empty())
+            text += "（" + pEntry->m_strComment + "）";
+    }
+    return text;
+}
+
+std::vector<uint16_t> GetItemRegisters(const Record& rec)
+{
+    std::vector<uint16_t> addresses;
+    const auto collect = [&addresses](const CExpression& expr) {
+        for (const Token& token : expr.GetTokens()) {
+            if (IsRegisterKind(token.nKind))
+                addresses.push_back(static_cast<uint16_t>(token.nValue & 0xFFFF));
+        }
+    };
+    if (rec.empty())
+        return addresses;
+    if (IsConditionRecord(rec)) {
+        collect(UnpackConditionExpression(rec));
+    } else {
+        CExpression statement(1);
+        for (const auto& span : GetStatementSpans(rec)) {
+            statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
+            collect(statement);
+        }
+    }
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    return addresses;
 }

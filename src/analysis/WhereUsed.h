@@ -10,14 +10,15 @@
 #include "model/Record.h"
 
 class CProgramStore;
+class CRegisterTable;
 
 // Where a register is read or written, and where an item ID is named, over
 // the whole program. Built in one walk; lookups are index ranges.
 
 // The place of a use: the item (by store position) and, for a procedure, the
-// statement (0-based); -1 for a condition's expression or header.
+// statement (0-based); -1 for a condition's expression or header. Kept small:
+// a large program has millions of register uses.
 struct CUsePlace {
-    ProgramItem item = nullptr;
     uint32_t nItemIndex = 0;
     int32_t nStatement = -1;
     uint8_t nItemId = 0;
@@ -27,7 +28,7 @@ struct CUsePlace {
 struct CRegisterUse {
     CUsePlace place;
     uint16_t wAddress = 0;
-    int32_t nKind = 0;    // TK_REG_S16 .. TK_REG_FP32: the type the program uses
+    uint8_t nKind = 0;    // TK_REG_S16 .. TK_REG_FP32: the type the program uses
     bool bWrite = false;  // the statement's target; every other use reads
 };
 
@@ -66,6 +67,12 @@ public:
     // Every reference to the ID, in program order.
     const std::vector<CItemRef>& FindItem(uint8_t nId) const { return m_aItemRefs[nId]; }
 
+    // The record a place names, as the store held it when the index was built.
+    ProgramItem GetItem(const CUsePlace& place) const
+    {
+        return place.nItemIndex < m_listItems.size() ? m_listItems[place.nItemIndex] : nullptr;
+    }
+
     // Distinct addresses the program uses, ascending.
     std::vector<uint16_t> GetUsedAddresses() const;
     // Every ID some item, statement or condition names, ascending.
@@ -74,6 +81,7 @@ public:
 private:
     void Walk(const CProgramStore& store, const ExpressionVisitor& visit, bool bRegisters);
 
+    std::vector<ProgramItem> m_listItems;
     std::vector<CRegisterUse> m_listRegisterUses;
     std::array<std::vector<CItemRef>, 256> m_aItemRefs;
 };
@@ -87,3 +95,19 @@ const char* GetRegisterTypeName(int32_t nKind);
 std::string GetPlaceText(const CUsePlace& place);
 // "过程 3" or "条件 130" for an ID.
 std::string GetItemName(uint8_t nId);
+
+// One line of a where-used table, as the xref command and the window show it.
+struct CXrefRow {
+    CUsePlace place;
+    ProgramItem item = nullptr;
+    std::string strUse;     // "读", "写", "调用", "真目标", ...
+    std::string strPlace;   // "过程 3, 语句 2"
+    std::string strDetail;  // the type, and whose second word a 32-bit use reaches
+};
+
+std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress);
+std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId);
+// "寄存器 0x0041 SPD + 1（速度）"; the table may be null.
+std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable);
+// The registers one item reads or writes, ascending, each once.
+std::vector<uint16_t> GetItemRegisters(const Record& rec);

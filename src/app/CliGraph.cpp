@@ -1,3 +1,4 @@
+#include "analysis/ProgramCheck.h"
 #include "app/CliCommands.h"
 #include "model/RegisterTable.h"
 #include "graph/GraphLayout.h"
@@ -23,7 +24,9 @@ Outcome RunGraph(int argc, char** argv)
     if (!outcome.IsDone())
         return outcome;
 
-    const CStateGraph graph = BuildStateGraph(store, &table);
+    // Greyed as the program checks report them.
+    const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(store);
+    const CStateGraph graph = BuildStateGraph(store, &table, &neverEvaluated);
     std::string text;
     std::string error;
     if (!RenderStateGraph(graph, CGraphStyle(), format, &text, &error))

@@ -10,7 +10,9 @@ namespace cli {
 
 namespace {
 
-constexpr long long kMaxPasses = 100000000;
+// Ten million passes are close to three hours of the drive; the CSV is kept
+// in memory until it is written whole.
+constexpr long long kMaxPasses = 10000000;
 
 bool ReadNumber(const std::string& text, long long& value)
 {

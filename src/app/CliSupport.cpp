@@ -14,6 +14,7 @@
 #include "app/Cli.h"
 #include "files/Cp936.h"
 #include "files/FileIO.h"
+#include "files/OpenSave.h"
 #include "files/RegisterFile.h"
 #include "files/ProgramFile.h"
 #include "model/RegisterTable.h"
@@ -220,7 +221,7 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table, RegisterEn
     if (!read.bOpened)
         return Failed(OpenFailedText(path, read.strReason));
     if (table.GetCount() == 0)
-        return Failed("寄存器文件“" + GetFileName(path) + "”中没有寄存器定义");
+        return Failed(NoRegistersMessage(GetFileName(path)));
     return Outcome();
 }
 

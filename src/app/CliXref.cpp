@@ -1,5 +1,4 @@
 #include <cctype>
-#include <cstdio>
 
 #include "analysis/WhereUsed.h"
 #include "app/CliCommands.h"
@@ -14,13 +13,6 @@ struct Query {
     bool bRegister = false;
     uint32_t nValue = 0;  // address or ID
 };
-
-std::string Hex4(unsigned nValue)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFF);
-    return buf;
-}
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -75,34 +67,23 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
                  "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
 }
 
-std::string RegisterHeading(uint16_t wAddress, const CRegisterTable& table)
+void AppendRows(std::string& text, const std::vector<CXrefRow>& rows)
 {
-    std::string text = "寄存器 " + Hex4(wAddress);
-    if (const RegisterEntry* pEntry = table.FindByAddress(wAddress)) {
-        text += " " + pEntry->m_strName;
-        if (wAddress != pEntry->m_wBase)
-            text += " + " + std::to_string(wAddress - pEntry->m_wBase);
-        if (!pEntry->m_strComment.empty())
-            text += "（" + pEntry->m_strComment + "）";
+    for (const CXrefRow& row : rows) {
+        text += "    " + row.strUse + '\t' + row.strPlace;
+        if (!row.strDetail.empty())
+            text += '\t' + row.strDetail;
+        text += '\n';
     }
-    return text + "\n";
+    if (rows.empty())
+        text += "    （没有引用）\n";
 }
 
 void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex& index,
                     const CRegisterTable& table)
 {
-    text += RegisterHeading(wAddress, table);
-    const std::vector<CRegisterUse> uses = index.FindRegister(wAddress);
-    for (const CRegisterUse& use : uses) {
-        text += "    ";
-        text += GetUseWord(use);
-        text += '\t' + GetPlaceText(use.place) + '\t' + GetRegisterTypeName(use.nKind);
-        if (use.wAddress != wAddress)
-            text += "，" + Hex4(use.wAddress) + " 的第二个字";
-        text += '\n';
-    }
-    if (uses.empty())
-        text += "    （没有引用）\n";
+    text += GetRegisterTitle(wAddress, &table) + "\n";
+    AppendRows(text, GetRegisterRows(index, wAddress));
 }
 
 void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index,
@@ -112,11 +93,7 @@ void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index,
     if (!store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F))
         text += "（不存在）";
     text += '\n';
-    const std::vector<CItemRef>& refs = index.FindItem(nId);
-    for (const CItemRef& ref : refs)
-        text += std::string("    ") + GetRefWord(ref.kind) + '\t' + GetPlaceText(ref.place) + '\n';
-    if (refs.empty())
-        text += "    （没有引用）\n";
+    AppendRows(text, GetItemRows(index, nId));
 }
 
 }  // namespace

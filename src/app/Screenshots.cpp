@@ -1,10 +1,11 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
-// preview, both editors in add and edit mode, and Qt's own dialogs as the
-// window shows them: a question box and the save dialog with its overwrite
-// question.
+// preview, the state diagram, both editors in add and edit mode, the
+// where-used windows, the check window, and Qt's own dialogs as the window
+// shows them: a question box and the save dialog with its overwrite question.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,10 @@
 #include <functional>
 #include <string>
 
+#include "model/Expression.h"
 #include "model/Record.h"
+#include "ui/GraphDlg.h"
+#include "ui/GraphView.h"
 #include "ui/MainDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
@@ -108,6 +112,26 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
     open();
 }
 
+// A few faults, as a foreign file could bring them, for the check window.
+void AddFaults(CMainDlg& main)
+{
+    CExpression call(1), division(1);
+    call.AddToken(TK_CALL, 9);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_EQ, 0);
+    division.AddToken(TK_REG_S16, 0x41);
+    division.AddToken(TK_DIV, 0);
+    division.AddToken(TK_S16, 0);
+    main.m_store.Append(BuildProcedureRecord(5, EXEC_ALWAYS, {&call, &division}));
+    main.m_store.Append(BuildProcedureRecord(6, EXEC_COND_ONCE, {}));
+    CExpression test(0);
+    test.AddToken(TK_REG_U16, 0x10);
+    test.AddToken(TK_GT, 0);
+    test.AddToken(TK_U16, 2);
+    main.m_store.Append(BuildConditionRecord(140, 3, 2, TARGET_NONE, test));
+    main.RefreshList();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +164,32 @@ int main(int argc, char** argv)
         });
         main.OnTranslate();
 
+        QueueModalHook([&main](CDialog& dlg) {
+            auto& graph = static_cast<CGraphDlg&>(dlg);
+            graph.GetWidget()->resize(1000, 640);
+            QCoreApplication::processEvents();
+            graph.GetView()->WaitForLayout();
+            graph.GetView()->FitToWindow();
+            Shoot(graph, "graph");
+            graph.SetHighlightedProcedure(1);
+            graph.GetView()->ZoomBy(1.6);
+            Shoot(graph, "graph-highlight");
+            // Procedure 1 run always: condition 128 on it is never evaluated (grey).
+            if (Record* pProc = main.m_store.Find(ITEM_PROCEDURE, 1); pProc && pProc->size() > PROC_MODE) {
+                const uint8_t nMode = (*pProc)[PROC_MODE];
+                (*pProc)[PROC_MODE] = EXEC_ALWAYS;
+                graph.SetHighlightedProcedure(-1);
+                graph.Rebuild();
+                graph.GetView()->WaitForLayout();
+                graph.GetView()->FitToWindow();
+                QCoreApplication::processEvents();  // the scroll bars follow the zoom
+                Shoot(graph, "graph-greyed");
+                (*pProc)[PROC_MODE] = nMode;
+            }
+            graph.EndDialog(IDCANCEL);
+        });
+        main.OnGraph();
+
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });
         for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
@@ -149,6 +199,11 @@ int main(int argc, char** argv)
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         ShootQtDialogs(main);
+        ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
+        ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
+        ShootEditor("check", [&] { main.OnCheck(); });
+        AddFaults(main);
+        ShootEditor("check-findings", [&] { main.OnCheck(); });
         main.m_bModified = false;
         main.EndDialog(IDCANCEL);
     });

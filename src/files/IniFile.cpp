@@ -35,7 +35,17 @@ size_t FindInRange(const std::string& text, char c, size_t begin, size_t end)
 
 }  // namespace
 
-void CIniFile::Parse(const std::string& bytes)
+void CIniFile::Parse(const std::string& bytes) { ParseImpl(bytes, nullptr, nullptr); }
+
+void CIniFile::ParseSection(const std::string& bytes, const std::string& section,
+                            bool (*pKeepKey)(const std::string&))
+{
+    const std::string lower = ToLowerAscii(section);
+    ParseImpl(bytes, &lower, pKeepKey);
+}
+
+void CIniFile::ParseImpl(const std::string& bytes, const std::string* pOnlySection,
+                         bool (*pKeepKey)(const std::string&))
 {
     m_sections.clear();
 
@@ -71,7 +81,11 @@ void CIniFile::Parse(const std::string& bytes)
             size_t nameBegin = begin + 1;
             size_t nameEnd = FindInRange(bytes, ']', nameBegin, end);
             TrimBlanks(bytes, nameBegin, nameEnd);
-            pSection = &m_sections[ToLowerAscii(bytes.substr(nameBegin, nameEnd - nameBegin))];
+            std::string name = ToLowerAscii(bytes.substr(nameBegin, nameEnd - nameBegin));
+            // A repeated section is not read: the first one wins.
+            pSection = nullptr;
+            if ((!pOnlySection || name == *pOnlySection) && m_sections.find(name) == m_sections.end())
+                pSection = &m_sections[std::move(name)];
             continue;
         }
 
@@ -86,7 +100,7 @@ void CIniFile::Parse(const std::string& bytes)
         TrimBlanks(bytes, keyBegin, keyEnd);
         std::string key = ToLowerAscii(bytes.substr(keyBegin, keyEnd - keyBegin));
         // The first of repeated keys wins, so a later one costs no copy of its value.
-        if (pSection->find(key) != pSection->end())
+        if (pSection->find(key) != pSection->end() || (pKeepKey && !pKeepKey(key)))
             continue;
 
         size_t valueBegin = eq + 1;

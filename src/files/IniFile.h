@@ -14,10 +14,18 @@ public:
 
     // Parses raw file bytes; values keep the file's own encoding.
     void Parse(const std::string& bytes);
+    // The same, keeping only the first section of that name (and, when
+    // given, only the keys the filter accepts): time linear in the file,
+    // memory in what is kept.
+    void ParseSection(const std::string& bytes, const std::string& section,
+                      bool (*pKeepKey)(const std::string& lowerKey) = nullptr);
     // Empty when the section or key is missing.
     std::string GetValue(const std::string& section, const std::string& key) const;
 
 private:
+    void ParseImpl(const std::string& bytes, const std::string* pOnlySection,
+                   bool (*pKeepKey)(const std::string&));
+
     // lower-case section -> lower-case key -> value
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> m_sections;
 };

@@ -22,6 +22,11 @@ std::string BadVersionMessage(const std::string& strFileName)
 
 std::string SaveFailedMessage(const std::string& strFileName) { return "保存文件“" + strFileName + "”失败"; }
 
+std::string NoRegistersMessage(const std::string& strFileName)
+{
+    return "寄存器文件“" + strFileName + "”中没有寄存器定义";
+}
+
 OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& store, CRegisterTable& table)
 {
     OpenOutcome outcome;
@@ -39,6 +44,10 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         // comments in the list must follow.
         outcome.nKind = OpenOutcome::OPEN_REGISTERS_LOADED;
         outcome.bRefresh = true;
+        if (table.GetCount() == 0) {
+            outcome.strMessage = NoRegistersMessage(name);
+            outcome.strCaption = "注意";
+        }
         return outcome;
     }
     if (ext != "prg") return outcome;

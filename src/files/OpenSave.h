@@ -19,12 +19,14 @@ struct OpenOutcome {
     Kind nKind = OPEN_IGNORED;
     bool bRefresh = false;
     std::string strMessage;
+    std::string strCaption = "错误";  // "注意" for a file that loaded with a warning
 };
 
 std::string OpenFailedMessage(const std::string& strFileName);
 std::string DamagedFileMessage(const std::string& strFileName);
 std::string BadVersionMessage(const std::string& strFileName);
 std::string SaveFailedMessage(const std::string& strFileName);
+std::string NoRegistersMessage(const std::string& strFileName);
 
 // Reads a .prg into the store or a .ini into the table, by the extension
 // (compared lower-cased). A failed open changes neither.

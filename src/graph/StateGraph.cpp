@@ -58,8 +58,9 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t n)
 
 class CGraphBuilder {
 public:
-    CGraphBuilder(const std::vector<ProgramItem>& items, const CRegisterTable* pTable)
-        : m_items(items), m_pTable(pTable), m_schedule(BuildSchedule(items))
+    CGraphBuilder(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                  const std::vector<ProgramItem>* pNeverEvaluated)
+        : m_items(items), m_pTable(pTable), m_pNeverEvaluated(pNeverEvaluated), m_schedule(BuildSchedule(items))
     {
     }
 
@@ -80,6 +81,7 @@ private:
 
     const std::vector<ProgramItem>& m_items;
     const CRegisterTable* m_pTable;
+    const std::vector<ProgramItem>* m_pNeverEvaluated;
     CProgramSchedule m_schedule;
     CStateGraph m_graph;
     std::unordered_map<std::string, size_t> m_nodeByName;
@@ -223,7 +225,10 @@ void CGraphBuilder::AddCallArrows(ProgramItem pProcedure)
 
 CStateGraph CGraphBuilder::Build()
 {
-    m_unplaced.insert(m_schedule.m_listUnplaced.begin(), m_schedule.m_listUnplaced.end());
+    if (m_pNeverEvaluated)
+        m_unplaced.insert(m_pNeverEvaluated->begin(), m_pNeverEvaluated->end());
+    else
+        m_unplaced.insert(m_schedule.m_listUnplaced.begin(), m_schedule.m_listUnplaced.end());
     if (!m_schedule.m_listOnce.empty())
         AddNode(GNODE_START, -1, "start", "开始", nullptr);
     if (!m_schedule.m_listGlobal.empty())
@@ -257,8 +262,8 @@ CStateGraph CGraphBuilder::Build()
     }
     for (size_t i = 0; i < m_graph.m_listNodes.size(); ++i) {
         CGraphNode& node = m_graph.m_listNodes[i];
-        if (node.nKind == GNODE_FUNCTION && !bReached[i])
-            node.bGreyed = true;
+        if (node.nKind == GNODE_FUNCTION)
+            node.bGreyed = m_pNeverEvaluated ? m_unplaced.count(node.pItem) != 0 : !bReached[i];
     }
     for (CGraphEdge& edge : m_graph.m_listEdges) {
         if (m_graph.m_listNodes[edge.nFrom].bGreyed)
@@ -304,12 +309,67 @@ std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
     return out;
 }
 
-CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable)
+CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated)
 {
-    return CGraphBuilder(items, pTable).Build();
+    return CGraphBuilder(items, pTable, pNeverEvaluated).Build();
 }
 
-CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable)
+CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated)
 {
-    return BuildStateGraph(store.GetItems(), pTable);
+    return BuildStateGraph(store.GetItems(), pTable, pNeverEvaluated);
+}
+
+CGraphSummary SummarizeGraph(const CStateGraph& graph)
+{
+    CGraphSummary summary;
+    for (const CGraphNode& node : graph.m_listNodes) {
+        if (node.nKind == GNODE_PROCEDURE)
+            ++summary.nProcedures;
+        else if (node.nKind == GNODE_FUNCTION)
+            ++summary.nFunctions;
+        else if (node.nKind == GNODE_MISSING)
+            ++summary.nMissing;
+    }
+    for (const CGraphEdge& edge : graph.m_listEdges) {
+        if (edge.nKind == GEDGE_TRUE || edge.nKind == GEDGE_FALSE) {
+            ++summary.nConditionArrows;
+            if (edge.bGreyed)
+                ++summary.nGreyed;
+        } else if (edge.nKind == GEDGE_CALL || edge.nKind == GEDGE_GOTO) {
+            ++summary.nCallArrows;
+        }
+    }
+    return summary;
+}
+
+std::string GetGraphSummaryText(const CGraphSummary& summary)
+{
+    std::string text = std::to_string(summary.nProcedures) + " 个过程，" +
+                       std::to_string(summary.nFunctions) + " 个函数条件，" +
+                       std::to_string(summary.nConditionArrows) + " 条条件箭头，" +
+                       std::to_string(summary.nCallArrows) + " 条调用/转跳箭头";
+    if (summary.nGreyed > 0)
+        text += "，" + std::to_string(summary.nGreyed) + " 条从不判断（灰色）";
+    if (summary.nMissing > 0)
+        text += "，" + std::to_string(summary.nMissing) + " 个无效目标（红框）";
+    return text;
+}
+
+ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store)
+{
+    if (nNode >= graph.m_listNodes.size())
+        return nullptr;
+    const CGraphNode& node = graph.m_listNodes[nNode];
+    if (node.nKind != GNODE_PROCEDURE && node.nKind != GNODE_FUNCTION)
+        return nullptr;
+    const bool bCondition = node.nKind == GNODE_FUNCTION;
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        ProgramItem item = store.GetAt(i);
+        if (item && !item->empty() && IsConditionRecord(*item) == bCondition &&
+            GetRecordId(*item) == node.nId)
+            return item;
+    }
+    return nullptr;
 }

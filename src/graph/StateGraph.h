@@ -63,9 +63,32 @@ constexpr size_t kGraphStatementLines = 3;
 constexpr size_t kGraphLineBytes = 72;
 
 // The register table may be null (no register comments in the texts).
-CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable);
-CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable);
+// pNeverEvaluated, when given, is the program checks' list of conditions the
+// program never evaluates (FindNeverEvaluatedConditions), so that the picture
+// greys exactly what the checks report; without it the diagram works the
+// same list out from the schedule.
+CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
+CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
 
 // Text that is safe to hand to Graphviz: valid UTF-8 (a bad byte becomes
 // '?'), no control characters, cut to nMaxBytes.
 std::string CleanGraphText(const std::string& text, size_t nMaxBytes);
+
+// What the diagram window says under the picture.
+struct CGraphSummary {
+    size_t nProcedures = 0;
+    size_t nFunctions = 0;
+    size_t nConditionArrows = 0;  // TRUE and FALSE arrows
+    size_t nCallArrows = 0;       // CALL and GOTO arrows
+    size_t nGreyed = 0;           // arrows of conditions that are never evaluated
+    size_t nMissing = 0;          // IDs referred to that nothing usable has
+};
+CGraphSummary SummarizeGraph(const CStateGraph& graph);
+std::string GetGraphSummaryText(const CGraphSummary& summary);
+
+// The item a node stands for in the program as it is now: the first
+// procedure or condition with the node's ID; null for the other nodes or
+// when the item has gone.
+ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store);

@@ -1,5 +1,6 @@
 #include "model/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -22,10 +23,33 @@ std::string FormatFixedSix(double x)
     return std::string(buf, res.ptr);
 }
 
+namespace {
+
+// Significant digits of the shortest text that reads back as f: no "%.Ng"
+// with fewer digits does, so the search starts there.
+int ShortestDigits(float f)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    const char* const pEnd = std::find(buf, res.ptr, 'e');
+    int nDigits = 0, nTrailingZeros = 0;
+    bool bLeading = true;
+    for (const char* p = buf; p < pEnd; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (bLeading && *p == '0') continue;
+        bLeading = false;
+        ++nDigits;
+        nTrailingZeros = *p == '0' ? nTrailingZeros + 1 : 0;
+    }
+    return std::max(1, nDigits - nTrailingZeros);
+}
+
+}  // namespace
+
 std::string FormatFloatShortest(float f)
 {
     char buf[32];
-    for (int nDigits = 1; nDigits <= 9; ++nDigits) {
+    for (int nDigits = std::min(9, ShortestDigits(f)); nDigits <= 9; ++nDigits) {
         const auto res =
             std::to_chars(buf, buf + sizeof buf, static_cast<double>(f), std::chars_format::general, nDigits);
         std::string strText(buf, res.ptr);

@@ -1064,10 +1064,32 @@ private:
         }
         default: break;
         }
-        CompileNode(tree, node.nLeft);
-        CompileNode(tree, node.nRight);
-        Push(-1);
         const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+        // "reg op (...)": the bracket first and the register as the op's own
+        // operand, for integer ops that commute (or compare the other way).
+        // Expressions have no side effects, so the order is free.
+        int nLeft = node.nLeft;
+        int nRight = node.nRight;
+        CExprOp nOp = node.nOp;
+        const CExprNode& leftNode = tree.listNodes[static_cast<size_t>(nLeft)];
+        const CExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
+        if (type != VT_F32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
+            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST) {
+            static const CExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
+            switch (nOp) {
+            case XOP_ADD: case XOP_MUL: case XOP_BITAND: case XOP_BITOR: case XOP_BITXOR:
+                std::swap(nLeft, nRight);
+                break;
+            case XOP_LT: case XOP_GT: case XOP_LE: case XOP_GE: case XOP_EQ: case XOP_NE:
+                nOp = kSwapped[nOp - XOP_LT];
+                std::swap(nLeft, nRight);
+                break;
+            default: break;
+            }
+        }
+        CompileNode(tree, nLeft);
+        CompileNode(tree, nRight);
+        Push(-1);
         const int t = type == VT_I32 ? 0 : type == VT_U32 ? 1 : type == VT_I64 ? 2 : 3;
         static const uint16_t kArith[4][4] = {
             {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
@@ -1081,7 +1103,7 @@ private:
             {OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F},
         };
         uint16_t op;
-        switch (node.nOp) {
+        switch (nOp) {
         case XOP_ADD: op = kArith[t][0]; break;
         case XOP_SUB: op = kArith[t][1]; break;
         case XOP_MUL: op = kArith[t][2]; break;
@@ -1089,10 +1111,10 @@ private:
         case XOP_BITAND: op = OP_AND; break;
         case XOP_BITOR: op = OP_OR; break;
         case XOP_BITXOR: op = OP_XOR; break;
-        default: op = kCompare[type == VT_F32 ? 1 : 0][node.nOp - XOP_LT]; break;
+        default: op = kCompare[type == VT_F32 ? 1 : 0][nOp - XOP_LT]; break;
         }
-        EmitBinary(op, tree.listNodes[static_cast<size_t>(node.nLeft)],
-                   tree.listNodes[static_cast<size_t>(node.nRight)]);
+        EmitBinary(op, tree.listNodes[static_cast<size_t>(nLeft)],
+                   tree.listNodes[static_cast<size_t>(nRight)]);
     }
 
     // The binary op, merged with its right operand where that is a constant

@@ -1,25 +1,26 @@
 #include "translate/CodeTranslator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "files/Cp936.h"
 #include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/FloatText.h"
+#include "model/TextWriter.h"
 
 namespace {
 
-const char* const kErrorMarker = "<\t错误操作符>";
+constexpr std::string_view kErrorMarker = "<\t错误操作符>";
 
 // Indexed by register kind minus TK_REG_S16.
-const char* const kReadAccessor[5] = {"REG_GetS16(", "REG_GetU16(", "REG_GetS32(", "REG_GetU32(",
-                                      "REG_GetFP32("};
-const char* const kWriteAccessor[5] = {"REG_SetS16(", "REG_SetU16(", "REG_SetS32(", "REG_SetU32(",
-                                       "REG_SetFP32("};
+constexpr std::string_view kReadAccessor[5] = {"REG_GetS16(", "REG_GetU16(", "REG_GetS32(", "REG_GetU32(",
+                                               "REG_GetFP32("};
+constexpr std::string_view kWriteAccessor[5] = {"REG_SetS16(", "REG_SetU16(", "REG_SetS32(", "REG_SetU32(",
+                                                "REG_SetFP32("};
 bool CCodeTranslator::* const kReadFlag[5] = {
     &CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16, &CCodeTranslator::m_bUseGetS32,
     &CCodeTranslator::m_bUseGetU32, &CCodeTranslator::m_bUseGetFP32};
@@ -58,46 +59,22 @@ const AccessorPrototype kPrototypes[10] = {
 
 constexpr size_t kRegisterWords = 65536 / 64;
 
-// A literal's length is known here; no strlen per piece.
-template <size_t N>
-void Put(std::string& out, const char (&text)[N])
-{
-    out.append(text, N - 1);
-}
-
-// std::to_chars keeps numbers free of the C locale (a Qt process sets it
-// from the environment, and "%f" would then write a decimal comma).
-void AppendInt(std::string& out, long long nValue)
-{
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof(buf), nValue);
-    out.append(buf, static_cast<size_t>(res.ptr - buf));
-}
-
-void AppendHex4(std::string& out, unsigned nValue)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    out += "0x";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += kDigits[(nValue >> shift) & 0xF];
-}
-
-void AppendFloat(std::string& out, uint32_t nBits)
+void PutFloat(CTextWriter& w, uint32_t nBits)
 {
     float f;
     std::memcpy(&f, &nBits, sizeof(f));
     // Non-finite values still have to be valid C.
     if (std::isnan(f)) {
-        out += "(0.0f / 0.0f)";
+        w.Put("(0.0f / 0.0f)");
         return;
     }
     if (std::isinf(f)) {
-        out += f > 0 ? "(1.0f / 0.0f)" : "(-1.0f / 0.0f)";
+        w.Put(f > 0 ? "(1.0f / 0.0f)" : "(-1.0f / 0.0f)");
         return;
     }
     // The drive must run the program's own value, not one cut to six decimals.
-    out += FormatFloatExact(f);
-    out += 'f';
+    w.Put(FormatFloatExact(f));
+    w.Put('f');
 }
 
 // The record byte at nOffset, or -1 past its end.
@@ -106,98 +83,20 @@ int ByteAt(const Record& rec, size_t nOffset)
     return nOffset < rec.size() ? rec[nOffset] : -1;
 }
 
-// The name of the register at the address (low 16 bits), given the entry
-// that holds it, or its address when none does.
-void AppendOperand(std::string& out, unsigned nAddress, const RegisterEntry* pEntry)
+void PutSpaces(CTextWriter& w, size_t nCount)
 {
-    if (!pEntry) {
-        AppendHex4(out, nAddress);
-        return;
-    }
-    out += "REG_";
-    out += pEntry->m_strName;
-    if (nAddress != pEntry->m_wBase) {
-        out += " + ";
-        AppendInt(out, static_cast<long long>(nAddress) - pEntry->m_wBase);
-    }
+    static constexpr std::string_view kSpaces = "                                ";
+    for (; nCount > kSpaces.size(); nCount -= kSpaces.size())
+        w.Put(kSpaces);
+    w.Put(kSpaces.substr(0, nCount));
 }
 
-// Collects an expression's pieces and hands them to the text in blocks: an
-// append to the text per piece is a library call, and a large program has
-// millions of pieces.
-class CPieceWriter {
-public:
-    explicit CPieceWriter(std::string& out) : m_strOut(out) {}
-    ~CPieceWriter() { Flush(); }
-    CPieceWriter(const CPieceWriter&) = delete;
-    CPieceWriter& operator=(const CPieceWriter&) = delete;
-
-    void Put(const char* p, size_t n)
-    {
-        if (n > kSize - m_nUsed) {
-            Flush();
-            if (n > kSize) {
-                m_strOut.append(p, n);
-                return;
-            }
-        }
-        std::memcpy(m_aBuf + m_nUsed, p, n);
-        m_nUsed += n;
-    }
-    template <size_t N>
-    void Put(const char (&text)[N])
-    {
-        Put(text, N - 1);
-    }
-    void Put(const std::string& text) { Put(text.data(), text.size()); }
-    void Put(char c)
-    {
-        if (m_nUsed == kSize)
-            Flush();
-        m_aBuf[m_nUsed++] = c;
-    }
-    void PutInt(long long nValue)
-    {
-        if (kSize - m_nUsed < 24)
-            Flush();
-        const auto res = std::to_chars(m_aBuf + m_nUsed, m_aBuf + m_nUsed + 24, nValue);
-        m_nUsed = static_cast<size_t>(res.ptr - m_aBuf);
-    }
-    void PutHex4(unsigned nValue)
-    {
-        static const char kDigits[] = "0123456789ABCDEF";
-        if (kSize - m_nUsed < 6)
-            Flush();
-        char* p = m_aBuf + m_nUsed;
-        p[0] = '0';
-        p[1] = 'x';
-        p[2] = kDigits[(nValue >> 12) & 0xF];
-        p[3] = kDigits[(nValue >> 8) & 0xF];
-        p[4] = kDigits[(nValue >> 4) & 0xF];
-        p[5] = kDigits[nValue & 0xF];
-        m_nUsed += 6;
-    }
-    void Flush()
-    {
-        m_strOut.append(m_aBuf, m_nUsed);
-        m_nUsed = 0;
-    }
-
-private:
-    static constexpr size_t kSize = 4096;
-    std::string& m_strOut;
-    size_t m_nUsed = 0;
-    char m_aBuf[kSize];
-};
-
-// Indexed by register kind minus TK_REG_S16, with their lengths.
-const size_t kReadAccessorLength[5] = {11, 11, 11, 11, 12};
-const size_t kWriteAccessorLength[5] = {11, 11, 11, 11, 12};
-
-void PutOperand(CPieceWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
+// The name of the register at the address (low 16 bits), given the entry
+// that holds it, or its address when none does.
+void PutOperand(CTextWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
 {
     if (!pEntry) {
-        w.PutHex4(nAddress);
+        w.PutHexAddress(nAddress);
         return;
     }
     w.Put("REG_");
@@ -206,13 +105,6 @@ void PutOperand(CPieceWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
         w.Put(" + ");
         w.PutInt(static_cast<long long>(nAddress) - pEntry->m_wBase);
     }
-}
-
-void PutFloat(CPieceWriter& w, uint32_t nBits)
-{
-    std::string text;
-    AppendFloat(text, nBits);
-    w.Put(text);
 }
 
 // The condition's expression, decoded into a reused expression.
@@ -304,6 +196,7 @@ void CCodeTranslator::ClearRegisterUse()
     m_usedRegBits.assign(kRegisterWords, 0);
     m_nTrackedRegs = 0;
     m_listUsedEntries.clear();
+    m_nDefineBytes = 0;
     m_usedEntryFlags.assign(m_pRegTable ? m_pRegTable->GetCount() : 0, false);
 }
 
@@ -321,11 +214,13 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
         if (m_usedEntryFlags.size() != entries.size()) {
             m_usedEntryFlags.assign(entries.size(), false);
             m_listUsedEntries.clear();
+            m_nDefineBytes = 0;
         }
         const size_t nEntry = static_cast<size_t>(pEntry - entries.data());
         if (nEntry < entries.size() && !m_usedEntryFlags[nEntry]) {
             m_usedEntryFlags[nEntry] = true;
             m_listUsedEntries.push_back(nEntry);
+            m_nDefineBytes += pEntry->m_strName.size() + pEntry->m_strComment.size() + 32;
         }
     }
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
@@ -347,7 +242,10 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
 std::string CCodeTranslator::RegisterOperand(int nAddress) const
 {
     std::string text;
-    AppendOperand(text, static_cast<unsigned>(nAddress) & 0xFFFF, LookupRegister(nAddress));
+    {
+        CTextWriter w(text);
+        PutOperand(w, static_cast<unsigned>(nAddress) & 0xFFFF, LookupRegister(nAddress));
+    }
     return text;
 }
 
@@ -364,175 +262,180 @@ std::string CCodeTranslator::TranslateExpression(const std::vector<Token>& token
     return text;
 }
 
+// What a statement's assignment target leaves for the rest of its text.
+struct CCodeTranslator::Assignment {
+    bool bAssigned = false;       // "=" has come: registers after it are read
+    bool bSetterWritten = false;  // the setter stands at the start already
+    std::string strSetter;        // else that of the last register before "="
+};
+
 void CCodeTranslator::AppendExpression(std::string& out, const std::vector<Token>& tokens,
                                        bool bStatementStyle)
 {
-    const size_t start = out.size();
-    bool bAssigned = false;
-    bool bSetterWritten = false;
-    std::string setter;
-    size_t nFirst = 0;
-    CPieceWriter w(out);
-    if (bStatementStyle) {
-        size_t nEq = 0;
-        while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind))
-            ++nEq;
-        if (nEq > 0 && nEq < tokens.size() && tokens[nEq].nKind == TK_EQ) {
-            // The usual form, target then "=": the setter goes out at once.
-            const RegisterEntry* pEntry = nullptr;
-            for (size_t i = 0; i < nEq; ++i) {
-                pEntry = LookupRegister(static_cast<int>(tokens[i].nValue & 0xFFFF));
-                RecordEntryUse(pEntry);
-                this->*kWriteFlag[tokens[i].nKind - TK_REG_S16] = true;
-            }
-            const Token& target = tokens[nEq - 1];
-            const int index = target.nKind - TK_REG_S16;
-            w.Put(kWriteAccessor[index], kWriteAccessorLength[index]);
-            PutOperand(w, target.nValue & 0xFFFF, pEntry);
-            w.Put(", ");
-            bAssigned = bSetterWritten = true;
-            nFirst = nEq + 1;
-        }
-    }
-    for (size_t i = nFirst; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        const int32_t kind = token.nKind;
-        const uint32_t value = token.nValue;
-        if (IsRegisterKind(kind)) {
-            const int index = kind - TK_REG_S16;
-            const unsigned address = value & 0xFFFF;
-            const RegisterEntry* pEntry = LookupRegister(static_cast<int>(address));
-            RecordEntryUse(pEntry);
-            if (bStatementStyle && !bAssigned) {
-                setter = kWriteAccessor[index];
-                AppendOperand(setter, address, pEntry);
-                setter += ", ";
-                this->*kWriteFlag[index] = true;
-            } else {
-                w.Put(kReadAccessor[index], kReadAccessorLength[index]);
-                PutOperand(w, address, pEntry);
-                w.Put(')');
-                this->*kReadFlag[index] = true;
-            }
-            continue;
-        }
-        switch (kind) {
-        case TK_S16: w.PutInt(static_cast<int16_t>(value & 0xFFFF)); break;
-        case TK_U16: w.PutInt(value & 0xFFFF); break;
-        case TK_S32:
-            w.PutInt(static_cast<int32_t>(value));
-            w.Put('l');
-            break;
-        case TK_U32:
-            w.PutInt(value);
-            w.Put('l');
-            break;
-        case TK_FP32: PutFloat(w, value); break;
-        case TK_ADD: w.Put(" + "); break;
-        case TK_SUB: w.Put(" - "); break;
-        case TK_MUL: w.Put(" * "); break;
-        case TK_DIV: w.Put(" / "); break;
-        case TK_AND:
-            if (bStatementStyle)
-                w.Put(" & ");
-            else
-                w.Put(" && ");
-            break;
-        case TK_OR:
-            if (bStatementStyle)
-                w.Put(" | ");
-            else
-                w.Put(" || ");
-            break;
-        case TK_NOT:
-            if (bStatementStyle)
-                w.Put(" ~ ");
-            else
-                w.Put(" ! ");
-            break;
-        case TK_XOR: w.Put(" ^ "); break;
-        case TK_LPAREN: w.Put('('); break;
-        case TK_RPAREN: w.Put(')'); break;
-        case TK_LT: w.Put(" < "); break;
-        case TK_GT: w.Put(" > "); break;
-        case TK_LE: w.Put(" <= "); break;
-        case TK_GE: w.Put(" >= "); break;
-        case TK_NE: w.Put(" != "); break;
-        case TK_EQ:
-            if (bStatementStyle)
-                bAssigned = true;
-            else
-                w.Put(" == ");
-            break;
-        case TK_CALL:
-        case TK_GOTO:
-            if (bStatementStyle) {
-                // It writes to the text itself, and may expand a condition.
-                w.Flush();
-                AppendCallOrJump(out, token);
-            } else {
-                w.Put(kErrorMarker, std::strlen(kErrorMarker));
-            }
-            break;
-        default: w.Put(kErrorMarker, std::strlen(kErrorMarker)); break;
-        }
-    }
-    w.Flush();
-    if (bStatementStyle && bAssigned) {
-        if (!bSetterWritten)
-            out.insert(start, setter);
-        out += ')';
+    CTextWriter w(out);
+    PutExpression(w, tokens, bStatementStyle);
+}
+
+void CCodeTranslator::PutExpression(CTextWriter& w, const std::vector<Token>& tokens, bool bStatementStyle)
+{
+    // A statement's setter may have to go in front of what is written.
+    const size_t nStart = bStatementStyle ? w.Flushed().size() : 0;
+    Assignment target;
+    const size_t nFirst = bStatementStyle ? PutAssignmentTarget(w, tokens, target) : 0;
+    for (size_t i = nFirst; i < tokens.size(); ++i)
+        PutToken(w, tokens[i], bStatementStyle, target);
+    if (bStatementStyle && target.bAssigned) {
+        if (!target.bSetterWritten)
+            w.Flushed().insert(nStart, target.strSetter);
+        w.Put(')');
     }
 }
 
-void CCodeTranslator::AppendCallOrJump(std::string& out, const Token& token)
+size_t CCodeTranslator::PutAssignmentTarget(CTextWriter& w, const std::vector<Token>& tokens,
+                                            Assignment& target)
+{
+    size_t nEq = 0;
+    while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind))
+        ++nEq;
+    if (nEq == 0 || nEq == tokens.size() || tokens[nEq].nKind != TK_EQ)
+        return 0;  // no usual target: the tokens say where the setter goes
+    // The usual form, target then "=": the setter goes out at once.
+    const RegisterEntry* pEntry = nullptr;
+    for (size_t i = 0; i < nEq; ++i) {
+        pEntry = LookupRegister(static_cast<int>(tokens[i].nValue & 0xFFFF));
+        RecordEntryUse(pEntry);
+        this->*kWriteFlag[tokens[i].nKind - TK_REG_S16] = true;
+    }
+    const Token& reg = tokens[nEq - 1];
+    w.Put(kWriteAccessor[reg.nKind - TK_REG_S16]);
+    PutOperand(w, reg.nValue & 0xFFFF, pEntry);
+    w.Put(", ");
+    target.bAssigned = target.bSetterWritten = true;
+    return nEq + 1;
+}
+
+// Inline into the loop over the tokens: it runs for every token of a program.
+inline void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target)
+{
+    const int32_t kind = token.nKind;
+    const uint32_t value = token.nValue;
+    if (IsRegisterKind(kind)) {
+        const int index = kind - TK_REG_S16;
+        const unsigned address = value & 0xFFFF;
+        const RegisterEntry* pEntry = LookupRegister(static_cast<int>(address));
+        RecordEntryUse(pEntry);
+        if (bStatementStyle && !target.bAssigned) {
+            target.strSetter.assign(kWriteAccessor[index]);
+            CTextWriter setter(target.strSetter);
+            PutOperand(setter, address, pEntry);
+            setter.Put(", ");
+            this->*kWriteFlag[index] = true;
+        } else {
+            w.Put(kReadAccessor[index]);
+            PutOperand(w, address, pEntry);
+            w.Put(')');
+            this->*kReadFlag[index] = true;
+        }
+        return;
+    }
+    switch (kind) {
+    case TK_S16:
+    case TK_U16:
+    case TK_S32:
+    case TK_U32: w.PutIntegerLiteral(kind, value); break;
+    case TK_FP32: PutFloat(w, value); break;
+    case TK_ADD: w.Put(" + "); break;
+    case TK_SUB: w.Put(" - "); break;
+    case TK_MUL: w.Put(" * "); break;
+    case TK_DIV: w.Put(" / "); break;
+    case TK_AND: w.Put(bStatementStyle ? " & " : " && "); break;
+    case TK_OR: w.Put(bStatementStyle ? " | " : " || "); break;
+    case TK_NOT: w.Put(bStatementStyle ? " ~ " : " ! "); break;
+    case TK_XOR: w.Put(" ^ "); break;
+    case TK_LPAREN: w.Put('('); break;
+    case TK_RPAREN: w.Put(')'); break;
+    case TK_LT: w.Put(" < "); break;
+    case TK_GT: w.Put(" > "); break;
+    case TK_LE: w.Put(" <= "); break;
+    case TK_GE: w.Put(" >= "); break;
+    case TK_NE: w.Put(" != "); break;
+    case TK_EQ:
+        if (bStatementStyle)
+            target.bAssigned = true;
+        else
+            w.Put(" == ");
+        break;
+    case TK_CALL:
+    case TK_GOTO:
+        if (bStatementStyle)
+            PutCallOrJump(w, token);
+        else
+            w.Put(kErrorMarker);
+        break;
+    default: w.Put(kErrorMarker); break;
+    }
+}
+
+void CCodeTranslator::PutCallOrJump(CTextWriter& w, const Token& token)
 {
     const bool bCall = token.nKind == TK_CALL;
     const int id = static_cast<int>(token.nValue & 0xFF);
     ProgramItem item = FindItem(id);
     switch (ClassifyCallTarget(id, item)) {
     case CALL_TO_MISSING_ITEM:
-        out += bCall ? "//CALL错误，未找到ProcID:" : "//GOTO错误，未找到ProcID:";
-        AppendInt(out, id);
+        w.Put(bCall ? "//CALL错误，未找到ProcID:" : "//GOTO错误，未找到ProcID:");
+        w.PutInt(id);
         return;
     case CALL_TO_PROCEDURE:
-        if (bCall) {
-            Put(out, "Proc_");
-            AppendInt(out, id);
-            Put(out, "()");
-        } else {
-            Put(out, "g_nCurProcID = ");
-            AppendInt(out, id);
-        }
+        w.Put(bCall ? "Proc_" : "g_nCurProcID = ");
+        w.PutInt(id);
+        if (bCall)
+            w.Put("()");
         return;
     case CALL_TO_OTHER_CONDITION:
-        Put(out, "//GOTO错误，ProcID:");
-        AppendInt(out, id);
-        out += bCall ? "()不能被调用" : "不能被转跳";
+        w.Put("//GOTO错误，ProcID:");
+        w.PutInt(id);
+        w.Put(bCall ? "()不能被调用" : "不能被转跳");
         return;
     case CALL_TO_FUNCTION_CONDITION: break;
     }
-    const Record& rec = *item;
     // A function condition is expanded where it is named; the fixed
     // indentation fits a statement at level 1, where all statements stand.
+    PutConditionBlock(w, *item, 4, bCall);
+}
+
+void CCodeTranslator::PutConditionBlock(CTextWriter& w, const Record& rec, size_t nIndent, bool bCall)
+{
     DecodeCondition(rec, m_conditionExpr);
-    Put(out, "if (");
-    AppendExpression(out, m_conditionExpr.GetTokens(), false);
-    Put(out, ") {\r\n");
+    w.Put("if (");
+    PutExpression(w, m_conditionExpr.GetTokens(), false);
+    w.Put(") {\r\n");
+    // A target runs by a call where a statement calls the condition, else
+    // it becomes the current procedure.
+    auto putTarget = [&](int nTarget) {
+        PutSpaces(w, nIndent + 4);
+        w.Put(bCall ? "Proc_" : "g_nCurProcID = ");
+        w.PutInt(nTarget);
+        w.Put(bCall ? "();\r\n" : ";\r\n");
+    };
     const int trueTarget = ByteAt(rec, COND_TRUE);
     const int falseTarget = ByteAt(rec, COND_FALSE);
-    if (IsProcedureTarget(trueTarget)) {
-        out += bCall ? "        Proc_" : "        g_nCurProcID = ";
-        AppendInt(out, trueTarget);
-        out += bCall ? "();\r\n" : ";\r\n";
-    }
-    Put(out, "    }");
+    if (IsProcedureTarget(trueTarget))
+        putTarget(trueTarget);
+    PutSpaces(w, nIndent);
+    w.Put('}');
     if (IsProcedureTarget(falseTarget)) {
-        out += bCall ? " else {\r\n        Proc_" : " else {\r\n        g_nCurProcID = ";
-        AppendInt(out, falseTarget);
-        out += bCall ? "();\r\n    }" : ";\r\n    }";
+        w.Put(" else {\r\n");
+        putTarget(falseTarget);
+        PutSpaces(w, nIndent);
+        w.Put('}');
     }
 }
+
+// Room for what follows the last statement written: the rest of the header
+// (prototypes, declarations of at most 255 procedures), the closing lines
+// and the longest expansion of one statement.
+constexpr size_t kTextReserveBytes = 256 * 1024;
 
 std::string CCodeTranslator::TranslateItem(ProgramItem item, int nLevel)
 {
@@ -547,47 +450,26 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
         return;
     const Record& rec = *item;
     const size_t outer = nLevel > 0 ? static_cast<size_t>(nLevel) * 4 : 0;
-    const size_t inner = outer + 4;
+    CTextWriter w(out);
     if (!IsConditionRecord(rec)) {
         for (const auto& span : GetStatementSpans(rec)) {
             // Function conditions expand at every call, so a program can ask
-            // for more text than anyone can read; the rest is left out.
-            if (out.size() > kMaxProgramTextBytes) {
+            // for more text than anyone can read; the rest is left out. The
+            // header, made last, and the closing lines need their room.
+            if (w.Flushed().size() + m_nDefineBytes + kTextReserveBytes > kMaxProgramTextBytes) {
                 m_bTruncated = true;
                 break;
             }
             m_statementExpr.Unpack(rec.data() + span.first, static_cast<int>(span.second));
-            out.append(outer, ' ');
-            AppendExpression(out, m_statementExpr.GetTokens(), true);
-            out += ";\r\n";
+            PutSpaces(w, outer);
+            PutExpression(w, m_statementExpr.GetTokens(), true);
+            w.Put(";\r\n");
         }
         return;
     }
-    DecodeCondition(rec, m_conditionExpr);
-    out.append(outer, ' ');
-    out += "if (";
-    AppendExpression(out, m_conditionExpr.GetTokens(), false);
-    out += ") {\r\n";
-    const int trueTarget = ByteAt(rec, COND_TRUE);
-    const int falseTarget = ByteAt(rec, COND_FALSE);
-    if (IsProcedureTarget(trueTarget)) {
-        out.append(inner, ' ');
-        out += "g_nCurProcID = ";
-        AppendInt(out, trueTarget);
-        out += ";\r\n";
-    }
-    out.append(outer, ' ');
-    if (!IsProcedureTarget(falseTarget)) {
-        out += "}\r\n";
-        return;
-    }
-    out += "} else {\r\n";
-    out.append(inner, ' ');
-    out += "g_nCurProcID = ";
-    AppendInt(out, falseTarget);
-    out += ";\r\n";
-    out.append(outer, ' ');
-    out += "}\r\n";
+    PutSpaces(w, outer);
+    PutConditionBlock(w, rec, outer, false);
+    w.Put("\r\n");
 }
 
 std::string CCodeTranslator::BuildOnceCalls()
@@ -689,7 +571,7 @@ std::string CCodeTranslator::BuildHeader()
         defines += '\t';
         if (cp936::ByteWidth(entry->m_strName) < 12)
             defines += '\t';
-        AppendHex4(defines, entry->m_wBase);
+        AppendHexAddress(defines, entry->m_wBase);
         defines += "\t//";
         defines += entry->m_strComment;
         defines += "\r\n";

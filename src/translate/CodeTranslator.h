@@ -13,13 +13,15 @@
 
 class CProgramStore;
 class CRegisterTable;
+class CTextWriter;
 struct RegisterEntry;
 
 // Turns the whole program into C pseudo-code (UTF-8, every line ending in
 // "\r\n"). The register table is the owner's; it may be null (no names).
 class CCodeTranslator {
 public:
-    // Beyond this the procedure bodies are cut off with a comment.
+    // Beyond this the procedure bodies are cut off with a comment; the whole
+    // text, header included, stays within it.
     static constexpr size_t kMaxProgramTextBytes = 64u * 1024u * 1024u;
 
     explicit CCodeTranslator(const CRegisterTable* pTable = nullptr) : m_pRegTable(pTable) {}
@@ -64,7 +66,15 @@ private:
     void AppendItem(std::string& out, ProgramItem item, int nLevel);
     void AppendExpression(std::string& out, const std::vector<Token>& tokens,
                           bool bStatementStyle);
-    void AppendCallOrJump(std::string& out, const Token& token);
+    // An expression in two parts: a statement's assignment target, then
+    // token by token.
+    struct Assignment;
+    void PutExpression(CTextWriter& w, const std::vector<Token>& tokens, bool bStatementStyle);
+    size_t PutAssignmentTarget(CTextWriter& w, const std::vector<Token>& tokens, Assignment& target);
+    void PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target);
+    void PutCallOrJump(CTextWriter& w, const Token& token);
+    // A condition's "if" with its targets, standing at nIndent.
+    void PutConditionBlock(CTextWriter& w, const Record& rec, size_t nIndent, bool bCall);
     void AppendProcedureBodies(std::string& out);
     void RecordEntryUse(const RegisterEntry* pEntry);
     const RegisterEntry* LookupRegister(int nAddress) const;
@@ -86,6 +96,9 @@ private:
     // of first use: with overlapping entries a base address can be held by
     // an entry other than the one named.
     std::vector<size_t> m_listUsedEntries;
+    // Bytes the #define lines of the used entries take at most, so that the
+    // bodies leave room for the header within the text's limit.
+    size_t m_nDefineBytes = 0;
     std::vector<bool> m_usedEntryFlags;
     // Address lookups memoised while one BuildProgramText runs.
     bool m_bCacheLookups = false;

@@ -8,17 +8,6 @@
 
 namespace {
 
-constexpr struct {
-    int nCtrlId;
-    KeypadKey key;
-} kOperatorKeys[] = {
-    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
-    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
-    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ}, {IDC_KEY_LPAREN, KEY_LPAREN},
-    {IDC_KEY_RPAREN, KEY_RPAREN}, {IDC_KEY_LT_XOR, KEY_LT}, {IDC_KEY_GT, KEY_GT},
-    {IDC_KEY_LE, KEY_LE}, {IDC_KEY_GE, KEY_GE}, {IDC_KEY_NE, KEY_NE},
-};
-
 void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)
 {
     combo.ResetContent();
@@ -31,46 +20,23 @@ void FillCombo(CComboBox& combo, const std::vector<ComboEntry>& entries)
 }  // namespace
 
 CConditionDlg::CConditionDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
-    : CKeypadDlg(IDD_CONDITION, pParent), m_expr(0), m_store(store), m_pTable(pTable)
+    : CKeypadDlg(IDD_CONDITION, false, 16, store, pTable, pParent), m_expr(0)
 {
 }
 
 BEGIN_MESSAGE_MAP(CConditionDlg, CKeypadDlg)
-    for (const auto& k : kOperatorKeys)
-        MapCommand(k.nCtrlId, BN_CLICKED, [this, key = k.key] { OnOperatorKey(key); });
-    ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
-    ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
     ON_CBN_SELCHANGE(IDC_SOURCE, OnSourceChange)
 END_MESSAGE_MAP()
 
 void CConditionDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CKeypadDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TRUE, m_comboTrue);
     DDX_Control(pDX, IDC_FALSE, m_comboFalse);
     DDX_Control(pDX, IDC_SOURCE, m_comboSource);
-    DDX_Control(pDX, IDC_DISPLAY, m_editDisplay);
-    DDX_Text(pDX, IDC_REG_ADDR, m_strRegAddr);
-    DDV_MaxChars(pDX, m_strRegAddr, 4);
-    DDX_Text(pDX, IDC_VALUE, m_strValue);
-    DDV_MaxChars(pDX, m_strValue, 16);
-    DDX_CBIndex(pDX, IDC_VALUE_TYPE, m_nValueType);
-    DDX_CBIndex(pDX, IDC_REG_TYPE, m_nRegType);
-    DDX_Text(pDX, IDC_ITEM_ID, m_strID);
-    DDV_MaxChars(pDX, m_strID, 3);
     DDX_CBIndex(pDX, IDC_SOURCE, m_nSource);
     DDX_CBIndex(pDX, IDC_FALSE, m_nFalse);
     DDX_CBIndex(pDX, IDC_TRUE, m_nTrue);
-}
-
-int CConditionDlg::AppendToken(int nKind, uint32_t nValue)
-{
-    return m_expr.AddToken(nKind, nValue);
-}
-
-void CConditionDlg::RefreshDisplay()
-{
-    m_editDisplay.SetWindowText(m_expr.GetText(m_pTable));
 }
 
 void CConditionDlg::FillCombos()
@@ -138,12 +104,6 @@ int CConditionDlg::GetSelectedValue(const CComboBox& combo, int nIndex) const
     return static_cast<int>(combo.GetItemData(nIndex));
 }
 
-void CConditionDlg::ReplaceIdWithNextFree()
-{
-    m_strID = GetNextConditionIdText(m_store);
-    UpdateData(FALSE);
-}
-
 void CConditionDlg::OnOK()
 {
     UpdateData(TRUE);
@@ -163,28 +123,9 @@ void CConditionDlg::OnOK()
     CDialog::OnOK();
 }
 
-void CConditionDlg::OnOperatorKey(KeypadKey key)
-{
-    AppendToken(GetConditionKeyToken(key), 0);
-    RefreshDisplay();
-}
-
-void CConditionDlg::OnBackspace()
-{
-    m_expr.RemoveLastToken();
-    RefreshDisplay();
-}
-
 CExpression& CConditionDlg::GetEntryExpression() { return m_expr; }
 
-void CConditionDlg::OnIdKillFocus()
-{
-    UpdateData(TRUE);
-    const EditorVerdict verdict = CheckConditionIdText(m_strID);
-    if (verdict.Passed()) return;
-    MessageBox(verdict.strMessage);
-    ReplaceIdWithNextFree();
-}
+CExpression* CConditionDlg::GetCurrentExpression() { return &m_expr; }
 
 void CConditionDlg::OnSourceChange()
 {

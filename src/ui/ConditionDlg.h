@@ -31,16 +31,12 @@ public:
     CComboBox m_comboTrue;
     CComboBox m_comboFalse;
     CComboBox m_comboSource;
-    CEdit m_editDisplay;
 
-    std::string m_strID;
     int m_nSource = -1;
     int m_nFalse = -1;
     int m_nTrue = -1;
     int m_nLastSource = 0;  // the source value ApplySourceRule last applied
 
-    int AppendToken(int nKind, uint32_t nValue) override;
-    void RefreshDisplay() override;
     void FillCombos();
     void ApplySourceRule(int nSource);
 
@@ -49,10 +45,8 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void OnOperatorKey(KeypadKey key);
-    void OnBackspace();
     CExpression& GetEntryExpression() override;
-    void OnIdKillFocus();
+    CExpression* GetCurrentExpression() override;
     void OnSourceChange();
 
     DECLARE_MESSAGE_MAP()
@@ -60,10 +54,7 @@ protected:
 private:
     bool IsEditMode() const { return m_pEditRecord != nullptr; }
     int GetSelectedValue(const CComboBox& combo, int nIndex) const;
-    void ReplaceIdWithNextFree();
 
-    const CProgramStore& m_store;
-    const CRegisterTable* m_pTable;
     std::vector<ComboEntry> m_sourceEntries;
     std::vector<ComboEntry> m_targetEntries;
 };

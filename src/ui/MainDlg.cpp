@@ -94,6 +94,8 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_PROGRAM_ADD_CONDITION, OnAddCondition)
     ON_COMMAND(ID_PROGRAM_TRANSLATE, OnTranslate)
     ON_COMMAND(ID_PROGRAM_SIMULATE, OnSimulate)
+    ON_COMMAND(ID_PROGRAM_CHECK, OnCheck)
+    ON_COMMAND(ID_PROGRAM_GRAPH, OnGraph)
     ON_COMMAND(ID_APP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
@@ -123,7 +125,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
     m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
-    m_list.SetDeleteCallback(&CMainDlg::OnDeleteItems, this);
+    m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
     m_recentFiles.Load(RecentListPath());
     m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
@@ -171,6 +173,7 @@ void CMainDlg::OnAbout()
 void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
 {
     if (pResult) *pResult = 0;
+    ShowItemMenu();
 }
 
 namespace {
@@ -187,9 +190,9 @@ void CMainDlg::RefreshList()
     const int nRows = m_list.GetItemCount();
     if (nRows > n) {
         m_list.DeleteAllItems();
-        for (int i = 0; i < n; ++i) m_list.InsertItem(i, "");
-    } else {
-        for (int i = nRows; i < n; ++i) m_list.InsertItem(i, "");
+        m_list.InsertItems(0, n);
+    } else if (n > nRows) {
+        m_list.InsertItems(nRows, n - nRows);
     }
     for (int i = 0; i < n; ++i) {
         ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
@@ -212,11 +215,6 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
         }
     }
     return selected;
-}
-
-void CMainDlg::OnDeleteItems(void* pUser)
-{
-    if (pUser) static_cast<CMainDlg*>(pUser)->DeleteSelectedItems();
 }
 
 void CMainDlg::DeleteSelectedItems(const char* pszVerb)
@@ -252,7 +250,7 @@ bool CMainDlg::OpenFile(const std::string& strPath)
     CRegisterTable previousTable;
     if (!bProgram) previousTable = m_regTable;
     const OpenOutcome outcome = OpenProgramOrRegisters(strPath, loaded, m_regTable);
-    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, "错误", MB_ICONWARNING);
+    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
         BeginChange();
         m_store.RemoveAll();

@@ -50,7 +50,6 @@ public:
     void OnAddCondition();
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
-    static void OnDeleteItems(void* pUser);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
     void DeleteSelectedItems(const char* pszVerb = "删除");
     void OnCut();
@@ -82,11 +81,23 @@ public:
     void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    void OnCheck();
+    // Where-used of an item (by ID) or of a register, in a window.
+    void ShowItemReferences(uint8_t nId);
+    void ShowRegisterReferences(uint16_t wAddress);
+    // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
+    void OnGraph();
+    // The item's editor, as a double-click on its row opens it.
+    void EditRecord(Record* pRecord);
 
     // Selects the record's row alone and scrolls it into view.
     void SelectRecord(const Record* pRecord);
     // The records of the selected rows, in row order.
     std::vector<const Record*> GetSelectedRecords() const;
+
+    // The list's context menu on the selection: clipboard commands, and the
+    // where-used of the item and its registers.
+    void ShowItemMenu();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -102,6 +113,8 @@ private:
     bool ConfirmDiscard();
     void EditCondition(Record* pRecord);
     void EditProcedure(Record* pRecord);
+    // The editor of a stored item, for the check and where-used windows.
+    void EditStoredItem(ProgramItem item);
 };
 
 // The main window, once it has been initialised; never reset.

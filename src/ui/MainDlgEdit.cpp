@@ -83,5 +83,6 @@ void CMainDlg::OnPaste()
     // The pasted rows are the selection, in view.
     for (int i = 0; i < m_list.GetItemCount(); ++i)
         m_list.SetItemState(i, static_cast<size_t>(i) >= nFirst ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    if (m_store.GetCount() > nFirst) m_list.EnsureVisible(static_cast<int>(m_store.GetCount()) - 1, FALSE);
 
 }

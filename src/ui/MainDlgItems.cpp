@@ -82,8 +82,12 @@ void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult)
     const std::vector<const Record*> selected = GetSelectedRecords();
     if (selected.empty()) return;
     // The row's pointer is only trusted while the store still holds it.
-    Record* pRecord = const_cast<Record*>(selected.front());
-    if (!m_store.Contains(pRecord)) return;
+    EditRecord(const_cast<Record*>(selected.front()));
+}
+
+void CMainDlg::EditRecord(Record* pRecord)
+{
+    if (!pRecord || !m_store.Contains(pRecord)) return;
     if (IsConditionRecord(*pRecord)) {
         EditCondition(pRecord);
     } else {

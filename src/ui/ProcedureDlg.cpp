@@ -10,53 +10,29 @@
 
 namespace {
 
-// No comparison keys here but "＝"; the key beside "~" is XOR.
-constexpr struct {
-    int nCtrlId;
-    KeypadKey key;
-} kOperatorKeys[] = {
-    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
-    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
-    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ}, {IDC_KEY_LPAREN, KEY_LPAREN},
-    {IDC_KEY_RPAREN, KEY_RPAREN}, {IDC_KEY_LT_XOR, KEY_XOR},
-};
-
 constexpr const char* kAddText = "添加表达式";
 constexpr const char* kEditText = "编辑表达式";
 
 }  // namespace
 
 CProcedureDlg::CProcedureDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
-    : CKeypadDlg(IDD_PROCEDURE, pParent), m_store(store), m_pTable(pTable)
+    : CKeypadDlg(IDD_PROCEDURE, true, 10, store, pTable, pParent)
 {
 }
 
 BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
-    for (const auto& k : kOperatorKeys)
-        MapCommand(k.nCtrlId, BN_CLICKED, [this, key = k.key] { OnOperatorKey(key); });
-    ON_BN_CLICKED(IDC_KEY_BACK, OnBackspace)
     ON_BN_CLICKED(IDC_COMMIT, CommitStatement)
     ON_BN_CLICKED(IDC_KEY_CALL, OnCallKey)
     ON_BN_CLICKED(IDC_KEY_GOTO, OnJumpKey)
-    ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
     ON_LBN_DBLCLK(IDC_STATEMENTS, OnStatementDblClk)
 END_MESSAGE_MAP()
 
 void CProcedureDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CKeypadDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STATEMENTS, m_listStatements);
-    DDX_Control(pDX, IDC_DISPLAY, m_editDisplay);
-    DDX_Text(pDX, IDC_REG_ADDR, m_strRegAddr);
-    DDV_MaxChars(pDX, m_strRegAddr, 4);
-    DDX_Text(pDX, IDC_VALUE, m_strValue);
-    DDV_MaxChars(pDX, m_strValue, 10);
-    DDX_CBIndex(pDX, IDC_VALUE_TYPE, m_nValueType);
-    DDX_CBIndex(pDX, IDC_REG_TYPE, m_nRegType);
     DDX_Text(pDX, IDC_PROC_NUMBER, m_strProcNumber);
     DDV_MaxChars(pDX, m_strProcNumber, 3);
-    DDX_Text(pDX, IDC_ITEM_ID, m_strID);
-    DDV_MaxChars(pDX, m_strID, 3);
     DDX_CBIndex(pDX, IDC_EXEC_MODE, m_nExecMode);
 }
 
@@ -69,16 +45,6 @@ CExpression& CProcedureDlg::EnsureCurrent()
         m_pCurrent = m_pPending.get();
     }
     return *m_pCurrent;
-}
-
-int CProcedureDlg::AppendToken(int nKind, uint32_t nValue)
-{
-    return EnsureCurrent().AddToken(nKind, nValue);
-}
-
-void CProcedureDlg::RefreshDisplay()
-{
-    if (m_pCurrent) m_editDisplay.SetWindowText(m_pCurrent->GetText(m_pTable));
 }
 
 bool CProcedureDlg::IsListed(const CExpression* pStatement) const
@@ -156,11 +122,6 @@ void CProcedureDlg::CommitStatement()
     RefreshDisplay();
 }
 
-void CProcedureDlg::DeleteStatementCallback(void* pUser)
-{
-    static_cast<CProcedureDlg*>(pUser)->OnDeleteStatement();
-}
-
 void CProcedureDlg::OnDeleteStatement()
 {
     std::unique_ptr<CExpression> pRemoved;
@@ -192,14 +153,8 @@ BOOL CProcedureDlg::OnInitDialog()
     } else {
         ClearStatements();
     }
-    m_listStatements.SetDeleteCallback(&CProcedureDlg::DeleteStatementCallback, this);
+    m_listStatements.SetDeleteCallback([this] { OnDeleteStatement(); });
     return TRUE;
-}
-
-void CProcedureDlg::ReplaceIdWithNextFree()
-{
-    m_strID = GetNextProcedureIdText(m_store);
-    UpdateData(FALSE);
 }
 
 void CProcedureDlg::OnOK()
@@ -241,29 +196,9 @@ void CProcedureDlg::OnOK()
 
 // ---------------------------------------------------------------- keypad
 
-void CProcedureDlg::OnOperatorKey(KeypadKey key)
-{
-    AppendToken(GetProcedureKeyToken(key), 0);
-    RefreshDisplay();
-}
-
-void CProcedureDlg::OnBackspace()
-{
-    if (!m_pCurrent) return;
-    m_pCurrent->RemoveLastToken();
-    RefreshDisplay();
-}
-
 CExpression& CProcedureDlg::GetEntryExpression() { return EnsureCurrent(); }
 
-void CProcedureDlg::OnIdKillFocus()
-{
-    UpdateData(TRUE);
-    const EditorVerdict verdict = CheckProcedureIdText(m_strID);
-    if (verdict.Passed()) return;
-    MessageBox(verdict.strMessage);
-    ReplaceIdWithNextFree();
-}
+CExpression* CProcedureDlg::GetCurrentExpression() { return m_pCurrent; }
 
 void CProcedureDlg::OnCallKey()
 {

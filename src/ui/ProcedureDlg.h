@@ -38,14 +38,10 @@ public:
     bool m_bEditMode = false;
     CExpression* m_pEdited = nullptr;  // the listed statement changed in place
     CDeleteKeyListBox m_listStatements;
-    CEdit m_editDisplay;
 
     std::string m_strProcNumber = "0";
-    std::string m_strID;
     int m_nExecMode = 0;
 
-    int AppendToken(int nKind, uint32_t nValue) override;
-    void RefreshDisplay() override;
     void RefillList(bool bForce);
     void ClearStatements();
     // nullptr ends an editing in progress.
@@ -58,10 +54,8 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void OnOperatorKey(KeypadKey key);
-    void OnBackspace();
     CExpression& GetEntryExpression() override;
-    void OnIdKillFocus();
+    CExpression* GetCurrentExpression() override;
     void OnCallKey();
     void OnJumpKey();
     void OnStatementDblClk();
@@ -69,7 +63,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static void DeleteStatementCallback(void* pUser);
     // The current statement, made as a new pending one when there is none.
     CExpression& EnsureCurrent();
     void OnJumpTokenKey(int nKind);
@@ -77,9 +70,6 @@ private:
     CExpression* GetSelectedStatement() const;
     // The statement in the composing box that is not in the list, or null.
     CExpression* GetPendingStatement() const;
-    void ReplaceIdWithNextFree();
 
-    const CProgramStore& m_store;
-    const CRegisterTable* m_pTable;
     std::unique_ptr<CExpression> m_pPending;
 };

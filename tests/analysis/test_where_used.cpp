@@ -94,3 +94,28 @@ TEST(WhereUsedIndex, TypesAndJumpsOfOneRegisterAndItem)
     EXPECT_TRUE(index.GetRegisterUses().empty());
     EXPECT_TRUE(index.FindItem(5).empty());
 }
+
+TEST_F(WhereUsed, RowsTitlesAndTheRegistersOfOneItem)
+{
+    CRegisterTable table;
+    FillDemoRegisters(table);
+    EXPECT_EQ("寄存器 0x0041 SPD + 1（速度）", GetRegisterTitle(0x41, &table));
+    EXPECT_EQ("寄存器 0x0020", GetRegisterTitle(0x20, &table));
+    EXPECT_EQ("寄存器 0x0010", GetRegisterTitle(0x10, nullptr));
+
+    const std::vector<CXrefRow> rows = GetRegisterRows(m_index, 0x101);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("写", rows[0].strUse);
+    EXPECT_EQ("过程 1, 语句 1", rows[0].strPlace);
+    EXPECT_EQ("S32，0x0100 的第二个字", rows[0].strDetail);
+    EXPECT_EQ(m_store.GetAt(1), rows[0].item);
+    const std::vector<CXrefRow> items = GetItemRows(m_index, 130);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ("调用", items[0].strUse);
+    EXPECT_EQ("", items[0].strDetail);
+
+    // Procedure 2 reads and writes 0x0041; condition 128 reads 0x0100.
+    EXPECT_EQ((std::vector<uint16_t>{0x41}), GetItemRegisters(*m_store.GetAt(2)));
+    EXPECT_EQ((std::vector<uint16_t>{0x100}), GetItemRegisters(*m_store.GetAt(4)));
+    EXPECT_TRUE(GetItemRegisters(*m_store.GetAt(3)).empty());  // CALL 130
+}

@@ -46,7 +46,8 @@ TEST(IniFile, Syntax)
         {"key of another section", "[A]\nk=1\n[B]\nq=2", "B", "k", ""},
         {"same key in two sections", "[A]\nk=1\n[B]\nk=2", "B", "k", "2"},
         {"first repeated key wins", "[S]\nk=1\nK=2", "S", "k", "1"},
-        {"repeated section merges", "[S]\na=1\n[T]\n[s]\nb=2", "S", "b", "2"},
+        {"repeated section is not read", "[S]\na=1\n[T]\n[s]\nb=2", "S", "b", ""},
+        {"first of repeated sections kept", "[S]\na=1\n[T]\n[s]\nb=2", "S", "a", "1"},
         {"earlier key wins across repeated section", "[S]\nk=1\n[S]\nk=2", "S", "k", "1"},
         {"utf-8 bom", "\xEF\xBB\xBF[S]\nk=v", "S", "k", "v"},
         {"cp936 bytes kept", "[S]\nk=\xD4\xCB\xD0\xD0", "S", "k", "\xD4\xCB\xD0\xD0"},
@@ -105,11 +106,11 @@ TEST(IniFile, ManyLinesWithoutSeparator)
     std::string file = "[S]\nk=v\n";
     for (int i = 0; i < 200000; ++i)
         file += (i % 2) ? "[no end\n" : "no equals sign\n";
-    file += "[S]\nlast=w\n";
+    file += "[T]\nlast=w\n";
     CIniFile ini;
     ini.Parse(file);
     EXPECT_EQ(ini.GetValue("S", "k"), "v");
-    EXPECT_EQ(ini.GetValue("S", "last"), "w");
+    EXPECT_EQ(ini.GetValue("T", "last"), "w");
 }
 
 }  // namespace

@@ -176,6 +176,18 @@ TEST_F(OpenSaveFixture, NoPermission)
     EXPECT_EQ(message, "保存文件“x.prg”失败\n没有访问权限");
 }
 
+TEST_F(OpenSaveFixture, RegisterFileWithoutRegistersIsAWarning)
+{
+    const std::string text = "[OTHER]\r\n0=20,2,POS,position\r\n";
+    const OpenOutcome o =
+        OpenProgramOrRegisters(Put("empty.ini", std::vector<uint8_t>(text.begin(), text.end())), store, table);
+    EXPECT_EQ(o.nKind, OpenOutcome::OPEN_REGISTERS_LOADED);
+    EXPECT_TRUE(o.bRefresh);
+    EXPECT_EQ(o.strMessage, "寄存器文件“empty.ini”中没有寄存器定义");
+    EXPECT_EQ(o.strCaption, "注意");
+    EXPECT_EQ(table.GetCount(), 0u);
+}
+
 TEST(FileNames, NameAndExtension)
 {
     EXPECT_EQ(GetFileName("/a/b/c.prg"), "c.prg");

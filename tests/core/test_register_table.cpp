@@ -13,6 +13,18 @@ namespace {
 const std::string BOM = "\xEF\xBB\xBF";
 const std::string FFFD = "\xEF\xBF\xBD";
 
+// The text as UTF-16 with its byte order mark, as Windows Notepad saves "Unicode".
+std::string Utf16(const std::u16string& text, bool bBigEndian = false)
+{
+    std::string bytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : text) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        bytes += bBigEndian ? hi : lo;
+        bytes += bBigEndian ? lo : hi;
+    }
+    return bytes;
+}
+
 // "[REGLIST]" with the values as keys 0, 1, 2, ...
 std::string MakeRegList(const std::vector<std::string>& values)
 {
@@ -159,6 +171,9 @@ TEST(RegisterTable, KeySequence)
         {"other sections ignored", "[X]\n0=9,1,X,x\n[reglist]\n0=1,1,A,a\n[Y]\n1=9,1,Y,y\n", 1,
          {"A"}},
         {"empty file", "", 0, {}},
+        {"first of repeated sections wins", "[REGLIST]\n0=1,1,A,a\n[REGLIST]\n1=2,1,B,b\n", 1, {"A"}},
+        {"repeated section after another", "[REGLIST]\n0=1,1,A,a\n[X]\n[reglist]\n0=9,1,Z,z\n1=2,1,B,b\n", 1,
+         {"A"}},
     };
     for (const auto& c : cases) {
         CRegisterTable table;
@@ -233,6 +248,16 @@ TEST(RegisterTable, Encodings)
         {"mostly utf-8 is cp936", MakeRegList({"10,1,MODE,\xCB\xD9", "20,1,X,运"}), "MODE", "速"},
         {"bom with bad bytes", BOM + MakeRegList({"10,1,MODE,a\xFF"}), "MODE", "a" + FFFD},
         {"bad cp936 byte", MakeRegList({"10,1,MODE,a\xFF" "b"}), "MODE", "a" + FFFD + "b"},
+        // CP936 bytes that are valid UTF-8 too: the Chinese reading wins.
+        {"cp936 that reads as utf-8", MakeRegList({"10,1,MODE,\xC4\xA3\xCA\xBD"}), "MODE", "模式"},
+        {"cp936 that reads as utf-8, two values",
+         MakeRegList({"10,1,MODE,\xC4\xA3\xCA\xBD", "20,1,X,\xC4\xA3"}), "MODE", "模式"},
+        {"utf-8 with a degree sign", MakeRegList({"10,1,T,温度°C"}), "T", "温度°C"},
+        {"utf-8 with signs first", MakeRegList({"10,1,T,°C ±µΩ 温"}), "T", "°C ±µΩ 温"},
+        {"utf-8 of other scripts", MakeRegList({"10,1,T,Ĉu ĝi ŝanĝiĝas"}), "T", "Ĉu ĝi ŝanĝiĝas"},
+        {"utf-16 little endian", Utf16(u"[REGLIST]\r\n0=10,1,M,运行模式\r\n"), "M", "运行模式"},
+        {"utf-16 big endian", Utf16(u"[REGLIST]\n0=10,1,M,\U0001F600\n", true), "M", "\xF0\x9F\x98\x80"},
+        {"utf-16 unpaired surrogate", Utf16(u"[REGLIST]\n0=10,1,M,a\xD800" "b\n"), "M", "a" + FFFD + "b"},
     };
     for (const auto& c : cases) {
         CRegisterTable table;
@@ -241,6 +266,44 @@ TEST(RegisterTable, Encodings)
         EXPECT_EQ(table.GetEntries()[0].m_strName, c.name) << c.what;
         EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment) << c.what;
     }
+}
+
+// The reading that was used is told, the user can overrule the guess, and a
+// file without registers is reported.
+TEST(RegisterTable, EncodingChoiceAndWarnings)
+{
+    const std::string gbkAlsoUtf8 = MakeRegList({"10,1,MODE,\xC4\xA3\xCA\xBD"});
+    const struct {
+        const char* what;
+        std::string file;
+        RegisterEncoding nAsked;
+        RegisterEncoding nUsed;
+        std::string comment;
+    } cases[] = {
+        {"guess", gbkAlsoUtf8, REG_ENCODING_GUESS, REG_ENCODING_GBK, "模式"},
+        {"asked gbk", gbkAlsoUtf8, REG_ENCODING_GBK, REG_ENCODING_GBK, "模式"},
+        {"asked utf-8", gbkAlsoUtf8, REG_ENCODING_UTF8, REG_ENCODING_UTF8, "ģʽ"},
+        {"asked gbk for utf-8", MakeRegList({"10,1,MODE,模式"}), REG_ENCODING_GBK, REG_ENCODING_GBK,
+         "妯″紡"},
+        {"utf-8 guessed", MakeRegList({"10,1,MODE,模式"}), REG_ENCODING_GUESS, REG_ENCODING_UTF8, "模式"},
+        {"ascii", MakeRegList({"10,1,MODE,m"}), REG_ENCODING_GUESS, REG_ENCODING_GBK, "m"},
+        {"utf-16 whatever is asked", Utf16(u"[REGLIST]\n0=10,1,M,m\n"), REG_ENCODING_GBK, REG_ENCODING_UTF16,
+         "m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRegisterTable table;
+        const RegisterFileRead read = ReadRegisterBytes(c.file, table, c.nAsked);
+        EXPECT_EQ(read.nEncoding, c.nUsed);
+        ASSERT_EQ(table.GetCount(), 1u);
+        EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment);
+        EXPECT_TRUE(read.listWarnings.empty());
+    }
+
+    CRegisterTable table;
+    const RegisterFileRead none = ReadRegisterBytes("\x00\x01\x05\x00junk", table);
+    EXPECT_EQ(table.GetCount(), 0u);
+    EXPECT_EQ(none.listWarnings, std::vector<std::string>{"文件中没有寄存器定义"});
 }
 
 TEST(RegisterTable, ValueCutAt255FileBytes)

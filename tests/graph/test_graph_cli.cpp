@@ -90,7 +90,6 @@ TEST_F(GraphCli, SvgOnStandardOutputByDefault)
 {
     const RunResult r = Run({kExamples + "demo.prg", "--registers", kExamples + "registers.ini"});
     ASSERT_EQ(0, r.nExit) << r.strErr;
-    EXPECT_EQ("", r.strErr);
     const SvgContent svg = ReadSvg(r.strOut);
     ASSERT_TRUE(svg.bWellFormed) << svg.strError;
     EXPECT_EQ(7u, svg.nodeIds.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../translate/translate_test_support.h"
+#include "analysis/ProgramCheck.h"
 #include "graph_test_support.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
@@ -432,6 +433,76 @@ TEST(StateGraphText, FormatFromOutputName)
         if (c.bKnown) {
             EXPECT_EQ(c.format, format) << c.pszPath;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StateGraphWindowText, SummaryAndTheItemANodeOpens)
+{
+    CProgramStore store;
+    AddProcedure(store, 1, EXEC_ALWAYS, {{T(TK_CALL, 9)}, {T(TK_CALL, 130)}});
+    AddProcedure(store, 2, EXEC_COND_ONCE, {});
+    AddCondition(store, 128, 1, 2, 1, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on an always procedure
+    AddCondition(store, 130, SOURCE_FUNCTION, 2, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+    const CStateGraph graph = BuildStateGraph(store, nullptr);
+    EXPECT_EQ("2 个过程，1 个函数条件，3 条条件箭头，2 条调用/转跳箭头，2 条从不判断（灰色），1 个无效目标（红框）",
+              GetGraphSummaryText(SummarizeGraph(graph)));
+
+    const long nP2 = graph.FindNode("p2");
+    const long nF130 = graph.FindNode("f130");
+    ASSERT_GE(nP2, 0);
+    ASSERT_GE(nF130, 0);
+    EXPECT_EQ(store.GetAt(1), FindNodeItem(graph, static_cast<size_t>(nP2), store));
+    EXPECT_EQ(store.GetAt(3), FindNodeItem(graph, static_cast<size_t>(nF130), store));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, static_cast<size_t>(graph.FindNode("x9")), store));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, graph.m_listNodes.size(), store));
+
+    // The picture may be older than the program: the node finds the item that has its ID now.
+    CProgramStore changed;
+    AddProcedure(changed, 2, EXEC_ALWAYS, {});
+    EXPECT_EQ(changed.GetAt(0), FindNodeItem(graph, static_cast<size_t>(nP2), changed));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, static_cast<size_t>(nF130), changed));
+}
+
+}  // namespace
+
+namespace {
+
+// The diagram greys what the program checks call never evaluated, whether
+// it is given their list or works it out itself.
+TEST(StateGraphGreyed, AgreesWithTheProgramChecks)
+{
+    std::vector<void (*)(CProgramStore&)> programs;
+    for (const ArrowCase& c : kArrowCases)
+        programs.push_back(c.build);
+    programs.push_back([](CProgramStore& s) { BuildDemoProgram(s); });
+    programs.push_back([](CProgramStore& s) {
+        AddProcedure(s, 0, EXEC_ONCE, {{T(TK_GOTO, 131)}});
+        AddProcedure(s, 1, EXEC_COND_CONTINUOUS, {{T(TK_CALL, 130)}});
+        AddCondition(s, 128, 0, 1, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on a once procedure
+        AddCondition(s, 129, 200, 1, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on no procedure
+        AddCondition(s, 130, SOURCE_FUNCTION, 1, 0, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+        AddCondition(s, 131, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+        AddCondition(s, 132, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+        AddCondition(s, 133, SOURCE_GLOBAL, 1, 0, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
+    });
+    for (size_t i = 0; i < programs.size(); ++i) {
+        CProgramStore store;
+        programs[i](store);
+        const std::vector<ProgramItem> never = FindNeverEvaluatedConditions(store);
+        const CStateGraph own = BuildStateGraph(store, nullptr);
+        const CStateGraph checked = BuildStateGraph(store, nullptr, &never);
+        ASSERT_EQ(own.m_listNodes.size(), checked.m_listNodes.size()) << i;
+        ASSERT_EQ(own.m_listEdges.size(), checked.m_listEdges.size()) << i;
+        for (size_t n = 0; n < own.m_listNodes.size(); ++n)
+            EXPECT_EQ(own.m_listNodes[n].bGreyed, checked.m_listNodes[n].bGreyed)
+                << "program " << i << " node " << own.m_listNodes[n].strName;
+        for (size_t e = 0; e < own.m_listEdges.size(); ++e)
+            EXPECT_EQ(own.m_listEdges[e].bGreyed, checked.m_listEdges[e].bGreyed)
+                << "program " << i << " arrow " << e << " of condition " << own.m_listEdges[e].nConditionId;
     }
 }
 

@@ -44,6 +44,12 @@ if command -v man >/dev/null 2>&1; then
   [ -z "$warnings" ] || { echo "man page: $warnings"; exit 1; }
 fi
 
+# Every command of the usage text has its place in the manual.
+for cmd in $("$prefix/bin/tavrin" --help | sed -n 's/^  tavrin \([a-z][a-z]*\) .*/\1/p'); do
+  gzip -dc "$prefix/share/man/man1/tavrin.1.gz" | grep -q "^\.B tavrin $cmd\$" ||
+    { echo "the manual lacks the command $cmd"; exit 1; }
+done
+
 skipped=0
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$prefix/share/applications/org.tavrin.Tavrin.desktop"

@@ -209,6 +209,26 @@ TEST_F(ClipboardTest, CopyAndPasteIntoTheSameProgramRenumbersAndRemaps)
     });
 }
 
+TEST_F(ClipboardTest, TheListsContextMenuCopiesAndPastes)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        CScriptedPopupMenus popups;
+        SelectRows(main, {3});
+        popups.QueueChoice(ID_EDIT_COPY);
+        ASSERT_TRUE(RightClickEntry(main, IDC_LIST, 3));
+        popups.QueueChoice(ID_EDIT_PASTE);
+        ASSERT_TRUE(RightClickEntry(main, IDC_LIST, 3));
+        ASSERT_EQ(main.m_list.GetItemCount(), 8);
+        EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"4", "过程", "常态执行", "CALL 130;"}));
+
+        // Without a selection only 粘贴 is offered.
+        SelectRows(main, {});
+        main.ShowItemMenu();
+        EXPECT_EQ(popups.LastTexts(), (std::vector<std::string>{"剪切(&T)\tCtrl+X (灰)", "复制(&C)\tCtrl+C (灰)",
+                                                                "粘贴(&P)\tCtrl+V", "删除(&D)\tDel (灰)"}));
+    });
+}
+
 TEST_F(ClipboardTest, CutRemovesAndPastesBackAsOneStepEach)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {

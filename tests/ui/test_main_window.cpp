@@ -352,6 +352,33 @@ TEST_F(MainWindowTest, EmptyProgramPreviewAndSave)
     });
 }
 
+// A start file whose name is not UTF-8 opens by its own bytes.
+TEST_F(MainWindowTest, StartFileWhoseNameIsNotUtf8)
+{
+    std::vector<uint8_t> demo;
+    ASSERT_TRUE(ReadFileBytes(Example("demo.prg"), demo, nullptr));
+    const std::string path = Put("\xff\xfe.prg", demo);
+    Run({path}, [&](CMainDlg& main) { EXPECT_EQ(main.m_list.GetItemCount(), 7); });
+}
+
+TEST_F(MainWindowTest, RegisterFileWithoutRegistersIsAWarning)
+{
+    const std::string text = "[OTHER]\r\n0=10,1,MODE,mode\r\n";
+    const std::string path = Put("none.ini", std::vector<uint8_t>(text.begin(), text.end()));
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CScriptedFileDialogs files;
+        CScriptedMessageBoxes boxes;
+        files.QueuePath(path);
+        main.OnOpen();
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strText, "寄存器文件“none.ini”中没有寄存器定义");
+        EXPECT_EQ(boxes.Last().strCaption, "注意");
+        EXPECT_EQ(boxes.Last().nType & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(main.m_regTable.GetCount(), 0u);
+        EXPECT_EQ(main.m_list.GetItemCount(), 7);
+    });
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, FileDialogsStartInTheFolderOfTheLastFile)

@@ -199,8 +199,7 @@ struct Observer {
     std::function<int()> count;  // rows of the control right now
 };
 
-void OnDelete(void* pUser) {
-    auto* pObserver = static_cast<Observer*>(pUser);
+void OnDelete(Observer* pObserver) {
     pObserver->log.push_back("callback sees " + std::to_string(pObserver->count()));
 }
 
@@ -231,7 +230,7 @@ DeleteKeyList MakeDeleteKeyList(Observer& observer, bool bRegister) {
         observer.count = [p] { return p->GetItemCount(); };
     }
     if (bRegister)
-        p->SetDeleteCallback(OnDelete, &observer);
+        p->SetDeleteCallback([pObserver = &observer] { OnDelete(pObserver); });
     return {std::move(pWidget), std::move(pControl)};
 }
 
@@ -326,12 +325,12 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
         DDX_Control(pDX, 1072, dlg.m_statements);
     };
     dlg.m_fnInit = [&](CTestDlg&) {
-        dlg.m_list.SetDeleteCallback([](void* p) { ++*static_cast<int*>(p); }, &nList);
-        dlg.m_statements.SetDeleteCallback([](void* p) { ++*static_cast<int*>(p); }, &nStatements);
+        dlg.m_list.SetDeleteCallback([&nList] { ++nList; });
+        dlg.m_statements.SetDeleteCallback([&nStatements] { ++nStatements; });
     };
     RunWithHook(dlg, [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItem(1003), &dlg.m_list);
-        EXPECT_EQ(dlg.m_list.m_pUser, &nList);
+        EXPECT_TRUE(dlg.m_list.m_fnOnDelete);
         SetFocusTo(d, 1003);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         SetFocusTo(d, 1072);
@@ -343,4 +342,27 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
     });
     EXPECT_EQ(nList, 1);
     EXPECT_EQ(nStatements, 2);
+}
+
+TEST_F(ControlTest, ListViewInsertsManyRowsInOneStep) {
+    Standalone<QTreeWidget, CListCtrl> s;
+    CListCtrl& v = s.control;
+    v.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50);
+    v.InsertColumn(1, "内容", LVCFMT_LEFT, 250);
+    v.InsertItem(0, "a");
+    v.InsertItem(1, "b");
+    EXPECT_EQ(v.InsertItems(1, 3), 1);
+    ASSERT_EQ(v.GetItemCount(), 5);
+    EXPECT_EQ(v.GetItemText(0, 0), "a");
+    EXPECT_EQ(v.GetItemText(4, 0), "b");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(v.GetItemText(i, 0), "") << i;
+        EXPECT_EQ(v.GetItemData(i), 0u) << i;
+        EXPECT_EQ(s.pWidget->topLevelItem(i)->textAlignment(0), static_cast<int>(Qt::AlignCenter)) << i;
+    }
+    EXPECT_EQ(v.InsertItems(99, 2), 5);  // past the end: appended
+    EXPECT_EQ(v.GetItemCount(), 7);
+    EXPECT_EQ(v.InsertItems(-1, 2), -1);
+    EXPECT_EQ(v.InsertItems(0, 0), 0);
+    EXPECT_EQ(v.GetItemCount(), 7);
 }

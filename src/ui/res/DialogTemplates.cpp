@@ -164,6 +164,30 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
+// ------------------------------------------------------------ 135: program check
+
+const DialogItem kCheckItems[] = {
+    {IDC_FINDINGS, CtlClass::ListView, nullptr, 7, 7, 446, 180, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_CHECK_SUMMARY, CtlClass::Static, "", 7, 195, 300, 10, kLabel | SS_NOPREFIX},
+    {IDC_RECHECK, CtlClass::Button, "重新检查", 343, 192, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
+};
+
+const DialogTemplate kCheck{
+    IDD_CHECK, 0, 0, 460, 213, kModal | WS_MAXIMIZEBOX, 0, "检查程序", kFont, 9,
+    kCheckItems, Count(kCheckItems), nullptr, 0};
+
+// ------------------------------------------------------------ 136: where-used
+
+const DialogItem kXrefItems[] = {
+    {IDC_XREF_LIST, CtlClass::ListView, nullptr, 7, 7, 366, 160, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDCANCEL, CtlClass::Button, "关闭", 323, 173, 50, 14, kDefPush},
+};
+
+const DialogTemplate kXref{
+    IDD_XREF, 0, 0, 380, 194, kModal | WS_MAXIMIZEBOX, 0, "查找引用", kFont, 9,
+    kXrefItems, Count(kXrefItems), nullptr, 0};
+
 // ------------------------------------------------------------ 150: recovery
 
 const DialogItem kRecoveryItems[] = {
@@ -177,7 +201,21 @@ const DialogTemplate kRecovery{
     IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
     kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview, &kRecovery};
+// ------------------------------------------------------------ 137: state diagram
+
+const DialogItem kGraphItems[] = {
+    {IDC_GRAPH_VIEW, CtlClass::Static, nullptr, 7, 7, 506, 300, kLabel},
+    {IDC_GRAPH_STATUS, CtlClass::Static, nullptr, 7, 316, 380, 10, kLabel | SS_NOPREFIX},
+    {IDC_GRAPH_FIT, CtlClass::Button, "适应窗口(&F)", 398, 313, 55, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 458, 313, 55, 14, kPush},
+};
+
+const DialogTemplate kGraph{
+    IDD_GRAPH, 0, 0, 520, 334, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "程序流程图", kFont, 9,
+    kGraphItems, Count(kGraphItems), nullptr, 0};
+
+const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
+                                            &kCheck, &kXref,   &kRecovery, &kGraph};
 
 }  // namespace
 

@@ -78,8 +78,92 @@ const char* const kIcon128Small[] = {
 
 const HICON__ kIcon128{kIcon128Big, kIcon128Small, nullptr};
 
+// Icons 140 to 142, the check window's severities, 16x16: a red disc with a
+// white cross, a yellow triangle with a black "!", a blue disc with a white "i".
+const char* const kIconError[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #800000",
+    "+ c #E02020",
+    "@ c #FFFFFF",
+    "                ",
+    "     ......     ",
+    "   ..++++++..   ",
+    "  .++++++++++.  ",
+    "  .+@@++++@@+.  ",
+    " .+++@@++@@+++. ",
+    " .++++@@@@++++. ",
+    " .+++++@@+++++. ",
+    " .++++@@@@++++. ",
+    " .+++@@++@@+++. ",
+    "  .+@@++++@@+.  ",
+    "  .++++++++++.  ",
+    "   ..++++++..   ",
+    "     ......     ",
+    "                ",
+    "                "
+};
+
+const char* const kIconWarning[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #806000",
+    "+ c #FFD020",
+    "@ c #000000",
+    "                ",
+    "       ..       ",
+    "      .++.      ",
+    "      .++.      ",
+    "     .+@@+.     ",
+    "     .+@@+.     ",
+    "    .++@@++.    ",
+    "    .++@@++.    ",
+    "   .+++@@+++.   ",
+    "   .+++@@+++.   ",
+    "  .++++++++++.  ",
+    "  .++++@@++++.  ",
+    " .+++++@@+++++. ",
+    " .++++++++++++. ",
+    " .............. ",
+    "                "
+};
+
+const char* const kIconNote[] = {
+    "16 16 4 1",
+    "  c None",
+    ". c #002080",
+    "+ c #3070E0",
+    "@ c #FFFFFF",
+    "                ",
+    "     ......     ",
+    "   ..++++++..   ",
+    "  .++++@@++++.  ",
+    "  .++++@@++++.  ",
+    " .++++++++++++. ",
+    " .+++@@@@+++++. ",
+    " .+++++@@+++++. ",
+    " .+++++@@+++++. ",
+    " .+++++@@+++++. ",
+    "  .+++@@@@+++.  ",
+    "  .++++++++++.  ",
+    "   ..++++++..   ",
+    "     ......     ",
+    "                ",
+    "                "
+};
+
+const HICON__ kIconCheckError{nullptr, kIconError, nullptr};
+const HICON__ kIconCheckWarning{nullptr, kIconWarning, nullptr};
+const HICON__ kIconCheckNote{nullptr, kIconNote, nullptr};
+
 }  // namespace
 
 HICON AfxLoadIcon(UINT nIDResource) {
-    return nIDResource == IDR_MAINFRAME ? &kIcon128 : nullptr;
+    switch (nIDResource) {
+    case IDR_MAINFRAME: return &kIcon128;
+    case IDI_CHECK_ERROR: return &kIconCheckError;
+    case IDI_CHECK_WARNING: return &kIconCheckWarning;
+    case IDI_CHECK_NOTE: return &kIconCheckNote;
+    default: return nullptr;
+    }
 }

@@ -12,7 +12,15 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr int IDD_CONDITION = 129;
 constexpr int IDD_PROCEDURE = 131;
 constexpr int IDD_PREVIEW = 133;
+constexpr int IDD_CHECK = 135;
+constexpr int IDD_XREF = 136;
+
+// Severity icons of the check window.
+constexpr UINT IDI_CHECK_ERROR = 140;
+constexpr UINT IDI_CHECK_WARNING = 141;
+constexpr UINT IDI_CHECK_NOTE = 142;
 constexpr int IDD_RECOVERY = 150;
+constexpr int IDD_GRAPH = 137;
 
 // The about command of the main window's system menu.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -27,6 +35,16 @@ constexpr int IDC_SAVE = 1079;
 
 // Controls of the C preview (133).
 constexpr int IDC_CODE = 1009;
+
+// Controls of the check window (135) and the where-used window (136).
+constexpr int IDC_FINDINGS = 1100;
+constexpr int IDC_CHECK_SUMMARY = 1101;
+constexpr int IDC_RECHECK = 1102;
+constexpr int IDC_XREF_LIST = 1103;
+// Controls of the state diagram (137); the view takes the place of IDC_GRAPH_VIEW.
+constexpr int IDC_GRAPH_VIEW = 1201;
+constexpr int IDC_GRAPH_STATUS = 1202;
+constexpr int IDC_GRAPH_FIT = 1203;
 
 // Controls of the two expression editors (129 and 131). The keypad keys
 // 1021..1024 show different operators in the two editors.
@@ -89,7 +107,15 @@ constexpr UINT ID_PROGRAM_ADD_PROCEDURE = 32780;
 constexpr UINT ID_PROGRAM_ADD_CONDITION = 32781;
 constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
 constexpr UINT ID_PROGRAM_SIMULATE = 32783;
+constexpr UINT ID_PROGRAM_CHECK = 32784;
+constexpr UINT ID_PROGRAM_GRAPH = 32786;
 constexpr UINT ID_APP_ABOUT = 32790;
+
+// The main list's context menu: where-used of the item, and of each of its
+// registers (one ID per register, from the first).
+constexpr UINT ID_ITEM_XREF = 33000;
+constexpr UINT ID_ITEM_XREF_REGISTER_FIRST = 33001;
+constexpr UINT ID_ITEM_XREF_REGISTER_LAST = 33064;
 
 // 150: the offer to restore unsaved work.
 constexpr int IDC_RECOVERY_TEXT = 1150;

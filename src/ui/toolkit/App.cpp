@@ -1,6 +1,7 @@
 #include "ui/toolkit/App.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -108,4 +109,10 @@ bool InstallQtChineseTranslation() {
 
 int AfxMessageBox(const std::string& strText, UINT nType) {
     return RunMessageBox({strText, AfxGetAppName(), nType, CDialog::GetActiveModal()});
+}
+
+void AfxGetCursorPos(int& x, int& y) {
+    const QPoint at = QCursor::pos();
+    x = at.x();
+    y = at.y();
 }

@@ -46,5 +46,8 @@ bool InstallQtChineseTranslation();
 HICON AfxLoadIcon(UINT nIDResource);    // nullptr when there is no such icon
 std::string AfxLoadString(UINT nID);   // "" when there is no such string
 
+// Where the mouse pointer is, in screen coordinates (for popup menus).
+void AfxGetCursorPos(int& x, int& y);
+
 // A message box owned by the innermost running dialog.
 int AfxMessageBox(const std::string& strText, UINT nType = MB_OK);

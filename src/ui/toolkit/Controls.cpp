@@ -421,6 +421,25 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UIN
     return nAt;
 }
 
+int CListCtrl::InsertItems(int nItem, int nCount) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nItem < 0 || nCount < 0)
+        return -1;
+    const int nAt = std::min(nItem, t->topLevelItemCount());
+    const int nColumns = std::max(1, GetColumnCount());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nCount);
+    for (int i = 0; i < nCount; ++i) {
+        auto* pItem = new QTreeWidgetItem();
+        for (int c = 0; c < nColumns; ++c)
+            pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
+        pItem->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(0));
+        items.append(pItem);
+    }
+    t->insertTopLevelItems(nAt, items);
+    return nAt;
+}
+
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszItem, int, UINT nState,
                         UINT nStateMask, LPARAM lParam) {
     QTreeWidget* t = Tree(m_pWidget);
@@ -470,6 +489,21 @@ std::string CListCtrl::GetItemText(int nItem, int nSubItem) const {
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     return pItem && nSubItem >= 0 ? FromQt(pItem->text(nSubItem)) : std::string();
+}
+
+BOOL CListCtrl::SetItemIcon(int nItem, int nSubItem, HICON hIcon) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || nSubItem < 0 || nSubItem >= std::max(1, GetColumnCount()))
+        return FALSE;
+    pItem->setIcon(nSubItem, IconFromHandle(hIcon));
+    return TRUE;
+}
+
+BOOL CListCtrl::HasItemIcon(int nItem, int nSubItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem && nSubItem >= 0 && !pItem->icon(nSubItem).isNull();
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {

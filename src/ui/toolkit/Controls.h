@@ -88,6 +88,9 @@ public:
     BOOL SetColumnWidth(int nCol, int cx);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int InsertItem(int nItem, const std::string& strText);
+    // nCount empty rows at nItem in one step (a row at a time costs a
+    // layout each); returns the first row's index, -1 on failure.
+    int InsertItems(int nItem, int nCount);
     // The full form: only LVIF_TEXT, LVIF_PARAM and LVIF_STATE are used.
     int InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,
                    int nImage, LPARAM lParam);
@@ -98,6 +101,9 @@ public:
     int GetItemCount() const;
     BOOL SetItemText(int nItem, int nSubItem, const std::string& strText);
     std::string GetItemText(int nItem, int nSubItem) const;
+    // A small icon in front of a cell's text; nullptr takes it away.
+    BOOL SetItemIcon(int nItem, int nSubItem, HICON hIcon);
+    BOOL HasItemIcon(int nItem, int nSubItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
     DWORD_PTR GetItemData(int nItem) const;  // 0 when outside
     UINT GetItemState(int nItem, UINT nMask) const;

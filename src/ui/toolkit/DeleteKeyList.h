@@ -4,30 +4,35 @@
 // press of Delete (any modifiers, auto-repeat included) the registered
 // callback runs first, then the control's own handling of the key.
 
+#include <functional>
+#include <utility>
+
 #include "ui/toolkit/Controls.h"
 
-using DeleteKeyCallback = void (*)(void* pUser);
-
-class CDeleteKeyListCtrl : public CListCtrl {
+template <class TList>
+class CDeleteKeyList : public TList {
 public:
-    void SetDeleteCallback(DeleteKeyCallback pfnOnDelete, void* pUser);
+    void SetDeleteCallback(std::function<void()> fnOnDelete) { m_fnOnDelete = std::move(fnOnDelete); }
 
-    DeleteKeyCallback m_pfnOnDelete = nullptr;
-    void* m_pUser = nullptr;
+    std::function<void()> m_fnOnDelete;
 
 protected:
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    DECLARE_MESSAGE_MAP()
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+    {
+        if (m_fnOnDelete && nChar == VK_DELETE)
+            m_fnOnDelete();
+        TList::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+    void RegisterMessageMap() override
+    {
+        TList::RegisterMessageMap();
+        this->MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+            OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
+                      HIWORD(static_cast<std::uintptr_t>(lParam)));
+            return 0;
+        });
+    }
 };
 
-class CDeleteKeyListBox : public CListBox {
-public:
-    void SetDeleteCallback(DeleteKeyCallback pfnOnDelete, void* pUser);
-
-    DeleteKeyCallback m_pfnOnDelete = nullptr;
-    void* m_pUser = nullptr;
-
-protected:
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    DECLARE_MESSAGE_MAP()
-};
+class CDeleteKeyListCtrl : public CDeleteKeyList<CListCtrl> {};
+class CDeleteKeyListBox : public CDeleteKeyList<CListBox> {};

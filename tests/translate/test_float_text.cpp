@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -134,8 +136,16 @@ TEST(FloatTexts, SampledFloatsReadBackAsCLiterals)
         const std::string strText = FormatFloatExact(f);
         ASSERT_TRUE(ReadsBack(strText, nBits)) << std::hex << nBits;
         ASSERT_NE(strText.find_first_of(".e"), std::string::npos) << strText;
+        // The fewest digits: no smaller precision reads back.
         if (strText != FormatFixedSix(static_cast<double>(f))) {
-            ASSERT_LE(strText.size(), 15u) << strText;
+            for (int n = 1; n <= 9; ++n) {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.*g", n, static_cast<double>(f));
+                if (ReadsBack(buf, nBits)) {
+                    ASSERT_EQ(strText, buf) << std::hex << nBits;
+                    break;
+                }
+            }
         }
     }
 }

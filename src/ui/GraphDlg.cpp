@@ -1,0 +1,165 @@
+#include "ui/GraphDlg.h"
+
+#include <QFontInfo>
+#include <QProgressBar>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "analysis/ProgramCheck.h"
+#include "graph/StateGraph.h"
+#include "model/ProgramStore.h"
+#include "ui/GraphView.h"
+#include "ui/res/Resource.h"
+
+CGraphDlg* g_pGraphDlg = nullptr;
+
+namespace {
+
+const char* const kHelpText = "Ctrl+滚轮缩放，Ctrl+0 适应窗口，双击节点编辑。";
+
+}  // namespace
+
+CGraphDlg::CGraphDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent)
+    : CDialog(IDD_GRAPH, pParent), m_store(store), m_pTable(pTable)
+{
+}
+
+CGraphDlg::~CGraphDlg()
+{
+    if (g_pGraphDlg == this)
+        g_pGraphDlg = nullptr;
+}
+
+BEGIN_MESSAGE_MAP(CGraphDlg, CDialog)
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_GRAPH_FIT, OnFit)
+END_MESSAGE_MAP()
+
+BOOL CGraphDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ModifyStyle(0, WS_THICKFRAME, 0);
+    CWnd* pPlace = GetDlgItem(IDC_GRAPH_VIEW);
+    QWidget* pPlaceWidget = pPlace ? pPlace->GetWidget() : nullptr;
+    QWidget* pParent = pPlaceWidget ? pPlaceWidget->parentWidget() : GetWidget();
+    m_pView = new CGraphView(pParent);
+    if (pPlaceWidget) {
+        m_pView->setGeometry(pPlaceWidget->geometry());
+        pPlaceWidget->hide();
+    }
+    m_pView->show();
+    // The widgets go with the window when DoModal ends; the dialog object stays.
+    QObject::connect(m_pView, &QObject::destroyed, [this] {
+        m_pView = nullptr;
+        m_pBusy = nullptr;
+        if (g_pGraphDlg == this)
+            g_pGraphDlg = nullptr;
+    });
+    m_pView->m_onNodeActivated = [this](size_t nNode) { ActivateNode(nNode); };
+    m_pView->m_onBusyChanged = [this](bool bBusy) { ShowStatus(bBusy); };
+    m_pBusy = new QProgressBar(pParent);
+    m_pBusy->setRange(0, 0);  // no end known: the bar runs
+    m_pBusy->setTextVisible(false);
+    m_pBusy->hide();
+
+    CRect rect;
+    GetClientRect(&rect);
+    LayoutControls(rect.Width(), rect.Height());
+    g_pGraphDlg = this;
+    Rebuild();
+    m_pView->setFocus();
+    return FALSE;
+}
+
+void CGraphDlg::Rebuild()
+{
+    if (!m_pView)
+        return;
+    // Greyed as the program checks report them.
+    const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(m_store);
+    const CStateGraph graph = BuildStateGraph(m_store, m_pTable, &neverEvaluated);
+    QWidget* pWidget = GetWidget();
+    const std::string font = pWidget ? QFontInfo(pWidget->font()).family().toStdString() : std::string();
+    m_pView->SetGraph(graph, font);
+    m_pView->SetHighlightedProcedure(m_nHighlighted);
+}
+
+void CGraphDlg::SetHighlightedProcedure(int nId)
+{
+    m_nHighlighted = nId;
+    if (m_pView)
+        m_pView->SetHighlightedProcedure(nId);
+}
+
+void CGraphDlg::ActivateNode(size_t nNode)
+{
+    if (!m_pView || !m_onEditItem)
+        return;
+    // The shown picture may be older than the program: find the item by ID.
+    ProgramItem item = FindNodeItem(m_pView->GetGraph(), nNode, m_store);
+    if (!item)
+        return;
+    m_onEditItem(item);
+    Rebuild();
+}
+
+void CGraphDlg::ShowStatus(bool bBusy)
+{
+    if (m_pBusy && m_pBusy->isVisible() != bBusy) {
+        m_pBusy->setVisible(bBusy);
+        CRect rect;
+        GetClientRect(&rect);
+        LayoutControls(rect.Width(), rect.Height());
+    }
+    CWnd* pStatus = GetDlgItem(IDC_GRAPH_STATUS);
+    if (!pStatus || !m_pView)
+        return;
+    if (bBusy) {
+        pStatus->SetWindowText("正在布局流程图…");
+    } else if (!m_pView->GetError().isEmpty()) {
+        pStatus->SetWindowText(m_pView->GetError().toStdString());
+    } else {
+        pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + "。" + kHelpText);
+    }
+}
+
+void CGraphDlg::OnFit()
+{
+    if (m_pView) {
+        m_pView->FitToWindow();
+        m_pView->setFocus();
+    }
+}
+
+void CGraphDlg::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    LayoutControls(cx, cy);
+}
+
+void CGraphDlg::LayoutControls(int cx, int cy)
+{
+    CRect button(0, 0, 60, 14);
+    MapDialogRect(&button);
+    const int nMargin = button.Height() / 2;
+    const int nButtonW = button.Width();
+    const int nButtonH = button.Height();
+    const int nBottom = cy - nMargin - nButtonH;
+    if (m_pView)
+        m_pView->setGeometry(nMargin, nMargin, std::max(10, cx - 2 * nMargin), std::max(10, nBottom - 2 * nMargin));
+    if (CWnd* pClose = GetDlgItem(IDCANCEL))
+        pClose->MoveWindow(cx - nMargin - nButtonW, nBottom, nButtonW, nButtonH);
+    if (CWnd* pFit = GetDlgItem(IDC_GRAPH_FIT))
+        pFit->MoveWindow(cx - 2 * (nMargin + nButtonW), nBottom, nButtonW, nButtonH);
+    const int nStatusW = std::max(10, cx - 3 * nMargin - 2 * (nMargin + nButtonW));
+    int nBusyW = 0;
+    if (m_pBusy) {
+        nBusyW = std::min(120, nStatusW / 3);
+        m_pBusy->setGeometry(nMargin, nBottom + 2, nBusyW, nButtonH - 4);
+    }
+    if (CWnd* pStatus = GetDlgItem(IDC_GRAPH_STATUS)) {
+        const int nLeft = m_pBusy && m_pBusy->isVisible() ? nMargin + nBusyW + nMargin : nMargin;
+        pStatus->MoveWindow(nLeft, nBottom + 2, std::max(10, nStatusW - (nLeft - nMargin)), nButtonH - 2);
+    }
+}

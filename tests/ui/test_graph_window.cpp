@@ -1,0 +1,213 @@
+// The state diagram window, offscreen: opened from the menu, laid out off
+// the UI thread, zoom and fit, double-click to the editors and the layout
+// after the change, the simulator's mark.
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSvgRenderer>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "graph/StateGraph.h"
+#include "main_window_test_support.h"
+#include "ui/GraphDlg.h"
+#include "ui/GraphView.h"
+#include "ui/res/Resource.h"
+
+namespace {
+
+using GraphWindowTest = MainWindowTest;
+
+// Opens the diagram of the window's program through 程序 → 程序流程图 and
+// runs body once the first layout is shown.
+void WithGraph(CMainDlg& main, const std::function<void(CGraphDlg&, CGraphView&)>& body)
+{
+    int nOpened = 0;
+    QueueModalHook([&](CDialog& d) {
+        ++nOpened;
+        ASSERT_EQ(d.GetTemplateId(), IDD_GRAPH);
+        auto& graph = static_cast<CGraphDlg&>(d);
+        ASSERT_NE(graph.GetView(), nullptr);
+        EXPECT_EQ(g_pGraphDlg, &graph);
+        graph.GetView()->WaitForLayout();
+        body(graph, *graph.GetView());
+        d.EndDialog(IDCANCEL);
+    });
+    QAction* pAction = main.FindMenuAction(ID_PROGRAM_GRAPH);
+    ASSERT_NE(pAction, nullptr);
+    EXPECT_EQ(pAction->text().toStdString().rfind("程序流程图", 0), 0u);
+    pAction->trigger();
+    EXPECT_EQ(nOpened, 1);
+    EXPECT_EQ(g_pGraphDlg, nullptr);
+}
+
+void DoubleClickNode(CGraphView& view, const std::string& strName)
+{
+    const QRectF r = view.NodeRect(strName);
+    ASSERT_FALSE(r.isEmpty()) << strName;
+    view.ensureVisible(r);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.mapFromScene(r.center()));
+}
+
+const CGraphEdge* FindEdge(const CStateGraph& graph, const char* pszFrom, const char* pszTo)
+{
+    for (const CGraphEdge& e : graph.m_listEdges) {
+        if (graph.m_listNodes[e.nFrom].strName == pszFrom && graph.m_listNodes[e.nTo].strName == pszTo)
+            return &e;
+    }
+    return nullptr;
+}
+
+TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
+{
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            EXPECT_FALSE(view.IsLayingOut());
+            EXPECT_FALSE(dlg.GetBusyBar()->isVisible());
+            EXPECT_TRUE(view.GetError().isEmpty()) << view.GetError().toStdString();
+            QSvgRenderer renderer(view.GetSvg());
+            EXPECT_TRUE(renderer.isValid());
+            for (const char* name : {"start", "global", "p0", "p1", "p2", "p3", "f130"}) {
+                EXPECT_FALSE(view.NodeRect(name).isEmpty()) << name;
+                // A click in the middle of a node's box finds that node.
+                const long n = view.NodeAt(view.mapFromScene(view.NodeRect(name).center()));
+                ASSERT_GE(n, 0) << name;
+                EXPECT_EQ(view.GetGraph().m_listNodes[static_cast<size_t>(n)].strName, name);
+            }
+            const std::string status = dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText();
+            EXPECT_EQ(status.rfind("4 个过程，1 个函数条件，3 条条件箭头，1 条调用/转跳箭头", 0), 0u) << status;
+
+            // The window can be resized and the view follows.
+            const QSize before = view.size();
+            dlg.GetWidget()->resize(dlg.GetWidget()->width() + 200, dlg.GetWidget()->height() + 100);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view.width(), before.width() + 200);
+            EXPECT_EQ(view.height(), before.height() + 100);
+        });
+    });
+}
+
+TEST_F(GraphWindowTest, ZoomWithCtrlWheelAndFitWithCtrl0)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg&, CGraphView& view) {
+            const double dFit = view.GetZoom();
+            auto wheel = [&](int nDelta, Qt::KeyboardModifiers modifiers) {
+                const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
+                QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                                  modifiers, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(view.viewport(), &event);
+            };
+            wheel(240, Qt::ControlModifier);
+            EXPECT_GT(view.GetZoom(), dFit * 1.3);
+            wheel(-480, Qt::ControlModifier);
+            EXPECT_LT(view.GetZoom(), dFit);
+            const double dZoomed = view.GetZoom();
+            wheel(120, Qt::NoModifier);  // scrolls, does not zoom
+            EXPECT_DOUBLE_EQ(view.GetZoom(), dZoomed);
+            for (int i = 0; i < 100; ++i)
+                wheel(-1200, Qt::ControlModifier);
+            EXPECT_GT(view.GetZoom(), 0.0);  // bounded, never flips or vanishes
+
+            QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
+            EXPECT_NEAR(view.GetZoom(), dFit, 1e-9);
+            QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+            EXPECT_NEAR(view.GetZoom(), dFit * 1.25, 1e-9);
+            EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);  // dragging pans
+        });
+    });
+}
+
+TEST_F(GraphWindowTest, DoubleClickOpensTheEditorAndTheDiagramFollowsTheChange)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg&, CGraphView& view) {
+            const CGraphEdge* pEdge = FindEdge(view.GetGraph(), "p1", "p2");
+            ASSERT_NE(pEdge, nullptr);
+            EXPECT_FALSE(pEdge->bGreyed);
+
+            // Procedure 1 made 常态执行: condition 128 on it is never evaluated.
+            int nEditors = 0;
+            QueueModalHook([&](CDialog& d) {
+                ++nEditors;
+                EXPECT_EQ(d.GetTemplateId(), IDD_PROCEDURE);
+                EXPECT_EQ(d.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "1");
+                ASSERT_TRUE(SelectComboEntry(d, IDC_EXEC_MODE, EXEC_ALWAYS));
+                ASSERT_TRUE(ClickButton(d, IDOK));
+            });
+            DoubleClickNode(view, "p1");
+            EXPECT_EQ(nEditors, 1);
+            EXPECT_EQ(GetExecMode(main.m_store.Find(ITEM_PROCEDURE, 1)), EXEC_ALWAYS);
+            view.WaitForLayout();
+            pEdge = FindEdge(view.GetGraph(), "p1", "p2");
+            ASSERT_NE(pEdge, nullptr);
+            EXPECT_TRUE(pEdge->bGreyed);
+            EXPECT_NE(view.GetGraph().m_listNodes[pEdge->nFrom].strLabel.find("常态执行"), std::string::npos);
+
+            // A function condition opens the condition editor.
+            QueueModalHook([&](CDialog& d) {
+                ++nEditors;
+                EXPECT_EQ(d.GetTemplateId(), IDD_CONDITION);
+                EXPECT_EQ(d.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "130");
+                d.EndDialog(IDCANCEL);
+            });
+            DoubleClickNode(view, "f130");
+            EXPECT_EQ(nEditors, 2);
+
+            // 开始 and 全局 stand for no item: nothing opens.
+            view.WaitForLayout();
+            DoubleClickNode(view, "global");
+            DoubleClickNode(view, "start");
+            EXPECT_EQ(nEditors, 2);
+        });
+        EXPECT_TRUE(main.m_bModified);
+    });
+}
+
+TEST_F(GraphWindowTest, MarksTheSimulatedProcedure)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            EXPECT_FALSE(view.IsHighlightShown());
+            const struct {
+                int nId;
+                bool bShown;
+            } cases[] = {{1, true}, {3, true}, {9, false}, {-1, false}, {2, true}};
+            for (const auto& c : cases) {
+                dlg.SetHighlightedProcedure(c.nId);
+                EXPECT_EQ(view.GetHighlightedProcedure(), c.nId);
+                EXPECT_EQ(view.IsHighlightShown(), c.bShown) << c.nId;
+            }
+            // The mark stays on its procedure when the diagram is laid out again.
+            dlg.Rebuild();
+            view.WaitForLayout();
+            EXPECT_TRUE(view.IsHighlightShown());
+            EXPECT_EQ(view.GetHighlightedProcedure(), 2);
+        });
+    });
+}
+
+// The layout runs on a worker: the window's thread gets on with events, the
+// busy bar shows, and only the newest of several layouts is shown.
+TEST_F(GraphWindowTest, LaysOutOffTheWindowThread)
+{
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            CProgramStore other;
+            BuildStateGraph(other, nullptr);
+            CStateGraph empty = BuildStateGraph(other, nullptr);
+            const CStateGraph demo = BuildStateGraph(main.m_store, nullptr);
+            view.SetGraph(empty, "");
+            view.SetGraph(demo, "");
+            EXPECT_TRUE(view.IsLayingOut());
+            EXPECT_TRUE(dlg.GetBusyBar()->isVisible());
+            EXPECT_EQ(dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText(), "正在布局流程图…");
+            view.WaitForLayout();
+            EXPECT_FALSE(view.IsLayingOut());
+            EXPECT_FALSE(dlg.GetBusyBar()->isVisible());
+            EXPECT_EQ(view.GetGraph().m_listNodes.size(), demo.m_listNodes.size());
+        });
+    });
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
 // preview, the state diagram, both editors in add and edit mode, the
-// where-used windows, the check window, and Qt's own dialogs as the window
-// shows them: a question box and the save dialog with its overwrite question.
+// where-used windows, the check window, Qt's own dialogs as the window
+// shows them (a question box and the save dialog with its overwrite
+// question), and the simulator window running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,9 +15,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QPixmap>
+#include <QPainter>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +34,7 @@
 #include "ui/GraphDlg.h"
 #include "ui/GraphView.h"
 #include "ui/MainDlg.h"
+#include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/UserActions.h"
@@ -112,6 +119,114 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
     open();
 }
 
+// The dialog with a completion list that shows below one of its boxes (a
+// window of its own), painted where it stands.
+void ShootWithPopup(QWidget* pDialog, QWidget* pPopup, const char* pszName)
+{
+    if (!pDialog || !pPopup || !pPopup->isVisible()) {
+        std::fprintf(stderr, "tavrin_screenshots: no completion list for %s\n", pszName);
+        ++g_nFailures;
+        return;
+    }
+    const QPoint at = pPopup->mapToGlobal(QPoint(0, 0)) - pDialog->mapToGlobal(QPoint(0, 0));
+    const QPixmap dialog = pDialog->grab();
+    const QPixmap popup = pPopup->grab();
+    QPixmap canvas(std::max(dialog.width(), at.x() + popup.width()), std::max(dialog.height(), at.y() + popup.height()));
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, dialog);
+    painter.drawPixmap(at, popup);
+    painter.end();
+    const QString path = g_outDir + "/" + pszName + ".png";
+    if (!canvas.save(path)) {
+        ++g_nFailures;
+        return;
+    }
+    std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+// Types into a box of the open editor as a user would.
+void TypeInto(CDialog& dlg, int nId, const char* pszText)
+{
+    QWidget* pBox = dlg.GetDlgItem(nId) ? dlg.GetDlgItem(nId)->GetWidget() : nullptr;
+    if (!pBox) return;
+    dlg.GetWidget()->activateWindow();
+    pBox->setFocus(Qt::TabFocusReason);
+    if (auto* pLine = qobject_cast<QLineEdit*>(pBox)) pLine->clear();
+    QTest::keyClicks(pBox, QString::fromUtf8(pszText));
+}
+
+QWidget* CompletionPopup(CDialog& dlg, int nId)
+{
+    auto* pLine = dlg.GetDlgItem(nId) ? qobject_cast<QLineEdit*>(dlg.GetDlgItem(nId)->GetWidget()) : nullptr;
+    return pLine && pLine->completer() ? pLine->completer()->popup() : nullptr;
+}
+
+// The procedure editor: a register picked by name, a statement with the
+// caret in it, the call target's list.
+void ShootComposing(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        TypeInto(dlg, IDC_REG_ADDR, "S");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "procedure-register-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        TypeInto(dlg, IDC_REG_ADDR, "40");
+        QTest::keyClick(dlg.GetDlgItem(IDC_REG_ADDR)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        TypeInto(dlg, IDC_VALUE, "5");
+        QTest::keyClick(dlg.GetDlgItem(IDC_VALUE)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QWidget* pDisplay = dlg.GetDlgItem(IDC_DISPLAY)->GetWidget();
+        QTest::keyClicks(pDisplay, "+");
+        TypeInto(dlg, IDC_VALUE, "1");
+        QTest::keyClick(dlg.GetDlgItem(IDC_VALUE)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(pDisplay, Qt::Key_Left);
+        QTest::keyClick(pDisplay, Qt::Key_Left);
+        Shoot(dlg, "procedure-caret");
+        TypeInto(dlg, IDC_PROC_NUMBER, "");
+        QTest::keyClicks(dlg.GetDlgItem(IDC_PROC_NUMBER)->GetWidget(), "1");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_PROC_NUMBER), "procedure-target-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_PROC_NUMBER)) pPopup->hide();
+        dlg.EndDialog(IDCANCEL);
+    });
+    main.OnAddProcedure();
+    QueueModalHook([](CDialog& dlg) {
+        TypeInto(dlg, IDC_REG_ADDR, "");  // the focus; the text as an input method puts it
+        dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("速");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "condition-register-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        dlg.EndDialog(IDCANCEL);
+    });
+    main.OnAddCondition();
+}
+
+// The simulator running the program: the mode register switched to 0 and
+// back, as an engineer would, so that the procedure changes on the plot.
+void ShootSimulator(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        sim.GetWidget()->resize(1280, 760);
+        CSimSession& session = sim.GetSession();
+        int nMode = -1;
+        for (size_t i = 0; i < session.GetWatched().size(); ++i)
+            if (session.GetWatched()[i].view.wAddress == 0x0010) nMode = static_cast<int>(i);
+        auto stepTo = [&](int nPass) {
+            while (session.GetNextPass() < nPass && session.Step()) {}
+        };
+        stepTo(1200);
+        if (nMode >= 0) session.WriteValue(nMode, "0", nullptr);
+        stepTo(1500);
+        if (nMode >= 0) session.WriteValue(nMode, "1", nullptr);
+        stepTo(2999);
+        sim.OnStep();
+        sim.OnRunPause();
+        QApplication::processEvents();
+        Shoot(sim, "simulator");
+        sim.OnRunPause();
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
+}
+
 // A few faults, as a foreign file could bring them, for the check window.
 void AddFaults(CMainDlg& main)
 {
@@ -192,6 +307,7 @@ int main(int argc, char** argv)
 
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });
+        ShootComposing(main);
         for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
             const int nRow = RowOf(main, nKind);
             if (nRow < 0) continue;
@@ -199,6 +315,7 @@ int main(int argc, char** argv)
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         ShootQtDialogs(main);
+        ShootSimulator(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

@@ -119,6 +119,8 @@ void CGraphDlg::ShowStatus(bool bBusy)
         pStatus->SetWindowText("正在布局流程图…");
     } else if (!m_pView->GetError().isEmpty()) {
         pStatus->SetWindowText(m_pView->GetError().toStdString());
+    } else if (m_pView->GetGraph().m_listNodes.empty()) {
+        pStatus->SetWindowText("程序中还没有过程或条件。");
     } else {
         pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + "。" + kHelpText);
     }

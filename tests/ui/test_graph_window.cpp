@@ -87,6 +87,19 @@ TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
     });
 }
 
+TEST_F(GraphWindowTest, AnEmptyProgramSaysSo)
+{
+    Run({}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            EXPECT_TRUE(view.GetError().isEmpty()) << view.GetError().toStdString();
+            EXPECT_TRUE(view.GetGraph().m_listNodes.empty());
+            EXPECT_EQ(dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText(), "程序中还没有过程或条件。");
+            EXPECT_LT(view.NodeAt(QPoint(10, 10)), 0);
+            view.FitToWindow();  // nothing to fit: no change, no crash
+        });
+    });
+}
+
 TEST_F(GraphWindowTest, ZoomWithCtrlWheelAndFitWithCtrl0)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {

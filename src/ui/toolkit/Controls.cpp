@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,18 +14,24 @@
 #include <QPlainTextEdit>
 
 #include "ui/toolkit/CodeView.h"
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include "ui/toolkit/PlotView.h"
+
 #include <algorithm>
 
+#include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
 
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kColumnFormatRole = Qt::UserRole + 1;
+constexpr int kColumnEditableRole = Qt::UserRole + 2;
 
 Qt::Alignment AlignmentOfFormat(int nFormat) {
     switch (nFormat & LVCFMT_JUSTIFYMASK) {
@@ -83,6 +94,125 @@ void CEdit::SetSel(int nStartChar, int nEndChar) {
             cursor.setPosition(nEndChar, QTextCursor::KeepAnchor);
         pText->setTextCursor(cursor);
     }
+}
+
+void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
+    nStartChar = nEndChar = 0;
+    if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget)) {
+        if (pLine->hasSelectedText()) {
+            nStartChar = pLine->selectionStart();
+            nEndChar = nStartChar + static_cast<int>(pLine->selectedText().size());
+        } else {
+            nStartChar = nEndChar = pLine->cursorPosition();
+        }
+    } else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        const QTextCursor cursor = pText->textCursor();
+        nStartChar = cursor.selectionStart();
+        nEndChar = cursor.selectionEnd();
+    }
+}
+
+namespace {
+
+// Selects a line edit's text when it gets the focus; after the event, since
+// a mouse press that gave the focus would otherwise place the caret again.
+class CSelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        // Only when the user moves the focus here: not when the program does
+        // (it places the caret itself), nor when a popup such as the
+        // completion list gives it back.
+        const Qt::FocusReason reason =
+            pEvent->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(pEvent)->reason() : Qt::OtherFocusReason;
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
+            if (auto* pLine = qobject_cast<QLineEdit*>(pWatched)) {
+                pLine->selectAll();
+                QTimer::singleShot(0, pLine, [pLine] {
+                    if (pLine->hasFocus())
+                        pLine->selectAll();
+                });
+            }
+        }
+        return false;
+    }
+};
+
+constexpr const char* kSelectOnFocusName = "tavrinSelectOnFocus";
+
+QCompleter* LineCompleter(QWidget* pWidget) {
+    auto* pLine = qobject_cast<QLineEdit*>(pWidget);
+    return pLine ? pLine->completer() : nullptr;
+}
+
+}  // namespace
+
+void CEdit::SetSelectOnFocus(BOOL bSelect) {
+    auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
+    if (!pLine)
+        return;
+    QObject* pOld = pLine->findChild<QObject*>(kSelectOnFocusName, Qt::FindDirectChildrenOnly);
+    if (bSelect && !pOld) {
+        auto* pFilter = new CSelectOnFocus(pLine);
+        pFilter->setObjectName(kSelectOnFocusName);
+        pLine->installEventFilter(pFilter);
+    } else if (!bSelect && pOld) {
+        delete pOld;
+    }
+}
+
+void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>& lines, BOOL bShow) {
+    auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
+    if (!pLine)
+        return;
+    QCompleter* pCompleter = pLine->completer();
+    if (!pCompleter) {
+        pCompleter = new QCompleter(new QStandardItemModel(pLine), pLine);
+        // The lines are chosen by the caller; the completer only shows them
+        // and puts the fill text of the chosen one into the box.
+        pCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        pCompleter->setCompletionRole(Qt::UserRole);
+        pCompleter->setMaxVisibleItems(12);
+        pLine->setCompleter(pCompleter);
+        // The box shows a line only once it is chosen, not while it is
+        // highlighted: the list is refilled as the user types, and each
+        // refill would otherwise write its first line into the box.
+        QObject::disconnect(pCompleter, qOverload<const QString&>(&QCompleter::highlighted), pLine, nullptr);
+    }
+    auto* pModel = static_cast<QStandardItemModel*>(pCompleter->model());
+    pModel->clear();
+    for (const auto& [strText, strFill] : lines) {
+        auto* pItem = new QStandardItem(ToQt(strText));
+        pItem->setData(ToQt(strFill), Qt::UserRole);
+        pItem->setEditable(false);
+        pModel->appendRow(pItem);
+    }
+    if (lines.empty()) {
+        pCompleter->popup()->hide();
+        return;
+    }
+    if (bShow)
+        pCompleter->complete();
+}
+
+int CEdit::GetCompletionCount() const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    return pCompleter ? pCompleter->model()->rowCount() : 0;
+}
+
+std::string CEdit::GetCompletionText(int nIndex) const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    if (!pCompleter || nIndex < 0 || nIndex >= pCompleter->model()->rowCount())
+        return std::string();
+    return FromQt(pCompleter->model()->index(nIndex, 0).data(Qt::DisplayRole).toString());
+}
+
+BOOL CEdit::IsCompletionShown() const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    return pCompleter && pCompleter->popup()->isVisible();
 }
 
 // ---------------------------------------------------------------- CComboBox
@@ -307,6 +437,98 @@ std::string CListBox::GetText(int nIndex) const {
 namespace {
 QTreeWidget* Tree(QWidget* w) { return qobject_cast<QTreeWidget*>(w); }
 
+constexpr const char* kPropEditorLoaded = "tavrinEditorLoaded";
+
+// Edit boxes for the cells of a list view's editable columns; the typed
+// text goes to the list's owner, which decides whether the cell takes it.
+class CCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CCellDelegate(QTreeWidget* pTree) : QStyledItemDelegate(pTree), m_pTree(pTree) {}
+
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        if (!m_pTree->headerItem()->data(index.column(), kColumnEditableRole).toBool())
+            return nullptr;
+        auto* pEdit = new QLineEdit(pParent);
+        pEdit->setFrame(false);
+        return pEdit;
+    }
+    void setEditorData(QWidget* pEditor, const QModelIndex& index) const override {
+        // A cell whose text changes while the box is open (a value shown
+        // live) must not overwrite what the user is typing.
+        if (pEditor->property(kPropEditorLoaded).toBool())
+            return;
+        pEditor->setProperty(kPropEditorLoaded, true);
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pEditor)) {
+            pEdit->setText(index.data(Qt::DisplayRole).toString());
+            pEdit->selectAll();
+        }
+    }
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override {
+        auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
+        CWnd* pList = CWnd::FromWidget(m_pTree);
+        if (!pEdit || !pList)
+            return;
+        const std::string strText = FromQt(pEdit->text());
+        NMLVDISPINFO info{};
+        info.hdr = {m_pTree, static_cast<UINT_PTR>(pList->GetDlgCtrlID()), LVN_ENDLABELEDIT};
+        info.item.mask = LVIF_TEXT;
+        info.item.iItem = index.row();
+        info.item.iSubItem = index.column();
+        info.item.pszText = strText.c_str();
+        info.item.cchTextMax = static_cast<int>(strText.size());
+        CWnd* pOwner = pList->GetParent();
+        const auto* pDialog = dynamic_cast<const CDialog*>(pOwner);
+        if (!pOwner || (pDialog && pDialog->IsEnded()))
+            return;
+        if (pOwner->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info)))
+            pModel->setData(index, pEdit->text(), Qt::DisplayRole);
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        auto* pEditor = qobject_cast<QWidget*>(pObject);
+        if (pEditor && pEvent->type() == QEvent::KeyPress) {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            // Enter and Esc end the edit and stop there: the dialog must not
+            // take them for its default button or for closing.
+            if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+                emit commitData(pEditor);
+                emit closeEditor(pEditor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+            if (nKey == Qt::Key_Escape) {
+                emit closeEditor(pEditor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(pObject, pEvent);
+    }
+
+private:
+    QTreeWidget* m_pTree;
+};
+
+bool HasEditableColumn(const QTreeWidget* t) {
+    return t->property("tavrinHasEditable").toBool();
+}
+
+// The flags a new or changed row needs for check boxes and cell editing.
+void ApplyRowFlags(QTreeWidget* t, QTreeWidgetItem* pItem, DWORD dwExStyle) {
+    Qt::ItemFlags flags = pItem->flags();
+    flags.setFlag(Qt::ItemIsUserCheckable, (dwExStyle & LVS_EX_CHECKBOXES) != 0);
+    flags.setFlag(Qt::ItemIsEditable, HasEditableColumn(t));
+    const QSignalBlocker block(t);
+    pItem->setFlags(flags);
+    if (dwExStyle & LVS_EX_CHECKBOXES) {
+        if (!pItem->data(0, Qt::CheckStateRole).isValid()) {
+            pItem->setCheckState(0, Qt::Unchecked);
+            pItem->setData(0, kRoleCheckSeen, false);
+        }
+    } else if (pItem->data(0, Qt::CheckStateRole).isValid()) {
+        pItem->setData(0, Qt::CheckStateRole, QVariant());
+    }
+}
+
 int ColumnFormat(const QTreeWidget* t, int nCol) {
     return t->headerItem()->data(nCol, kColumnFormatRole).toInt();
 }
@@ -416,6 +638,7 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UIN
     pItem->setData(0, kItemDataRole,
                    QVariant::fromValue<qulonglong>((nMask & LVIF_PARAM) ? static_cast<qulonglong>(lParam) : 0));
     t->insertTopLevelItem(nAt, pItem);
+    ApplyRowFlags(t, pItem, GetExtendedStyle());
     if (nMask & LVIF_STATE)
         SetItemState(nAt, nState, nStateMask);
     return nAt;
@@ -568,5 +791,93 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     // Rows are always selected whole; full-row selection also makes the
     // focus frame span every column.
     t->setAllColumnsShowFocus((dwNewStyle & LVS_EX_FULLROWSELECT) != 0);
+    if ((dwOld ^ dwNewStyle) & LVS_EX_CHECKBOXES)
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            ApplyRowFlags(t, t->topLevelItem(r), dwNewStyle);
     return dwOld;
+}
+
+BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || !(GetExtendedStyle() & LVS_EX_CHECKBOXES))
+        return FALSE;
+    const QSignalBlocker block(t);
+    pItem->setCheckState(0, bCheck ? Qt::Checked : Qt::Unchecked);
+    pItem->setData(0, kRoleCheckSeen, bCheck != FALSE);
+    t->viewport()->update();
+    return TRUE;
+}
+
+BOOL CListCtrl::GetCheck(int nItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem && (GetExtendedStyle() & LVS_EX_CHECKBOXES) && pItem->checkState(0) == Qt::Checked;
+}
+
+void CListCtrl::SetColumnEditable(int nCol, BOOL bEditable) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nCol < 0 || nCol >= GetColumnCount())
+        return;
+    if (!dynamic_cast<CCellDelegate*>(t->itemDelegate()))
+        t->setItemDelegate(new CCellDelegate(t));
+    t->headerItem()->setData(nCol, kColumnEditableRole, bEditable != FALSE);
+    bool bAny = false;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        bAny = bAny || t->headerItem()->data(c, kColumnEditableRole).toBool();
+    t->setProperty("tavrinHasEditable", bAny);
+    t->setEditTriggers(bAny ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed)
+                            : QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < t->topLevelItemCount(); ++r)
+        ApplyRowFlags(t, t->topLevelItem(r), GetExtendedStyle());
+}
+
+BOOL CListCtrl::IsColumnEditable(int nCol) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    return t && nCol >= 0 && nCol < GetColumnCount() && t->headerItem()->data(nCol, kColumnEditableRole).toBool();
+}
+
+BOOL CListCtrl::EditCell(int nItem, int nSubItem) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || !IsColumnEditable(nSubItem))
+        return FALSE;
+    t->setCurrentItem(pItem, nSubItem);
+    t->editItem(pItem, nSubItem);
+    return GetCellEditor() != nullptr;
+}
+
+QWidget* CListCtrl::GetCellEditor() const {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t)
+        return nullptr;
+    for (QLineEdit* pEdit : t->viewport()->findChildren<QLineEdit*>())
+        if (pEdit->isVisible() || !pEdit->isHidden())
+            return pEdit;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- CPlotCtrl
+
+BOOL CPlotCtrl::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const CPlotView*>(pWidget) != nullptr;
+}
+
+CPlotView* CPlotCtrl::GetView() const {
+    return qobject_cast<CPlotView*>(m_pWidget);
+}
+
+void CPlotCtrl::SetSource(const CPlotSource* pSource) {
+    if (CPlotView* pView = GetView())
+        pView->SetSource(pSource);
+}
+
+void CPlotCtrl::SetSampleSeconds(double dSeconds) {
+    if (CPlotView* pView = GetView())
+        pView->SetSampleSeconds(dSeconds);
+}
+
+void CPlotCtrl::Refresh() {
+    if (CPlotView* pView = GetView())
+        pView->update();
 }

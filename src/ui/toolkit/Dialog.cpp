@@ -17,6 +17,7 @@
 #include "ui/toolkit/CodeView.h"
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -29,8 +30,10 @@
 
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
+#include "ui/toolkit/AccelTemplate.h"
 #include "ui/toolkit/MenuTemplate.h"
 #include "ui/toolkit/ListView.h"
+#include "ui/toolkit/PlotView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -180,6 +183,21 @@ void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
     }
     const Qt::KeyboardModifiers mods = pEvent->modifiers() & ~Qt::KeypadModifier;
     const int nKey = pEvent->key();
+    {
+        UINT nModifiers = 0;
+        if (mods & Qt::ShiftModifier)
+            nModifiers |= KEYMOD_SHIFT;
+        if (mods & Qt::ControlModifier)
+            nModifiers |= KEYMOD_CTRL;
+        if (mods & Qt::AltModifier)
+            nModifiers |= KEYMOD_ALT;
+        const QString text = pEvent->text();
+        const UINT nChar = text.size() == 1 && text[0].isPrint() ? text[0].unicode() : 0;
+        if (m_pOwner->OnUnhandledKey(VirtualKeyFromQt(nKey), nChar, nModifiers)) {
+            pEvent->accept();
+            return;
+        }
+    }
     if (mods == Qt::NoModifier && (nKey == Qt::Key_Return || nKey == Qt::Key_Enter)) {
         m_pOwner->HandleEnterKey();
         return;
@@ -199,6 +217,10 @@ void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
     }
     // Not QDialog's handling: Enter and Esc are the dialog object's.
     QWidget::keyPressEvent(pEvent);
+}
+
+BOOL CDialog::OnUnhandledKey(UINT, UINT, UINT) {
+    return FALSE;
 }
 
 void CQtDialog::closeEvent(QCloseEvent* pEvent) {
@@ -548,6 +570,7 @@ std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass) {
     case CtlClass::ComboBox: return std::make_unique<CComboBox>();
     case CtlClass::ListBox: return std::make_unique<CListBox>();
     case CtlClass::ListView: return std::make_unique<CListCtrl>();
+    case CtlClass::Plot: return std::make_unique<CPlotCtrl>();
     }
     return std::make_unique<CWnd>();
 }
@@ -671,6 +694,12 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
         return p;
     }
+    case CtlClass::Plot: {
+        auto* p = new CPlotView(pDialog);
+        if (item.pszText)
+            p->SetEmptyText(QString::fromUtf8(item.pszText));
+        return p;
+    }
     }
     return new QWidget(pDialog);
 }
@@ -704,6 +733,18 @@ BOOL CDialog::CreateFromTemplate() {
         m_nClientTop = m_pMenuBar->sizeHint().height();
         m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
         d->setProperty(kPropClientTop, m_nClientTop);
+    }
+    if (const AccelTemplate* pAccel = m_nAccelId ? FindAccelTemplate(m_nAccelId) : nullptr) {
+        for (int i = 0; i < pAccel->nEntries; ++i) {
+            const AccelEntry& entry = pAccel->pEntries[i];
+            auto* pShortcut = new QShortcut(QKeySequence(QString::fromUtf8(entry.pszKey)), d);
+            pShortcut->setContext(Qt::WindowShortcut);
+            const UINT nId = entry.nId;
+            QObject::connect(pShortcut, &QShortcut::activated, d, [this, nId] {
+                if (!m_bEnded)
+                    SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+            });
+        }
     }
     d->resize(client.width(), client.height() + m_nClientTop);
     ApplyStyle(0, WidgetStyle(d));

@@ -42,6 +42,10 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // itself put there passes whole, whatever its length.
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
 
+constexpr UINT KEYMOD_SHIFT = 1;
+constexpr UINT KEYMOD_CTRL = 2;
+constexpr UINT KEYMOD_ALT = 4;
+
 class CDialog : public CWnd {
 public:
     // Runs a dialog once it is initialised, in place of its modal loop, for
@@ -63,6 +67,12 @@ public:
     virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
     virtual void OnCancel();      // EndDialog(IDCANCEL)
 
+    // A key press that the control with the focus left to the dialog (an
+    // edit box keeps the characters typed into it), before the dialog's own
+    // Enter and Esc: nVirtKey the VK_ code or 0, nChar the typed character or
+    // 0, nModifiers KEYMOD_* bits. TRUE when it was used.
+    virtual BOOL OnUnhandledKey(UINT nVirtKey, UINT nChar, UINT nModifiers);
+
     int GetTemplateId() const { return m_pTemplate ? m_pTemplate->nId : m_nTemplateId; }
     const DialogTemplate* GetTemplate() const { return m_pTemplate; }
     BOOL IsEnded() const { return m_bEnded; }
@@ -83,6 +93,8 @@ public:
     void SetMenuCommandText(UINT nId, const char* pszText);  // shortcut part kept
     std::string GetMenuCommandText(UINT nId) const;
     QMenuBar* GetMenuBarWidget() const { return m_pMenuBar; }
+    // Keyboard shortcuts from a shortcut table; set before DoModal.
+    void SetAcceleratorResource(int nAccelId) { m_nAccelId = nAccelId; }
     QAction* FindMenuAction(UINT nId) const;
 
     // Installs a runner and gives the previous one back; an empty function
@@ -117,6 +129,7 @@ private:
     int m_nLastCx = -1;
     int m_nLastCy = -1;
     int m_nMenuId = 0;
+    int m_nAccelId = 0;
     QMenuBar* m_pMenuBar = nullptr;
     int m_nClientTop = 0;  // height of the menu bar
 };

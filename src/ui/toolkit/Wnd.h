@@ -13,6 +13,7 @@
 
 class QWidget;
 class QEvent;
+class QTimer;
 class CDataExchange;
 class CWndHook;
 class CWnd;
@@ -95,6 +96,9 @@ public:
     BOOL IsWindowVisible() const;
     void SetWindowText(const std::string& strText);
     std::string GetWindowText() const;
+    // The text shown while the pointer rests on the window ("" for none).
+    void SetToolTip(const std::string& strText);
+    std::string GetToolTip() const;
     void GetWindowText(std::string& strText) const { strText = GetWindowText(); }
     // Position relative to the parent's client area (the screen for a
     // top-level window), outer size.
@@ -115,6 +119,12 @@ public:
     int MessageBox(const std::string& strText, const char* pszCaption = nullptr, UINT nType = MB_OK);
 
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    // Sends WM_TIMER with the ID every nElapse milliseconds while the window
+    // is there; 0 is each turn of the event loop. Setting an ID again
+    // restarts it with the new period.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse);
+    BOOL KillTimer(UINT_PTR nIDEvent);
 
     // Runs the message through this window's message map; what the map does
     // not handle goes to the default processing.
@@ -178,6 +188,7 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_ownedChildren;
     std::unique_ptr<CWndHook> m_pHook;
     std::unique_ptr<CMenu> m_pSystemMenu;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
     HICON m_hIconBig = nullptr;
     HICON m_hIconSmall = nullptr;
     QEvent* m_pPendingKeyEvent = nullptr;
@@ -206,6 +217,7 @@ protected:                    \
 #define ON_BN_CLICKED(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
 #define ON_EN_KILLFOCUS(id, memberFxn) MapCommand((id), EN_KILLFOCUS, [this] { memberFxn(); });
 #define ON_EN_SETFOCUS(id, memberFxn) MapCommand((id), EN_SETFOCUS, [this] { memberFxn(); });
+#define ON_EN_CLICK(id, memberFxn) MapCommand((id), EN_CLICK, [this] { memberFxn(); });
 #define ON_EN_CHANGE(id, memberFxn) MapCommand((id), EN_CHANGE, [this] { memberFxn(); });
 #define ON_CBN_SELCHANGE(id, memberFxn) MapCommand((id), CBN_SELCHANGE, [this] { memberFxn(); });
 #define ON_LBN_SELCHANGE(id, memberFxn) MapCommand((id), LBN_SELCHANGE, [this] { memberFxn(); });
@@ -222,6 +234,11 @@ protected:                    \
     MapMessage(WM_SYSCOMMAND, [this](WPARAM wParam, LPARAM lParam) -> LRESULT { \
         OnSysCommand(static_cast<UINT>(wParam), lParam);                       \
         return 0;                                                              \
+    });
+#define ON_WM_TIMER()                                                     \
+    MapMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {        \
+        OnTimer(static_cast<UINT_PTR>(wParam));                           \
+        return 0;                                                         \
     });
 #define ON_WM_KEYDOWN()                                                                \
     MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {           \

@@ -4,6 +4,7 @@
 #include "app/CliCommands.h"
 #include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "sim/RegisterSpec.h"
 #include "sim/Simulator.h"
 
 namespace cli {
@@ -26,50 +27,6 @@ bool ReadNumber(const std::string& text, long long& value)
     }
     const auto res = std::from_chars(text.data() + pos, text.data() + text.size(), value, base);
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
-}
-
-// TYPE:ADDRESS, the address hexadecimal, decimal, or NAME[+OFFSET] of the table.
-bool ParseSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
-               std::string& error)
-{
-    const size_t colon = text.find(':');
-    RegType type;
-    if (colon == std::string::npos || !FindRegType(text.substr(0, colon), &type)) {
-        error = "寄存器 '" + text + "' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一";
-        return false;
-    }
-    const std::string address = text.substr(colon + 1);
-    long long value = 0;
-    if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
-        if (!ReadNumber(address, value) || value > 0xFFFF) {
-            error = "寄存器 '" + text + "' 的地址无效（0 到 0xFFFF）";
-            return false;
-        }
-    } else {
-        const size_t plus = address.find('+');
-        const std::string name = address.substr(0, plus);
-        long long offset = 0;
-        if (plus != std::string::npos && !ReadNumber(address.substr(plus + 1), offset)) {
-            error = "寄存器 '" + text + "' 的偏移无效";
-            return false;
-        }
-        const auto& entries = table.GetEntries();
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const RegisterEntry& e) {
-            return !name.empty() && e.m_strName == name;
-        });
-        if (it == entries.end()) {
-            error = "寄存器表中没有名为 '" + name + "' 的寄存器";
-            return false;
-        }
-        value = it->m_wBase + offset;
-        if (value > 0xFFFF) {
-            error = "寄存器 '" + text + "' 的地址超出 0xFFFF";
-            return false;
-        }
-    }
-    view.type = type;
-    view.wAddress = static_cast<uint16_t>(value);
-    return true;
 }
 
 }  // namespace
@@ -118,7 +75,7 @@ Outcome RunSimulate(int argc, char** argv)
     std::vector<CRegisterView> watched;
     for (const QString& spec : args.m_parser.values(watchOption)) {
         CRegisterView view;
-        if (!ParseSpec(spec.toStdString(), table, view, error))
+        if (!ParseRegisterSpec(spec.toStdString(), table, view, error))
             return Usage(error);
         watched.push_back(view);
     }
@@ -129,7 +86,7 @@ Outcome RunSimulate(int argc, char** argv)
         if (eq == std::string::npos)
             return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
         CSimWrite write;
-        if (!ParseSpec(text.substr(0, eq), table, write.view, error))
+        if (!ParseRegisterSpec(text.substr(0, eq), table, write.view, error))
             return Usage(error);
         std::string valueText = text.substr(eq + 1);
         long long nAt = 0;

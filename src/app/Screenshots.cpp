@@ -1,8 +1,9 @@
 // Renders Tavrin's windows into PNG files, without a display: the main
 // window with a program and its register description, the about box, the C
 // preview, the state diagram, both editors in add and edit mode, the
-// where-used windows, the check window, and Qt's own dialogs as the window
-// shows them: a question box and the save dialog with its overwrite question.
+// where-used windows, the check window, Qt's own dialogs as the window
+// shows them (a question box and the save dialog with its overwrite
+// question), and the simulator window running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include "ui/GraphDlg.h"
 #include "ui/GraphView.h"
 #include "ui/MainDlg.h"
+#include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/UserActions.h"
@@ -110,6 +112,35 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
         dlg.EndDialog(IDCANCEL);
     });
     open();
+}
+
+// The simulator running the program: the mode register switched to 0 and
+// back, as an engineer would, so that the procedure changes on the plot.
+void ShootSimulator(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        sim.GetWidget()->resize(1280, 760);
+        CSimSession& session = sim.GetSession();
+        int nMode = -1;
+        for (size_t i = 0; i < session.GetWatched().size(); ++i)
+            if (session.GetWatched()[i].view.wAddress == 0x0010) nMode = static_cast<int>(i);
+        auto stepTo = [&](int nPass) {
+            while (session.GetNextPass() < nPass && session.Step()) {}
+        };
+        stepTo(1200);
+        if (nMode >= 0) session.WriteValue(nMode, "0", nullptr);
+        stepTo(1500);
+        if (nMode >= 0) session.WriteValue(nMode, "1", nullptr);
+        stepTo(2999);
+        sim.OnStep();
+        sim.OnRunPause();
+        QApplication::processEvents();
+        Shoot(sim, "simulator");
+        sim.OnRunPause();
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
 }
 
 // A few faults, as a foreign file could bring them, for the check window.
@@ -199,6 +230,7 @@ int main(int argc, char** argv)
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         ShootQtDialogs(main);
+        ShootSimulator(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

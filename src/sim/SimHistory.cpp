@@ -25,14 +25,18 @@ void CMinMaxSeries::Append(double dValue)
         pChunk->values.reserve(kChunk);
         std::fill(std::begin(pChunk->blockMin), std::end(pChunk->blockMin), kInf);
         std::fill(std::begin(pChunk->blockMax), std::end(pChunk->blockMax), -kInf);
+        std::fill(std::begin(pChunk->smallMin), std::end(pChunk->smallMin), kInf);
+        std::fill(std::begin(pChunk->smallMax), std::end(pChunk->smallMax), -kInf);
         pChunk->dMin = kInf;
         pChunk->dMax = -kInf;
         m_chunks.push_back(std::move(pChunk));
     }
     Chunk& chunk = *m_chunks.back();
     const size_t nBlock = chunk.values.size() / kBlock;
+    const size_t nSmall = chunk.values.size() / kSmallBlock;
     chunk.values.push_back(dValue);
     Widen(chunk.blockMin[nBlock], chunk.blockMax[nBlock], dValue);
+    Widen(chunk.smallMin[nSmall], chunk.smallMax[nSmall], dValue);
     Widen(chunk.dMin, chunk.dMax, dValue);
     ++m_nEnd;
 }
@@ -61,12 +65,20 @@ void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo,
         return;
     }
     int64_t n = nFrom;
-    // Up to the first block boundary, whole blocks, then the rest.
-    for (; n < nTo && n % kBlock != 0; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
+    auto small = [&] {
+        span.dMin = std::min(span.dMin, chunk.smallMin[n / kSmallBlock]);
+        span.dMax = std::max(span.dMax, chunk.smallMax[n / kSmallBlock]);
+        n += kSmallBlock;
+    };
+    // Single values up to a small block's edge, small blocks up to a large
+    // block's edge, large blocks, then the same down again.
+    for (; n < nTo && n % kSmallBlock != 0; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
+    while (n % kBlock != 0 && n + kSmallBlock <= nTo) small();
     for (; n + kBlock <= nTo; n += kBlock) {
         span.dMin = std::min(span.dMin, chunk.blockMin[n / kBlock]);
         span.dMax = std::max(span.dMax, chunk.blockMax[n / kBlock]);
     }
+    while (n + kSmallBlock <= nTo) small();
     for (; n < nTo; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
 }
 
@@ -101,6 +113,7 @@ void CSimHistory::Clear(int64_t nFirstPass)
 int CSimHistory::AddSeries()
 {
     m_series.emplace_back(m_procIds.GetEnd());
+    m_recording.push_back(true);
     return GetSeriesCount() - 1;
 }
 
@@ -108,6 +121,14 @@ void CSimHistory::RemoveSeries(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetSeriesCount()) return;
     m_series.erase(m_series.begin() + nIndex);
+    m_recording.erase(m_recording.begin() + nIndex);
+}
+
+void CSimHistory::SetRecording(int nIndex, bool bRecording)
+{
+    if (nIndex < 0 || nIndex >= GetSeriesCount() || m_recording[static_cast<size_t>(nIndex)] == bRecording) return;
+    m_recording[static_cast<size_t>(nIndex)] = bRecording;
+    m_series[static_cast<size_t>(nIndex)] = CMinMaxSeries(m_procIds.GetEnd());
 }
 
 void CSimHistory::AppendPass(int nProcId, const std::vector<double>& values)
@@ -115,6 +136,7 @@ void CSimHistory::AppendPass(int nProcId, const std::vector<double>& values)
     m_procIds.Append(nProcId);
     m_procIds.TrimTo(m_nKeep);
     for (size_t i = 0; i < m_series.size(); ++i) {
+        if (!m_recording[i]) continue;
         m_series[i].Append(i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN());
         m_series[i].TrimTo(m_nKeep);
     }

@@ -27,6 +27,7 @@ class CMinMaxSeries {
 public:
     static constexpr int64_t kChunk = 4096;  // passes per chunk
     static constexpr int64_t kBlock = 64;    // passes per summary block
+    static constexpr int64_t kSmallBlock = 8;  // passes per finer summary block
 
     explicit CMinMaxSeries(int64_t nFirst = 0) : m_nBegin(nFirst), m_nEnd(nFirst) {}
 
@@ -48,6 +49,8 @@ private:
         std::vector<double> values;
         double blockMin[kChunk / kBlock];
         double blockMax[kChunk / kBlock];
+        double smallMin[kChunk / kSmallBlock];
+        double smallMax[kChunk / kSmallBlock];
         double dMin;
         double dMax;
     };
@@ -72,6 +75,10 @@ public:
     // A new series at the end, recorded from the next pass on.
     int AddSeries();
     void RemoveSeries(int nIndex);
+    // A series that is not recorded holds no passes and costs no memory;
+    // recorded again, it starts afresh at the next pass.
+    void SetRecording(int nIndex, bool bRecording);
+    bool IsRecording(int nIndex) const { return m_recording[static_cast<size_t>(nIndex)]; }
     int GetSeriesCount() const { return static_cast<int>(m_series.size()); }
     const CMinMaxSeries& GetSeries(int nIndex) const { return m_series[static_cast<size_t>(nIndex)]; }
 
@@ -88,4 +95,5 @@ private:
     int64_t m_nKeep;
     CMinMaxSeries m_procIds;
     std::vector<CMinMaxSeries> m_series;
+    std::vector<bool> m_recording;  // per series
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ public:
     void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    // Given to the simulator window: called with the current procedure ID
+    // after each pass stepped and each batch run (a window that marks it).
+    std::function<void(int)> m_fnOnSimulatedProcedure;
     void OnCheck();
     // Where-used of an item (by ID) or of a register, in a window.
     void ShowItemReferences(uint8_t nId);

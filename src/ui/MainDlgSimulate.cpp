@@ -1,4 +1,17 @@
 #include "ui/MainDlg.h"
 
-// The simulator window opens from here once it exists.
-void CMainDlg::OnSimulate() {}
+#include "sim/SimSession.h"
+#include "ui/SimulatorDlg.h"
+
+void CMainDlg::OnSimulate()
+{
+    CSimSession session;
+    std::string strMessage;
+    if (!session.Load(m_store, m_regTable, CSimSettings(), &strMessage)) {
+        MessageBox(strMessage, "模拟运行", MB_ICONWARNING);
+        return;
+    }
+    CSimulatorDlg dlg(session, m_store, m_regTable, this);
+    dlg.m_fnOnProcedure = m_fnOnSimulatedProcedure;
+    dlg.DoModal();
+}

@@ -143,3 +143,21 @@ TEST(SimHistory, ASeriesAddedLaterStartsAtTheNextPassAndRemovalKeepsTheOthers)
 }
 
 }  // namespace
+
+TEST(SimHistory, ASeriesNotRecordedHoldsNothingAndStartsAfreshWhenRecordedAgain)
+{
+    CSimHistory history;
+    history.AddSeries();
+    history.AddSeries();
+    history.AppendPass(0, {1.0, 10.0});
+    history.SetRecording(1, false);
+    history.AppendPass(0, {2.0, 20.0});
+    EXPECT_FALSE(history.IsRecording(1));
+    EXPECT_EQ(history.GetSeries(1).GetCount(), 0);
+    EXPECT_EQ(history.GetSeries(0).GetCount(), 2);
+    history.SetRecording(1, true);
+    history.AppendPass(0, {3.0, 30.0});
+    EXPECT_EQ(history.GetSeries(1).GetBegin(), 2);
+    EXPECT_EQ(history.GetSeries(1).GetAt(2), 30.0);
+    EXPECT_TRUE(std::isnan(history.GetSeries(1).GetAt(0)));
+}

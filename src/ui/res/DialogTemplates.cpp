@@ -164,6 +164,43 @@ const DialogTemplate kPreview{
     IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
     kPreviewItems, Count(kPreviewItems), nullptr, 0};
 
+// ------------------------------------------------------------ 160: simulator
+
+const DialogItem kSimulatorItems[] = {
+    {IDC_SIM_STEP, CtlClass::Button, "单步(F10)", 7, 7, 48, 14, kPush},
+    {IDC_SIM_RUN, CtlClass::Button, "运行(F5)", 59, 7, 48, 14, kPush},
+    {IDC_SIM_RESET, CtlClass::Button, "复位", 111, 7, 40, 14, kPush},
+    {IDC_SIM_RUN_TO_CHANGE, CtlClass::Button, "运行到过程改变", 155, 7, 66, 14, kPush},
+    {IDC_STATIC, CtlClass::Static, "速度:", 229, 10, 22, 8, kLabel},
+    {IDC_SIM_SPEED, CtlClass::ComboBox, nullptr, 252, 7, 44, 60, kDropList},
+    {IDC_SIM_EXPORT, CtlClass::Button, "导出CSV...", 304, 7, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 503, 7, 50, 14, kPush},
+    {IDC_SIM_PASS, CtlClass::Static, "当前遍: 未开始", 7, 28, 90, 8, kLabel},
+    {IDC_SIM_TIME, CtlClass::Static, "时间: 0.000 s", 100, 28, 90, 8, kLabel},
+    {IDC_SIM_CURRENT, CtlClass::Static, "当前过程: -1", 193, 28, 80, 8, kLabel},
+    {IDC_SIM_PREVIOUS, CtlClass::Static, "上一过程: -1", 276, 28, 80, 8, kLabel},
+    {IDC_STATIC, CtlClass::Static, "程序项（▶ 当前过程）:", 7, 42, 120, 8, kLabel},
+    {IDC_SIM_ITEMS, CtlClass::ListView, nullptr, 7, 52, 230, 80,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL},
+    {IDC_STATIC, CtlClass::Static, "寄存器（勾选的画在右侧，双击数值可改写）:", 7, 137, 230, 8, kLabel},
+    {IDC_SIM_REGISTERS, CtlClass::ListView, nullptr, 7, 147, 230, 150,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_SIM_ADD_TYPE, CtlClass::ComboBox, nullptr, 7, 302, 36, 60, kDropList},
+    {IDC_SIM_ADD_ADDRESS, CtlClass::Edit, nullptr, 47, 302, 80, 13, kEntry},
+    {IDC_SIM_ADD, CtlClass::Button, "添加", 131, 301, 40, 14, kPush},
+    {IDC_SIM_REMOVE, CtlClass::Button, "删除", 175, 301, 40, 14, kPush},
+    {IDC_SIM_PLOT, CtlClass::Plot, "勾选寄存器以绘图", 244, 42, 309, 273, kChild | WS_TABSTOP},
+};
+
+const DialogInitEntry kSimulatorInit[] = {
+    {IDC_SIM_SPEED, "实时"}, {IDC_SIM_SPEED, "×10"}, {IDC_SIM_SPEED, "最快"},
+    {IDC_SIM_ADD_TYPE, "S16"}, {IDC_SIM_ADD_TYPE, "U16"}, {IDC_SIM_ADD_TYPE, "S32"},
+    {IDC_SIM_ADD_TYPE, "U32"}, {IDC_SIM_ADD_TYPE, "FP32"},
+};
+
+const DialogTemplate kSimulator{
+    IDD_SIMULATOR, 0, 0, 560, 322, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "模拟运行", kFont, 9,
+    kSimulatorItems, Count(kSimulatorItems), kSimulatorInit, Count(kSimulatorInit)};
 // ------------------------------------------------------------ 135: program check
 
 const DialogItem kCheckItems[] = {
@@ -215,7 +252,7 @@ const DialogTemplate kGraph{
     kGraphItems, Count(kGraphItems), nullptr, 0};
 
 const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
-                                            &kCheck, &kXref,   &kRecovery, &kGraph};
+                                            &kCheck, &kXref,  &kRecovery,  &kGraph,     &kSimulator};
 
 }  // namespace
 

@@ -111,6 +111,28 @@ constexpr UINT ID_PROGRAM_CHECK = 32784;
 constexpr UINT ID_PROGRAM_GRAPH = 32786;
 constexpr UINT ID_APP_ABOUT = 32790;
 
+// The simulator window, its shortcut table and its controls.
+constexpr int IDD_SIMULATOR = 160;
+constexpr int IDR_SIMULATOR_KEYS = 210;
+
+constexpr int IDC_SIM_STEP = 2001;
+constexpr int IDC_SIM_RUN = 2002;
+constexpr int IDC_SIM_RESET = 2003;
+constexpr int IDC_SIM_RUN_TO_CHANGE = 2004;
+constexpr int IDC_SIM_SPEED = 2005;
+constexpr int IDC_SIM_EXPORT = 2006;
+constexpr int IDC_SIM_PASS = 2010;
+constexpr int IDC_SIM_TIME = 2011;
+constexpr int IDC_SIM_CURRENT = 2012;
+constexpr int IDC_SIM_PREVIOUS = 2013;
+constexpr int IDC_SIM_ITEMS = 2020;
+constexpr int IDC_SIM_REGISTERS = 2021;
+constexpr int IDC_SIM_ADD_TYPE = 2022;
+constexpr int IDC_SIM_ADD_ADDRESS = 2023;
+constexpr int IDC_SIM_ADD = 2024;
+constexpr int IDC_SIM_REMOVE = 2025;
+constexpr int IDC_SIM_PLOT = 2030;
+
 // The main list's context menu: where-used of the item, and of each of its
 // registers (one ID per register, from the first).
 constexpr UINT ID_ITEM_XREF = 33000;

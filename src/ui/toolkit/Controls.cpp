@@ -9,18 +9,24 @@
 #include <QPlainTextEdit>
 
 #include "ui/toolkit/CodeView.h"
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include "ui/toolkit/PlotView.h"
+
 #include <algorithm>
 
+#include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
 
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kColumnFormatRole = Qt::UserRole + 1;
+constexpr int kColumnEditableRole = Qt::UserRole + 2;
 
 Qt::Alignment AlignmentOfFormat(int nFormat) {
     switch (nFormat & LVCFMT_JUSTIFYMASK) {
@@ -307,6 +313,98 @@ std::string CListBox::GetText(int nIndex) const {
 namespace {
 QTreeWidget* Tree(QWidget* w) { return qobject_cast<QTreeWidget*>(w); }
 
+constexpr const char* kPropEditorLoaded = "tavrinEditorLoaded";
+
+// Edit boxes for the cells of a list view's editable columns; the typed
+// text goes to the list's owner, which decides whether the cell takes it.
+class CCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CCellDelegate(QTreeWidget* pTree) : QStyledItemDelegate(pTree), m_pTree(pTree) {}
+
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        if (!m_pTree->headerItem()->data(index.column(), kColumnEditableRole).toBool())
+            return nullptr;
+        auto* pEdit = new QLineEdit(pParent);
+        pEdit->setFrame(false);
+        return pEdit;
+    }
+    void setEditorData(QWidget* pEditor, const QModelIndex& index) const override {
+        // A cell whose text changes while the box is open (a value shown
+        // live) must not overwrite what the user is typing.
+        if (pEditor->property(kPropEditorLoaded).toBool())
+            return;
+        pEditor->setProperty(kPropEditorLoaded, true);
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pEditor)) {
+            pEdit->setText(index.data(Qt::DisplayRole).toString());
+            pEdit->selectAll();
+        }
+    }
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override {
+        auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
+        CWnd* pList = CWnd::FromWidget(m_pTree);
+        if (!pEdit || !pList)
+            return;
+        const std::string strText = FromQt(pEdit->text());
+        NMLVDISPINFO info{};
+        info.hdr = {m_pTree, static_cast<UINT_PTR>(pList->GetDlgCtrlID()), LVN_ENDLABELEDIT};
+        info.item.mask = LVIF_TEXT;
+        info.item.iItem = index.row();
+        info.item.iSubItem = index.column();
+        info.item.pszText = strText.c_str();
+        info.item.cchTextMax = static_cast<int>(strText.size());
+        CWnd* pOwner = pList->GetParent();
+        const auto* pDialog = dynamic_cast<const CDialog*>(pOwner);
+        if (!pOwner || (pDialog && pDialog->IsEnded()))
+            return;
+        if (pOwner->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info)))
+            pModel->setData(index, pEdit->text(), Qt::DisplayRole);
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        auto* pEditor = qobject_cast<QWidget*>(pObject);
+        if (pEditor && pEvent->type() == QEvent::KeyPress) {
+            const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+            // Enter and Esc end the edit and stop there: the dialog must not
+            // take them for its default button or for closing.
+            if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+                emit commitData(pEditor);
+                emit closeEditor(pEditor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+            if (nKey == Qt::Key_Escape) {
+                emit closeEditor(pEditor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(pObject, pEvent);
+    }
+
+private:
+    QTreeWidget* m_pTree;
+};
+
+bool HasEditableColumn(const QTreeWidget* t) {
+    return t->property("tavrinHasEditable").toBool();
+}
+
+// The flags a new or changed row needs for check boxes and cell editing.
+void ApplyRowFlags(QTreeWidget* t, QTreeWidgetItem* pItem, DWORD dwExStyle) {
+    Qt::ItemFlags flags = pItem->flags();
+    flags.setFlag(Qt::ItemIsUserCheckable, (dwExStyle & LVS_EX_CHECKBOXES) != 0);
+    flags.setFlag(Qt::ItemIsEditable, HasEditableColumn(t));
+    const QSignalBlocker block(t);
+    pItem->setFlags(flags);
+    if (dwExStyle & LVS_EX_CHECKBOXES) {
+        if (!pItem->data(0, Qt::CheckStateRole).isValid()) {
+            pItem->setCheckState(0, Qt::Unchecked);
+            pItem->setData(0, kRoleCheckSeen, false);
+        }
+    } else if (pItem->data(0, Qt::CheckStateRole).isValid()) {
+        pItem->setData(0, Qt::CheckStateRole, QVariant());
+    }
+}
+
 int ColumnFormat(const QTreeWidget* t, int nCol) {
     return t->headerItem()->data(nCol, kColumnFormatRole).toInt();
 }
@@ -416,6 +514,7 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UIN
     pItem->setData(0, kItemDataRole,
                    QVariant::fromValue<qulonglong>((nMask & LVIF_PARAM) ? static_cast<qulonglong>(lParam) : 0));
     t->insertTopLevelItem(nAt, pItem);
+    ApplyRowFlags(t, pItem, GetExtendedStyle());
     if (nMask & LVIF_STATE)
         SetItemState(nAt, nState, nStateMask);
     return nAt;
@@ -568,5 +667,93 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     // Rows are always selected whole; full-row selection also makes the
     // focus frame span every column.
     t->setAllColumnsShowFocus((dwNewStyle & LVS_EX_FULLROWSELECT) != 0);
+    if ((dwOld ^ dwNewStyle) & LVS_EX_CHECKBOXES)
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            ApplyRowFlags(t, t->topLevelItem(r), dwNewStyle);
     return dwOld;
+}
+
+BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || !(GetExtendedStyle() & LVS_EX_CHECKBOXES))
+        return FALSE;
+    const QSignalBlocker block(t);
+    pItem->setCheckState(0, bCheck ? Qt::Checked : Qt::Unchecked);
+    pItem->setData(0, kRoleCheckSeen, bCheck != FALSE);
+    t->viewport()->update();
+    return TRUE;
+}
+
+BOOL CListCtrl::GetCheck(int nItem) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    return pItem && (GetExtendedStyle() & LVS_EX_CHECKBOXES) && pItem->checkState(0) == Qt::Checked;
+}
+
+void CListCtrl::SetColumnEditable(int nCol, BOOL bEditable) {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t || nCol < 0 || nCol >= GetColumnCount())
+        return;
+    if (!dynamic_cast<CCellDelegate*>(t->itemDelegate()))
+        t->setItemDelegate(new CCellDelegate(t));
+    t->headerItem()->setData(nCol, kColumnEditableRole, bEditable != FALSE);
+    bool bAny = false;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        bAny = bAny || t->headerItem()->data(c, kColumnEditableRole).toBool();
+    t->setProperty("tavrinHasEditable", bAny);
+    t->setEditTriggers(bAny ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed)
+                            : QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < t->topLevelItemCount(); ++r)
+        ApplyRowFlags(t, t->topLevelItem(r), GetExtendedStyle());
+}
+
+BOOL CListCtrl::IsColumnEditable(int nCol) const {
+    const QTreeWidget* t = Tree(m_pWidget);
+    return t && nCol >= 0 && nCol < GetColumnCount() && t->headerItem()->data(nCol, kColumnEditableRole).toBool();
+}
+
+BOOL CListCtrl::EditCell(int nItem, int nSubItem) {
+    QTreeWidget* t = Tree(m_pWidget);
+    QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
+    if (!pItem || !IsColumnEditable(nSubItem))
+        return FALSE;
+    t->setCurrentItem(pItem, nSubItem);
+    t->editItem(pItem, nSubItem);
+    return GetCellEditor() != nullptr;
+}
+
+QWidget* CListCtrl::GetCellEditor() const {
+    QTreeWidget* t = Tree(m_pWidget);
+    if (!t)
+        return nullptr;
+    for (QLineEdit* pEdit : t->viewport()->findChildren<QLineEdit*>())
+        if (pEdit->isVisible() || !pEdit->isHidden())
+            return pEdit;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- CPlotCtrl
+
+BOOL CPlotCtrl::AcceptsWidget(const QWidget* pWidget) const {
+    return qobject_cast<const CPlotView*>(pWidget) != nullptr;
+}
+
+CPlotView* CPlotCtrl::GetView() const {
+    return qobject_cast<CPlotView*>(m_pWidget);
+}
+
+void CPlotCtrl::SetSource(const CPlotSource* pSource) {
+    if (CPlotView* pView = GetView())
+        pView->SetSource(pSource);
+}
+
+void CPlotCtrl::SetSampleSeconds(double dSeconds) {
+    if (CPlotView* pView = GetView())
+        pView->SetSampleSeconds(dSeconds);
+}
+
+void CPlotCtrl::Refresh() {
+    if (CPlotView* pView = GetView())
+        pView->update();
 }

@@ -8,6 +8,9 @@
 
 #include "ui/toolkit/Wnd.h"
 
+class CPlotSource;
+class CPlotView;
+
 class CButton : public CWnd {
 protected:
     BOOL AcceptsWidget(const QWidget* pWidget) const override;
@@ -111,6 +114,37 @@ public:
     UINT GetSelectedCount() const;
     DWORD GetExtendedStyle() const;
     DWORD SetExtendedStyle(DWORD dwNewStyle);  // the previous style
+
+    // With LVS_EX_CHECKBOXES every row has a check box in its first cell. A
+    // change by the user arrives as LVN_ITEMCHANGED with the state image
+    // bits (LVIS_STATEIMAGEMASK); SetCheck itself sends nothing.
+    BOOL SetCheck(int nItem, BOOL bCheck = TRUE);
+    BOOL GetCheck(int nItem) const;
+    // The cells of an editable column open an edit box on a double click or
+    // F2. The typed text arrives as LVN_ENDLABELEDIT (NMLVDISPINFO) when the
+    // user presses Enter or leaves the box; the cell keeps it when the
+    // handler sets *pResult to TRUE. Esc cancels without a notification.
+    void SetColumnEditable(int nCol, BOOL bEditable = TRUE);
+    BOOL IsColumnEditable(int nCol) const;
+    // Opens a cell's edit box as a double click would; FALSE when the
+    // column is not editable or the cell does not exist.
+    BOOL EditCell(int nItem, int nSubItem);
+    // The open edit box of a cell, or nullptr.
+    QWidget* GetCellEditor() const;
+
+protected:
+    BOOL AcceptsWidget(const QWidget* pWidget) const override;
+};
+
+// A time plot (CPlotView) of the series its source gives.
+class CPlotCtrl : public CWnd {
+public:
+    // The source must outlive the control's window, or be set to nullptr.
+    void SetSource(const CPlotSource* pSource);
+    void SetSampleSeconds(double dSeconds);
+    // Draws the source's current data at the next paint.
+    void Refresh();
+    CPlotView* GetView() const;
 
 protected:
     BOOL AcceptsWidget(const QWidget* pWidget) const override;

@@ -17,6 +17,7 @@
 #include "ui/toolkit/CodeView.h"
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -29,8 +30,10 @@
 
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
+#include "ui/toolkit/AccelTemplate.h"
 #include "ui/toolkit/MenuTemplate.h"
 #include "ui/toolkit/ListView.h"
+#include "ui/toolkit/PlotView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
@@ -548,6 +551,7 @@ std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass) {
     case CtlClass::ComboBox: return std::make_unique<CComboBox>();
     case CtlClass::ListBox: return std::make_unique<CListBox>();
     case CtlClass::ListView: return std::make_unique<CListCtrl>();
+    case CtlClass::Plot: return std::make_unique<CPlotCtrl>();
     }
     return std::make_unique<CWnd>();
 }
@@ -671,6 +675,12 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
         p->setFrameShape((s & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
         return p;
     }
+    case CtlClass::Plot: {
+        auto* p = new CPlotView(pDialog);
+        if (item.pszText)
+            p->SetEmptyText(QString::fromUtf8(item.pszText));
+        return p;
+    }
     }
     return new QWidget(pDialog);
 }
@@ -704,6 +714,18 @@ BOOL CDialog::CreateFromTemplate() {
         m_nClientTop = m_pMenuBar->sizeHint().height();
         m_pMenuBar->setGeometry(0, 0, client.width(), m_nClientTop);
         d->setProperty(kPropClientTop, m_nClientTop);
+    }
+    if (const AccelTemplate* pAccel = m_nAccelId ? FindAccelTemplate(m_nAccelId) : nullptr) {
+        for (int i = 0; i < pAccel->nEntries; ++i) {
+            const AccelEntry& entry = pAccel->pEntries[i];
+            auto* pShortcut = new QShortcut(QKeySequence(QString::fromUtf8(entry.pszKey)), d);
+            pShortcut->setContext(Qt::WindowShortcut);
+            const UINT nId = entry.nId;
+            QObject::connect(pShortcut, &QShortcut::activated, d, [this, nId] {
+                if (!m_bEnded)
+                    SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+            });
+        }
     }
     d->resize(client.width(), client.height() + m_nClientTop);
     ApplyStyle(0, WidgetStyle(d));

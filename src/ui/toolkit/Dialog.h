@@ -83,6 +83,8 @@ public:
     void SetMenuCommandText(UINT nId, const char* pszText);  // shortcut part kept
     std::string GetMenuCommandText(UINT nId) const;
     QMenuBar* GetMenuBarWidget() const { return m_pMenuBar; }
+    // Keyboard shortcuts from a shortcut table; set before DoModal.
+    void SetAcceleratorResource(int nAccelId) { m_nAccelId = nAccelId; }
     QAction* FindMenuAction(UINT nId) const;
 
     // Installs a runner and gives the previous one back; an empty function
@@ -117,6 +119,7 @@ private:
     int m_nLastCx = -1;
     int m_nLastCy = -1;
     int m_nMenuId = 0;
+    int m_nAccelId = 0;
     QMenuBar* m_pMenuBar = nullptr;
     int m_nClientTop = 0;  // height of the menu bar
 };

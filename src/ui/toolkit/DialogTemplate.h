@@ -13,6 +13,7 @@ enum class CtlClass {
     ComboBox,  // drop-down list
     ListBox,
     ListView,  // report list view
+    Plot,      // time plot of sampled series (CPlotView)
 };
 
 struct DialogItem {
@@ -43,5 +44,5 @@ struct DialogTemplate {
     int nInit;
 };
 
-// The program's own templates (100, 102, 129, 131, 133); nullptr for others.
+// The program's own templates (100, 102, 129, 131, 133, 135, 136, 137, 150, 160); nullptr for others.
 const DialogTemplate* FindDialogTemplate(int nId);

@@ -68,6 +68,9 @@ extern const char* const kPropColumns;
 // On a window with a menu bar: the bar's height, where the client area starts.
 extern const char* const kPropClientTop;
 int ClientTopOf(const QWidget* pWidget);
+// On a list view row's first cell: the check state last reported, so that
+// only a change by the user is notified.
+constexpr int kRoleCheckSeen = Qt::UserRole + 3;
 
 DWORD WidgetStyle(const QWidget* pWidget);
 // A line or multi-line edit box, or the code view.

@@ -127,6 +127,7 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_TIMER = 0x0113;
 
 // WM_SIZE kinds.
 constexpr UINT SIZE_RESTORED = 0;
@@ -144,6 +145,41 @@ constexpr UINT LBN_DBLCLK = 2;
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-176);
+
+// List view rows: the check box is state image 1 (clear) or 2 (checked).
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+
+// LVN_ITEMCHANGED.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;  // LVIF_STATE
+    LPARAM lParam;
+};
+
+struct LVITEM {
+    UINT mask;
+    int iItem;
+    int iSubItem;
+    UINT state;
+    UINT stateMask;
+    const char* pszText;  // UTF-8
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
+
+// LVN_ENDLABELEDIT: item.pszText is the text typed, nullptr when cancelled.
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    LVITEM item;
+};
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
@@ -221,6 +257,8 @@ constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F5 = 0x74;
+constexpr UINT VK_F10 = 0x79;
 
 // Control error results.
 constexpr int CB_ERR = -1;

@@ -15,6 +15,8 @@
 
 #include "ui/toolkit/CodeView.h"
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -93,6 +95,31 @@ CWndHook::CWndHook(CWnd* pWnd) : m_pWnd(pWnd) {
         connect(pLine, &QLineEdit::textChanged, this, [this] { Notify(EN_CHANGE); });
     } else if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget)) {
         connect(pText, &QPlainTextEdit::textChanged, this, [this] { Notify(EN_CHANGE); });
+    } else if (auto* pTree = qobject_cast<QTreeWidget*>(pWidget)) {
+        connect(pTree, &QTreeWidget::itemChanged, this, [this, pTree](QTreeWidgetItem* pItem, int nColumn) {
+            // Any change of a row's data comes here; only a check box the
+            // user turned is news.
+            const QVariant state = pItem->data(0, Qt::CheckStateRole);
+            if (nColumn != 0 || !state.isValid())
+                return;
+            const bool bChecked = pItem->checkState(0) == Qt::Checked;
+            if (pItem->data(0, kRoleCheckSeen).toBool() == bChecked)
+                return;
+            {
+                const QSignalBlocker block(pTree);
+                pItem->setData(0, kRoleCheckSeen, bChecked);
+            }
+            CWnd* pParent = m_pWnd->GetParent();
+            if (!pParent || ParentEnded(pParent))
+                return;
+            NMLISTVIEW info{};
+            info.hdr = {pTree, static_cast<UINT_PTR>(m_pWnd->GetDlgCtrlID()), LVN_ITEMCHANGED};
+            info.iItem = pTree->indexOfTopLevelItem(pItem);
+            info.uChanged = LVIF_STATE;
+            info.uNewState = INDEXTOSTATEIMAGEMASK(bChecked ? 2 : 1);
+            info.uOldState = INDEXTOSTATEIMAGEMASK(bChecked ? 1 : 2);
+            pParent->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+        });
     }
 }
 
@@ -533,6 +560,36 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
     return dx.m_bFailed ? FALSE : TRUE;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse) {
+    if (!m_pWidget || nIDEvent == 0)
+        return 0;
+    std::unique_ptr<QTimer>& pTimer = m_timers[nIDEvent];
+    if (!pTimer) {
+        pTimer = std::make_unique<QTimer>();
+        QObject::connect(pTimer.get(), &QTimer::timeout, [this, nIDEvent] {
+            // A window that is gone, or a dialog that has ended, gets no more ticks.
+            const auto* pDialog = dynamic_cast<const CDialog*>(this);
+            if (!m_pWidget || (pDialog && pDialog->IsEnded())) {
+                KillTimer(nIDEvent);
+                return;
+            }
+            SendMessage(WM_TIMER, nIDEvent, 0);
+        });
+    }
+    pTimer->start(static_cast<int>(nElapse));
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+    auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    // Not deleted here: this may run inside the timer's own signal.
+    const bool bActive = it->second->isActive();
+    it->second->stop();
+    return bActive ? TRUE : FALSE;
 }
 
 void CWnd::MapCommand(UINT nId, UINT nCode, std::function<void()> fn) {

@@ -13,6 +13,7 @@
 
 class QWidget;
 class QEvent;
+class QTimer;
 class CDataExchange;
 class CWndHook;
 class CWnd;
@@ -116,6 +117,12 @@ public:
 
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
+    // Sends WM_TIMER with the ID every nElapse milliseconds while the window
+    // is there; 0 is each turn of the event loop. Setting an ID again
+    // restarts it with the new period.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
     // Runs the message through this window's message map; what the map does
     // not handle goes to the default processing.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -178,6 +185,7 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_ownedChildren;
     std::unique_ptr<CWndHook> m_pHook;
     std::unique_ptr<CMenu> m_pSystemMenu;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
     HICON m_hIconBig = nullptr;
     HICON m_hIconSmall = nullptr;
     QEvent* m_pPendingKeyEvent = nullptr;
@@ -222,6 +230,11 @@ protected:                    \
     MapMessage(WM_SYSCOMMAND, [this](WPARAM wParam, LPARAM lParam) -> LRESULT { \
         OnSysCommand(static_cast<UINT>(wParam), lParam);                       \
         return 0;                                                              \
+    });
+#define ON_WM_TIMER()                                                     \
+    MapMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {        \
+        OnTimer(static_cast<UINT_PTR>(wParam));                           \
+        return 0;                                                         \
     });
 #define ON_WM_KEYDOWN()                                                                \
     MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {           \

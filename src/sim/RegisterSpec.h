@@ -1,0 +1,17 @@
+#pragma once
+
+// A register as the user names it, "TYPE:ADDRESS": the address in
+// hexadecimal (0x0100), decimal, or NAME[+OFFSET] of the register table.
+
+#include <string>
+
+#include "model/RegisterTable.h"
+#include "sim/Simulator.h"
+
+// False with a Chinese message when the text names no register.
+bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+                       std::string& error);
+
+// The register table's name of an address: "SPD", "SPD+1" inside a run of
+// addresses; "" when no entry holds it. *pComment receives the entry's comment.
+std::string NameRegister(const CRegisterTable& table, uint16_t wAddress, std::string* pComment);

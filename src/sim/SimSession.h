@@ -1,0 +1,140 @@
+#pragma once
+
+// The simulator window's logic, free of any window: one run of the program
+// with its state (stopped, running, running until the procedure changes),
+// its speed, the watched registers and what the run has recorded. The
+// window shows this state and passes the user's commands on; the passes
+// run here, in batches the window asks for once per turn of its event loop.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/RegisterTable.h"
+#include "sim/SimHistory.h"
+#include "sim/Simulator.h"
+
+class CProgramStore;
+
+enum SimSpeed {
+    SIM_SPEED_REALTIME,  // one pass per millisecond of wall time
+    SIM_SPEED_TIMES_10,  // ten passes per millisecond
+    SIM_SPEED_FASTEST,   // as many passes as a batch's time allows
+};
+
+enum SimRunState {
+    SIM_STOPPED,
+    SIM_RUNNING,
+    SIM_RUNNING_TO_CHANGE,  // stops once g_nCurProcID differs from its value at the start
+};
+
+struct CWatchedRegister {
+    CRegisterView view;
+    std::string strName;     // from the register table ("SPD+1"), "" when it has none
+    std::string strComment;
+    bool bPlotted = false;
+};
+
+class CSimSession {
+public:
+    // Milliseconds of wall time, from any fixed start.
+    using Clock = std::function<double()>;
+
+    // How long one batch of 最快 may run before the window gets its turn.
+    static constexpr double kFastestBatchMs = 10;
+    // At most this much wall time is caught up after the window was held up.
+    static constexpr double kMaxCatchUpMs = 100;
+    static constexpr int kPlottedAtStart = 8;
+    // Only plotted registers are recorded, each ten minutes deep; this many
+    // at most, so that a program with hundreds of registers stays small.
+    static constexpr int kMaxPlotted = 16;
+
+    CSimSession();
+    ~CSimSession();
+
+    // Compiles the program; false with the refusal (every place C refuses,
+    // one per line). Watches every register the program uses and resets.
+    bool Load(const CProgramStore& store, const CRegisterTable& table, const CSimSettings& settings,
+              std::string* pMessage);
+
+    // Back to before pass 0: registers 0, writes and records forgotten, the
+    // watched registers kept; the run stops.
+    void Reset();
+    // Runs the next pass; false on a fault (the run stops).
+    bool Step();
+    void Run();
+    void RunToProcedureChange();
+    void Pause();
+    SimRunState GetRunState() const { return m_nRunState; }
+    bool IsRunning() const { return m_nRunState != SIM_STOPPED; }
+    void SetSpeed(SimSpeed nSpeed);
+    SimSpeed GetSpeed() const { return m_nSpeed; }
+    void SetClock(Clock clock);
+    // Runs the passes due now at the speed; the passes it ran. A fault or,
+    // running to a change, the change stops the run.
+    int Tick();
+
+    // The pass Step runs next; the last one run is GetNextPass() - 1.
+    int GetNextPass() const { return m_sim.GetNextPass(); }
+    // Simulated time after the last pass: pass × 1 ms (0 before pass 0).
+    double GetSimulatedSeconds() const;
+    int GetCurrentProcId() const { return m_sim.GetCurrentProcId(); }
+    int GetLastProcId() const { return m_sim.GetLastProcId(); }
+    bool HasFault() const { return m_sim.GetFault() != nullptr; }
+    // The core's description of the fault: pass, item, statement, message.
+    std::string GetFaultMessage() const;
+
+    const std::vector<CWatchedRegister>& GetWatched() const { return m_listWatched; }
+    // TYPE and the address as the command line takes it (0x0100, 256,
+    // SPD+1); refused with a message for an unknown or a watched register.
+    bool AddWatch(RegType type, const std::string& strAddress, std::string* pError);
+    void RemoveWatch(int nIndex);
+    // False (nothing changes) for a register beyond kMaxPlotted. A register
+    // plotted again is recorded from the next pass on.
+    bool SetPlotted(int nIndex, bool bPlotted);
+    int GetPlottedCount() const;
+    // The value as the CSV writes it.
+    std::string FormatValue(int nIndex) const;
+    // Writes a value typed by the user; the next pass reads it. Refused with
+    // a message when the text is no value of the register's type.
+    bool WriteValue(int nIndex, const std::string& strText, std::string* pError);
+
+    // Series i of the history is watched register i; only plotted ones
+    // are recorded.
+    const CSimHistory& GetHistory() const { return m_history; }
+    // The CSV of `tavrin simulate` for the passes run so far, the watched
+    // registers as --watch, the user's writes as --set: the run is replayed
+    // from the start, so passes older than the history count too.
+    std::string ExportCsv() const;
+
+    const CSimulator& GetSimulator() const { return m_sim; }
+
+private:
+    struct CWrite {
+        CRegisterView view;
+        uint32_t nBits;
+        int nBeforePass;  // made when this pass was next
+    };
+
+    void Record();
+    double ReadValue(const CRegisterView& view) const;
+    bool StepAndRecord();
+
+    CSimulator m_sim;
+    // A second compiled copy for the export's replay.
+    std::unique_ptr<CSimulator> m_pReplay;
+    CRegisterTable m_table;
+    std::vector<CWatchedRegister> m_listWatched;
+    std::vector<CWrite> m_listWrites;
+    CSimHistory m_history;
+    std::vector<double> m_values;  // one pass's values, reused
+
+    SimRunState m_nRunState = SIM_STOPPED;
+    SimSpeed m_nSpeed = SIM_SPEED_REALTIME;
+    Clock m_clock;
+    double m_dRunStartMs = 0;     // wall time the paced run counts from
+    int64_t m_nPacedPasses = 0;   // passes run since then
+    int m_nChangeFrom = -1;       // g_nCurProcID when running to a change began
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "sim/SimSession.h"
+#include "ui/toolkit/Controls.h"
+#include "ui/toolkit/Dialog.h"
+
+class CSessionPlotSource;
+
+// The simulator window: runs the program of the main window on a loaded
+// session and shows it. The session runs the passes; this window passes
+// the commands on, asks for a batch per timer tick and shows the state.
+class CSimulatorDlg : public CDialog {
+public:
+    CSimulatorDlg(CSimSession& session, const CProgramStore& store, const CRegisterTable& table,
+                  CWnd* pParent = nullptr);
+    ~CSimulatorDlg() override;
+
+    // Called with g_nCurProcID after every pass the user steps and every
+    // batch a run makes, for a window that marks the current procedure.
+    std::function<void(int)> m_fnOnProcedure;
+
+    CListCtrl m_items;
+    CListCtrl m_registers;
+    CComboBox m_speed;
+    CComboBox m_addType;
+    CPlotCtrl m_plot;
+
+    void OnStep();
+    void OnRunPause();
+    void OnReset();
+    void OnRunToChange();
+    void OnSpeedChange();
+    void OnExport();
+    void OnAddRegister();
+    void OnRemoveRegisters();
+
+    // The row of the items list that holds the current procedure, or -1.
+    int GetMarkedItemRow() const { return m_nMarkedRow; }
+    CSimSession& GetSession() { return m_session; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillItems();
+    void FillRegisters();
+    // Shows the session's state in every control.
+    void ShowState();
+    void StartTimer();
+    void StopTimer();
+    // After passes have run: the state, and the fault if one stopped them.
+    void AfterPasses();
+
+    CSimSession& m_session;
+    const CProgramStore& m_store;
+    const CRegisterTable& m_table;
+    std::unique_ptr<CSessionPlotSource> m_pPlotSource;
+    int m_nMarkedRow = -1;
+    bool m_bTimerOn = false;
+    bool m_bFaultShown = false;
+};

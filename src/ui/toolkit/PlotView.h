@@ -1,0 +1,93 @@
+#pragma once
+
+// A plot of numbered samples over time, drawn by hand: one lane per series
+// with a step line and its own scale that follows the data in view, a
+// legend, a time axis in seconds, and a strip under the lanes that shows a
+// state (an ID) over time. Each pixel column draws the lowest and highest
+// value of its samples, asked of the source, so the cost of a frame follows
+// the width of the plot, not the number of samples.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+// What the plot asks of its data. Samples are numbered; the source keeps
+// [GetBeginSample(), GetEndSample()).
+class CPlotSource {
+public:
+    struct Span {
+        double dMin = 0;  // finite values only; dMin > dMax when none
+        double dMax = -1;
+        double dFirst = 0;
+        double dLast = 0;
+        bool bAny = false;  // any sample in the stretch at all
+    };
+
+    virtual ~CPlotSource() = default;
+    virtual int GetSeriesCount() const = 0;
+    virtual std::string GetSeriesName(int nSeries) const = 0;
+    virtual int64_t GetBeginSample() const = 0;
+    virtual int64_t GetEndSample() const = 0;
+    // Samples [nBegin, nEnd) of a series.
+    virtual Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const = 0;
+    // The strip's state over samples [nBegin, nEnd); no strip when the
+    // title is empty.
+    virtual std::string GetStripTitle() const { return std::string(); }
+    virtual Span GetStripSpan(int64_t, int64_t) const { return Span(); }
+};
+
+class CPlotView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CPlotView(QWidget* pParent = nullptr);
+
+    void SetSource(const CPlotSource* pSource);
+    const CPlotSource* GetSource() const { return m_pSource; }
+    // Seconds from one sample to the next (0.001 by default).
+    void SetSampleSeconds(double dSeconds);
+    // The text shown while there is no series.
+    void SetEmptyText(const QString& text);
+
+    // Following, the view shows every kept sample and grows with them;
+    // zoom and pan fix it until FollowData is called again.
+    void FollowData();
+    bool IsFollowing() const { return m_bFollow; }
+    // Zooms the time axis by the factor (> 1 shows less) around a sample.
+    void ZoomTime(double dFactor, double dAtSample);
+    void PanTime(double dSamples);
+    // The samples in view: [begin, begin + span).
+    double GetViewBegin() const;
+    double GetViewSpan() const;
+    void SetView(double dBegin, double dSpan);
+
+    // The fixed colour of a series.
+    static QColor SeriesColor(int nSeries);
+    // Where the lanes are drawn, inside the widget.
+    QRect GetLanesRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    void ClampView();
+    int LegendHeight() const;
+    int StripHeight() const;
+    double SampleAtX(int x) const;
+
+    const CPlotSource* m_pSource = nullptr;
+    double m_dSampleSeconds = 0.001;
+    QString m_strEmpty;
+    bool m_bFollow = true;
+    double m_dBegin = 0;
+    double m_dSpan = 1000;
+    bool m_bDragging = false;
+    int m_nDragX = 0;
+    double m_dDragBegin = 0;
+};

@@ -1,0 +1,375 @@
+// The simulator window, driven like a user: opened from the main window
+// on the example program, stepped, run, edited, reset, exported.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "../translate/translate_test_support.h"
+#include "main_window_test_support.h"
+#include "toolkit_test_support.h"
+#include "ui/SimulatorDlg.h"
+#include "ui/res/Resource.h"
+#include "ui/toolkit/PlotView.h"
+
+namespace {
+
+constexpr int kColValue = 4;
+
+class SimulatorWindowTest : public MainWindowTest {
+protected:
+    // Opens the simulator from the main window with the files; body drives it.
+    void Simulate(const std::vector<std::string>& files, const std::function<void(CSimulatorDlg&)>& body)
+    {
+        Run(files, [&](CMainDlg& main) {
+            m_pMain = &main;
+            m_storeBefore = StoreBytes(main);
+            QueueModalHook([&](CDialog& d) { body(static_cast<CSimulatorDlg&>(d)); });
+            main.OnSimulate();
+            // Simulating never changes the program.
+            EXPECT_FALSE(main.m_bModified);
+            EXPECT_EQ(StoreBytes(main), m_storeBefore);
+        });
+    }
+    void SimulateExample(const std::function<void(CSimulatorDlg&)>& body)
+    {
+        Simulate({Example("demo.prg"), Example("registers.ini")}, body);
+    }
+
+    static std::string Text(CSimulatorDlg& dlg, int nId) { return dlg.GetDlgItem(nId)->GetWindowText(); }
+    static int RowOf(CSimulatorDlg& dlg, const std::string& strAddress, const std::string& strType)
+    {
+        for (int i = 0; i < dlg.m_registers.GetItemCount(); ++i)
+            if (dlg.m_registers.GetItemText(i, 0) == strAddress && dlg.m_registers.GetItemText(i, 3) == strType) return i;
+        return -1;
+    }
+    static std::string Value(CSimulatorDlg& dlg, const std::string& strAddress, const std::string& strType)
+    {
+        return dlg.m_registers.GetItemText(RowOf(dlg, strAddress, strType), kColValue);
+    }
+    // Types a new value into a register's value cell and presses Enter.
+    static void EditValue(CSimulatorDlg& dlg, int nRow, const std::string& strText)
+    {
+        ASSERT_GE(nRow, 0);
+        ASSERT_TRUE(dlg.m_registers.EditCell(nRow, kColValue));
+        QWidget* pEditor = dlg.m_registers.GetCellEditor();
+        ASSERT_NE(pEditor, nullptr);
+        QTest::keyClick(pEditor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pEditor, QString::fromStdString(strText));
+        QTest::keyClick(pEditor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void PressKey(Qt::Key nKey)
+    {
+        QWidget* pFocus = QApplication::focusWidget();
+        ASSERT_NE(pFocus, nullptr);
+        QTest::keyClick(pFocus, nKey);
+    }
+    static bool WaitFor(const std::function<bool()>& condition, int nMs = 3000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < nMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return condition();
+    }
+    std::string WriteProgram(const std::string& strName, const CProgramStore& store)
+    {
+        std::vector<uint8_t> bytes;
+        WriteProgramFile(store, bytes);
+        return Put(strName, bytes);
+    }
+
+    CMainDlg* m_pMain = nullptr;
+    std::vector<uint8_t> m_storeBefore;
+};
+
+}  // namespace
+
+TEST_F(SimulatorWindowTest, SteppingTheExampleShowsTheRegistersAndMarksTheCurrentProcedure)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        EXPECT_EQ(dlg.GetWindowText(), "模拟运行");
+        const std::vector<std::vector<std::string>> want = {
+            {"0x0010", "MODE", "运行模式", "U16", "0"},
+            {"0x0020", "", "", "U16", "0"},
+            {"0x0041", "SPD+1", "速度", "S16", "0"},
+            {"0x0100", "TARGET_POSITION", "目标位置", "S32", "0"},
+        };
+        ASSERT_EQ(dlg.m_registers.GetItemCount(), static_cast<int>(want.size()));
+        for (int r = 0; r < dlg.m_registers.GetItemCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < 5; ++c) row.push_back(dlg.m_registers.GetItemText(r, c));
+            EXPECT_EQ(row, want[static_cast<size_t>(r)]);
+            EXPECT_TRUE(dlg.m_registers.GetCheck(r));
+        }
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 未开始");
+        EXPECT_EQ(dlg.GetMarkedItemRow(), -1);
+        EXPECT_EQ(dlg.m_items.GetItemCount(), static_cast<int>(m_pMain->m_store.GetCount()));
+
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 0: the once procedure
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 0");
+        EXPECT_EQ(Value(dlg, "0x0010", "U16"), "1");
+        PressKey(Qt::Key_F10);
+        PressKey(Qt::Key_F10);
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_TIME), "时间: 0.002 s");
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: -1");
+        EXPECT_EQ(dlg.GetMarkedItemRow(), -1);
+
+        // The engineer switches the mode to 0: the next pass reads it.
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
+        EXPECT_EQ(Value(dlg, "0x0010", "U16"), "0");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 2");
+        PressKey(Qt::Key_F10);
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: 2");
+        EXPECT_EQ(Value(dlg, "0x0100", "S32"), "20000");
+        const int nMarked = dlg.GetMarkedItemRow();
+        ASSERT_GE(nMarked, 0);
+        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 0), "▶");
+        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 1), "2");
+        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 2), "过程");
+        EXPECT_EQ(dlg.GetSession().GetHistory().GetProcIds().GetAt(3), 2);
+
+        // Back to 1: procedure 2 now counts the speed up, pass by pass.
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "1");
+        for (int i = 0; i < 3; ++i) PressKey(Qt::Key_F10);
+        EXPECT_EQ(Value(dlg, "0x0041", "S16"), "3");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "上一过程: 2");
+
+        // A value that does not fit is refused with one message, nothing
+        // written; the box takes the focus from the cell, as a real one does.
+        CScriptedMessageBoxes boxes;
+        boxes.m_fnOnShow = [&](const MessageBoxRequest&) { SetFocusTo(dlg, IDC_SIM_ADD_ADDRESS); };
+        EditValue(dlg, RowOf(dlg, "0x0041", "S16"), "40000");
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_NE(boxes.Last().strText.find("S16"), std::string::npos) << boxes.Last().strText;
+        EXPECT_EQ(Value(dlg, "0x0041", "S16"), "3");
+
+        // Esc closes the window.
+        PressKey(Qt::Key_Escape);
+        EXPECT_TRUE(dlg.IsEnded());
+    });
+}
+
+TEST_F(SimulatorWindowTest, AFaultShowsTheCoresMessageStopsTheRunAndResetStartsAgain)
+{
+    CProgramStore store;
+    // Divides by register 0x0020 every pass; it is 0 until the user writes it.
+    tavrin_test::AddProcedure(store, 0, EXEC_ALWAYS,
+                              {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ),
+                                tavrin_test::T(TK_S16, 100), tavrin_test::T(TK_DIV),
+                                tavrin_test::T(TK_REG_S16, 0x0020)}});
+    const std::string path = WriteProgram("divide.prg", store);
+    Simulate({path}, [&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        CScriptedMessageBoxes boxes;
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_SPEED, SIM_SPEED_FASTEST));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() > 0; }));
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        const std::string& message = boxes.Last().strText;
+        EXPECT_NE(message.find(dlg.GetSession().GetFaultMessage()), std::string::npos) << message;
+        EXPECT_NE(message.find("第 1 遍"), std::string::npos) << message;
+        EXPECT_NE(message.find("过程 0"), std::string::npos) << message;
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 0");
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_SIM_STEP)->IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_SIM_RUN)->IsWindowEnabled());
+        PressKey(Qt::Key_F10);  // nothing more runs
+        PressKey(Qt::Key_F5);
+        QTest::qWait(30);
+        EXPECT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 0");
+
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RESET));
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_SIM_STEP)->IsWindowEnabled());
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 未开始");
+        EditValue(dlg, RowOf(dlg, "0x0020", "S16"), "4");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        EXPECT_EQ(Value(dlg, "0x0010", "S16"), "25");
+        EXPECT_EQ(boxes.GetCount(), 1u);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineForTheSameInputs)
+{
+    std::string strExported, strPasses;
+    const std::string csvPath = TempPath("run.csv");
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");  // after pass 2
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "1");  // after pass 4
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_SPEED, SIM_SPEED_TIMES_10));
+        PressKey(Qt::Key_F5);
+        ASSERT_TRUE(WaitFor([&] { return dlg.GetSession().GetNextPass() > 300; }));
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        strPasses = std::to_string(dlg.GetSession().GetNextPass() - 1);
+
+        CScriptedFileDialogs files;
+        files.QueuePath(csvPath);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_EXPORT));
+        ASSERT_EQ(files.GetCount(), 1u);
+        EXPECT_FALSE(files.Last().bOpenFileDialog);
+        dlg.EndDialog(IDCANCEL);
+    });
+    const std::vector<uint8_t> exported = Bytes(csvPath);
+    ASSERT_FALSE(exported.empty());
+
+    const std::string cliPath = TempPath("cli.csv");
+    QProcess cli;
+    cli.start(QString(TAVRIN_BINARY_DIR) + "/tavrin",
+              {"simulate", QString::fromStdString(Example("demo.prg")), "--registers",
+               QString::fromStdString(Example("registers.ini")), "--passes", QString::fromStdString(strPasses),
+               "--set", "U16:0x0010=0@2", "--set", "U16:MODE=1@4", "-o", QString::fromStdString(cliPath)});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(exported, Bytes(cliPath));
+}
+
+TEST_F(SimulatorWindowTest, FastestRunsInBatchesThatLeaveTheWindowResponsive)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_SPEED, SIM_SPEED_FASTEST));
+        PressKey(Qt::Key_F5);
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
+        // While it runs, other events still get their turn quickly.
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            bool bFired = false;
+            QTimer::singleShot(0, [&] { bFired = true; });
+            ASSERT_TRUE(WaitFor([&] { return bFired; }));
+            EXPECT_LT(clock.elapsed(), 250);
+        }
+        ASSERT_TRUE(WaitFor([&] { return dlg.GetSession().GetNextPass() > 2000; }));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "运行(F5)");
+        const int nPass = dlg.GetSession().GetNextPass();
+        QTest::qWait(30);
+        EXPECT_EQ(dlg.GetSession().GetNextPass(), nPass);
+        // The plot holds every recorded pass.
+        const CPlotSource* pSource = dlg.m_plot.GetView()->GetSource();
+        ASSERT_NE(pSource, nullptr);
+        EXPECT_EQ(pSource->GetEndSample(), nPass);
+        EXPECT_EQ(pSource->GetSeriesCount(), 4);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsAtTheChange)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "暂停");
+        QTest::qWait(50);
+        EXPECT_TRUE(dlg.GetSession().IsRunning());  // MODE 1: nothing changes
+        // F5 pauses this run too, and the button resumes it.
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
+        ASSERT_TRUE(WaitFor([&] { return !dlg.GetSession().IsRunning(); }));
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        EXPECT_EQ(dlg.GetSession().GetHistory().GetProcIds().GetAt(dlg.GetSession().GetNextPass() - 2), -1);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(SimulatorWindowTest, RegistersAreAddedRemovedAndCheckedForThePlot)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CScriptedMessageBoxes boxes;
+        const CPlotSource* pSource = dlg.m_plot.GetView()->GetSource();
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_ADD_TYPE, REG_FP32));
+        ASSERT_TRUE(TypeText(dlg, IDC_SIM_ADD_ADDRESS, "SPD+2"));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_ADD));
+        EXPECT_EQ(boxes.GetCount(), 0u);
+        const int nRow = RowOf(dlg, "0x0042", "FP32");
+        ASSERT_EQ(nRow, 4);
+        EXPECT_EQ(dlg.m_registers.GetItemText(nRow, 1), "SPD+2");
+        EXPECT_EQ(dlg.m_registers.GetItemText(nRow, 2), "速度");
+        EXPECT_EQ(pSource->GetSeriesCount(), 5);
+
+        // An unknown name and a register already listed are refused.
+        for (const char* pszText : {"NOSUCH", "SPD+2"}) {
+            dlg.GetDlgItem(IDC_SIM_ADD_ADDRESS)->SetWindowText(pszText);
+            ASSERT_TRUE(ClickButton(dlg, IDC_SIM_ADD));
+        }
+        ASSERT_EQ(boxes.GetCount(), 2u);
+        EXPECT_NE(boxes.m_calls[0].strText.find("NOSUCH"), std::string::npos);
+        EXPECT_NE(boxes.m_calls[1].strText.find("已在表中"), std::string::npos);
+        EXPECT_EQ(dlg.m_registers.GetItemCount(), 5);
+
+        // The check box decides what is drawn.
+        auto* pTree = static_cast<QTreeWidget*>(dlg.m_registers.GetWidget());
+        pTree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        EXPECT_EQ(pSource->GetSeriesCount(), 4);
+        EXPECT_FALSE(dlg.GetSession().GetWatched()[1].bPlotted);
+
+        for (int i = 0; i < dlg.m_registers.GetItemCount(); ++i) dlg.m_registers.SetItemState(i, 0, LVIS_SELECTED);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_REMOVE));
+        EXPECT_EQ(boxes.GetCount(), 3u);  // nothing selected
+        dlg.m_registers.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+        dlg.m_registers.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_REMOVE));
+        EXPECT_EQ(dlg.m_registers.GetItemCount(), 3);
+        EXPECT_EQ(RowOf(dlg, "0x0042", "FP32"), -1);
+        EXPECT_EQ(RowOf(dlg, "0x0010", "U16"), -1);
+        EXPECT_EQ(dlg.GetSession().GetHistory().GetSeriesCount(), 3);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(SimulatorWindowTest, AProgramThatCRefusesIsNamedAndNoWindowOpens)
+{
+    CProgramStore store;
+    tavrin_test::AddProcedure(store, 4, EXEC_ALWAYS,
+                              {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ), tavrin_test::T(TK_S16, 5),
+                                tavrin_test::T(TK_AND), tavrin_test::T(TK_FP32, 0x3FC00000)}});
+    const std::string path = WriteProgram("float-and.prg", store);
+    Run({path}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        main.OnSimulate();
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_NE(boxes.Last().strText.find("C 文本无法编译"), std::string::npos) << boxes.Last().strText;
+        EXPECT_NE(boxes.Last().strText.find("过程 4"), std::string::npos) << boxes.Last().strText;
+    });
+}
+
+TEST_F(SimulatorWindowTest, TheMenusF5OpensTheWindowAndTheHookHearsEveryBatch)
+{
+    std::vector<int> heard;
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        main.m_fnOnSimulatedProcedure = [&](int nId) { heard.push_back(nId); };
+        bool bOpened = false;
+        QueueModalHook([&](CDialog& d) {
+            bOpened = true;
+            auto& dlg = static_cast<CSimulatorDlg&>(d);
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+            dlg.GetSession().WriteValue(0, "0", nullptr);
+            ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+            dlg.EndDialog(IDCANCEL);
+        });
+        SetFocusTo(main, IDC_LIST);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(bOpened);
+    });
+    EXPECT_EQ(heard, (std::vector<int>{-1, -1, -1, 2}));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Composing.h"
 #include "model/ProgramStore.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
@@ -52,7 +53,8 @@ void CConditionDlg::FillCombos()
     ApplySourceRule(m_sourceEntries[static_cast<size_t>(nSource)].nValue);
 
     FillCombo(m_comboTrue, m_targetEntries);
-    m_comboTrue.SetCurSel(GetFirstChoiceIndex(m_targetEntries));
+    // Not the source: a first OK with the first choices does not fail.
+    m_comboTrue.SetCurSel(GetTrueChoiceIndex(m_targetEntries, m_sourceEntries[static_cast<size_t>(nSource)].nValue));
 
     FillCombo(m_comboFalse, m_targetEntries);
     m_comboFalse.SetCurSel(m_comboFalse.GetCount() - 1);
@@ -75,7 +77,7 @@ void CConditionDlg::ApplySourceRule(int nSource)
 
 BOOL CConditionDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CKeypadDlg::OnInitDialog();
     FillCombos();
     if (!IsEditMode()) return TRUE;
 

@@ -1,6 +1,12 @@
 #include "ui/KeypadDlg.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "model/Composing.h"
 #include "model/EditorRules.h"
+#include "model/RegisterTable.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
 
@@ -25,6 +31,23 @@ constexpr OperatorKey kConditionKeys[] = {
     {IDC_KEY_LT_XOR, KEY_LT}, {IDC_KEY_GT, KEY_GT}, {IDC_KEY_LE, KEY_LE},
     {IDC_KEY_GE, KEY_GE},     {IDC_KEY_NE, KEY_NE},
 };
+
+// A register file can be large; the list stays short enough to read.
+constexpr size_t kMaxCompletionLines = 200;
+
+std::vector<std::pair<std::string, std::string>> ToLines(const std::vector<CompletionItem>& items)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    const size_t nCount = std::min(items.size(), kMaxCompletionLines);
+    lines.reserve(nCount);
+    for (size_t i = 0; i < nCount; ++i) lines.emplace_back(items[i].strText, items[i].strFill);
+    return lines;
+}
+
+bool IsUpperHexAddress(const std::string& strText)
+{
+    return strText.size() == 4 && FormatRegisterAddress(ReadRegisterAddress(strText)) == strText;
+}
 
 }  // namespace
 
@@ -55,12 +78,18 @@ BEGIN_MESSAGE_MAP(CKeypadDlg, CDialog)
     ON_EN_KILLFOCUS(IDC_VALUE, OnValueKillFocus)
     ON_CBN_SELCHANGE(IDC_VALUE_TYPE, OnValueTypeChange)
     ON_EN_KILLFOCUS(IDC_ITEM_ID, OnIdKillFocus)
+    ON_EN_CLICK(IDC_DISPLAY, OnDisplayClick)
+    ON_EN_CHANGE(IDC_REG_ADDR, OnAddressChange)
+    for (const int nId : {IDC_REG_ADDR, IDC_VALUE, IDC_PROC_NUMBER, IDC_DISPLAY})
+        MapCommand(nId, EN_SETFOCUS, [this, nId] { OnEntrySetFocus(nId); });
 END_MESSAGE_MAP()
 
 void CKeypadDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_DISPLAY, m_editDisplay);
+    DDX_Control(pDX, IDC_REG_ADDR, m_editRegAddr);
+    DDX_Control(pDX, IDC_VALUE, m_editValue);
     DDX_Text(pDX, IDC_REG_ADDR, m_strRegAddr);
     DDV_MaxChars(pDX, m_strRegAddr, 4);
     DDX_Text(pDX, IDC_VALUE, m_strValue);
@@ -71,15 +100,200 @@ void CKeypadDlg::DoDataExchange(CDataExchange* pDX)
     DDV_MaxChars(pDX, m_strID, 3);
 }
 
+BOOL CKeypadDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_editRegAddr.SetSelectOnFocus();
+    m_editValue.SetSelectOnFocus();
+    if (auto* pTarget = dynamic_cast<CEdit*>(GetDlgItem(IDC_PROC_NUMBER))) pTarget->SetSelectOnFocus();
+
+    const auto setHint = [this](int nId, const std::string& strHint) {
+        if (CWnd* p = GetDlgItem(nId); p && !strHint.empty()) p->SetToolTip(strHint);
+    };
+    for (const OperatorKey& k : kCommonKeys)
+        setHint(k.nCtrlId, m_bStatementStyle ? GetProcedureKeyHint(k.key) : GetConditionKeyHint(k.key));
+    for (const OperatorKey& k : m_bStatementStyle ? std::vector<OperatorKey>(std::begin(kStatementKeys), std::end(kStatementKeys))
+                                                  : std::vector<OperatorKey>(std::begin(kConditionKeys), std::end(kConditionKeys)))
+        setHint(k.nCtrlId, m_bStatementStyle ? GetProcedureKeyHint(k.key) : GetConditionKeyHint(k.key));
+    setHint(IDC_KEY_BACK, "键盘: Backspace（删去光标前的一项）");
+    setHint(IDC_INSERT_REG, "键盘: 地址框中按 Ctrl+Enter");
+    setHint(IDC_INSERT_VALUE, "键盘: 数据框中按 Ctrl+Enter；表达式框中直接输入数字");
+    setHint(IDC_DISPLAY, "光标: ←/→、Home/End 或单击；键盘输入运算符，数字转到数据框");
+
+    // Left, Right, Home and End move the caret instead of scrolling the box.
+    m_editDisplay.MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        CExpression* pCurrent = GetCurrentExpression();
+        const int nCaret = GetCaret();
+        int nNew = -2;
+        switch (static_cast<UINT>(wParam)) {
+        case VK_LEFT: nNew = std::max(0, nCaret - 1); break;
+        case VK_RIGHT: nNew = nCaret + 1; break;
+        case VK_HOME: nNew = 0; break;
+        case VK_END: nNew = -1; break;
+        default: break;
+        }
+        if (nNew == -2 || !pCurrent) return m_editDisplay.Default();
+        SetCaret(nNew);
+        m_cPreviousTyped = 0;
+        RefreshDisplay();
+        return 0;
+    });
+    OnAddressChange();
+    return TRUE;
+}
+
+int CKeypadDlg::GetCaret()
+{
+    CExpression* pCurrent = GetCurrentExpression();
+    if (!pCurrent) return 0;
+    const int nCount = pCurrent->GetTokenCount();
+    if (pCurrent != m_pCaretOf || m_nCaret < 0 || m_nCaret > nCount) {
+        // Also for a new expression made where an old one was.
+        m_nCaret = -1;
+        return nCount;
+    }
+    return m_nCaret;
+}
+
+void CKeypadDlg::SetCaret(int nCaret)
+{
+    CExpression* pCurrent = GetCurrentExpression();
+    m_pCaretOf = pCurrent;
+    m_nCaret = (!pCurrent || nCaret < 0 || nCaret >= pCurrent->GetTokenCount()) ? -1 : nCaret;
+}
+
 int CKeypadDlg::AppendToken(int nKind, uint32_t nValue)
 {
-    return GetEntryExpression().AddToken(nKind, nValue);
+    CExpression& expr = GetEntryExpression();
+    const int nCaret = GetCaret();
+    if (nCaret >= expr.GetTokenCount()) return expr.AddToken(nKind, nValue);
+    const int nAfter = InsertTokenAt(expr, nCaret, nKind, nValue);
+    if (nAfter < 0) return 0;
+    SetCaret(nAfter);
+    return 1;
 }
 
 void CKeypadDlg::RefreshDisplay()
 {
-    if (const CExpression* pCurrent = GetCurrentExpression())
-        m_editDisplay.SetWindowText(pCurrent->GetText(m_pTable));
+    CExpression* pCurrent = GetCurrentExpression();
+    if (!pCurrent) return;
+    const int nCaret = GetCaret();
+    m_editDisplay.SetWindowText(GetCaretText(*pCurrent, m_pTable, nCaret));
+    if (nCaret < pCurrent->GetTokenCount()) {
+        const int nChar = GetCaretCharPos(*pCurrent, m_pTable, nCaret);
+        m_editDisplay.SetSel(nChar, nChar);
+    }
+}
+
+void CKeypadDlg::OnDisplayClick()
+{
+    int nStart = 0;
+    int nEnd = 0;
+    m_editDisplay.GetSel(nStart, nEnd);
+    CExpression* pCurrent = GetCurrentExpression();
+    // A dragged selection is for copying, not for the caret.
+    if (!pCurrent || nStart != nEnd) return;
+    SetCaret(GetCaretAtChar(*pCurrent, m_pTable, GetCaret(), nStart));
+    m_cPreviousTyped = 0;
+    RefreshDisplay();
+}
+
+void CKeypadDlg::OnEntrySetFocus(int nCtrlId)
+{
+    // In the display box the user works from the keyboard: keys leave the
+    // focus there.
+    m_nLastEntry = nCtrlId == IDC_DISPLAY ? 0 : nCtrlId;
+}
+
+void CKeypadDlg::ReturnFocusToEntry()
+{
+    m_cPreviousTyped = 0;
+    if (!m_nLastEntry) return;
+    CWnd* pEntry = GetDlgItem(m_nLastEntry);
+    if (!pEntry || !pEntry->IsWindowEnabled() || GetFocus() == pEntry) return;
+    pEntry->SetFocus();
+    if (auto* pEdit = dynamic_cast<CEdit*>(pEntry)) pEdit->SetSel(0, -1);
+}
+
+void CKeypadDlg::OnAddressChange()
+{
+    if (!m_editRegAddr.IsWindow()) return;
+    const std::string strText = m_editRegAddr.GetWindowText();
+    const uint16_t wAddress = ReadRegisterAddress(strText);
+    m_editRegAddr.SetToolTip(GetRegisterHint(m_pTable, wAddress));
+    if (!m_pTable || m_pTable->GetCount() == 0) return;
+    const std::vector<CompletionItem> items = MatchRegisters(*m_pTable, strText);
+    // A whole address of a listed register is what choosing one gives:
+    // no list to open again.
+    const bool bChosen = IsUpperHexAddress(strText) && m_pTable->FindByAddress(wAddress);
+    const BOOL bShow = GetFocus() == &m_editRegAddr && !bChosen && !items.empty();
+    m_editRegAddr.SetCompletion(ToLines(items), bShow);
+}
+
+bool CKeypadDlg::IsEntryBox(int nCtrlId) const
+{
+    return nCtrlId == IDC_REG_ADDR || nCtrlId == IDC_VALUE || nCtrlId == IDC_ITEM_ID ||
+           nCtrlId == IDC_PROC_NUMBER;
+}
+
+BOOL CKeypadDlg::OnEntryCtrlEnter(int nCtrlId)
+{
+    if (nCtrlId == IDC_REG_ADDR)
+        InsertRegister();
+    else if (nCtrlId == IDC_VALUE)
+        InsertValue();
+    else
+        return FALSE;
+    // The next key is an operator or another value: the display box takes it.
+    m_editDisplay.SetFocus();
+    return TRUE;
+}
+
+BOOL CKeypadDlg::OnUnhandledKey(UINT nVirtKey, UINT nChar, UINT nModifiers)
+{
+    CWnd* pFocus = GetFocus();
+    const int nFocus = pFocus ? pFocus->GetDlgCtrlID() : 0;
+    if (nVirtKey == VK_RETURN && (nModifiers & ~KEYMOD_SHIFT) == KEYMOD_CTRL) {
+        m_cPreviousTyped = 0;
+        return IsEntryBox(nFocus) ? OnEntryCtrlEnter(nFocus) : OnCtrlEnter();
+    }
+    if (IsEntryBox(nFocus) || (nModifiers & (KEYMOD_CTRL | KEYMOD_ALT))) return FALSE;
+    if (nVirtKey == VK_BACK) {
+        RemoveBeforeCaret();
+        return TRUE;
+    }
+    if (nChar == 0 || nChar > 0x7F) return FALSE;
+    const char c = static_cast<char>(nChar);
+    if ((c >= '0' && c <= '9') || c == '.') {
+        // A number starts a value: on into the value box with its first digit.
+        m_editValue.SetWindowText(std::string(1, c));
+        m_editValue.SetFocus();
+        m_editValue.SetSel(1, 1);
+        m_cPreviousTyped = 0;
+        return TRUE;
+    }
+    ApplyTypedChar(c);
+    return TRUE;
+}
+
+void CKeypadDlg::ApplyTypedChar(char c)
+{
+    CExpression* pCurrent = GetCurrentExpression();
+    const int nCaret = GetCaret();
+    const int32_t nBefore =
+        pCurrent && nCaret > 0 ? pCurrent->GetTokens()[static_cast<size_t>(nCaret - 1)].nKind : -1;
+    const TypedKey typed =
+        m_bStatementStyle ? MapProcedureChar(c) : MapConditionChar(c, nBefore, m_cPreviousTyped);
+    m_cPreviousTyped = c;
+    if (!typed.bKey) return;
+    if (!typed.bReplace) {
+        PressOperator(typed.key);
+        return;
+    }
+    const int nToken = m_bStatementStyle ? GetProcedureKeyToken(typed.key) : GetConditionKeyToken(typed.key);
+    const int nAfter = ReplaceTokenBefore(*pCurrent, nCaret, nToken);
+    if (nAfter >= 0 && nCaret < pCurrent->GetTokenCount()) SetCaret(nAfter);
+    RefreshDisplay();
 }
 
 ConvertedValue CKeypadDlg::NormaliseValueText()
@@ -94,15 +308,34 @@ ConvertedValue CKeypadDlg::NormaliseValueText()
 
 void CKeypadDlg::OnInsertRegister()
 {
+    InsertRegister();
+    ReturnFocusToEntry();
+}
+
+void CKeypadDlg::OnInsertValue()
+{
+    InsertValue();
+    ReturnFocusToEntry();
+}
+
+void CKeypadDlg::InsertRegister()
+{
     UpdateData(TRUE);
     const uint16_t wAddress = ReadRegisterAddress(m_strRegAddr);
     m_strRegAddr = FormatRegisterAddress(wAddress);
     UpdateData(FALSE);
-    InsertRegisterToken(GetEntryExpression(), m_nRegType, wAddress);
+    CExpression& expr = GetEntryExpression();
+    const int nCaret = GetCaret();
+    if (nCaret >= expr.GetTokenCount()) {
+        InsertRegisterToken(expr, m_nRegType, wAddress);
+    } else {
+        const int nAfter = InsertRegisterAt(expr, nCaret, m_nRegType, wAddress);
+        if (nAfter >= 0) SetCaret(nAfter);
+    }
     RefreshDisplay();
 }
 
-void CKeypadDlg::OnInsertValue()
+void CKeypadDlg::InsertValue()
 {
     UpdateData(TRUE);
     const ConvertedValue value = NormaliseValueText();
@@ -138,16 +371,35 @@ void CKeypadDlg::OnValueTypeChange()
 
 void CKeypadDlg::OnOperatorKey(KeypadKey key)
 {
-    AppendToken(m_bStatementStyle ? GetProcedureKeyToken(key) : GetConditionKeyToken(key), 0);
-    RefreshDisplay();
+    PressOperator(key);
+    ReturnFocusToEntry();
 }
 
 void CKeypadDlg::OnBackspace()
 {
+    RemoveBeforeCaret();
+    ReturnFocusToEntry();
+}
+
+void CKeypadDlg::PressOperator(KeypadKey key)
+{
+    AppendToken(m_bStatementStyle ? GetProcedureKeyToken(key) : GetConditionKeyToken(key), 0);
+    RefreshDisplay();
+}
+
+void CKeypadDlg::RemoveBeforeCaret()
+{
+    m_cPreviousTyped = 0;
     CExpression* pCurrent = GetCurrentExpression();
     if (!pCurrent)
         return;
-    pCurrent->RemoveLastToken();
+    const int nCaret = GetCaret();
+    if (nCaret >= pCurrent->GetTokenCount()) {
+        pCurrent->RemoveLastToken();
+    } else {
+        const int nAfter = RemoveTokenBefore(*pCurrent, nCaret);
+        if (nAfter >= 0) SetCaret(nAfter);
+    }
     RefreshDisplay();
 }
 

@@ -31,6 +31,13 @@ public:
     int m_nRegType = 0;
     std::string m_strID;
     CEdit m_editDisplay;
+    CEdit m_editRegAddr;
+    CEdit m_editValue;
+
+    // The caret in the display box, before token m_nCaret; -1 stands at the
+    // end and stays there as tokens are added.
+    int GetCaret();
+    void SetCaret(int nCaret);
 
     // Offers the token to the expression the keys act on (made when there is
     // none); whether it stayed.
@@ -41,6 +48,20 @@ public:
 protected:
     // The keypad's and the ID box's part of the exchange.
     void DoDataExchange(CDataExchange* pDX) override;
+    // Entry boxes that select their text on focus, the keys' tooltips.
+    BOOL OnInitDialog() override;
+    // The keyboard as the keypad, while the focus is not in an entry box;
+    // Ctrl+Enter in the register or value box is its insert button.
+    BOOL OnUnhandledKey(UINT nVirtKey, UINT nChar, UINT nModifiers) override;
+    // Ctrl+Enter outside the entry boxes; FALSE when it means nothing there.
+    virtual BOOL OnCtrlEnter() { return FALSE; }
+    // Keys that the editor adds to the keyboard's (its entry boxes, what
+    // Ctrl+Enter does in one of them).
+    virtual bool IsEntryBox(int nCtrlId) const;
+    virtual BOOL OnEntryCtrlEnter(int nCtrlId);
+    // After a keypad button: the focus goes back to the entry box the user
+    // was typing in.
+    void ReturnFocusToEntry();
 
     // The expression the keys act on, made when there is none.
     virtual CExpression& GetEntryExpression() = 0;
@@ -55,6 +76,14 @@ protected:
     void OnOperatorKey(KeypadKey key);
     void OnBackspace();
     void OnIdKillFocus();
+    void OnDisplayClick();
+    void OnAddressChange();
+    void OnEntrySetFocus(int nCtrlId);
+    // The keypad's actions without the focus handling of its buttons.
+    void InsertRegister();
+    void InsertValue();
+    void PressOperator(KeypadKey key);
+    void RemoveBeforeCaret();
     // The ID box gets the lowest free ID of the editor's kind.
     void ReplaceIdWithNextFree();
 
@@ -69,7 +98,14 @@ private:
     // (a "1.5" cut to "1" as S16 is 1.5 again as FP32).
     ConvertedValue NormaliseValueText();
 
+    // The caret as it stands for the current expression.
+    void ApplyTypedChar(char c);
+
     bool m_bStatementStyle;
+    int m_nCaret = -1;
+    const CExpression* m_pCaretOf = nullptr;  // the expression m_nCaret was set for
+    int m_nLastEntry = 0;                    // the entry box typed in last, 0 for none
+    char m_cPreviousTyped = 0;               // for the two-press comparisons
     int m_nValueChars;
     std::string m_strTypedValue;    // before the box was written back
     std::string m_strWrittenValue;  // what it was written back as

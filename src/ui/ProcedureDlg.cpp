@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Composing.h"
 #include "model/EditorRules.h"
 #include "model/ProgramStore.h"
 #include "model/Token.h"
@@ -25,12 +26,14 @@ BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
     ON_BN_CLICKED(IDC_KEY_CALL, OnCallKey)
     ON_BN_CLICKED(IDC_KEY_GOTO, OnJumpKey)
     ON_LBN_DBLCLK(IDC_STATEMENTS, OnStatementDblClk)
+    ON_EN_CHANGE(IDC_PROC_NUMBER, OnTargetChange)
 END_MESSAGE_MAP()
 
 void CProcedureDlg::DoDataExchange(CDataExchange* pDX)
 {
     CKeypadDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STATEMENTS, m_listStatements);
+    DDX_Control(pDX, IDC_PROC_NUMBER, m_editTarget);
     DDX_Text(pDX, IDC_PROC_NUMBER, m_strProcNumber);
     DDV_MaxChars(pDX, m_strProcNumber, 3);
     DDX_CBIndex(pDX, IDC_EXEC_MODE, m_nExecMode);
@@ -145,7 +148,7 @@ void CProcedureDlg::OnStatementDblClk()
 
 BOOL CProcedureDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CKeypadDlg::OnInitDialog();
     if (m_bEditMode) {
         RefillList(false);
         if (CWnd* pId = GetDlgItem(IDC_ITEM_ID)) pId->EnableWindow(FALSE);
@@ -154,6 +157,7 @@ BOOL CProcedureDlg::OnInitDialog()
         ClearStatements();
     }
     m_listStatements.SetDeleteCallback([this] { OnDeleteStatement(); });
+    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetToolTip("键盘: 输入框外按 Ctrl+Enter");
     return TRUE;
 }
 
@@ -221,4 +225,25 @@ void CProcedureDlg::OnJumpTokenKey(int nKind)
     }
     AppendToken(nKind, static_cast<uint32_t>(nTarget));
     RefreshDisplay();
+    ReturnFocusToEntry();
+}
+
+void CProcedureDlg::OnTargetChange()
+{
+    if (!m_editTarget.IsWindow()) return;
+    const std::string strText = m_editTarget.GetWindowText();
+    const std::vector<CompletionItem> items = MatchJumpTargets(m_store, m_pTable, strText);
+    std::vector<std::pair<std::string, std::string>> lines;
+    bool bChosen = false;
+    for (const CompletionItem& item : items) {
+        lines.emplace_back(item.strText, item.strFill);
+        bChosen = bChosen || item.strFill == strText;
+    }
+    m_editTarget.SetCompletion(lines, GetFocus() == &m_editTarget && !bChosen && !lines.empty());
+}
+
+BOOL CProcedureDlg::OnCtrlEnter()
+{
+    CommitStatement();
+    return TRUE;
 }

@@ -38,6 +38,7 @@ public:
     bool m_bEditMode = false;
     CExpression* m_pEdited = nullptr;  // the listed statement changed in place
     CDeleteKeyListBox m_listStatements;
+    CEdit m_editTarget;
 
     std::string m_strProcNumber = "0";
     int m_nExecMode = 0;
@@ -59,6 +60,9 @@ protected:
     void OnCallKey();
     void OnJumpKey();
     void OnStatementDblClk();
+    void OnTargetChange();
+    // Ctrl+Enter: 添加表达式.
+    BOOL OnCtrlEnter() override;
 
     DECLARE_MESSAGE_MAP()
 

@@ -221,7 +221,7 @@ TEST_F(ConditionDlgTest, CombosOfferProceduresOfModeZeroAndOne)
         EXPECT_EQ(Entries(dlg.m_comboTrue), target);
         EXPECT_EQ(Entries(dlg.m_comboFalse), target);
         EXPECT_EQ(dlg.m_comboSource.GetCurSel(), 1) << "smallest ID";
-        EXPECT_EQ(dlg.m_comboTrue.GetCurSel(), 1) << "smallest ID";
+        EXPECT_EQ(dlg.m_comboTrue.GetCurSel(), 0) << "smallest ID that is not the source";
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 2) << "无效";
         EXPECT_TRUE(Enabled(dlg, IDC_FALSE));
     });
@@ -281,7 +281,7 @@ TEST_F(ConditionDlgTest, GlobalSourceLocksTheFalseTarget)
 
 TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
 {
-    FillStore();  // procedures 1 and 2, condition 128; source and TRUE start at 1
+    FillStore();  // procedures 1 and 2, condition 128; source starts at 1, TRUE at 2
     const auto complete = [](CConditionDlg& d) {
         ClickButton(d, IDC_INSERT_REG);
         ClickButton(d, IDC_KEY_GT);
@@ -315,7 +315,12 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
              ClickButton(d, IDC_KEY_LT_XOR);
          },
          nullptr, false, "表达式不完整", "129"},
-        {"source equals TRUE", complete, nullptr, false, "源ID不能与目标ID相同!", "129"},
+        {"source equals TRUE",
+         [&](CConditionDlg& d) {
+             complete(d);
+             SelectComboEntry(d, IDC_TRUE, 0);
+         },
+         nullptr, false, "源ID不能与目标ID相同!", "129"},
         {"source equals FALSE",
          [&](CConditionDlg& d) {
              valid(d);

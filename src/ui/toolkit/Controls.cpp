@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +94,125 @@ void CEdit::SetSel(int nStartChar, int nEndChar) {
             cursor.setPosition(nEndChar, QTextCursor::KeepAnchor);
         pText->setTextCursor(cursor);
     }
+}
+
+void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
+    nStartChar = nEndChar = 0;
+    if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget)) {
+        if (pLine->hasSelectedText()) {
+            nStartChar = pLine->selectionStart();
+            nEndChar = nStartChar + static_cast<int>(pLine->selectedText().size());
+        } else {
+            nStartChar = nEndChar = pLine->cursorPosition();
+        }
+    } else if (auto* pText = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        const QTextCursor cursor = pText->textCursor();
+        nStartChar = cursor.selectionStart();
+        nEndChar = cursor.selectionEnd();
+    }
+}
+
+namespace {
+
+// Selects a line edit's text when it gets the focus; after the event, since
+// a mouse press that gave the focus would otherwise place the caret again.
+class CSelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        // Only when the user moves the focus here: not when the program does
+        // (it places the caret itself), nor when a popup such as the
+        // completion list gives it back.
+        const Qt::FocusReason reason =
+            pEvent->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(pEvent)->reason() : Qt::OtherFocusReason;
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason) {
+            if (auto* pLine = qobject_cast<QLineEdit*>(pWatched)) {
+                pLine->selectAll();
+                QTimer::singleShot(0, pLine, [pLine] {
+                    if (pLine->hasFocus())
+                        pLine->selectAll();
+                });
+            }
+        }
+        return false;
+    }
+};
+
+constexpr const char* kSelectOnFocusName = "tavrinSelectOnFocus";
+
+QCompleter* LineCompleter(QWidget* pWidget) {
+    auto* pLine = qobject_cast<QLineEdit*>(pWidget);
+    return pLine ? pLine->completer() : nullptr;
+}
+
+}  // namespace
+
+void CEdit::SetSelectOnFocus(BOOL bSelect) {
+    auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
+    if (!pLine)
+        return;
+    QObject* pOld = pLine->findChild<QObject*>(kSelectOnFocusName, Qt::FindDirectChildrenOnly);
+    if (bSelect && !pOld) {
+        auto* pFilter = new CSelectOnFocus(pLine);
+        pFilter->setObjectName(kSelectOnFocusName);
+        pLine->installEventFilter(pFilter);
+    } else if (!bSelect && pOld) {
+        delete pOld;
+    }
+}
+
+void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>& lines, BOOL bShow) {
+    auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
+    if (!pLine)
+        return;
+    QCompleter* pCompleter = pLine->completer();
+    if (!pCompleter) {
+        pCompleter = new QCompleter(new QStandardItemModel(pLine), pLine);
+        // The lines are chosen by the caller; the completer only shows them
+        // and puts the fill text of the chosen one into the box.
+        pCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        pCompleter->setCompletionRole(Qt::UserRole);
+        pCompleter->setMaxVisibleItems(12);
+        pLine->setCompleter(pCompleter);
+        // The box shows a line only once it is chosen, not while it is
+        // highlighted: the list is refilled as the user types, and each
+        // refill would otherwise write its first line into the box.
+        QObject::disconnect(pCompleter, qOverload<const QString&>(&QCompleter::highlighted), pLine, nullptr);
+    }
+    auto* pModel = static_cast<QStandardItemModel*>(pCompleter->model());
+    pModel->clear();
+    for (const auto& [strText, strFill] : lines) {
+        auto* pItem = new QStandardItem(ToQt(strText));
+        pItem->setData(ToQt(strFill), Qt::UserRole);
+        pItem->setEditable(false);
+        pModel->appendRow(pItem);
+    }
+    if (lines.empty()) {
+        pCompleter->popup()->hide();
+        return;
+    }
+    if (bShow)
+        pCompleter->complete();
+}
+
+int CEdit::GetCompletionCount() const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    return pCompleter ? pCompleter->model()->rowCount() : 0;
+}
+
+std::string CEdit::GetCompletionText(int nIndex) const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    if (!pCompleter || nIndex < 0 || nIndex >= pCompleter->model()->rowCount())
+        return std::string();
+    return FromQt(pCompleter->model()->index(nIndex, 0).data(Qt::DisplayRole).toString());
+}
+
+BOOL CEdit::IsCompletionShown() const {
+    QCompleter* pCompleter = LineCompleter(m_pWidget);
+    return pCompleter && pCompleter->popup()->isVisible();
 }
 
 // ---------------------------------------------------------------- CComboBox

@@ -5,6 +5,8 @@
 // template's control with DDX_Control.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/toolkit/Wnd.h"
 
@@ -31,6 +33,19 @@ public:
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
     BOOL IsMultiLine() const;
     void SetSel(int nStartChar, int nEndChar);  // -1 as end: to the end
+    // The selection, or the caret as an empty one (UTF-16 units).
+    void GetSel(int& nStartChar, int& nEndChar) const;
+    // The whole text is selected whenever the box gets the focus, so that
+    // what is typed next replaces it.
+    void SetSelectOnFocus(BOOL bSelect = TRUE);
+    // A single-line box offers these lines below it while the user types:
+    // pairs of the line shown and the text that choosing it puts into the
+    // box. bShow opens the list now (the box has the focus and there is a
+    // line to offer). An empty list takes the offer away.
+    void SetCompletion(const std::vector<std::pair<std::string, std::string>>& lines, BOOL bShow = FALSE);
+    int GetCompletionCount() const;
+    std::string GetCompletionText(int nIndex) const;  // the line shown
+    BOOL IsCompletionShown() const;
 
 protected:
     BOOL AcceptsWidget(const QWidget* pWidget) const override;

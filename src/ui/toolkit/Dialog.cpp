@@ -183,6 +183,21 @@ void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
     }
     const Qt::KeyboardModifiers mods = pEvent->modifiers() & ~Qt::KeypadModifier;
     const int nKey = pEvent->key();
+    {
+        UINT nModifiers = 0;
+        if (mods & Qt::ShiftModifier)
+            nModifiers |= KEYMOD_SHIFT;
+        if (mods & Qt::ControlModifier)
+            nModifiers |= KEYMOD_CTRL;
+        if (mods & Qt::AltModifier)
+            nModifiers |= KEYMOD_ALT;
+        const QString text = pEvent->text();
+        const UINT nChar = text.size() == 1 && text[0].isPrint() ? text[0].unicode() : 0;
+        if (m_pOwner->OnUnhandledKey(VirtualKeyFromQt(nKey), nChar, nModifiers)) {
+            pEvent->accept();
+            return;
+        }
+    }
     if (mods == Qt::NoModifier && (nKey == Qt::Key_Return || nKey == Qt::Key_Enter)) {
         m_pOwner->HandleEnterKey();
         return;
@@ -202,6 +217,10 @@ void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
     }
     // Not QDialog's handling: Enter and Esc are the dialog object's.
     QWidget::keyPressEvent(pEvent);
+}
+
+BOOL CDialog::OnUnhandledKey(UINT, UINT, UINT) {
+    return FALSE;
 }
 
 void CQtDialog::closeEvent(QCloseEvent* pEvent) {

@@ -42,6 +42,10 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // itself put there passes whole, whatever its length.
 void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
 
+constexpr UINT KEYMOD_SHIFT = 1;
+constexpr UINT KEYMOD_CTRL = 2;
+constexpr UINT KEYMOD_ALT = 4;
+
 class CDialog : public CWnd {
 public:
     // Runs a dialog once it is initialised, in place of its modal loop, for
@@ -62,6 +66,12 @@ public:
     virtual BOOL OnInitDialog();  // exchanges the members into the controls
     virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
     virtual void OnCancel();      // EndDialog(IDCANCEL)
+
+    // A key press that the control with the focus left to the dialog (an
+    // edit box keeps the characters typed into it), before the dialog's own
+    // Enter and Esc: nVirtKey the VK_ code or 0, nChar the typed character or
+    // 0, nModifiers KEYMOD_* bits. TRUE when it was used.
+    virtual BOOL OnUnhandledKey(UINT nVirtKey, UINT nChar, UINT nModifiers);
 
     int GetTemplateId() const { return m_pTemplate ? m_pTemplate->nId : m_nTemplateId; }
     const DialogTemplate* GetTemplate() const { return m_pTemplate; }

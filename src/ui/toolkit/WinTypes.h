@@ -139,6 +139,9 @@ constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
+// This toolkit's own: the left button was released over an edit box (its
+// caret is where the click put it).
+constexpr UINT EN_CLICK = 0x0F10;
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;

@@ -81,6 +81,8 @@ CWndHook::CWndHook(CWnd* pWnd) : m_pWnd(pWnd) {
     pWidget->installEventFilter(this);
     if (auto* pView = qobject_cast<QAbstractItemView*>(pWidget))
         pView->viewport()->installEventFilter(this);
+    else if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+        pText->viewport()->installEventFilter(this);
 
     connect(pWidget, &QObject::destroyed, this, [this] { m_pWnd->SetWidgetPointer(nullptr); });
     if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
@@ -209,6 +211,9 @@ bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
         }
         break;
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton && IsEditWidget(pWidget) &&
+            (bOnWidget || qobject_cast<QPlainTextEdit*>(pWidget)))
+            Notify(EN_CLICK);
         if (!bOnWidget && static_cast<QMouseEvent*>(pEvent)->button() == Qt::RightButton &&
             qobject_cast<QTreeWidget*>(pWidget)) {
             NMHDR hdr{pWidget, static_cast<UINT_PTR>(m_pWnd->GetDlgCtrlID()), NM_RCLICK};
@@ -642,6 +647,15 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = fn ? fn(wParam, lParam) : DefWindowProc(message, wParam, lParam);
     m_currentMessages.pop_back();
     return result;
+}
+
+void CWnd::SetToolTip(const std::string& strText) {
+    if (m_pWidget)
+        m_pWidget->setToolTip(ToQt(strText));
+}
+
+std::string CWnd::GetToolTip() const {
+    return m_pWidget ? FromQt(m_pWidget->toolTip()) : std::string();
 }
 
 LRESULT CWnd::Default() {

@@ -96,6 +96,9 @@ public:
     BOOL IsWindowVisible() const;
     void SetWindowText(const std::string& strText);
     std::string GetWindowText() const;
+    // The text shown while the pointer rests on the window ("" for none).
+    void SetToolTip(const std::string& strText);
+    std::string GetToolTip() const;
     void GetWindowText(std::string& strText) const { strText = GetWindowText(); }
     // Position relative to the parent's client area (the screen for a
     // top-level window), outer size.
@@ -214,6 +217,7 @@ protected:                    \
 #define ON_BN_CLICKED(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
 #define ON_EN_KILLFOCUS(id, memberFxn) MapCommand((id), EN_KILLFOCUS, [this] { memberFxn(); });
 #define ON_EN_SETFOCUS(id, memberFxn) MapCommand((id), EN_SETFOCUS, [this] { memberFxn(); });
+#define ON_EN_CLICK(id, memberFxn) MapCommand((id), EN_CLICK, [this] { memberFxn(); });
 #define ON_EN_CHANGE(id, memberFxn) MapCommand((id), EN_CHANGE, [this] { memberFxn(); });
 #define ON_CBN_SELCHANGE(id, memberFxn) MapCommand((id), CBN_SELCHANGE, [this] { memberFxn(); });
 #define ON_LBN_SELCHANGE(id, memberFxn) MapCommand((id), LBN_SELCHANGE, [this] { memberFxn(); });

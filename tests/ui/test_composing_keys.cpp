@@ -1,0 +1,215 @@
+#include "editor_test_support.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+
+#include "model/Composing.h"
+#include "model/RegisterTable.h"
+#include "ui/ConditionDlg.h"
+#include "ui/ProcedureDlg.h"
+
+namespace {
+
+class ComposingKeysTest : public EditorTest {
+protected:
+    CProgramStore store;
+
+    static QWidget* Widget(CWnd& dlg, int nId) { return dlg.GetDlgItem(nId)->GetWidget(); }
+
+    // Characters typed while the display box has the focus.
+    static void TypeInDisplay(CWnd& dlg, const char* pszKeys)
+    {
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_DISPLAY));
+        QTest::keyClicks(Widget(dlg, IDC_DISPLAY), QString::fromUtf8(pszKeys));
+    }
+    static void Press(CWnd& dlg, int nId, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ASSERT_TRUE(SetFocusTo(dlg, nId));
+        QTest::keyClick(Widget(dlg, nId), key, mods);
+    }
+    static void TypeInto(CWnd& dlg, int nId, const char* pszText)
+    {
+        Retype(dlg, nId, pszText);
+        Press(dlg, nId, Qt::Key_Return, Qt::ControlModifier);
+    }
+};
+
+TEST_F(ComposingKeysTest, AWholeStatementFromTheKeyboardAlone)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        TypeInto(dlg, IDC_REG_ADDR, "40");   // register and "＝"
+        TypeInDisplay(dlg, "(");
+        TypeInDisplay(dlg, "5");             // on into the value box
+        EXPECT_EQ(Text(dlg, IDC_VALUE), "5");
+        QTest::keyClicks(Widget(dlg, IDC_VALUE), "0");
+        Press(dlg, IDC_VALUE, Qt::Key_Return, Qt::ControlModifier);
+        TypeInDisplay(dlg, "+");
+        TypeInto(dlg, IDC_VALUE, "7");
+        TypeInDisplay(dlg, ")^");
+        TypeInto(dlg, IDC_VALUE, "1");
+        TypeInDisplay(dlg, "<>");            // no comparison keys here: nothing
+        CExpression expected(1);
+        for (const Token& t : std::vector<Token>{{TK_REG_S16, 0x40}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 50},
+                                                 {TK_ADD, 0}, {TK_S16, 7}, {TK_RPAREN, 0}, {TK_XOR, 0},
+                                                 {TK_S16, 1}})
+            ASSERT_TRUE(expected.AddToken(t.nKind, t.nValue));
+        ASSERT_NE(dlg.m_pCurrent, nullptr);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens(), expected.GetTokens());
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), expected.GetText(nullptr));
+        Press(dlg, IDC_DISPLAY, Qt::Key_Return, Qt::ControlModifier);  // 添加表达式
+        ASSERT_EQ(dlg.m_statements.size(), 1u);
+        EXPECT_EQ(dlg.m_statements[0]->GetTokens(), expected.GetTokens());
+        Press(dlg, IDC_DISPLAY, Qt::Key_Backspace);  // nothing to take back in the new one
+        EXPECT_EQ(dlg.m_statements.size(), 1u);
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ComposingKeysTest, AWholeConditionFromTheKeyboardAlone)
+{
+    store.Append(ProcRecord(1, EXEC_COND_ONCE));
+    store.Append(ProcRecord(2, EXEC_COND_ONCE));
+    CConditionDlg dlg(store, nullptr);
+    dlg.m_strID = "128";
+    RunEditor(dlg, [&] {
+        TypeInto(dlg, IDC_REG_ADDR, "10");
+        TypeInDisplay(dlg, "<=");             // two presses: "<="
+        TypeInto(dlg, IDC_VALUE, "3");
+        TypeInDisplay(dlg, "&!(");            // AND, NOT, (
+        TypeInto(dlg, IDC_REG_ADDR, "11");
+        TypeInDisplay(dlg, "!=");             // "!" after an operand, then "=": "!="
+        TypeInto(dlg, IDC_VALUE, "4");
+        TypeInDisplay(dlg, ")|");
+        TypeInto(dlg, IDC_REG_ADDR, "12");
+        TypeInDisplay(dlg, "=x");             // "=" alone is 等于; a letter is nothing
+        TypeInto(dlg, IDC_VALUE, "9");
+        TypeInDisplay(dlg, "^");              // no XOR in conditions
+        CExpression expected(0);
+        for (const Token& t : std::vector<Token>{
+                 {TK_REG_S16, 0x10}, {TK_LE, 0}, {TK_S16, 3}, {TK_AND, 0}, {TK_NOT, 0}, {TK_LPAREN, 0},
+                 {TK_REG_S16, 0x11}, {TK_NE, 0}, {TK_S16, 4}, {TK_RPAREN, 0}, {TK_OR, 0},
+                 {TK_REG_S16, 0x12}, {TK_EQ, 0}, {TK_S16, 9}})
+            ASSERT_TRUE(expected.AddToken(t.nKind, t.nValue)) << t.nKind;
+        EXPECT_EQ(dlg.m_expr.GetTokens(), expected.GetTokens());
+        // the first choices pass: TRUE is not the source
+        ClickButton(dlg, IDOK);
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dlg.m_record[1], 1);
+    EXPECT_EQ(dlg.m_record[2], 2);
+}
+
+TEST_F(ComposingKeysTest, CaretMovesByTokenAndKeysActThere)
+{
+    CConditionDlg dlg(store, nullptr);
+    dlg.m_strID = "128";
+    RunEditor(dlg, [&] {
+        TypeInto(dlg, IDC_REG_ADDR, "20");
+        TypeInDisplay(dlg, ">");
+        TypeInto(dlg, IDC_VALUE, "5");
+        const std::string strEnd = dlg.m_expr.GetText(nullptr);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), strEnd);
+
+        struct Step {
+            const char* pszName;
+            std::function<void()> fnAct;
+            int nCaret;
+            std::vector<Token> tokens;
+        };
+        const Token r{TK_REG_S16, 0x20}, gt{TK_GT, 0}, v{TK_S16, 5}, lp{TK_LPAREN, 0}, no{TK_NOT, 0};
+        const std::vector<Step> steps = {
+            {"Home", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Home); }, 0, {r, gt, v}},
+            {"NOT in front", [&] { TypeInDisplay(dlg, "~"); }, 1, {no, r, gt, v}},
+            {"bracket key in front of the register", [&] { ClickButton(dlg, IDC_KEY_LPAREN); }, 2, {no, lp, r, gt, v}},
+            {"refused operator keeps all", [&] { TypeInDisplay(dlg, "+"); }, 2, {no, lp, r, gt, v}},
+            {"Right", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); }, 3, {no, lp, r, gt, v}},
+            {"refused backspace (the register)", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Backspace); }, 3,
+             {no, lp, r, gt, v}},
+            {"Left twice", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Left); Press(dlg, IDC_DISPLAY, Qt::Key_Left); }, 1,
+             {no, lp, r, gt, v}},
+            {"Left at the start stays", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Left); Press(dlg, IDC_DISPLAY, Qt::Key_Left); }, 0,
+             {no, lp, r, gt, v}},
+            {"backspace at the start: nothing", [&] { ClickButton(dlg, IDC_KEY_BACK); }, 0, {no, lp, r, gt, v}},
+            {"Right then ←退格 takes NOT out", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); ClickButton(dlg, IDC_KEY_BACK); }, 0,
+             {lp, r, gt, v}},
+            {"Right then ←退格 takes the bracket out", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); ClickButton(dlg, IDC_KEY_BACK); }, 0,
+             {r, gt, v}},
+            {"End", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_End); }, 3, {r, gt, v}},
+        };
+        for (const Step& s : steps) {
+            s.fnAct();
+            EXPECT_EQ(dlg.m_expr.GetTokens(), s.tokens) << s.pszName;
+            EXPECT_EQ(dlg.GetCaret(), s.nCaret) << s.pszName;
+            EXPECT_EQ(Text(dlg, IDC_DISPLAY), GetCaretText(dlg.m_expr, nullptr, s.nCaret)) << s.pszName;
+        }
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), strEnd) << "at the end the box reads as before";
+    });
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ComposingKeysTest, KeysTellTheirKeyboardStandIns)
+{
+    CConditionDlg dlg(store, nullptr);
+    dlg.m_strID = "128";
+    RunEditor(dlg, [&] {
+        EXPECT_EQ(dlg.GetDlgItem(IDC_KEY_LE)->GetToolTip(), "键盘: < 再按 =");
+        EXPECT_EQ(dlg.GetDlgItem(IDC_KEY_NOT)->GetToolTip(), "键盘: ! 或 ~");
+        EXPECT_NE(dlg.GetDlgItem(IDC_KEY_BACK)->GetToolTip(), "");
+    });
+    CProcedureDlg proc(store, nullptr);
+    proc.m_strID = "0";
+    RunEditor(proc, [&] {
+        EXPECT_EQ(proc.GetDlgItem(IDC_KEY_LT_XOR)->GetToolTip(), "键盘: ^");
+        EXPECT_NE(proc.GetDlgItem(IDC_COMMIT)->GetToolTip(), "");
+    });
+}
+
+TEST_F(ComposingKeysTest, AddressBoxCompletesFromTheRegisterFile)
+{
+    CRegisterTable table;
+    table.Append({0x0040, 1, "SPD", "速度"});
+    table.Append({0x0100, 1, "POS", "位置"});
+    CProcedureDlg dlg(store, &table);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        EXPECT_EQ(dlg.m_editRegAddr.GetToolTip(), "") << "0000 is not listed";
+        Retype(dlg, IDC_REG_ADDR, "sp");
+        ASSERT_EQ(dlg.m_editRegAddr.GetCompletionCount(), 1);
+        EXPECT_EQ(dlg.m_editRegAddr.GetCompletionText(0), "0040 SPD 速度");
+        EXPECT_TRUE(dlg.m_editRegAddr.IsCompletionShown());
+        // choosing the line fills the address
+        auto* pLine = qobject_cast<QLineEdit*>(Widget(dlg, IDC_REG_ADDR));
+        QAbstractItemView* pPopup = pLine->completer()->popup();
+        pPopup->setCurrentIndex(pPopup->model()->index(0, 0));
+        QTest::keyClick(pPopup, Qt::Key_Return);
+        EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "0040");
+        EXPECT_EQ(dlg.m_editRegAddr.GetToolTip(), "SPD 速度");
+        ClickButton(dlg, IDC_INSERT_REG);
+        ASSERT_NE(dlg.m_pCurrent, nullptr);
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[0], (Token{TK_REG_S16, 0x40}));
+        dlg.m_editRegAddr.SetWindowText("位");  // as an input method would put it
+        ASSERT_EQ(dlg.m_editRegAddr.GetCompletionCount(), 1);
+        EXPECT_EQ(dlg.m_editRegAddr.GetCompletionText(0), "0100 POS 位置");
+    });
+}
+
+TEST_F(ComposingKeysTest, TargetBoxCompletesFromWhatTheKeysAccept)
+{
+    store.Append(ProcRecord(5, EXEC_COND_ONCE));
+    store.Append(ProcRecord(6, EXEC_ALWAYS));
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        Retype(dlg, IDC_PROC_NUMBER, "");
+        QTest::keyClicks(Widget(dlg, IDC_PROC_NUMBER), "5");
+        ASSERT_EQ(dlg.m_editTarget.GetCompletionCount(), 1);
+        EXPECT_EQ(dlg.m_editTarget.GetCompletionText(0).rfind("5 ", 0), 0u);
+        Retype(dlg, IDC_PROC_NUMBER, "6");
+        EXPECT_EQ(dlg.m_editTarget.GetCompletionCount(), 0) << "mode 常态 cannot be called";
+    });
+}
+
+}  // namespace

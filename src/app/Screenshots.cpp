@@ -15,9 +15,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QPixmap>
+#include <QPainter>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +117,85 @@ void ShootEditor(const char* pszName, const std::function<void()>& open)
         dlg.EndDialog(IDCANCEL);
     });
     open();
+}
+
+// The dialog with a completion list that shows below one of its boxes (a
+// window of its own), painted where it stands.
+void ShootWithPopup(QWidget* pDialog, QWidget* pPopup, const char* pszName)
+{
+    if (!pDialog || !pPopup || !pPopup->isVisible()) {
+        std::fprintf(stderr, "tavrin_screenshots: no completion list for %s\n", pszName);
+        ++g_nFailures;
+        return;
+    }
+    const QPoint at = pPopup->mapToGlobal(QPoint(0, 0)) - pDialog->mapToGlobal(QPoint(0, 0));
+    const QPixmap dialog = pDialog->grab();
+    const QPixmap popup = pPopup->grab();
+    QPixmap canvas(std::max(dialog.width(), at.x() + popup.width()), std::max(dialog.height(), at.y() + popup.height()));
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, dialog);
+    painter.drawPixmap(at, popup);
+    painter.end();
+    const QString path = g_outDir + "/" + pszName + ".png";
+    if (!canvas.save(path)) {
+        ++g_nFailures;
+        return;
+    }
+    std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+// Types into a box of the open editor as a user would.
+void TypeInto(CDialog& dlg, int nId, const char* pszText)
+{
+    QWidget* pBox = dlg.GetDlgItem(nId) ? dlg.GetDlgItem(nId)->GetWidget() : nullptr;
+    if (!pBox) return;
+    dlg.GetWidget()->activateWindow();
+    pBox->setFocus(Qt::TabFocusReason);
+    if (auto* pLine = qobject_cast<QLineEdit*>(pBox)) pLine->clear();
+    QTest::keyClicks(pBox, QString::fromUtf8(pszText));
+}
+
+QWidget* CompletionPopup(CDialog& dlg, int nId)
+{
+    auto* pLine = dlg.GetDlgItem(nId) ? qobject_cast<QLineEdit*>(dlg.GetDlgItem(nId)->GetWidget()) : nullptr;
+    return pLine && pLine->completer() ? pLine->completer()->popup() : nullptr;
+}
+
+// The procedure editor: a register picked by name, a statement with the
+// caret in it, the call target's list.
+void ShootComposing(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        TypeInto(dlg, IDC_REG_ADDR, "S");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "procedure-register-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        TypeInto(dlg, IDC_REG_ADDR, "40");
+        QTest::keyClick(dlg.GetDlgItem(IDC_REG_ADDR)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        TypeInto(dlg, IDC_VALUE, "5");
+        QTest::keyClick(dlg.GetDlgItem(IDC_VALUE)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QWidget* pDisplay = dlg.GetDlgItem(IDC_DISPLAY)->GetWidget();
+        QTest::keyClicks(pDisplay, "+");
+        TypeInto(dlg, IDC_VALUE, "1");
+        QTest::keyClick(dlg.GetDlgItem(IDC_VALUE)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(pDisplay, Qt::Key_Left);
+        QTest::keyClick(pDisplay, Qt::Key_Left);
+        Shoot(dlg, "procedure-caret");
+        TypeInto(dlg, IDC_PROC_NUMBER, "");
+        QTest::keyClicks(dlg.GetDlgItem(IDC_PROC_NUMBER)->GetWidget(), "1");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_PROC_NUMBER), "procedure-target-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_PROC_NUMBER)) pPopup->hide();
+        dlg.EndDialog(IDCANCEL);
+    });
+    main.OnAddProcedure();
+    QueueModalHook([](CDialog& dlg) {
+        TypeInto(dlg, IDC_REG_ADDR, "");  // the focus; the text as an input method puts it
+        dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("速");
+        ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "condition-register-completion");
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        dlg.EndDialog(IDCANCEL);
+    });
+    main.OnAddCondition();
 }
 
 // The simulator running the program: the mode register switched to 0 and
@@ -223,6 +307,7 @@ int main(int argc, char** argv)
 
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });
+        ShootComposing(main);
         for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
             const int nRow = RowOf(main, nKind);
             if (nRow < 0) continue;

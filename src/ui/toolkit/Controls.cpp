@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -194,6 +196,14 @@ void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>
         pCompleter->popup()->hide();
         return;
     }
+    // The box is narrow; the list is as wide as its longest line.
+    QAbstractItemView* pPopup = pCompleter->popup();
+    const QFontMetrics metrics(pPopup->font());
+    int nWidest = 0;
+    for (int i = 0; i < pModel->rowCount(); ++i)
+        nWidest = std::max(nWidest, metrics.horizontalAdvance(pModel->item(i)->text()));
+    pPopup->setMinimumWidth(nWidest + 2 * pPopup->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                            pPopup->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
     if (bShow)
         pCompleter->complete();
 }

@@ -20,7 +20,7 @@ class CProgramStore;
 // The keypad's operator keys, by the operator they stand for. The
 // procedure keypad shows AND, OR and NOT as "&", "|" and "~", has XOR and
 // of the comparisons only "＝"; the condition keypad has no XOR.
-enum KeypadKey {
+enum KeypadKey : int {
     KEY_ADD,
     KEY_SUB,
     KEY_MUL,

@@ -45,6 +45,7 @@ constexpr int IDC_XREF_LIST = 1103;
 constexpr int IDC_GRAPH_VIEW = 1201;
 constexpr int IDC_GRAPH_STATUS = 1202;
 constexpr int IDC_GRAPH_FIT = 1203;
+constexpr int IDC_GRAPH_SIMULATE = 1204;
 
 // Controls of the two expression editors (129 and 131). The keypad keys
 // 1021..1024 show different operators in the two editors.

@@ -346,3 +346,41 @@ TEST_F(StatementListTest, MenuGreysWhatTheSelectionCannotTake)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComposingKeysTest, FocusComesBackSelectedToTheBoxTypedInLast)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        auto* pValue = qobject_cast<QLineEdit*>(Widget(dlg, IDC_VALUE));
+        auto* pAddress = qobject_cast<QLineEdit*>(Widget(dlg, IDC_REG_ADDR));
+        ASSERT_TRUE(pValue && pAddress);
+        // the user's own move into a box selects its text
+        pAddress->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(pAddress->selectedText(), "0000");
+        pValue->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(pValue->selectedText(), "0");
+
+        Retype(dlg, IDC_REG_ADDR, "40");
+        ClickButton(dlg, IDC_INSERT_REG);  // the button takes the focus, then gives it back
+        EXPECT_EQ(CWnd::GetFocus(), &dlg.m_editRegAddr);
+        EXPECT_EQ(pAddress->selectedText(), "0040");
+        Retype(dlg, IDC_VALUE, "12");
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_KEY_ADD);
+        EXPECT_EQ(CWnd::GetFocus(), &dlg.m_editValue);
+        EXPECT_EQ(pValue->selectedText(), "12") << "the next value replaces it";
+        QTest::keyClicks(pValue, "3");
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0040]＝12＋3");
+
+        // from the display box the keys leave the focus where it is
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_DISPLAY));
+        ClickButton(dlg, IDC_KEY_SUB);
+        EXPECT_NE(CWnd::GetFocus(), &dlg.m_editValue);
+    });
+}
+
+}  // namespace

@@ -332,7 +332,18 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
     X(PUSH_S16_AS_F) \
     X(PUSH_U16_AS_F) \
     X(PUSH_S32_AS_F) \
-    X(PUSH_U32_AS_F)
+    X(PUSH_U32_AS_F) \
+    X(LL_DIV_I32_RS16_K) \
+    X(LL_DIV_I32_RU16_K) \
+    X(LL_DIV_I32_RS32_K) \
+    TAVRIN_SIM_C_OPS(X, CS16) \
+    TAVRIN_SIM_C_OPS(X, CU16) \
+    TAVRIN_SIM_C_OPS(X, CS32) \
+    TAVRIN_SIM_C_OPS(X, CU32)
+
+#define TAVRIN_SIM_C_OPS(X, C) \
+    X(ADD_F32_##C) X(SUB_F32_##C) X(MUL_F32_##C) X(DIV_F32_##C) X(LT_F_##C) \
+    X(GT_F_##C) X(LE_F_##C) X(GE_F_##C) X(EQ_F_##C) X(NE_F_##C)
 
 enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
@@ -506,7 +517,10 @@ enum Op : uint16_t {
     P(EQ_F, RF32, K, AsFloat(a) == AsFloat(b)) \
     P(EQ_F, RF32, RF32, AsFloat(a) == AsFloat(b)) \
     P(NE_F, RF32, K, AsFloat(a) != AsFloat(b)) \
-    P(NE_F, RF32, RF32, AsFloat(a) != AsFloat(b))
+    P(NE_F, RF32, RF32, AsFloat(a) != AsFloat(b)) \
+    P(DIV_I32, RS16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
+    P(DIV_I32, RU16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
+    P(DIV_I32, RS32, K, static_cast<int32_t>(a) / static_cast<int32_t>(b))
 
 #define TAVRIN_SIM_BINARIES(B) \
     B(ADD_I32, Sext32(UA + UB)) \
@@ -587,7 +601,24 @@ enum Op : uint16_t {
     F(LE_F, RF32, AsFloat(a) <= AsFloat(b)) \
     F(GE_F, RF32, AsFloat(a) >= AsFloat(b)) \
     F(EQ_F, RF32, AsFloat(a) == AsFloat(b)) \
-    F(NE_F, RF32, AsFloat(a) != AsFloat(b))
+    F(NE_F, RF32, AsFloat(a) != AsFloat(b)) \
+    TAVRIN_SIM_FUSED_C(F, CS16) \
+    TAVRIN_SIM_FUSED_C(F, CU16) \
+    TAVRIN_SIM_FUSED_C(F, CS32) \
+    TAVRIN_SIM_FUSED_C(F, CU32)
+
+// Float ops whose right operand is an integer register converted to float.
+#define TAVRIN_SIM_FUSED_C(F, C) \
+    F(ADD_F32, C, FromFloat(AsFloat(a) + AsFloat(b))) \
+    F(SUB_F32, C, FromFloat(AsFloat(a) - AsFloat(b))) \
+    F(MUL_F32, C, FromFloat(AsFloat(a) * AsFloat(b))) \
+    F(DIV_F32, C, FromFloat(AsFloat(a) / AsFloat(b))) \
+    F(LT_F, C, AsFloat(a) < AsFloat(b)) \
+    F(GT_F, C, AsFloat(a) > AsFloat(b)) \
+    F(LE_F, C, AsFloat(a) <= AsFloat(b)) \
+    F(GE_F, C, AsFloat(a) >= AsFloat(b)) \
+    F(EQ_F, C, AsFloat(a) == AsFloat(b)) \
+    F(NE_F, C, AsFloat(a) != AsFloat(b))
 
 // The ops above with the statement's store merged in: the result goes to
 // the 16-bit or 32-bit register at w instead of the stack.
@@ -685,6 +716,7 @@ constexpr uint16_t kNoOp = 0xFFFF;
 struct FusedOps {
     uint16_t aK[OP_COUNT];
     uint16_t aR[OP_COUNT][5];  // by register type
+    uint16_t aC[OP_COUNT][4];  // by the converted register's type (S16 U16 S32 U32)
     uint16_t aLL[OP_COUNT][5][6];  // by the left register and the right (5: constant)
 };
 
@@ -693,6 +725,8 @@ constexpr FusedOps MakeFusedOps()
     FusedOps t{};
     for (int i = 0; i < OP_COUNT; ++i) {
         t.aK[i] = kNoOp;
+        for (int r = 0; r < 4; ++r)
+            t.aC[i][r] = kNoOp;
         for (int r = 0; r < 5; ++r) {
             t.aR[i][r] = kNoOp;
             for (int k = 0; k < 6; ++k)
@@ -940,6 +974,22 @@ constexpr FusedOps MakeFusedOps()
     t.aLL[OP_EQ_F][4][4] = OP_LL_EQ_F_RF32_RF32;
     t.aLL[OP_NE_F][4][5] = OP_LL_NE_F_RF32_K;
     t.aLL[OP_NE_F][4][4] = OP_LL_NE_F_RF32_RF32;
+    const uint16_t kFloatOps[10] = {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32, OP_LT_F,
+                                    OP_GT_F,    OP_LE_F,    OP_GE_F,    OP_EQ_F,    OP_NE_F};
+    const uint16_t kConverted[4][10] = {
+#define TAVRIN_C_ROW(C)                                                                          \
+    {OP_ADD_F32_##C, OP_SUB_F32_##C, OP_MUL_F32_##C, OP_DIV_F32_##C, OP_LT_F_##C, OP_GT_F_##C, \
+     OP_LE_F_##C,    OP_GE_F_##C,    OP_EQ_F_##C,    OP_NE_F_##C},
+        TAVRIN_C_ROW(CS16) TAVRIN_C_ROW(CU16) TAVRIN_C_ROW(CS32) TAVRIN_C_ROW(CU32)
+#undef TAVRIN_C_ROW
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 10; ++i)
+            t.aC[kFloatOps[i]][r] = kConverted[r][i];
+    // Only for a constant that is neither 0 nor -1.
+    t.aLL[OP_DIV_I32][0][5] = OP_LL_DIV_I32_RS16_K;
+    t.aLL[OP_DIV_I32][1][5] = OP_LL_DIV_I32_RU16_K;
+    t.aLL[OP_DIV_I32][2][5] = OP_LL_DIV_I32_RS32_K;
     t.aK[OP_DIV_I32] = OP_DIV_I32_K32;
     t.aK[OP_DIV_U32] = OP_DIV_U32_K32;
     t.aK[OP_DIV_I64] = OP_DIV_I64_K;
@@ -958,6 +1008,83 @@ struct CSimulator::Instr {
     uint32_t a;
     int64_t k;
 };
+
+// The value of a subexpression made of literals only, as the ops compute it;
+// false where it reads a register or would fault (that stays for the run,
+// which faults only where the text evaluates it).
+static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
+{
+    const CExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+    if (node.nOp == XOP_CONST) {
+        *pValue = node.nConst;
+        return true;
+    }
+    if (node.nOp == XOP_REG)
+        return false;
+    int64_t a = 0, b = 0;
+    if (!FoldConstant(tree, node.nLeft, &a))
+        return false;
+    const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+    const auto truth = [type](int64_t v) { return type == VT_F32 ? AsFloat(v) != 0.0f : v != 0; };
+    switch (node.nOp) {
+    case XOP_CONVERT:
+        if (node.type == VT_F32)
+            *pValue = FromFloat(static_cast<float>(a));
+        else if (node.type == VT_U32)
+            *pValue = Zext32(static_cast<uint64_t>(a));
+        else
+            *pValue = a;  // to long long: the value as it is
+        return true;
+    case XOP_BITNOT:
+        *pValue = node.type == VT_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a;
+        return true;
+    case XOP_LOGNOT: *pValue = !truth(a); return true;
+    default: break;
+    }
+    if (!FoldConstant(tree, node.nRight, &b))
+        return false;
+    if (node.nOp == XOP_LOGAND || node.nOp == XOP_LOGOR) {
+        const CValueType rightType = tree.listNodes[static_cast<size_t>(node.nRight)].type;
+        const bool r = rightType == VT_F32 ? AsFloat(b) != 0.0f : b != 0;
+        *pValue = node.nOp == XOP_LOGAND ? (truth(a) && r) : (truth(a) || r);
+        return true;
+    }
+    const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+    const float fa = AsFloat(a), fb = AsFloat(b);
+    const bool bFloat = type == VT_F32;
+    const auto arith = [type](uint64_t v) {
+        return type == VT_I32 ? Sext32(v) : type == VT_U32 ? Zext32(v) : static_cast<int64_t>(v);
+    };
+    switch (node.nOp) {
+    case XOP_ADD: *pValue = bFloat ? FromFloat(fa + fb) : arith(ua + ub); return true;
+    case XOP_SUB: *pValue = bFloat ? FromFloat(fa - fb) : arith(ua - ub); return true;
+    case XOP_MUL: *pValue = bFloat ? FromFloat(fa * fb) : arith(ua * ub); return true;
+    case XOP_DIV:
+        if (bFloat) {
+            *pValue = FromFloat(fa / fb);
+            return true;
+        }
+        if (b == 0 || (b == -1 && (type == VT_I32 ? a == INT32_MIN : type == VT_I64 && a == INT64_MIN)))
+            return false;
+        if (type == VT_I32)
+            *pValue = static_cast<int32_t>(a) / static_cast<int32_t>(b);
+        else if (type == VT_U32)
+            *pValue = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+        else
+            *pValue = a / b;
+        return true;
+    case XOP_BITAND: *pValue = a & b; return true;
+    case XOP_BITOR: *pValue = a | b; return true;
+    case XOP_BITXOR: *pValue = a ^ b; return true;
+    case XOP_LT: *pValue = bFloat ? fa < fb : a < b; return true;
+    case XOP_GT: *pValue = bFloat ? fa > fb : a > b; return true;
+    case XOP_LE: *pValue = bFloat ? fa <= fb : a <= b; return true;
+    case XOP_GE: *pValue = bFloat ? fa >= fb : a >= b; return true;
+    case XOP_EQ: *pValue = bFloat ? fa == fb : a == b; return true;
+    case XOP_NE: *pValue = bFloat ? fa != fb : a != b; return true;
+    default: return false;
+    }
+}
 
 // Turns the schedule into the simulator's code.
 class CSimCompiler {
@@ -1079,6 +1206,13 @@ private:
     void CompileNode(const CExprTree& tree, int index)
     {
         const CExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+        int64_t folded = 0;
+        if (node.nOp != XOP_CONST && FoldConstant(tree, index, &folded)) {
+            Emit(OP_PUSH_K, 0, folded);
+            Push(1);
+            m_nFoldedPc = m_sim.m_code.size() - 1;
+            return;
+        }
         switch (node.nOp) {
         case XOP_CONST:
             Emit(OP_PUSH_K, 0, node.nConst);
@@ -1095,18 +1229,6 @@ private:
         }
         case XOP_CONVERT: {
             const CExprNode& child = tree.listNodes[static_cast<size_t>(node.nLeft)];
-            if (child.nOp == XOP_CONST) {
-                // A converted constant is a constant of the new type.
-                int64_t value = child.nConst;
-                if (node.type == VT_F32)
-                    value = FromFloat(static_cast<float>(value));
-                else if (node.type == VT_U32)
-                    value = Zext32(static_cast<uint64_t>(value));
-                Emit(OP_PUSH_K, 0, value);
-                Push(1);
-                m_bLastFolded = true;
-                return;
-            }
             CompileNode(tree, node.nLeft);
             const CValueType from = child.type;
             CSimulator::Instr& last = m_sim.m_code.back();
@@ -1152,8 +1274,10 @@ private:
         CExprOp nOp = node.nOp;
         const CExprNode& leftNode = tree.listNodes[static_cast<size_t>(nLeft)];
         const CExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
+        int64_t unused = 0;
         if (type != VT_F32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
-            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST) {
+            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST &&
+            !FoldConstant(tree, nRight, &unused)) {
             static const CExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
             switch (nOp) {
             case XOP_ADD: case XOP_MUL: case XOP_BITAND: case XOP_BITOR: case XOP_BITXOR:
@@ -1203,8 +1327,8 @@ private:
         std::vector<CSimulator::Instr>& code = m_sim.m_code;
         CSimulator::Instr& last = code.back();
         const bool bLeaf = right.nOp == XOP_CONST || right.nOp == XOP_REG ||
-                           (right.nOp == XOP_CONVERT && last.nOp == OP_PUSH_K && m_bLastFolded);
-        m_bLastFolded = false;
+                           (last.nOp == OP_PUSH_K && m_nFoldedPc + 1 == code.size());
+        const bool bDivision = op == OP_DIV_I32 || op == OP_DIV_U32 || op == OP_DIV_I64;
         // Both operands leaves, the left a register: one instruction pushes the result.
         if (bLeaf && left.nOp == XOP_REG && code.size() >= 2) {
             CSimulator::Instr& first = code[code.size() - 2];
@@ -1212,7 +1336,8 @@ private:
             if (first.nOp >= OP_PUSH_S16 && first.nOp <= OP_PUSH_F32 && (bRightReg || last.nOp == OP_PUSH_K)) {
                 const uint16_t fused =
                     kFused.aLL[op][first.nOp - OP_PUSH_S16][bRightReg ? last.nOp - OP_PUSH_S16 : 5];
-                if (fused != kNoOp) {
+                const bool bSafe = !bDivision || (!bRightReg && last.k != 0 && last.k != -1);
+                if (fused != kNoOp && bSafe) {
                     first.nOp = fused;
                     first.k = bRightReg ? static_cast<int64_t>(last.a) : last.k;
                     code.pop_back();
@@ -1221,7 +1346,6 @@ private:
             }
         }
         if (bLeaf && last.nOp == OP_PUSH_K && kFused.aK[op] != kNoOp) {
-            const bool bDivision = op == OP_DIV_I32 || op == OP_DIV_U32 || op == OP_DIV_I64;
             if (!bDivision || (last.k != 0 && last.k != -1)) {
                 last.nOp = kFused.aK[op];
                 return;
@@ -1229,6 +1353,13 @@ private:
         }
         if (right.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32) {
             const uint16_t fused = kFused.aR[op][last.nOp - OP_PUSH_S16];
+            if (fused != kNoOp) {
+                last.nOp = fused;
+                return;
+            }
+        }
+        if (right.nOp == XOP_CONVERT && last.nOp >= OP_PUSH_S16_AS_F && last.nOp <= OP_PUSH_U32_AS_F) {
+            const uint16_t fused = kFused.aC[op][last.nOp - OP_PUSH_S16_AS_F];
             if (fused != kNoOp) {
                 last.nOp = fused;
                 return;
@@ -1369,7 +1500,7 @@ private:
     std::set<CRegisterView> m_used;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
-    bool m_bLastFolded = false;  // the last PUSH_K is a folded conversion
+    size_t m_nFoldedPc = kNone;  // a PUSH_K of a folded subexpression
 };
 
 CSimulator::CSimulator() : m_aRegs(kMirrorWord + 1, 0) {}
@@ -1494,6 +1625,10 @@ bool CSimulator::Exec(uint32_t nPc)
 #define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
 #define OPERAND_RU32 static_cast<int64_t>(READ32(in->a))
 #define OPERAND_RF32 static_cast<int64_t>(READ32(in->a))
+#define OPERAND_CS16 FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))
+#define OPERAND_CU16 FromFloat(static_cast<float>(regs[in->a]))
+#define OPERAND_CS32 FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))
+#define OPERAND_CU32 FromFloat(static_cast<float>(READ32(in->a)))
 
     NEXT;
 
@@ -1773,6 +1908,10 @@ L_RET: return true;
 #undef OPERAND_RS32
 #undef OPERAND_RU32
 #undef OPERAND_RF32
+#undef OPERAND_CS16
+#undef OPERAND_CU16
+#undef OPERAND_CS32
+#undef OPERAND_CU32
 }
 
 uint32_t CSimulator::ReadLong(uint16_t wAddress) const

@@ -1169,10 +1169,11 @@ public:
             in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
         }
 
-        if (!CSimulator::s_pLabels)
+        const int order = m_sim.m_settings.bHighWordFirst ? 1 : 0;
+        if (!CSimulator::s_apLabels[order])
             m_sim.Exec(kNone);
         for (CSimulator::Instr& in : code)
-            in.pHandler = CSimulator::s_pLabels[in.nOp];
+            in.pHandler = CSimulator::s_apLabels[order][in.nOp];
         m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
     }
@@ -1580,10 +1581,17 @@ bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
 
 // Threaded code with the top of the stack in a local: a pass is mostly
 // this loop, so every dispatch counts.
-const void* const* CSimulator::s_pLabels = nullptr;
+const void* const* CSimulator::s_apLabels[2] = {nullptr, nullptr};
 
-// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
 bool CSimulator::Exec(uint32_t nPc)
+{
+    return m_settings.bHighWordFirst ? ExecInOrder<true>(nPc) : ExecInOrder<false>(nPc);
+}
+
+// One copy per word order, so that neither pays for the other.
+// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
+template <bool kHighFirst>
+bool CSimulator::ExecInOrder(uint32_t nPc)
 {
     static const void* const kLabels[OP_ALL_COUNT] = {
 #define TAVRIN_LABEL(N) &&L_##N,
@@ -1594,7 +1602,7 @@ bool CSimulator::Exec(uint32_t nPc)
 #undef TAVRIN_ST_ENTRY
     };
     if (nPc == kNone) {
-        s_pLabels = kLabels;
+        s_apLabels[kHighFirst ? 1 : 0] = kLabels;
         return true;
     }
     const Instr* const code = m_code.data();
@@ -1618,7 +1626,7 @@ bool CSimulator::Exec(uint32_t nPc)
 #define UA static_cast<uint64_t>(a)
 #define UB static_cast<uint64_t>(b)
     // 32-bit registers: one load or store and the word order as a rotation.
-    const unsigned rot = m_settings.bHighWordFirst ? 16 : 0;
+    constexpr unsigned rot = kHighFirst ? 16 : 0;
 #define READ32(a32) Rotate(Load32(regs + (a32)), rot)
 #define OPERAND_RS16 static_cast<int16_t>(regs[in->a])
 #define OPERAND_RU16 regs[in->a]
@@ -1856,7 +1864,7 @@ L_CALL:
     if (m_nActiveCalls >= kMaxActiveCalls)
         FAULT(kTooManyCalls);
     ++m_nActiveCalls;
-    if (!Exec(in->a))
+    if (!ExecInOrder<kHighFirst>(in->a))
         return false;
     --m_nActiveCalls;
     NEXT;
@@ -1869,7 +1877,7 @@ L_COND_CALL: {
     if (m_nActiveCalls >= kMaxActiveCalls)
         FAULT(kTooManyCalls);
     ++m_nActiveCalls;
-    if (!Exec(target))
+    if (!ExecInOrder<kHighFirst>(target))
         return false;
     --m_nActiveCalls;
     NEXT;

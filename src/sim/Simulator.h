@@ -110,7 +110,9 @@ public:
 
 private:
     bool Exec(uint32_t nPc);
-    static const void* const* s_pLabels;
+    template <bool kHighFirst>
+    bool ExecInOrder(uint32_t nPc);
+    static const void* const* s_apLabels[2];  // by word order
     bool Fault(uint32_t nPc, const char* pszMessage);
 
     bool m_bLoaded = false;

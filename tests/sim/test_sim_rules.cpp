@@ -128,6 +128,22 @@ TEST(SimRules, Statements)
          {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_OR), T(TK_S16, 6), T(TK_XOR), T(TK_S16, 3), T(TK_AND), T(TK_S16, 2)},
          {}, "5"},
         {"the address 0xFFFF wraps to 0", {T(TK_REG_S32, 0xFFFF), T(TK_EQ), T(TK_S32, 0x00020001)}, {}, "131073"},
+        // Literals only: the value is known before the run, a fault is not.
+        {"literal division by zero faults", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)},
+         {}, "fault"},
+        {"literal INT_MIN / -1 in 32 bits faults",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_LPAREN), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1), T(TK_RPAREN),
+          T(TK_DIV), T(TK_S16, 0xFFFF)},
+         {}, "fault"},
+        {"literal long long INT_MIN / -1 faults",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_LPAREN), T(TK_S32, 0x80000000u), T(TK_MUL), T(TK_S32, 0x80000000u),
+          T(TK_MUL), T(TK_S16, 2), T(TK_RPAREN), T(TK_DIV), T(TK_S16, 0xFFFF)},
+         {}, "fault"},
+        {"literal float division in single precision",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, B), T(TK_SUB), T(TK_FP32, F(1.25f)), T(TK_DIV), T(TK_FP32, F(3.0f))},
+         {{REG_FP32, B, F(1.0f)}}, "0.583333373"},
+        {"literal ~ of unsigned long, then divided",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_U32, 0xFFFFFFFFu), T(TK_DIV), T(TK_S16, 2)}, {}, "-2147483648"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.pszExpected, RunStatement(c.statement, c.presets)) << c.pszWhat;
@@ -154,6 +170,10 @@ TEST(SimRules, Conditions)
         {"a float as a condition", {T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "true"},
         {"NaN equals nothing", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "false"},
         {"int compared as float", {T(TK_S32, 16777217), T(TK_EQ), T(TK_FP32, F(16777216.0f))}, {}, "true"},
+        {"literal && of a float", {T(TK_FP32, F(0.5f)), T(TK_AND), T(TK_S16, 3)}, {}, "true"},
+        {"literal ! of minus zero", {T(TK_NOT), T(TK_FP32, F(-0.0f))}, {}, "true"},
+        {"&& skips a literal division by zero", {T(TK_S16, 0), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)}, {}, "false"},
+        {"|| runs a literal division by zero", {T(TK_S16, 0), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)}, {}, "fault"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.pszExpected, RunCondition(c.condition, c.presets)) << c.pszWhat;

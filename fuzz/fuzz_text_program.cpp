@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the text form of a program, with and without a
-// register table. A text that reads must be a program the editors could
-// have made, and its own text must read back to the same file bytes.
+// register table, and as a program file. A text that reads must be a
+// program the editors could have made, and its own text must read back to
+// the same file bytes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,33 @@ void CheckRead(const std::string& text, const CRegisterTable* pTable)
     CheckProgram(store, pTable);
 }
 
+// The same bytes as a program file (checksum repaired): whatever the file
+// reader takes, its text either reads back to the very same file or is
+// refused; it never builds another program.
+void CheckProgramFile(const uint8_t* data, size_t size, const CRegisterTable* pTable)
+{
+    if (size < 7) return;
+    std::vector<uint8_t> bytes(data, data + size);
+    uint8_t x = 0;
+    for (uint8_t b : bytes) x ^= b;
+    bytes.back() ^= x;
+    CProgramStore store;
+    if (ReadProgramFile(bytes, store) != PRG_LOADED || store.IsEmpty()) return;
+    std::vector<uint8_t> file;
+    if (!WriteProgramFile(store, file)) return;
+    const std::string text = WriteProgramText(store, pTable);
+    FUZZ_CHECK(cp936::IsValidUtf8(text));
+    CProgramStore rebuilt;
+    TextError error;
+    if (!ReadProgramText(text, pTable, rebuilt, error)) {
+        FUZZ_CHECK(error.nLine >= 1 && error.nColumn >= 1);
+        return;
+    }
+    std::vector<uint8_t> file2;
+    FUZZ_CHECK(WriteProgramFile(rebuilt, file2) && file2 == file);
+    FUZZ_CHECK(WriteProgramText(rebuilt, pTable) == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -116,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckRead(text, nullptr);
     CheckRead(text, &table);
+    CheckProgramFile(data, size, &table);
     return 0;
 }

@@ -326,7 +326,13 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
     X(LL_NE_F_RF32_K) \
     X(LL_NE_F_RF32_RF32) \
     X(DIV_I32_K32) \
-    X(DIV_U32_K32)
+    X(DIV_U32_K32) \
+    X(MIRROR_OUT) \
+    X(MIRROR_IN) \
+    X(PUSH_S16_AS_F) \
+    X(PUSH_U16_AS_F) \
+    X(PUSH_S32_AS_F) \
+    X(PUSH_U32_AS_F)
 
 enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
@@ -583,6 +589,52 @@ enum Op : uint16_t {
     F(EQ_F, RF32, AsFloat(a) == AsFloat(b)) \
     F(NE_F, RF32, AsFloat(a) != AsFloat(b))
 
+// The ops above with the statement's store merged in: the result goes to
+// the 16-bit or 32-bit register at w instead of the stack.
+#define TAVRIN_ST_BIN(N, EXPR) \
+    TAVRIN_ST_ENTRY(N##_ST16) TAVRIN_ST_ENTRY(N##_ST32) TAVRIN_ST_ENTRY(N##_K_ST16) TAVRIN_ST_ENTRY(N##_K_ST32)
+#define TAVRIN_ST_R(N, R, EXPR) TAVRIN_ST_ENTRY(N##_##R##_ST16) TAVRIN_ST_ENTRY(N##_##R##_ST32)
+#define TAVRIN_ST_LL(N, L, R, EXPR) \
+    TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST16) TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST32)
+#define TAVRIN_SIM_STORE_OPS \
+    TAVRIN_SIM_BINARIES(TAVRIN_ST_BIN) TAVRIN_SIM_FUSED_R(TAVRIN_ST_R) TAVRIN_SIM_LEAF_PAIRS(TAVRIN_ST_LL)
+
+enum StoreOp : uint16_t {
+    OP_STORE_OPS_BEFORE = OP_COUNT - 1,
+#define TAVRIN_ST_ENTRY(N) OP_##N,
+    TAVRIN_SIM_STORE_OPS
+#undef TAVRIN_ST_ENTRY
+    OP_ALL_COUNT
+};
+
+// By op: its variant storing 16 bits, and 32 bits; kNoStore where none.
+constexpr uint16_t kNoStore = 0xFFFF;
+struct StoreFusedOps {
+    uint16_t a[OP_COUNT][2];
+};
+constexpr StoreFusedOps MakeStoreFusedOps()
+{
+    StoreFusedOps t{};
+    for (int i = 0; i < OP_COUNT; ++i)
+        t.a[i][0] = t.a[i][1] = kNoStore;
+#define TAVRIN_MAP_BIN(N, EXPR)                                   \
+    t.a[OP_##N][0] = OP_##N##_ST16, t.a[OP_##N][1] = OP_##N##_ST32; \
+    t.a[OP_##N##_K][0] = OP_##N##_K_ST16, t.a[OP_##N##_K][1] = OP_##N##_K_ST32;
+#define TAVRIN_MAP_R(N, R, EXPR) \
+    t.a[OP_##N##_##R][0] = OP_##N##_##R##_ST16, t.a[OP_##N##_##R][1] = OP_##N##_##R##_ST32;
+#define TAVRIN_MAP_LL(N, L, R, EXPR)                                          \
+    t.a[OP_LL_##N##_##L##_##R][0] = OP_LL_##N##_##L##_##R##_ST16,             \
+                       t.a[OP_LL_##N##_##L##_##R][1] = OP_LL_##N##_##L##_##R##_ST32;
+    TAVRIN_SIM_BINARIES(TAVRIN_MAP_BIN)
+    TAVRIN_SIM_FUSED_R(TAVRIN_MAP_R)
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_MAP_LL)
+#undef TAVRIN_MAP_BIN
+#undef TAVRIN_MAP_R
+#undef TAVRIN_MAP_LL
+    return t;
+}
+constexpr StoreFusedOps kStoreFused = MakeStoreFusedOps();
+
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 inline int64_t Sext32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
@@ -600,6 +652,29 @@ inline int64_t FromFloat(float f)
     std::memcpy(&bits, &f, sizeof(bits));
     return bits;
 }
+
+// The 32 bits at p, p[0] the low half.
+inline uint32_t Load32(const uint16_t* p)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+#else
+    return p[0] | (uint32_t(p[1]) << 16);
+#endif
+}
+inline void Store32(uint16_t* p, uint32_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &v, sizeof(v));
+#else
+    p[0] = static_cast<uint16_t>(v);
+    p[1] = static_cast<uint16_t>(v >> 16);
+#endif
+}
+// Swaps the halves for rot 16, nothing for 0.
+inline uint32_t Rotate(uint32_t v, unsigned rot) { return (v >> rot) | (v << ((32 - rot) & 31)); }
 
 RegType RegTypeOfKind(int32_t kind) { return static_cast<RegType>(kind - TK_REG_S16); }
 
@@ -877,7 +952,9 @@ constexpr FusedOps kFused = MakeFusedOps();
 }  // namespace
 
 struct CSimulator::Instr {
+    const void* pHandler;  // the op's label in Exec, set once the code is complete
     uint16_t nOp;
+    uint16_t w;  // the register a merged store writes
     uint32_t a;
     int64_t k;
 };
@@ -965,6 +1042,10 @@ public:
             in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
         }
 
+        if (!CSimulator::s_pLabels)
+            m_sim.Exec(kNone);
+        for (CSimulator::Instr& in : code)
+            in.pHandler = CSimulator::s_pLabels[in.nOp];
         m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
     }
@@ -974,7 +1055,7 @@ private:
 
     void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0)
     {
-        m_sim.m_code.push_back(CSimulator::Instr{op, a, k});
+        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, 0, a, k});
     }
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
@@ -988,14 +1069,6 @@ private:
     }
 
     void Use(RegType type, uint16_t address) { m_used.insert(CRegisterView{type, address}); }
-
-    // The two addresses of a 32-bit register, low half first.
-    uint32_t LongAddress(uint16_t address) const
-    {
-        const uint32_t next = static_cast<uint16_t>(address + 1);
-        return m_sim.m_settings.bHighWordFirst ? (next | (uint32_t(address) << 16))
-                                               : (address | (next << 16));
-    }
 
     void Push(int nDelta)
     {
@@ -1016,7 +1089,7 @@ private:
             Use(type, node.wAddress);
             static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
                                              OP_PUSH_F32};
-            Emit(kPush[type], type <= REG_U16 ? node.wAddress : LongAddress(node.wAddress));
+            Emit(kPush[type], node.wAddress);
             Push(1);
             return;
         }
@@ -1036,7 +1109,13 @@ private:
             }
             CompileNode(tree, node.nLeft);
             const CValueType from = child.type;
-            if (node.type == VT_F32)
+            CSimulator::Instr& last = m_sim.m_code.back();
+            if (node.type == VT_F32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
+                last.nOp <= OP_PUSH_U32) {
+                static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F,
+                                                     OP_PUSH_S32_AS_F, OP_PUSH_U32_AS_F};
+                last.nOp = kAsFloat[last.nOp - OP_PUSH_S16];
+            } else if (node.type == VT_F32)
                 Emit(OP_CVT_F32);
             else if (node.type == VT_U32 && from == VT_I32)
                 Emit(OP_CVT_U32);
@@ -1214,17 +1293,35 @@ private:
         const RegType target = RegTypeOfKind(tokens[0].nKind);
         const uint16_t address = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
         Use(target, address);
-        switch (target) {
-        case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
-        case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
-        case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, LongAddress(address)); break;
-        case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, LongAddress(address)); break;
-        case REG_FP32:
-            if (!bFloat)
-                Emit(OP_CVT_F32);
-            Emit(OP_STORE32, LongAddress(address));
-            break;
+        // The last op computes the root; where the store needs no check or
+        // conversion, it writes the register itself. (A jump of && or ||
+        // landing behind it is one whose root is && or ||, ending in an op
+        // without such a form.)
+        CSimulator::Instr& last = m_sim.m_code.back();
+        const bool bBitsStore = target == REG_FP32 ? bFloat : !bFloat;
+        const uint16_t nMerged =
+            last.nOp < OP_COUNT ? kStoreFused.a[last.nOp][target <= REG_U16 ? 0 : 1] : kNoStore;
+        if (bBitsStore && nMerged != kNoStore) {
+            last.nOp = nMerged;
+            last.w = address;
+        } else {
+            switch (target) {
+            case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
+            case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
+            case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
+            case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
+            case REG_FP32:
+                if (!bFloat)
+                    Emit(OP_CVT_F32);
+                Emit(OP_STORE32, address);
+                break;
+            }
         }
+        // Address 0 has its copy behind the last register.
+        if (address == 0)
+            Emit(OP_MIRROR_OUT);
+        else if (address == 0xFFFF && target >= REG_S32)
+            Emit(OP_MIRROR_IN);
     }
 
     void CompileCallOrJump(uint8_t id, int nStatement, const Token& token)
@@ -1275,7 +1372,7 @@ private:
     bool m_bLastFolded = false;  // the last PUSH_K is a folded conversion
 };
 
-CSimulator::CSimulator() : m_aRegs(65536, 0) {}
+CSimulator::CSimulator() : m_aRegs(kMirrorWord + 1, 0) {}
 CSimulator::~CSimulator() = default;
 
 bool CSimulator::Load(const CProgramStore& store, const CSimSettings& settings,
@@ -1352,13 +1449,23 @@ bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
 
 // Threaded code with the top of the stack in a local: a pass is mostly
 // this loop, so every dispatch counts.
+const void* const* CSimulator::s_pLabels = nullptr;
+
+// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
 bool CSimulator::Exec(uint32_t nPc)
 {
-    static void* const kLabels[OP_COUNT] = {
+    static const void* const kLabels[OP_ALL_COUNT] = {
 #define TAVRIN_LABEL(N) &&L_##N,
         TAVRIN_SIM_OPS(TAVRIN_LABEL)
 #undef TAVRIN_LABEL
+#define TAVRIN_ST_ENTRY(N) &&L_##N,
+        TAVRIN_SIM_STORE_OPS
+#undef TAVRIN_ST_ENTRY
     };
+    if (nPc == kNone) {
+        s_pLabels = kLabels;
+        return true;
+    }
     const Instr* const code = m_code.data();
     uint16_t* const regs = m_aRegs.data();
     int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
@@ -1368,7 +1475,7 @@ bool CSimulator::Exec(uint32_t nPc)
 #define NEXT                        \
     do {                            \
         in = ip++;                  \
-        goto* kLabels[in->nOp];     \
+        goto* in->pHandler;         \
     } while (0)
 #define PUSH(v)       \
     do {              \
@@ -1379,7 +1486,9 @@ bool CSimulator::Exec(uint32_t nPc)
 #define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
 #define UA static_cast<uint64_t>(a)
 #define UB static_cast<uint64_t>(b)
-#define READ32(a32) (regs[(a32) & 0xFFFF] | (uint32_t(regs[(a32) >> 16]) << 16))
+    // 32-bit registers: one load or store and the word order as a rotation.
+    const unsigned rot = m_settings.bHighWordFirst ? 16 : 0;
+#define READ32(a32) Rotate(Load32(regs + (a32)), rot)
 #define OPERAND_RS16 static_cast<int16_t>(regs[in->a])
 #define OPERAND_RU16 regs[in->a]
 #define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
@@ -1394,6 +1503,10 @@ L_PUSH_U16: PUSH(regs[in->a]); NEXT;
 L_PUSH_S32: PUSH(static_cast<int32_t>(READ32(in->a))); NEXT;
 L_PUSH_U32:
 L_PUSH_F32: PUSH(static_cast<int64_t>(READ32(in->a))); NEXT;
+L_PUSH_S16_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))); NEXT;
+L_PUSH_U16_AS_F: PUSH(FromFloat(static_cast<float>(regs[in->a]))); NEXT;
+L_PUSH_S32_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))); NEXT;
+L_PUSH_U32_AS_F: PUSH(FromFloat(static_cast<float>(READ32(in->a)))); NEXT;
 L_CVT_U32: acc = Zext32(static_cast<uint64_t>(acc)); NEXT;
 L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
 
@@ -1421,6 +1534,56 @@ L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
     }
     TAVRIN_SIM_FUSED_R(TAVRIN_FUSED)
 #undef TAVRIN_FUSED
+#define ST16(v) regs[in->w] = static_cast<uint16_t>(v)
+#define ST32(v) Store32(regs + in->w, Rotate(static_cast<uint32_t>(v), rot))
+#define TAVRIN_BINARY_ST(N, EXPR)             \
+    L_##N##_ST16 : {                          \
+        const int64_t b = acc;                \
+        const int64_t a = *--sp;              \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_ST32 : {                          \
+        const int64_t b = acc;                \
+        const int64_t a = *--sp;              \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_K_ST16 : {                        \
+        const int64_t b = in->k;              \
+        const int64_t a = acc;                \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_K_ST32 : {                        \
+        const int64_t b = in->k;              \
+        const int64_t a = acc;                \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_BINARIES(TAVRIN_BINARY_ST)
+#undef TAVRIN_BINARY_ST
+#define TAVRIN_FUSED_ST(N, R, EXPR)           \
+    L_##N##_##R##_ST16 : {                    \
+        const int64_t b = OPERAND_##R;        \
+        const int64_t a = acc;                \
+        ST16(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }                                         \
+    L_##N##_##R##_ST32 : {                    \
+        const int64_t b = OPERAND_##R;        \
+        const int64_t a = acc;                \
+        ST32(EXPR);                           \
+        POP();                                \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_FUSED_R(TAVRIN_FUSED_ST)
+#undef TAVRIN_FUSED_ST
 
 L_DIV_I32: {
     const int64_t b = acc;
@@ -1464,6 +1627,23 @@ L_DIV_I64: {
     }
     TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR)
 #undef TAVRIN_PAIR
+#define TAVRIN_PAIR_ST(N, L, R, EXPR)         \
+    L_LL_##N##_##L##_##R##_ST16 : {           \
+        const int64_t a = OPERAND_##L;        \
+        const int64_t b = OPERAND2_##R;       \
+        ST16(EXPR);                           \
+        NEXT;                                 \
+    }                                         \
+    L_LL_##N##_##L##_##R##_ST32 : {           \
+        const int64_t a = OPERAND_##L;        \
+        const int64_t b = OPERAND2_##R;       \
+        ST32(EXPR);                           \
+        NEXT;                                 \
+    }
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR_ST)
+#undef TAVRIN_PAIR_ST
+#undef ST16
+#undef ST32
 #undef OPERAND2_K
 #undef OPERAND2_RS16
 #undef OPERAND2_RU16
@@ -1501,8 +1681,7 @@ L_STORE16:
     NEXT;
 L_STORE32: {
     const uint32_t v = static_cast<uint32_t>(acc);
-    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
-    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    Store32(regs + in->a, Rotate(v, rot));
     POP();
     NEXT;
 }
@@ -1530,8 +1709,7 @@ L_STORE_U32_F: {
     if (!bFits)
         FAULT(kFloatOutOfRange);
     const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
-    regs[in->a & 0xFFFF] = static_cast<uint16_t>(v);
-    regs[in->a >> 16] = static_cast<uint16_t>(v >> 16);
+    Store32(regs + in->a, Rotate(v, rot));
     POP();
     NEXT;
 }
@@ -1579,6 +1757,8 @@ L_SWITCH:
         ip = code + in->k;
     NEXT;
 L_JMP: ip = code + in->a; NEXT;
+L_MIRROR_OUT: regs[kMirrorWord] = regs[0]; NEXT;
+L_MIRROR_IN: regs[0] = regs[kMirrorWord]; NEXT;
 L_RET: return true;
 
 #undef NEXT
@@ -1608,6 +1788,7 @@ void CSimulator::WriteLong(uint16_t wAddress, uint32_t nValue)
     const uint16_t next = static_cast<uint16_t>(wAddress + 1);
     m_aRegs[m_settings.bHighWordFirst ? next : wAddress] = static_cast<uint16_t>(nValue);
     m_aRegs[m_settings.bHighWordFirst ? wAddress : next] = static_cast<uint16_t>(nValue >> 16);
+    m_aRegs[kMirrorWord] = m_aRegs[0];
 }
 
 float CSimulator::ReadFloat(uint16_t wAddress) const { return AsFloat(ReadLong(wAddress)); }
@@ -1627,7 +1808,7 @@ int64_t CSimulator::ReadInteger(RegType type, uint16_t wAddress) const
 void CSimulator::WriteBits(const CRegisterView& view, uint32_t nBits)
 {
     if (view.type <= REG_U16)
-        m_aRegs[view.wAddress] = static_cast<uint16_t>(nBits);
+        WriteWord(view.wAddress, static_cast<uint16_t>(nBits));
     else
         WriteLong(view.wAddress, nBits);
 }

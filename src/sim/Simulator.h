@@ -79,7 +79,11 @@ public:
     void SetCurrentProcId(int nId) { m_nCurProcId = nId; }
 
     uint16_t ReadWord(uint16_t wAddress) const { return m_aRegs[wAddress]; }
-    void WriteWord(uint16_t wAddress, uint16_t wValue) { m_aRegs[wAddress] = wValue; }
+    void WriteWord(uint16_t wAddress, uint16_t wValue)
+    {
+        m_aRegs[wAddress] = wValue;
+        m_aRegs[kMirrorWord] = m_aRegs[0];
+    }
     // The 32 bits at the address, in the run's word order.
     uint32_t ReadLong(uint16_t wAddress) const;
     void WriteLong(uint16_t wAddress, uint32_t nValue);
@@ -106,6 +110,7 @@ public:
 
 private:
     bool Exec(uint32_t nPc);
+    static const void* const* s_pLabels;
     bool Fault(uint32_t nPc, const char* pszMessage);
 
     bool m_bLoaded = false;
@@ -117,6 +122,9 @@ private:
     std::vector<int64_t> m_stack;
     std::vector<CRegisterView> m_listUsed;
 
+    // The 65536 registers and a copy of address 0 behind them, so that a
+    // 32-bit register at 0xFFFF reads as one load like any other.
+    static constexpr size_t kMirrorWord = 65536;
     std::vector<uint16_t> m_aRegs;
     int m_nCurProcId = -1;
     int m_nLastProcId = -1;

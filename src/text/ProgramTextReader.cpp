@@ -40,29 +40,6 @@ int HexValue(char c)
     return c - 'A' + 10;
 }
 
-// Length of the UTF-8 sequence at p (up to end), or 0 when it is not one.
-size_t Utf8Length(const char* p, const char* end)
-{
-    const unsigned char c = static_cast<unsigned char>(*p);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
-    else return 0;
-    if (static_cast<size_t>(end - p) < n) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        const unsigned char d = static_cast<unsigned char>(p[i]);
-        if ((d & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
 // The display symbols of the item list and the editors' keys, read as
 // their ASCII operators.
 struct WideOperator {
@@ -144,14 +121,16 @@ private:
 bool CTextReader::IsSpaceAt(size_t nAt) const
 {
     if (nAt >= m_nLineEnd) return false;
-    return IsAsciiSpace(m_text[nAt]) || StartsWith(nAt, kIdeographicSpace);
+    const char c = m_text[nAt];
+    return IsAsciiSpace(c) || (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace));
 }
 
 size_t CTextReader::SkipSpace(size_t nAt) const
 {
     while (nAt < m_nLineEnd) {
-        if (IsAsciiSpace(m_text[nAt])) ++nAt;
-        else if (StartsWith(nAt, kIdeographicSpace)) nAt += 3;
+        const char c = m_text[nAt];
+        if (IsAsciiSpace(c)) ++nAt;
+        else if (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace)) nAt += 3;
         else break;
     }
     return nAt;
@@ -160,7 +139,7 @@ size_t CTextReader::SkipSpace(size_t nAt) const
 bool CTextReader::StartsWith(size_t nAt, const char* pszText) const
 {
     const size_t n = std::strlen(pszText);
-    return nAt + n <= m_nLineEnd && m_text.compare(nAt, n, pszText) == 0;
+    return nAt + n <= m_nLineEnd && std::memcmp(m_text.data() + nAt, pszText, n) == 0;
 }
 
 bool CTextReader::StartsWithWord(size_t nAt, const char* pszWord) const
@@ -241,6 +220,8 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
         if (nFirst >= m_nLineEnd) continue;
         if (StartsWithWord(nFirst, kProcedure)) bOk = ReadHeader(nFirst, false);
         else if (StartsWithWord(nFirst, kCondition)) bOk = ReadHeader(nFirst, true);
+        else if (StartsWith(nFirst, kProcedure) || StartsWith(nFirst, kCondition))
+            bOk = Fail(nFirst + std::strlen(kProcedure), "此处应为空格和ID");
         else bOk = ReadExpressionLine(nFirst);
     }
     if (bOk) {
@@ -438,17 +419,19 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
     bool bExpectOperand = true;
     long nDepth = 0;
     size_t nTokenEnd = nAt;
+    // Kept token by token: GetPackedSize walks the whole list.
+    int nPacked = expr.GetPackedSize(nCapacity);
     for (nAt = SkipSpace(nAt); nAt < m_nLineEnd; nAt = SkipSpace(nAt)) {
         const size_t nStart = nAt;
         Token token;
         if (!ReadToken(nAt, bExpectOperand, token)) return false;
         if (!expr.AddToken(token.nKind, token.nValue))
             return Fail(nStart, RefusalMessage(expr, token.nKind, bExpectOperand, nDepth));
-        if (expr.GetPackedSize(nCapacity) > nCapacity) {
-            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
-        }
-        nTokenEnd = nAt;
         const int32_t k = token.nKind;
+        nPacked += IsOperatorKind(k) ? 1 : IsJumpKind(k) ? 2 : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5 : 3;
+        if (nPacked > nCapacity)
+            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
+        nTokenEnd = nAt;
         if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN) bExpectOperand = false;
         else bExpectOperand = true;
         if (k == TK_LPAREN) ++nDepth;
@@ -534,8 +517,10 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
     case '=': return op(TK_EQ, StartsWith(nAt, "==") ? 2 : 1);
     default: break;
     }
-    for (const WideOperator& w : kWideOperators)
-        if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        for (const WideOperator& w : kWideOperators)
+            if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+    }
 
     if (IsWordChar(c)) {
         size_t nWordEnd = nAt;

@@ -120,7 +120,19 @@ void AppendToken(std::string& out, const Token& token, int bStatementStyle)
 // the UTF-8 of the text.
 void AppendCommentText(std::string& out, const std::string& text)
 {
-    for (char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+    const char* const pEnd = text.data() + text.size();
+    for (const char* p = text.data(); p < pEnd;) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const size_t n = Utf8Length(p, pEnd);
+        if (n == 0) {
+            out += '?';
+            ++p;
+        } else {
+            if (c < 0x20 || c == 0x7F) out += ' ';
+            else out.append(p, n);
+            p += n;
+        }
+    }
 }
 
 // "  // MODE 运行模式, SPD+1 速度" for the described registers, each once.

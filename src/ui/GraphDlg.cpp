@@ -34,6 +34,7 @@ CGraphDlg::~CGraphDlg()
 BEGIN_MESSAGE_MAP(CGraphDlg, CDialog)
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_GRAPH_FIT, OnFit)
+    ON_BN_CLICKED(IDC_GRAPH_SIMULATE, OnSimulate)
 END_MESSAGE_MAP()
 
 BOOL CGraphDlg::OnInitDialog()
@@ -63,6 +64,10 @@ BOOL CGraphDlg::OnInitDialog()
     m_pBusy->setTextVisible(false);
     m_pBusy->hide();
 
+    if (!m_onSimulate) {
+        if (CWnd* pSimulate = GetDlgItem(IDC_GRAPH_SIMULATE))
+            pSimulate->ShowWindow(SW_HIDE);
+    }
     CRect rect;
     GetClientRect(&rect);
     LayoutControls(rect.Width(), rect.Height());
@@ -119,9 +124,20 @@ void CGraphDlg::ShowStatus(bool bBusy)
         pStatus->SetWindowText("正在布局流程图…");
     } else if (!m_pView->GetError().isEmpty()) {
         pStatus->SetWindowText(m_pView->GetError().toStdString());
+    } else if (m_pView->GetGraph().m_listNodes.empty()) {
+        pStatus->SetWindowText("程序中还没有过程或条件。");
     } else {
         pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + "。" + kHelpText);
     }
+}
+
+void CGraphDlg::OnSimulate()
+{
+    if (!m_onSimulate)
+        return;
+    m_onSimulate();
+    // The run is over: no procedure is current any more.
+    SetHighlightedProcedure(-1);
 }
 
 void CGraphDlg::OnFit()
@@ -152,7 +168,12 @@ void CGraphDlg::LayoutControls(int cx, int cy)
         pClose->MoveWindow(cx - nMargin - nButtonW, nBottom, nButtonW, nButtonH);
     if (CWnd* pFit = GetDlgItem(IDC_GRAPH_FIT))
         pFit->MoveWindow(cx - 2 * (nMargin + nButtonW), nBottom, nButtonW, nButtonH);
-    const int nStatusW = std::max(10, cx - 3 * nMargin - 2 * (nMargin + nButtonW));
+    int nButtons = 2;
+    if (CWnd* pSimulate = GetDlgItem(IDC_GRAPH_SIMULATE); pSimulate && m_onSimulate) {
+        nButtons = 3;
+        pSimulate->MoveWindow(cx - 3 * (nMargin + nButtonW), nBottom, nButtonW, nButtonH);
+    }
+    const int nStatusW = std::max(10, cx - 3 * nMargin - nButtons * (nMargin + nButtonW));
     int nBusyW = 0;
     if (m_pBusy) {
         nBusyW = std::min(120, nStatusW / 3);

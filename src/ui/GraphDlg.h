@@ -20,6 +20,9 @@ public:
 
     // Runs the item's editor (the main window's); the diagram follows.
     std::function<void(Record*)> m_onEditItem;
+    // Runs the simulator over this window (the main window's command); while
+    // it runs, the current procedure's node is marked. No button without it.
+    std::function<void()> m_onSimulate;
 
     // Builds the diagram from the program again and lays it out.
     void Rebuild();
@@ -35,6 +38,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy);
     void OnFit();
+    void OnSimulate();
     DECLARE_MESSAGE_MAP()
 
 private:

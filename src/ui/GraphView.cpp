@@ -33,6 +33,8 @@ struct CGraphView::CLayoutJob {
     bool bOk = false;
     std::string strSvg;
     std::string strError;
+    // Read on the worker too: a large picture takes a while to parse.
+    std::unique_ptr<QSvgRenderer> pRenderer;
 };
 
 CGraphView::CGraphView(QWidget* pParent) : QGraphicsView(pParent)
@@ -65,8 +67,14 @@ void CGraphView::SetGraph(const CStateGraph& graph, const std::string& strFontNa
     pJob->nGeneration = ++m_nGeneration;
     pJob->graph = graph;
     pJob->style.strFontName = ResolveGraphFont(strFontName.c_str());
-    QThread* pThread = QThread::create([pJob] {
+    QThread* pWindowThread = thread();
+    QThread* pThread = QThread::create([pJob, pWindowThread] {
         pJob->bOk = RenderStateGraph(pJob->graph, pJob->style, GRAPH_SVG, &pJob->strSvg, &pJob->strError);
+        if (!pJob->bOk)
+            return;
+        pJob->pRenderer = std::make_unique<QSvgRenderer>(
+            QByteArray(pJob->strSvg.data(), static_cast<int>(pJob->strSvg.size())));
+        pJob->pRenderer->moveToThread(pWindowThread);
     });
     m_threads[pThread] = true;
     ++m_nRunning;
@@ -111,14 +119,17 @@ void CGraphView::ShowLayout(const std::shared_ptr<CLayoutJob>& pJob)
     scene()->clear();
     m_pSvgItem = nullptr;
     m_pHighlight = nullptr;
-    m_pRenderer = std::make_unique<QSvgRenderer>(m_svg);
+    m_pRenderer = std::move(pJob->pRenderer);
     m_nodeRects.clear();
-    if (!m_pRenderer->isValid()) {
+    if (!m_pRenderer || !m_pRenderer->isValid()) {
         m_strError = QStringLiteral("无法显示流程图");
         return;
     }
     m_pSvgItem = new QGraphicsSvgItem();
     m_pSvgItem->setSharedRenderer(m_pRenderer.get());
+    // A large picture takes longer to draw than a frame: panning moves the
+    // drawn pixels, only a new zoom draws again.
+    m_pSvgItem->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     scene()->addItem(m_pSvgItem);
     const QRectF bounds = m_pSvgItem->boundingRect();
     scene()->setSceneRect(bounds.adjusted(-20, -20, 20, 20));

@@ -105,7 +105,8 @@ BOOL CKeypadDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_editRegAddr.SetSelectOnFocus();
     m_editValue.SetSelectOnFocus();
-    if (auto* pTarget = dynamic_cast<CEdit*>(GetDlgItem(IDC_PROC_NUMBER))) pTarget->SetSelectOnFocus();
+    for (const int nId : {IDC_PROC_NUMBER, IDC_ITEM_ID})
+        if (auto* pBox = dynamic_cast<CEdit*>(GetDlgItem(nId))) pBox->SetSelectOnFocus();
 
     const auto setHint = [this](int nId, const std::string& strHint) {
         if (CWnd* p = GetDlgItem(nId); p && !strHint.empty()) p->SetToolTip(strHint);

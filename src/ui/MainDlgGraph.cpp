@@ -5,5 +5,16 @@ void CMainDlg::OnGraph()
 {
     CGraphDlg dlg(m_store, &m_regTable, this);
     dlg.m_onEditItem = [this](Record* pRecord) { EditRecord(pRecord); };
+    // The simulator over the diagram: each pass marks the current procedure.
+    dlg.m_onSimulate = [this, &dlg] {
+        std::function<void(int)> previous = m_fnOnSimulatedProcedure;
+        m_fnOnSimulatedProcedure = [&dlg, previous](int nId) {
+            dlg.SetHighlightedProcedure(nId);
+            if (previous)
+                previous(nId);
+        };
+        OnSimulate();
+        m_fnOnSimulatedProcedure = previous;
+    };
     dlg.DoModal();
 }

@@ -8,11 +8,13 @@
 #include "model/Token.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
+#include "ui/toolkit/App.h"
 
 namespace {
 
 constexpr const char* kAddText = "添加表达式";
 constexpr const char* kEditText = "编辑表达式";
+constexpr const char* kInsertText = "插入表达式";
 
 }  // namespace
 
@@ -27,6 +29,7 @@ BEGIN_MESSAGE_MAP(CProcedureDlg, CKeypadDlg)
     ON_BN_CLICKED(IDC_KEY_GOTO, OnJumpKey)
     ON_LBN_DBLCLK(IDC_STATEMENTS, OnStatementDblClk)
     ON_EN_CHANGE(IDC_PROC_NUMBER, OnTargetChange)
+    ON_NOTIFY(NM_RCLICK, IDC_STATEMENTS, OnStatementsRightClick)
 END_MESSAGE_MAP()
 
 void CProcedureDlg::DoDataExchange(CDataExchange* pDX)
@@ -94,8 +97,8 @@ void CProcedureDlg::SelectStatement(CExpression* pStatement)
 {
     if (pStatement) {
         if (pStatement == m_pEdited) return;
-        if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetWindowText(kEditText);
         m_pEdited = pStatement;
+        UpdateCommitText();
         // Picking a listed statement drops the one being composed.
         if (m_pPending && m_pPending.get() != pStatement) m_pPending.reset();
         m_pCurrent = pStatement;
@@ -105,7 +108,7 @@ void CProcedureDlg::SelectStatement(CExpression* pStatement)
     if (!m_pEdited) return;
     m_pEdited = nullptr;
     m_pCurrent = nullptr;
-    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetWindowText(kAddText);
+    UpdateCommitText();
     m_editDisplay.SetWindowText("");
 }
 
@@ -117,12 +120,130 @@ void CProcedureDlg::CommitStatement()
         return;
     }
     // An edited statement is already in the list and keeps its place.
-    if (!m_pEdited) m_statements.push_back(std::move(m_pPending));
+    const CExpression* pCommitted = m_pCurrent;
+    if (!m_pEdited) {
+        if (m_nInsertAt >= 0 && m_nInsertAt <= static_cast<int>(m_statements.size())) {
+            m_statements.insert(m_statements.begin() + m_nInsertAt, std::move(m_pPending));
+            ++m_nInsertAt;  // the next one follows it
+        } else {
+            m_statements.push_back(std::move(m_pPending));
+        }
+    }
     SelectStatement(nullptr);
     m_pPending = std::make_unique<CExpression>(1);
     m_pCurrent = m_pPending.get();
     RefillList(true);
     RefreshDisplay();
+    for (size_t i = 0; i < m_statements.size(); ++i)
+        if (m_statements[i].get() == pCommitted) ShowStatement(static_cast<int>(i));
+}
+
+int CProcedureDlg::GetSelectedIndex() const
+{
+    const CExpression* pSelected = GetSelectedStatement();
+    for (size_t i = 0; i < m_statements.size(); ++i)
+        if (m_statements[i].get() == pSelected) return static_cast<int>(i);
+    return -1;
+}
+
+void CProcedureDlg::UpdateCommitText()
+{
+    const char* pszText = m_pEdited ? kEditText : (m_nInsertAt >= 0 ? kInsertText : kAddText);
+    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetWindowText(pszText);
+}
+
+void CProcedureDlg::ShowStatement(int nIndex)
+{
+    // Selecting the line scrolls the list to it.
+    m_listStatements.SetCurSel(nIndex);
+}
+
+void CProcedureDlg::InsertBeforeSelected()
+{
+    const int nIndex = GetSelectedIndex();
+    if (nIndex < 0) return;
+    // The statement being edited is left as it is; a new one is composed.
+    SelectStatement(nullptr);
+    m_nInsertAt = nIndex;
+    UpdateCommitText();
+    ShowStatement(nIndex);
+}
+
+void CProcedureDlg::MoveSelected(int nDelta)
+{
+    const int nIndex = GetSelectedIndex();
+    const int nTo = nIndex + nDelta;
+    if (nIndex < 0 || nTo < 0 || nTo >= static_cast<int>(m_statements.size())) return;
+    std::swap(m_statements[static_cast<size_t>(nIndex)], m_statements[static_cast<size_t>(nTo)]);
+    RefillList(true);
+    ShowStatement(nTo);
+}
+
+void CProcedureDlg::CopySelected()
+{
+    const int nIndex = GetSelectedIndex();
+    if (nIndex < 0) return;
+    auto pCopy = std::make_unique<CExpression>(*m_statements[static_cast<size_t>(nIndex)]);
+    m_statements.insert(m_statements.begin() + nIndex + 1, std::move(pCopy));
+    if (m_nInsertAt > nIndex) ++m_nInsertAt;
+    RefillList(true);
+    ShowStatement(nIndex + 1);
+}
+
+void CProcedureDlg::RunStatementCommand(UINT nId)
+{
+    switch (nId) {
+    case ID_STATEMENT_INSERT: InsertBeforeSelected(); break;
+    case ID_STATEMENT_APPEND:
+        m_nInsertAt = -1;
+        UpdateCommitText();
+        break;
+    case ID_STATEMENT_UP: MoveSelected(-1); break;
+    case ID_STATEMENT_DOWN: MoveSelected(1); break;
+    case ID_STATEMENT_COPY: CopySelected(); break;
+    case ID_STATEMENT_DELETE: OnDeleteStatement(); break;
+    default: break;
+    }
+}
+
+void CProcedureDlg::OnStatementsRightClick(NMHDR*, LRESULT* pResult)
+{
+    if (pResult) *pResult = 0;
+    const int nIndex = GetSelectedIndex();
+    const int nCount = static_cast<int>(m_statements.size());
+    const UINT nNone = nIndex < 0 ? MF_GRAYED : 0;
+    CMenu menu;
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_INSERT, "在此之前插入\tInsert");
+    menu.AppendMenu(MF_STRING | (m_nInsertAt < 0 ? MF_GRAYED : 0), ID_STATEMENT_APPEND, "添加到末尾");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (nIndex <= 0 ? MF_GRAYED : 0), ID_STATEMENT_UP, "上移\tAlt+Up");
+    menu.AppendMenu(MF_STRING | (nIndex < 0 || nIndex + 1 >= nCount ? MF_GRAYED : 0), ID_STATEMENT_DOWN,
+                    "下移\tAlt+Down");
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_COPY, "复制\tCtrl+D");
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_DELETE, "删除\tDelete");
+    int x = 0;
+    int y = 0;
+    AfxGetCursorPos(x, y);
+    RunStatementCommand(menu.TrackPopupMenu(TPM_RETURNCMD, x, y, this));
+}
+
+bool CProcedureDlg::OnStatementKey(UINT nChar, UINT nFlags)
+{
+    const bool bAlt = (nFlags & KF_ALTDOWN) != 0;
+    const bool bCtrl = (nFlags & KF_CTRLDOWN) != 0;
+    if (bAlt && !bCtrl && (nChar == VK_UP || nChar == VK_DOWN)) {
+        MoveSelected(nChar == VK_UP ? -1 : 1);
+        return true;
+    }
+    if (bCtrl && !bAlt && nChar == 'D') {
+        CopySelected();
+        return true;
+    }
+    if (!bCtrl && !bAlt && nChar == VK_INSERT) {
+        InsertBeforeSelected();
+        return true;
+    }
+    return false;
 }
 
 void CProcedureDlg::OnDeleteStatement()
@@ -131,6 +252,8 @@ void CProcedureDlg::OnDeleteStatement()
     if (CExpression* pSelected = GetSelectedStatement()) {
         auto it = std::find_if(m_statements.begin(), m_statements.end(),
                                [pSelected](const auto& p) { return p.get() == pSelected; });
+        // The insertion point stays before the same statement.
+        if (m_nInsertAt > static_cast<int>(it - m_statements.begin())) --m_nInsertAt;
         pRemoved = std::move(*it);
         m_statements.erase(it);
     }
@@ -157,6 +280,8 @@ BOOL CProcedureDlg::OnInitDialog()
         ClearStatements();
     }
     m_listStatements.SetDeleteCallback([this] { OnDeleteStatement(); });
+    m_listStatements.SetKeyCallback([this](UINT nChar, UINT nFlags) { return OnStatementKey(nChar, nFlags); });
+    m_nInsertAt = -1;
     if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetToolTip("键盘: 输入框外按 Ctrl+Enter");
     return TRUE;
 }

@@ -49,6 +49,15 @@ public:
     void SelectStatement(CExpression* pStatement);
     void CommitStatement();
     void OnDeleteStatement();
+    // The statement list's menu and keys: the next composed statement goes
+    // before the selected one (or at the end again), the selected one moves
+    // a line up or down or is copied below itself. The list then shows the
+    // statement concerned, selected.
+    void InsertBeforeSelected();
+    void MoveSelected(int nDelta);
+    void CopySelected();
+    void RunStatementCommand(UINT nId);
+    int m_nInsertAt = -1;  // where the next composed statement goes; -1: at the end
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -61,6 +70,8 @@ protected:
     void OnJumpKey();
     void OnStatementDblClk();
     void OnTargetChange();
+    void OnStatementsRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    bool OnStatementKey(UINT nChar, UINT nFlags);
     // Ctrl+Enter: 添加表达式.
     BOOL OnCtrlEnter() override;
 
@@ -74,6 +85,9 @@ private:
     CExpression* GetSelectedStatement() const;
     // The statement in the composing box that is not in the list, or null.
     CExpression* GetPendingStatement() const;
+    int GetSelectedIndex() const;  // -1 when no listed statement is selected
+    void UpdateCommitText();
+    void ShowStatement(int nIndex);  // selected and in view
 
     std::unique_ptr<CExpression> m_pPending;
 };

@@ -195,6 +195,8 @@ TEST(ReadText, ReadingErrors)
         // Structure.
         {"    CALL 1\n", "1:5: 语句之前缺少“过程”或“条件”行"},
         {"过程\n", "1:3: 过程ID应在0~126之间"},
+        {"过程1 常态执行\n", "1:3: 此处应为空格和ID"},
+        {"条件130 源 全局 TRUE 1 FALSE 无效\n", "1:3: 此处应为空格和ID"},
         {"过程 127 常态执行\n", "1:4: 过程ID应在0~126之间"},
         {"过程 -1 常态执行\n", "1:4: 过程ID应在0~126之间"},
         {"过程 1\n", "1:5: 缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）"},
@@ -352,4 +354,21 @@ TEST(WriteText, DamagedAndForeignRecordsStayVisible)
         EXPECT_EQ(c.pszText, WriteItemText(rec, nullptr));
         EXPECT_NE("", CheckRecordForText(rec)) << c.pszText;
     }
+}
+
+TEST(WriteText, RegisterCommentsCannotBreakTheText)
+{
+    CRegisterTable table;
+    table.Append({0x0010, 2, "A\nB", "坏\x01注释\xFF\xE4\xBD"});
+    CExpression expr(1);
+    ASSERT_EQ(1, expr.AddToken(TK_REG_U16, 0x11));
+    ASSERT_EQ(1, expr.AddToken(TK_EQ, 0));
+    ASSERT_EQ(1, expr.AddToken(TK_S16, 1));
+    CProgramStore store;
+    store.Append(BuildProcedureRecord(1, EXEC_ALWAYS, {&expr}));
+    const std::string text = WriteProgramText(store, &table);
+    EXPECT_EQ("过程 1 常态执行\n    REG[U16,0x0011] = 1  // A B+1 坏 注释???\n", text);
+    CProgramStore rebuilt;
+    TextError error;
+    EXPECT_TRUE(ReadProgramText(text, &table, rebuilt, error)) << error.Format();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "model/Composing.h"
 #include "model/RegisterTable.h"
@@ -209,6 +210,176 @@ TEST_F(ComposingKeysTest, TargetBoxCompletesFromWhatTheKeysAccept)
         EXPECT_EQ(dlg.m_editTarget.GetCompletionText(0).rfind("5 ", 0), 0u);
         Retype(dlg, IDC_PROC_NUMBER, "6");
         EXPECT_EQ(dlg.m_editTarget.GetCompletionCount(), 0) << "mode 常态 cannot be called";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+class StatementListTest : public ComposingKeysTest {
+protected:
+    // "REG[S16,0x<n>]＝<n>" composed and added with the keyboard.
+    static void AddAssignment(CProcedureDlg& dlg, const char* pszNumber)
+    {
+        TypeInto(dlg, IDC_REG_ADDR, pszNumber);
+        TypeInto(dlg, IDC_VALUE, pszNumber);
+        Press(dlg, IDC_DISPLAY, Qt::Key_Return, Qt::ControlModifier);
+    }
+    // The register address of each listed statement, in order.
+    static std::vector<uint32_t> Order(const CProcedureDlg& dlg)
+    {
+        std::vector<uint32_t> order;
+        for (const auto& p : dlg.m_statements) order.push_back(p->GetTokens()[0].nValue);
+        return order;
+    }
+    // The selected line is the one expected, and the list shows it.
+    static void ExpectShown(CProcedureDlg& dlg, int nLine, const char* pszName)
+    {
+        EXPECT_EQ(dlg.m_listStatements.GetCurSel(), nLine) << pszName;
+        auto* pList = qobject_cast<QListWidget*>(Widget(dlg, IDC_STATEMENTS));
+        ASSERT_NE(pList, nullptr);
+        const QRect line = pList->visualItemRect(pList->item(nLine));
+        EXPECT_TRUE(pList->viewport()->rect().contains(line.center())) << pszName << ": line out of view";
+        ASSERT_EQ(dlg.m_listStatements.GetCount(), static_cast<int>(dlg.m_statements.size())) << pszName;
+        for (int i = 0; i < dlg.m_listStatements.GetCount(); ++i)
+            EXPECT_EQ(dlg.m_listStatements.GetItemDataPtr(i), dlg.m_statements[static_cast<size_t>(i)].get())
+                << pszName << ": line " << i;
+    }
+};
+
+TEST_F(StatementListTest, InsertMoveAndCopyKeepTheStatementInView)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        const char* numbers[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+        for (const char* psz : numbers) AddAssignment(dlg, psz);
+        ExpectShown(dlg, 7, "the last one added");
+        CScriptedPopupMenus popups;
+
+        struct Step {
+            const char* pszName;
+            std::function<void()> fnAct;
+            std::vector<uint32_t> order;
+            int nShown;
+        };
+        const std::vector<Step> steps = {
+            {"Alt+Up from the top line does nothing",
+             [&] { SelectListEntry(dlg, IDC_STATEMENTS, 0); Press(dlg, IDC_STATEMENTS, Qt::Key_Up, Qt::AltModifier); },
+             {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+            {"Alt+Down", [&] { Press(dlg, IDC_STATEMENTS, Qt::Key_Down, Qt::AltModifier); }, {2, 1, 3, 4, 5, 6, 7, 8}, 1},
+            {"上移 from the menu",
+             [&] { popups.QueueChoice(ID_STATEMENT_UP); RightClickEntry(dlg, IDC_STATEMENTS, 1); },
+             {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+            {"下移 of the last line does nothing",
+             [&] { popups.QueueChoice(ID_STATEMENT_DOWN); RightClickEntry(dlg, IDC_STATEMENTS, 7); },
+             {1, 2, 3, 4, 5, 6, 7, 8}, 7},
+            {"复制 from the menu goes below itself",
+             [&] { popups.QueueChoice(ID_STATEMENT_COPY); RightClickEntry(dlg, IDC_STATEMENTS, 6); },
+             {1, 2, 3, 4, 5, 6, 7, 7, 8}, 7},
+            {"Ctrl+D",
+             [&] { SelectListEntry(dlg, IDC_STATEMENTS, 0); Press(dlg, IDC_STATEMENTS, Qt::Key_D, Qt::ControlModifier); },
+             {1, 1, 2, 3, 4, 5, 6, 7, 7, 8}, 1},
+            {"插入 before line 3, then two composed",
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_INSERT);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 3);
+                 EXPECT_EQ(Text(dlg, IDC_COMMIT), "插入表达式");
+                 AddAssignment(dlg, "A");
+                 AddAssignment(dlg, "B");
+             },
+             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8}, 4},
+            {"添加到末尾 again",
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_APPEND);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 0);
+                 EXPECT_EQ(Text(dlg, IDC_COMMIT), "添加表达式");
+                 AddAssignment(dlg, "C");
+             },
+             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 12},
+            {"Insert key, then a statement",
+             [&] {
+                 SelectListEntry(dlg, IDC_STATEMENTS, 0);
+                 Press(dlg, IDC_STATEMENTS, Qt::Key_Insert);
+                 AddAssignment(dlg, "D");
+             },
+             {0xD, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 0},
+            {"删除 from the menu keeps the insertion point before the same statement",
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_DELETE);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 0);
+                 AddAssignment(dlg, "E");
+             },
+             {0xE, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 0},
+        };
+        for (const Step& s : steps) {
+            s.fnAct();
+            EXPECT_EQ(Order(dlg), s.order) << s.pszName;
+            ExpectShown(dlg, s.nShown, s.pszName);
+        }
+        EXPECT_EQ(popups.GetCount(), 6u);
+        const std::vector<std::string> expectedMenu = {
+            "在此之前插入\tInsert", "添加到末尾", "-", "上移\tAlt+Up (灰)", "下移\tAlt+Down", "复制\tCtrl+D", "删除\tDelete"};
+        EXPECT_EQ(popups.LastTexts(), expectedMenu) << "on the top line, with the insertion point set";
+        // a copy is a statement of its own
+        EXPECT_NE(dlg.m_statements[1].get(), dlg.m_statements[2].get());
+        ClickButton(dlg, IDOK);
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(dlg.m_statements.size(), 14u);
+}
+
+TEST_F(StatementListTest, MenuGreysWhatTheSelectionCannotTake)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        AddAssignment(dlg, "1");
+        CScriptedPopupMenus popups;
+        RightClickEntry(dlg, IDC_STATEMENTS, 0);
+        const std::vector<std::string> expected = {"在此之前插入\tInsert", "添加到末尾 (灰)", "-", "上移\tAlt+Up (灰)",
+                                                   "下移\tAlt+Down (灰)", "复制\tCtrl+D", "删除\tDelete"};
+        EXPECT_EQ(popups.LastTexts(), expected);
+        EXPECT_EQ(dlg.m_statements.size(), 1u) << "a dismissed menu does nothing";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComposingKeysTest, FocusComesBackSelectedToTheBoxTypedInLast)
+{
+    CProcedureDlg dlg(store, nullptr);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        auto* pValue = qobject_cast<QLineEdit*>(Widget(dlg, IDC_VALUE));
+        auto* pAddress = qobject_cast<QLineEdit*>(Widget(dlg, IDC_REG_ADDR));
+        ASSERT_TRUE(pValue && pAddress);
+        // the user's own move into a box selects its text
+        pAddress->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(pAddress->selectedText(), "0000");
+        pValue->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(pValue->selectedText(), "0");
+
+        Retype(dlg, IDC_REG_ADDR, "40");
+        ClickButton(dlg, IDC_INSERT_REG);  // the button takes the focus, then gives it back
+        EXPECT_EQ(CWnd::GetFocus(), &dlg.m_editRegAddr);
+        EXPECT_EQ(pAddress->selectedText(), "0040");
+        Retype(dlg, IDC_VALUE, "12");
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        ClickButton(dlg, IDC_KEY_ADD);
+        EXPECT_EQ(CWnd::GetFocus(), &dlg.m_editValue);
+        EXPECT_EQ(pValue->selectedText(), "12") << "the next value replaces it";
+        QTest::keyClicks(pValue, "3");
+        ClickButton(dlg, IDC_INSERT_VALUE);
+        EXPECT_EQ(Text(dlg, IDC_DISPLAY), "REG[S16,0x0040]＝12＋3");
+
+        // from the display box the keys leave the focus where it is
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_DISPLAY));
+        ClickButton(dlg, IDC_KEY_SUB);
+        EXPECT_NE(CWnd::GetFocus(), &dlg.m_editValue);
     });
 }
 

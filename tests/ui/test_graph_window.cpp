@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "../translate/translate_test_support.h"
 #include "graph/StateGraph.h"
 #include "main_window_test_support.h"
 #include "ui/GraphDlg.h"
 #include "ui/GraphView.h"
+#include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 
 namespace {
@@ -83,6 +85,19 @@ TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
             QCoreApplication::processEvents();
             EXPECT_EQ(view.width(), before.width() + 200);
             EXPECT_EQ(view.height(), before.height() + 100);
+        });
+    });
+}
+
+TEST_F(GraphWindowTest, AnEmptyProgramSaysSo)
+{
+    Run({}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            EXPECT_TRUE(view.GetError().isEmpty()) << view.GetError().toStdString();
+            EXPECT_TRUE(view.GetGraph().m_listNodes.empty());
+            EXPECT_EQ(dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText(), "程序中还没有过程或条件。");
+            EXPECT_LT(view.NodeAt(QPoint(10, 10)), 0);
+            view.FitToWindow();  // nothing to fit: no change, no crash
         });
     });
 }
@@ -184,6 +199,38 @@ TEST_F(GraphWindowTest, MarksTheSimulatedProcedure)
             EXPECT_TRUE(view.IsHighlightShown());
             EXPECT_EQ(view.GetHighlightedProcedure(), 2);
         });
+    });
+}
+
+// 模拟运行 from the diagram: the simulator runs over it and each pass marks
+// the current procedure; the mark goes when the simulator closes.
+TEST_F(GraphWindowTest, TheSimulatorMarksTheCurrentProcedure)
+{
+    Run({}, [&](CMainDlg& main) {
+        using namespace tavrin_test;
+        AddProcedure(main.m_store, 0, EXEC_ONCE, {{T(TK_GOTO, 1)}});
+        AddProcedure(main.m_store, 1, EXEC_COND_ONCE, {{T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 1)}});
+        AddProcedure(main.m_store, 2, EXEC_COND_CONTINUOUS, {});
+        AddCondition(main.m_store, 128, 1, 2, TARGET_NONE, {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 1)});
+        main.RefreshList();
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            std::vector<int> marked;
+            QueueModalHook([&](CDialog& sim) {
+                EXPECT_EQ(sim.GetTemplateId(), IDD_SIMULATOR);
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(ClickButton(sim, IDC_SIM_STEP));
+                    marked.push_back(view.GetHighlightedProcedure());
+                    EXPECT_EQ(view.IsHighlightShown(), marked.back() >= 0);
+                }
+                sim.EndDialog(IDCANCEL);
+            });
+            ASSERT_TRUE(ClickButton(dlg, IDC_GRAPH_SIMULATE));
+            // Pass 0 jumps to 1; pass 1 runs it and its condition switches to 2.
+            EXPECT_EQ(marked, (std::vector<int>{1, 2, 2}));
+            EXPECT_EQ(view.GetHighlightedProcedure(), -1);
+            EXPECT_FALSE(view.IsHighlightShown());
+        });
+        EXPECT_FALSE(main.m_fnOnSimulatedProcedure);  // the main window's hook is as it was
     });
 }
 

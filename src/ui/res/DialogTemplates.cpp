@@ -242,7 +242,8 @@ const DialogTemplate kRecovery{
 
 const DialogItem kGraphItems[] = {
     {IDC_GRAPH_VIEW, CtlClass::Static, nullptr, 7, 7, 506, 300, kLabel},
-    {IDC_GRAPH_STATUS, CtlClass::Static, nullptr, 7, 316, 380, 10, kLabel | SS_NOPREFIX},
+    {IDC_GRAPH_STATUS, CtlClass::Static, nullptr, 7, 316, 320, 10, kLabel | SS_NOPREFIX},
+    {IDC_GRAPH_SIMULATE, CtlClass::Button, "模拟运行(&M)...", 338, 313, 55, 14, kPush},
     {IDC_GRAPH_FIT, CtlClass::Button, "适应窗口(&F)", 398, 313, 55, 14, kPush},
     {IDCANCEL, CtlClass::Button, "关闭", 458, 313, 55, 14, kPush},
 };

@@ -45,6 +45,7 @@ constexpr int IDC_XREF_LIST = 1103;
 constexpr int IDC_GRAPH_VIEW = 1201;
 constexpr int IDC_GRAPH_STATUS = 1202;
 constexpr int IDC_GRAPH_FIT = 1203;
+constexpr int IDC_GRAPH_SIMULATE = 1204;
 
 // Controls of the two expression editors (129 and 131). The keypad keys
 // 1021..1024 show different operators in the two editors.
@@ -138,6 +139,14 @@ constexpr int IDC_SIM_PLOT = 2030;
 constexpr UINT ID_ITEM_XREF = 33000;
 constexpr UINT ID_ITEM_XREF_REGISTER_FIRST = 33001;
 constexpr UINT ID_ITEM_XREF_REGISTER_LAST = 33064;
+
+// The procedure editor's statement list menu.
+constexpr UINT ID_STATEMENT_INSERT = 33100;  // the next composed one goes before the selected
+constexpr UINT ID_STATEMENT_APPEND = 33101;  // ... at the end again
+constexpr UINT ID_STATEMENT_UP = 33102;
+constexpr UINT ID_STATEMENT_DOWN = 33103;
+constexpr UINT ID_STATEMENT_COPY = 33104;
+constexpr UINT ID_STATEMENT_DELETE = 33105;
 
 // 150: the offer to restore unsaved work.
 constexpr int IDC_RECOVERY_TEXT = 1150;

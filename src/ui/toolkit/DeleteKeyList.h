@@ -14,11 +14,18 @@ class CDeleteKeyList : public TList {
 public:
     void SetDeleteCallback(std::function<void()> fnOnDelete) { m_fnOnDelete = std::move(fnOnDelete); }
 
+    // Keys of the owner's own (nFlags as WM_KEYDOWN's, KF_ALTDOWN and
+    // KF_CTRLDOWN included): true keeps the key from the control.
+    void SetKeyCallback(std::function<bool(UINT nChar, UINT nFlags)> fnOnKey) { m_fnOnKey = std::move(fnOnKey); }
+
     std::function<void()> m_fnOnDelete;
+    std::function<bool(UINT, UINT)> m_fnOnKey;
 
 protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     {
+        if (m_fnOnKey && m_fnOnKey(nChar, nFlags))
+            return;
         if (m_fnOnDelete && nChar == VK_DELETE)
             m_fnOnDelete();
         TList::OnKeyDown(nChar, nRepCnt, nFlags);

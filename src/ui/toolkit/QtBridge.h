@@ -108,6 +108,7 @@ private:
     void Notify(UINT nCode);
     void NotifyList(UINT nCode);
     bool RouteKeyDown(QKeyEvent* pEvent);
+    bool m_bInRightRelease = false;
 
     CWnd* m_pWnd;
 };

@@ -241,6 +241,10 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 
 // Virtual key codes (those the dialogs look at).
+// WM_KEYDOWN flags (the high word of lParam): Alt held, as Windows has it;
+// Ctrl held, this toolkit's own (Windows asks GetKeyState).
+constexpr UINT KF_ALTDOWN = 0x2000;
+constexpr UINT KF_CTRLDOWN = 0x0200;
 constexpr UINT VK_BACK = 0x08;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;

@@ -146,6 +146,10 @@ bool CWndHook::RouteKeyDown(QKeyEvent* pEvent) {
     unsigned nFlags = pEvent->isAutoRepeat() ? 0x4000u : 0u;  // key was down before
     if (nChar == VK_DELETE || nChar == VK_INSERT || (nChar >= VK_PRIOR && nChar <= VK_DOWN))
         nFlags |= 0x0100u;  // extended key
+    if (pEvent->modifiers() & Qt::AltModifier)
+        nFlags |= KF_ALTDOWN;
+    if (pEvent->modifiers() & Qt::ControlModifier)
+        nFlags |= KF_CTRLDOWN;
     QEvent* pSavedEvent = m_pWnd->m_pPendingKeyEvent;
     const bool bSavedDone = m_pWnd->m_bKeyDefaultDone;
     m_pWnd->m_pPendingKeyEvent = pEvent;
@@ -215,10 +219,22 @@ bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
             (bOnWidget || qobject_cast<QPlainTextEdit*>(pWidget)))
             Notify(EN_CLICK);
         if (!bOnWidget && static_cast<QMouseEvent*>(pEvent)->button() == Qt::RightButton &&
-            qobject_cast<QTreeWidget*>(pWidget)) {
+            (qobject_cast<QTreeWidget*>(pWidget) || qobject_cast<QListWidget*>(pWidget))) {
+            if (m_bInRightRelease)
+                break;
+            const bool bList = qobject_cast<QListWidget*>(pWidget) != nullptr;
+            if (bList) {
+                // The list box finishes the click first, so that a command
+                // that selects another line is not undone by it.
+                m_bInRightRelease = true;
+                QCoreApplication::sendEvent(pWatched, pEvent);
+                m_bInRightRelease = false;
+            }
             NMHDR hdr{pWidget, static_cast<UINT_PTR>(m_pWnd->GetDlgCtrlID()), NM_RCLICK};
             if (CWnd* pParent = m_pWnd->GetParent(); pParent && !ParentEnded(pParent))
                 pParent->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+            if (bList)
+                return true;
         }
         break;
     default:

@@ -13,13 +13,10 @@ Outcome RunCheck(int argc, char** argv)
     CCommandArgs args(options);
     const QCommandLineOption werror(QStringList{"werror"});
     args.m_parser.addOption(werror);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
-    if (!outcome.IsDone())
+    Outcome outcome;
+    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
         return outcome;
 
     const std::vector<CFinding> findings = CheckProgram(store, &table);

@@ -10,13 +10,10 @@ Outcome RunList(int argc, char** argv)
     CCommandArgs::Options options;
     options.bEncoding = true;
     CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
-    if (!outcome.IsDone())
+    Outcome outcome;
+    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
         return outcome;
 
     std::string text;

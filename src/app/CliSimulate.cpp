@@ -15,20 +15,6 @@ namespace {
 // in memory until it is written whole.
 constexpr long long kMaxPasses = 10000000;
 
-bool ReadNumber(const std::string& text, long long& value)
-{
-    if (text.empty())
-        return false;
-    int base = 10;
-    size_t pos = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        pos = 2;
-    }
-    const auto res = std::from_chars(text.data() + pos, text.data() + text.size(), value, base);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
-}
-
 }  // namespace
 
 Outcome RunSimulate(int argc, char** argv)
@@ -51,7 +37,7 @@ Outcome RunSimulate(int argc, char** argv)
     long long nPasses = 1000;
     if (args.m_parser.isSet(passesOption)) {
         const std::string text = args.m_parser.value(passesOption).toStdString();
-        if (!ReadNumber(text, nPasses) || nPasses > kMaxPasses)
+        if (!ReadSpecNumber(text, nPasses) || nPasses > kMaxPasses)
             return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" +
                          text + "'");
     }
@@ -92,7 +78,7 @@ Outcome RunSimulate(int argc, char** argv)
         long long nAt = 0;
         const size_t at = valueText.find('@');
         if (at != std::string::npos) {
-            if (!ReadNumber(valueText.substr(at + 1), nAt))
+            if (!ReadSpecNumber(valueText.substr(at + 1), nAt))
                 return Usage("--set 的遍数无效：'" + text + "'");
             valueText.resize(at);
         }

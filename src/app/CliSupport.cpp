@@ -225,6 +225,16 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table, RegisterEn
     return Outcome();
 }
 
+bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store, CRegisterTable& table,
+                        Outcome& outcome)
+{
+    outcome = args.Parse(argc, argv);
+    if (!outcome.IsDone() || args.m_bHelp)
+        return false;
+    outcome = LoadInputs(args, store, table);
+    return outcome.IsDone();
+}
+
 Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table)
 {
     Outcome outcome = LoadProgram(args.m_files.front(), store);

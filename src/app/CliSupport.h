@@ -91,6 +91,10 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table,
                       RegisterEncoding nEncoding = REG_ENCODING_GUESS);
 // The program (first file) and the register table, both before anything is written.
 Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table);
+// Parse, then LoadInputs: how most commands begin. False when the command is
+// over: its help was printed, or outcome says what failed.
+bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store, CRegisterTable& table,
+                        Outcome& outcome);
 // Refuses an output that is the same file (device and inode, through any
 // link) as an input of the run. WriteOutput checks it; a command that writes
 // by other means calls it itself.

@@ -11,13 +11,10 @@ Outcome RunText(int argc, char** argv)
     CCommandArgs::Options options;
     options.bOutput = true;
     CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
-    if (!outcome.IsDone())
+    Outcome outcome;
+    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
         return outcome;
 
     const std::string text = WriteProgramText(store, &table);

@@ -12,13 +12,10 @@ Outcome RunTranslate(int argc, char** argv)
     options.bOutput = true;
     options.defaultEncoding = Encoding::Gbk;
     CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
-    if (!outcome.IsDone())
+    Outcome outcome;
+    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
         return outcome;
 
     return WriteOutput(args.m_strOutput, TranslateProgram(store, &table), args.m_encoding);

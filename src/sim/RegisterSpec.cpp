@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace {
-
-bool ReadNumber(const std::string& text, long long& value)
+bool ReadSpecNumber(const std::string& text, long long& value)
 {
     if (text.empty())
         return false;
@@ -19,8 +17,6 @@ bool ReadNumber(const std::string& text, long long& value)
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
 }
 
-}  // namespace
-
 bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
                        std::string& error)
 {
@@ -33,7 +29,7 @@ bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRe
     const std::string address = text.substr(colon + 1);
     long long value = 0;
     if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
-        if (!ReadNumber(address, value) || value > 0xFFFF) {
+        if (!ReadSpecNumber(address, value) || value > 0xFFFF) {
             error = "寄存器 '" + text + "' 的地址无效（0 到 0xFFFF）";
             return false;
         }
@@ -41,7 +37,7 @@ bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRe
         const size_t plus = address.find('+');
         const std::string name = address.substr(0, plus);
         long long offset = 0;
-        if (plus != std::string::npos && !ReadNumber(address.substr(plus + 1), offset)) {
+        if (plus != std::string::npos && !ReadSpecNumber(address.substr(plus + 1), offset)) {
             error = "寄存器 '" + text + "' 的偏移无效";
             return false;
         }

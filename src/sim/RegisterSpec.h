@@ -8,6 +8,10 @@
 #include "model/RegisterTable.h"
 #include "sim/Simulator.h"
 
+// A whole non-negative number in decimal or 0x hexadecimal; false for
+// anything else (signs, spaces, overflow).
+bool ReadSpecNumber(const std::string& text, long long& value);
+
 // False with a Chinese message when the text names no register.
 bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
                        std::string& error);

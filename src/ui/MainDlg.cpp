@@ -35,6 +35,8 @@ std::string FolderOf(const std::string& strPath)
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
 
+constexpr UINT_PTR kAutosaveTimer = 1;
+
 bool PathExists(const std::string& strPath)
 {
     struct stat st {};
@@ -71,6 +73,7 @@ CMainDlg::~CMainDlg()
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_WM_SYSCOMMAND()
+    ON_WM_TIMER()
     ON_BN_CLICKED(IDC_ADD_CONDITION, OnAddCondition)
     ON_BN_CLICKED(IDC_ADD_PROCEDURE, OnAddProcedure)
     ON_NOTIFY(NM_RCLICK, IDC_LIST, OnListRightClick)
@@ -129,6 +132,7 @@ BOOL CMainDlg::OnInitDialog()
 
     m_recentFiles.Load(RecentListPath());
     m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
+    SetTimer(kAutosaveTimer, static_cast<UINT>(m_nAutosaveSeconds) * 1000u);
     UpdateWindowState();
 
     g_pMainDlg = this;
@@ -364,6 +368,11 @@ void CMainDlg::AutosaveIfDue(bool bForce)
     // A failed write is tried again at the next change or tick; the program
     // itself is untouched by it.
     m_pRecovery->Write(m_store, m_strCurrentFile, now, nullptr);
+}
+
+void CMainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kAutosaveTimer) AutosaveIfDue(true);
 }
 
 void CMainDlg::OfferRecovery()

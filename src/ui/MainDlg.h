@@ -78,6 +78,7 @@ public:
     // recovery file when the last write is older than m_nAutosaveSeconds.
     void UpdateWindowState();
     void AutosaveIfDue(bool bForce);
+    void OnTimer(UINT_PTR nIDEvent);
     // At the start: the unsaved work of a run that did not end cleanly.
     void OfferRecovery();
     void OnAbout();

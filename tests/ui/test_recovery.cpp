@@ -125,6 +125,15 @@ TEST_F(RecoveryTest, UnsavedChangesAreWrittenAndSavingRemovesThem)
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ReadFileBytes(recovery.GetProgramPath(), bytes, nullptr));
         EXPECT_EQ(bytes, StoreBytes(main));
+        // A second change within the minute waits for the timer's tick.
+        SelectRows(main, {5});
+        main.DeleteSelectedItems();
+        ASSERT_TRUE(ReadFileBytes(recovery.GetProgramPath(), bytes, nullptr));
+        EXPECT_NE(bytes, StoreBytes(main));
+        main.SendMessage(WM_TIMER, 1, 0);
+        ASSERT_TRUE(ReadFileBytes(recovery.GetProgramPath(), bytes, nullptr));
+        EXPECT_EQ(bytes, StoreBytes(main));
+        main.OnUndo();
         // Undone to the saved state: nothing unsaved, nothing to recover.
         main.OnUndo();
         EXPECT_FALSE(main.m_bModified);

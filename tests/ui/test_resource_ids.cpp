@@ -6,7 +6,7 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -20,19 +20,28 @@ TEST(ResourceIds, TemplateAndCommandIdsAreUnique)
     text << in.rdbuf();
     const std::string header = text.str();
 
-    // constexpr ... NAME = VALUE; with VALUE a number or NAME + number.
-    const std::regex line(R"(constexpr\s+\w+\s+(ID[DRM]?_\w+)\s*=\s*([A-Z_0-9]+)?\s*\+?\s*(\d+)?\s*;)");
+    // constexpr TYPE NAME = VALUE; with VALUE a number or NAME + number.
     std::map<std::string, long> values;
     std::map<long, std::string> templates, commands;
-    for (auto it = std::sregex_iterator(header.begin(), header.end(), line); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        const std::string base = (*it)[2];
-        const std::string offset = (*it)[3];
+    std::istringstream lines(header);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string constexprWord, type, name, equals, base, plus, offset;
+        if (!(words >> constexprWord >> type >> name >> equals >> base) || constexprWord != "constexpr" ||
+            equals != "=" || name.rfind("ID", 0) != 0)
+            continue;
+        if (!base.empty() && base.back() == ';')
+            base.pop_back();
+        else if (words >> plus >> offset && plus == "+" && !offset.empty() && offset.back() == ';')
+            offset.pop_back();
+        else
+            continue;
         long value = 0;
-        if (!base.empty() && std::isdigit(static_cast<unsigned char>(base[0])))
-            value = std::stol(base, nullptr, 0) + (offset.empty() ? 0 : std::stol(offset));
+        const long add = offset.empty() ? 0 : std::stol(offset);
+        if (std::isdigit(static_cast<unsigned char>(base[0])))
+            value = std::stol(base, nullptr, 0) + add;
         else if (values.count(base))
-            value = values[base] + (offset.empty() ? 0 : std::stol(offset));
+            value = values[base] + add;
         else
             continue;
         values[name] = value;

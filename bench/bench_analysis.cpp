@@ -53,8 +53,7 @@ BENCHMARK(BM_WhereUsedLookup)->Apply(bench::ProgramSizes);
 void BM_NeverEvaluatedConditions(benchmark::State& state)
 {
     const bench::Program& p = bench::ProgramOf(state);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FindNeverEvaluatedConditions(p.store).size());
+    for (auto _ : state) benchmark::DoNotOptimize(FindNeverEvaluatedConditions(p.store).size());
     bench::Label(state, p);
 }
 BENCHMARK(BM_NeverEvaluatedConditions)->Apply(bench::ProgramSizes);

@@ -170,8 +170,7 @@ BENCHMARK(BM_FindByAddress)->Arg(10)->Arg(200)->Arg(1000);
 void BM_FindByAddressMissing(benchmark::State& state)
 {
     const CRegisterTable table = ReversedTable(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.FindByAddress(0xFFFF));
+    for (auto _ : state) benchmark::DoNotOptimize(table.FindByAddress(0xFFFF));
 }
 BENCHMARK(BM_FindByAddressMissing)->Arg(10)->Arg(200)->Arg(1000);
 
@@ -189,8 +188,7 @@ void BM_AddToken(benchmark::State& state)
     const std::vector<Token> tokens = StatementTokens(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         CExpression e(1);
-        for (const Token& t : tokens)
-            e.AddToken(t.nKind, t.nValue);
+        for (const Token& t : tokens) e.AddToken(t.nKind, t.nValue);
         benchmark::DoNotOptimize(e.GetTokenCount());
     }
     state.counters["tokens"] = static_cast<double>(tokens.size());
@@ -259,7 +257,8 @@ void BM_Fp32LiteralText(benchmark::State& state)
     e.AddToken(TK_REG_FP32, 1);
     e.AddToken(TK_EQ, 0);
     for (int i = 0; i < 50; ++i) {
-        if (i > 0) e.AddToken(TK_ADD, 0);
+        if (i > 0)
+            e.AddToken(TK_ADD, 0);
         uint32_t nBits = static_cast<uint32_t>(rng.Below(1u << 31));
         if (state.range(0) == 0) {
             const float f = static_cast<float>(rng.Below(100000)) / 4.0f;

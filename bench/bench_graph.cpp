@@ -55,7 +55,10 @@ void BM_GraphDot(benchmark::State& state) { RunRender(state, GRAPH_DOT); }
 
 // Procedures per program: 25 (about 130 arrows, still laid out in ranks by
 // dot), half of and the whole typical large program (force-directed).
-void Sizes(benchmark::internal::Benchmark* b) { b->Arg(25)->Arg(63)->Arg(127)->Unit(benchmark::kMillisecond); }
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(25)->Arg(63)->Arg(127)->Unit(benchmark::kMillisecond);
+}
 
 BENCHMARK(BM_GraphBuild)->Apply(Sizes);
 BENCHMARK(BM_GraphLayoutSvg)->Apply(Sizes);

@@ -23,9 +23,7 @@ void MakeHundredSteps(const Program& p, CProgramStore& store, CProgramHistory& h
         case 0:
             store.Append(std::make_unique<Record>(*p.store.GetAt(static_cast<size_t>(i) % nProcedures)));
             break;
-        case 1:
-            store.Remove(store.GetAt(store.GetCount() - 1));
-            break;
+        case 1: store.Remove(store.GetAt(store.GetCount() - 1)); break;
         default: {
             // An edited procedure: a new record of the same size in its place.
             const size_t nAt = static_cast<size_t>(i) % nProcedures;
@@ -65,8 +63,10 @@ void BM_HistoryUndoAllRedoAll(benchmark::State& state)
     CProgramHistory history;
     MakeHundredSteps(p, store, history);
     for (auto _ : state) {
-        while (history.Undo(store, table)) {}
-        while (history.Redo(store, table)) {}
+        while (history.Undo(store, table)) {
+        }
+        while (history.Redo(store, table)) {
+        }
     }
     Label(state, p);
     state.SetItemsProcessed(state.iterations() * 200);

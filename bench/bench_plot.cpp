@@ -36,7 +36,8 @@ CExpression Statement(const std::vector<Token>& tokens)
 {
     CExpression e(1);
     for (const Token& t : tokens)
-        if (!e.AddToken(t.nKind, t.nValue)) Die("fixture token refused");
+        if (!e.AddToken(t.nKind, t.nValue))
+            Die("fixture token refused");
     return e;
 }
 
@@ -68,10 +69,13 @@ CSimSession& RecordedSession(const CProgramStore& store)
     if (!pSession) {
         pSession = std::make_unique<CSimSession>();
         std::string strMessage;
-        if (!pSession->Load(store, CRegisterTable(), CSimSettings(), &strMessage)) Die(strMessage.c_str());
-        if (pSession->GetWatched().size() != 8) Die("the fixture should use 8 registers");
+        if (!pSession->Load(store, CRegisterTable(), CSimSettings(), &strMessage))
+            Die(strMessage.c_str());
+        if (pSession->GetWatched().size() != 8)
+            Die("the fixture should use 8 registers");
         while (pSession->GetNextPass() < kPasses)
-            if (!pSession->Step()) Die("the fixture faulted");
+            if (!pSession->Step())
+                Die("the fixture faulted");
     }
     return *pSession;
 }
@@ -79,7 +83,8 @@ CSimSession& RecordedSession(const CProgramStore& store)
 const CProgramStore& Program()
 {
     static CProgramStore store;
-    if (store.IsEmpty()) BuildProgram(store);
+    if (store.IsEmpty())
+        BuildProgram(store);
     return store;
 }
 
@@ -96,7 +101,8 @@ void WithSimulatorWindow(const std::function<void(CSimulatorDlg&, CPlotView&)>& 
         sim.GetWidget()->resize(1600, 900);
         QApplication::processEvents();
         CPlotView* pView = sim.m_plot.GetView();
-        if (!pView) Die("no plot");
+        if (!pView)
+            Die("no plot");
         body(sim, *pView);
         sim.EndDialog(IDCANCEL);
     });
@@ -128,7 +134,12 @@ void BM_PlotFrameZoomedIn(benchmark::State& state)
         Label(state, view);
     });
 }
-BENCHMARK(BM_PlotFrameZoomedIn)->Arg(60000)->Arg(1000)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotFrameZoomedIn)
+    ->Arg(60000)
+    ->Arg(1000)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What recording costs a run: one pass of the program with its 8 values
 // kept for the plot.
@@ -136,9 +147,11 @@ void BM_StepAndRecord(benchmark::State& state)
 {
     CSimSession session;
     std::string strMessage;
-    if (!session.Load(Program(), CRegisterTable(), CSimSettings(), &strMessage)) Die(strMessage.c_str());
+    if (!session.Load(Program(), CRegisterTable(), CSimSettings(), &strMessage))
+        Die(strMessage.c_str());
     for (auto _ : state)
-        if (!session.Step()) Die("the fixture faulted");
+        if (!session.Step())
+            Die("the fixture faulted");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StepAndRecord);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"
+#include "model/RegisterTable.h"
 
 namespace bench {
 
@@ -103,8 +103,7 @@ inline void AddChain(CExpression& e, CFixtureRng& rng, int nBytes, const std::ve
             }
         }
         AddOperand(e, rng);
-        for (; nExtra > 0; --nExtra)
-            Add(e, TK_RPAREN);
+        for (; nExtra > 0; --nExtra) Add(e, TK_RPAREN);
     }
 }
 
@@ -153,8 +152,7 @@ struct Program {
 inline void AddProcedure(Program& p, int nId, const std::vector<CExpression>& statements)
 {
     std::vector<const CExpression*> ptrs;
-    for (const auto& s : statements)
-        ptrs.push_back(&s);
+    for (const auto& s : statements) ptrs.push_back(&s);
     auto rec = BuildProcedureRecord(nId, nId % 4, ptrs);
     p.nStoredBytes += GetRecordLength(*rec);
     p.store.Append(std::move(rec));
@@ -163,8 +161,7 @@ inline void AddProcedure(Program& p, int nId, const std::vector<CExpression>& st
 
 // Conditions 128 on: a third global, a third on a procedure, a third
 // functions (IDs 130, 133, ...).
-inline void AddConditions(Program& p, CFixtureRng& rng, int nConditions, int nProcedures,
-                          int nTokenBytes)
+inline void AddConditions(Program& p, CFixtureRng& rng, int nConditions, int nProcedures, int nTokenBytes)
 {
     const int nProcs = nProcedures > 0 ? nProcedures : 1;
     for (int i = 0; i < nConditions; ++i) {
@@ -220,8 +217,7 @@ inline std::unique_ptr<Program> MakeExtremeProgram(int nProcedures, int nConditi
     for (int id = 0; id < nProcedures; ++id) {
         // 2 + 257 * 254 + 128 + 127 = 65535
         std::vector<CExpression> statements;
-        for (int s = 0; s < 257; ++s)
-            statements.push_back(MakeStatement(rng, 253));
+        for (int s = 0; s < 257; ++s) statements.push_back(MakeStatement(rng, 253));
         statements.push_back(MakeStatement(rng, 127));
         statements.push_back(MakeStatement(rng, 126));
         AddProcedure(*p, id, statements);
@@ -255,8 +251,7 @@ inline const Program& ExtremeProgram(int nItems = 127)
 inline void CopyStore(const CProgramStore& from, CProgramStore& to)
 {
     to.RemoveAll();
-    for (size_t i = 0; i < from.GetCount(); ++i)
-        to.Append(std::make_unique<Record>(*from.GetAt(i)));
+    for (size_t i = 0; i < from.GetCount(); ++i) to.Append(std::make_unique<Record>(*from.GetAt(i)));
 }
 
 // A benchmark's program by its arguments {extreme?, items}.

@@ -34,8 +34,7 @@ uint32_t FloatBits(float f)
 void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
 {
     std::vector<const CExpression*> ptrs;
-    for (const CExpression& e : statements)
-        ptrs.push_back(&e);
+    for (const CExpression& e : statements) ptrs.push_back(&e);
     store.Append(BuildProcedureRecord(nId, nMode, ptrs));
 }
 
@@ -88,7 +87,10 @@ void BuildLarge(CProgramStore& store)
             }
             statements.push_back(e);
         }
-        const int mode = id < 24 ? EXEC_ALWAYS : id < 30 ? EXEC_ONCE : id % 2 ? EXEC_COND_ONCE : EXEC_COND_CONTINUOUS;
+        const int mode = id < 24   ? EXEC_ALWAYS
+                         : id < 30 ? EXEC_ONCE
+                         : id % 2  ? EXEC_COND_ONCE
+                                   : EXEC_COND_CONTINUOUS;
         AddProcedure(store, id, mode, statements);
     }
     // Switch the current procedure around among the cases.
@@ -116,8 +118,7 @@ RunFn CompileC(const CProgramStore& store)
 {
     CCodeTranslator translator;
     translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
+    for (size_t i = 0; i < store.GetCount(); ++i) translator.AddItem(store.GetAt(i));
     std::string text = "#include <setjmp.h>\n#define main tavrin_c_main\n" + translator.BuildProgramText();
     text += R"(
 static unsigned short g_aRegs[65536];
@@ -144,7 +145,8 @@ int tavrin_run(long n) { g_nLeft = n; if (setjmp(g_jump) == 0) tavrin_c_main(); 
     const std::string src = std::string(dir) + "/program.c";
     const std::string lib = std::string(dir) + "/program.so";
     std::ofstream(src, std::ios::binary) << text;
-    const std::string command = "cc -O2 -std=gnu11 -fwrapv -fno-semantic-interposition -w -shared -fPIC " + src + " -o " + lib;
+    const std::string command =
+        "cc -O2 -std=gnu11 -fwrapv -fno-semantic-interposition -w -shared -fPIC " + src + " -o " + lib;
     if (std::system(command.c_str()) != 0)
         return nullptr;
     void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -158,8 +160,7 @@ double CNanosPerPass(RunFn run)
     run(kPassesPerRun);  // warm
     const auto start = std::chrono::steady_clock::now();
     constexpr int kRuns = 60;
-    for (int i = 0; i < kRuns; ++i)
-        run(kPassesPerRun);
+    for (int i = 0; i < kRuns; ++i) run(kPassesPerRun);
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / (kRuns * kPassesPerRun);
 }
@@ -177,9 +178,9 @@ void RunSimulator(benchmark::State& state, const CProgramStore& store, RunFn cRu
     if (cRun) {
         const double cNanos = CNanosPerPass(cRun);
         state.counters["c_ns_per_pass"] = cNanos;
-        state.counters["ratio_to_c"] = benchmark::Counter(
-            kPassesPerRun * cNanos * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+        state.counters["ratio_to_c"] =
+            benchmark::Counter(kPassesPerRun * cNanos * 1e-9,
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 }
 
@@ -219,8 +220,7 @@ void BM_CLarge(benchmark::State& state)
         state.SkipWithError("no C compiler");
         return;
     }
-    for (auto _ : state)
-        c(kPassesPerRun);
+    for (auto _ : state) c(kPassesPerRun);
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
 

@@ -12,8 +12,7 @@ namespace {
 std::vector<const Record*> Items(const CProgramStore& store)
 {
     std::vector<const Record*> items;
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        items.push_back(store.GetAt(i));
+    for (size_t i = 0; i < store.GetCount(); ++i) items.push_back(store.GetAt(i));
     return items;
 }
 

@@ -59,8 +59,9 @@ const Program& CappedProgram()
             bench::AddProcedure(*p, id, statements);
         }
         for (int i = 0; i < 127; ++i) {
-            auto rec = BuildConditionRecord(128 + i, SOURCE_FUNCTION, static_cast<uint8_t>(i % 127),
-                                            static_cast<uint8_t>((i + 1) % 127), bench::MakeCondition(rng, 251));
+            auto rec =
+                BuildConditionRecord(128 + i, SOURCE_FUNCTION, static_cast<uint8_t>(i % 127),
+                                     static_cast<uint8_t>((i + 1) % 127), bench::MakeCondition(rng, 251));
             p->nStoredBytes += GetRecordLength(*rec);
             p->store.Append(std::move(rec));
         }

@@ -87,8 +87,7 @@ void BM_RefreshListUnchanged(benchmark::State& state)
     const Program& p = ProgramOf(state);
     WithMainWindow(p, [&](CMainDlg& main) {
         main.RefreshList();
-        for (auto _ : state)
-            main.RefreshList();
+        for (auto _ : state) main.RefreshList();
     });
     Label(state, p);
 }
@@ -100,8 +99,7 @@ void BM_PaintList(benchmark::State& state)
     const Program& p = ProgramOf(state);
     WithMainWindow(p, [&](CMainDlg& main) {
         main.RefreshList();
-        for (auto _ : state)
-            PaintNow(main);
+        for (auto _ : state) PaintNow(main);
     });
     Label(state, p);
 }
@@ -225,10 +223,7 @@ void BM_TranslateCommandText(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateCommandText)->Apply(Sizes);
 
-std::string ProgramText(const Program& p)
-{
-    return TranslateProgram(p.store, &p.table);
-}
+std::string ProgramText(const Program& p) { return TranslateProgram(p.store, &p.table); }
 
 // Its second half: the preview with a given text, shown and painted.
 void BM_TranslateCommandShow(benchmark::State& state)

@@ -22,18 +22,23 @@ uint8_t XorAll(const uint8_t* p, size_t n)
 
 bool IsPlaceOf(const CProgramStore& store, const CUsePlace& place)
 {
-    if (place.nItemIndex >= store.GetCount()) return false;
+    if (place.nItemIndex >= store.GetCount())
+        return false;
     const Record& rec = *store.GetAt(place.nItemIndex);
-    if (GetRecordId(rec) != place.nItemId || IsConditionRecord(rec) != place.bCondition) return false;
-    if (place.bCondition) return place.nStatement == -1;
-    return place.nStatement >= -1 && static_cast<size_t>(place.nStatement + 1) <= GetStatementSpans(rec).size();
+    if (GetRecordId(rec) != place.nItemId || IsConditionRecord(rec) != place.bCondition)
+        return false;
+    if (place.bCondition)
+        return place.nStatement == -1;
+    return place.nStatement >= -1 &&
+           static_cast<size_t>(place.nStatement + 1) <= GetStatementSpans(rec).size();
 }
 
 void CheckProgramOf(const uint8_t* data, size_t size)
 {
     static const CRegisterTable table = MakeSmallRegisterTable();
     CProgramStore store;
-    if (ReadProgramFile(data, size, store) != PRG_LOADED) return;
+    if (ReadProgramFile(data, size, store) != PRG_LOADED)
+        return;
 
     const std::vector<CFinding> findings = CheckProgram(store, &table);
     for (size_t i = 0; i < findings.size(); ++i) {
@@ -41,10 +46,12 @@ void CheckProgramOf(const uint8_t* data, size_t size)
         FUZZ_CHECK(f.nItemIndex < store.GetCount() && store.GetAt(f.nItemIndex) == f.item);
         FUZZ_CHECK(GetRecordId(*f.item) == f.nItemId && IsConditionRecord(*f.item) == f.bCondition);
         if (f.nStatement >= 0)
-            FUZZ_CHECK(!f.bCondition && static_cast<size_t>(f.nStatement) < GetStatementSpans(*f.item).size());
+            FUZZ_CHECK(!f.bCondition &&
+                       static_cast<size_t>(f.nStatement) < GetStatementSpans(*f.item).size());
         FUZZ_CHECK(f.rule > 0 && f.rule < RULE_COUNT_END && !f.strMessage.empty());
         FUZZ_CHECK(cp936::IsValidUtf8(FormatFinding(f)));
-        if (i > 0) FUZZ_CHECK(findings[i - 1].nItemId <= f.nItemId);
+        if (i > 0)
+            FUZZ_CHECK(findings[i - 1].nItemId <= f.nItemId);
     }
     // The same program gives the same findings.
     const std::vector<CFinding> again = CheckProgram(store, &table);
@@ -71,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Repair the checksum, so that the records behind it get fuzzed.
     std::vector<uint8_t> bytes(data, data + size);
-    if (size >= 7) bytes.back() ^= XorAll(data, size);
+    if (size >= 7)
+        bytes.back() ^= XorAll(data, size);
     CheckProgramOf(bytes.data(), bytes.size());
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "files/ProgramFile.h"
+#include "fuzz_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
@@ -63,7 +63,8 @@ void CheckLoadedStore(const CProgramStore& store, const CRegisterTable& table)
         FUZZ_CHECK(cp936::IsValidUtf8(texts.strUsage));
         FUZZ_CHECK(cp936::IsValidUtf8(texts.strContent));
         // A condition is edited in place, so it must be a full block.
-        if (IsConditionRecord(*item)) FUZZ_CHECK(item->size() == CONDITION_RECORD_SIZE);
+        if (IsConditionRecord(*item))
+            FUZZ_CHECK(item->size() == CONDITION_RECORD_SIZE);
         // Opened in the procedure editor and confirmed unchanged, a procedure
         // keeps every statement the editor showed.
         if (!IsConditionRecord(*item) && item->size() > PROC_MODE) {
@@ -71,7 +72,8 @@ void CheckLoadedStore(const CProgramStore& store, const CRegisterTable& table)
             const std::vector<CExpression> shown = UnpackStatements(*item);
             std::vector<const CExpression*> statements;
             for (const CExpression& statement : shown) statements.push_back(&statement);
-            const auto rebuilt = BuildProcedureRecord(GetRecordId(*item), (*item)[PROC_MODE], statements, origins);
+            const auto rebuilt =
+                BuildProcedureRecord(GetRecordId(*item), (*item)[PROC_MODE], statements, origins);
             const std::vector<CExpression> stored = UnpackStatements(*rebuilt);
             FUZZ_CHECK(stored.size() == shown.size());
             for (size_t i = 0; i < stored.size() && i < shown.size(); ++i)
@@ -125,14 +127,16 @@ void CheckRead(const uint8_t* data, size_t size)
     FUZZ_CHECK(ReadProgramFile(data, size, fresh) == result);
 
     // The file-level tests come first and in this order.
-    if (size < 7) FUZZ_CHECK(result == PRG_TOO_SHORT);
-    else if (XorAll(data, size) != 0) FUZZ_CHECK(result == PRG_BAD_CHECKSUM);
-    else if (data[1] != 0 && !(data[0] == 0x00 && data[1] == 0x01)) FUZZ_CHECK(result == PRG_BAD_VERSION);
+    if (size < 7)
+        FUZZ_CHECK(result == PRG_TOO_SHORT);
+    else if (XorAll(data, size) != 0)
+        FUZZ_CHECK(result == PRG_BAD_CHECKSUM);
+    else if (data[1] != 0 && !(data[0] == 0x00 && data[1] == 0x01))
+        FUZZ_CHECK(result == PRG_BAD_VERSION);
 
     if (result != PRG_LOADED) {
-        FUZZ_CHECK(result == PRG_TOO_SHORT || result == PRG_BAD_CHECKSUM ||
-                   result == PRG_BAD_VERSION || result == PRG_BAD_RECORD || result == PRG_CUT ||
-                   result == PRG_TOO_MANY_RECORDS);
+        FUZZ_CHECK(result == PRG_TOO_SHORT || result == PRG_BAD_CHECKSUM || result == PRG_BAD_VERSION ||
+                   result == PRG_BAD_RECORD || result == PRG_CUT || result == PRG_TOO_MANY_RECORDS);
         FUZZ_CHECK(TakeSnapshot(store) == before);
         FUZZ_CHECK(fresh.IsEmpty());
         return;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "files/IniFile.h"
 #include "files/RegisterFile.h"
+#include "fuzz_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
@@ -30,15 +30,20 @@ const CProgramStore& GetFixedProgram()
 {
     static CProgramStore* pStore = [] {
         auto* store = new CProgramStore;
-        const CExpression s1 = MakeExpression(1, {{TK_REG_U16, 0x20}, {TK_EQ, 0}, {TK_REG_S16, 0x10},
-                                                  {TK_ADD, 0}, {TK_S16, 1}});
+        const CExpression s1 =
+            MakeExpression(1, {{TK_REG_U16, 0x20}, {TK_EQ, 0}, {TK_REG_S16, 0x10}, {TK_ADD, 0}, {TK_S16, 1}});
         const CExpression s2 = MakeExpression(1, {{TK_REG_FP32, 0x21}, {TK_EQ, 0}, {TK_REG_U32, 0xFFF5}});
         const CExpression s3 = MakeExpression(1, {{TK_CALL, 130}});
         store->Append(BuildProcedureRecord(0, EXEC_ALWAYS, {&s1, &s2, &s3}));
         const CExpression s4 = MakeExpression(1, {{TK_REG_S32, 0x1234}, {TK_EQ, 0}, {TK_S32, 5}});
         store->Append(BuildProcedureRecord(1, EXEC_COND_ONCE, {&s4}));
-        const CExpression c1 = MakeExpression(0, {{TK_REG_U16, 0x21}, {TK_GT, 0}, {TK_U16, 100},
-                                                  {TK_AND, 0}, {TK_REG_S16, 0x0}, {TK_LT, 0}, {TK_S16, 5}});
+        const CExpression c1 = MakeExpression(0, {{TK_REG_U16, 0x21},
+                                                  {TK_GT, 0},
+                                                  {TK_U16, 100},
+                                                  {TK_AND, 0},
+                                                  {TK_REG_S16, 0x0},
+                                                  {TK_LT, 0},
+                                                  {TK_S16, 5}});
         store->Append(BuildConditionRecord(128, 1, 0, 1, c1));
         const CExpression c2 = MakeExpression(0, {{TK_REG_U16, 0x22}, {TK_EQ, 0}, {TK_U16, 3}});
         store->Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c2));
@@ -75,7 +80,8 @@ bool HasLineBreakOrNul(const std::string& text)
 
 bool StartsWithUtf16Bom(const std::string& bytes)
 {
-    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    return bytes.size() >= 2 &&
+           ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
 void CheckIniValues(const std::string& bytes, int nRead)
@@ -88,13 +94,15 @@ void CheckIniValues(const std::string& bytes, int nRead)
     for (int n = 0; n < 4; ++n)
         FUZZ_CHECK(only.GetValue("REGLIST", std::to_string(n)) == ini.GetValue("REGLIST", std::to_string(n)));
     // UTF-16 is turned into UTF-8 before it is parsed.
-    if (StartsWithUtf16Bom(bytes)) return;
+    if (StartsWithUtf16Bom(bytes))
+        return;
     // The table reads exactly the keys that follow each other without a gap.
     int nKeys = 0;
     for (;; ++nKeys) {
         const std::string value = ini.GetValue("REGLIST", std::to_string(nKeys));
         FUZZ_CHECK(ini.GetValue("reglist", std::to_string(nKeys)) == value);
-        if (value.empty()) break;
+        if (value.empty())
+            break;
         FUZZ_CHECK(value.size() <= CIniFile::MAX_VALUE_BYTES);
         FUZZ_CHECK(!HasLineBreakOrNul(value));
     }
@@ -142,11 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const RegisterEntry& a = table.GetEntries()[i];
         const RegisterEntry& b = reloaded.GetEntries()[i];
-        FUZZ_CHECK(a.m_wBase == b.m_wBase && a.m_wCount == b.m_wCount &&
-                   a.m_strName == b.m_strName && a.m_strComment == b.m_strComment);
+        FUZZ_CHECK(a.m_wBase == b.m_wBase && a.m_wCount == b.m_wCount && a.m_strName == b.m_strName &&
+                   a.m_strComment == b.m_strComment);
     }
 
-    static const uint32_t kAddresses[] = {0x0000, 0x0010, 0x0011, 0x0020, 0x0021, 0x0022,
+    static const uint32_t kAddresses[] = {0x0000, 0x0010, 0x0011, 0x0020,  0x0021,    0x0022,
                                           0x1234, 0xFFF5, 0xFFFF, 0x10010, 0xFFFFFFFF};
     for (uint32_t a : kAddresses) CheckLookup(table, a);
     const size_t nEdges = table.GetCount() < 8 ? table.GetCount() : 8;
@@ -158,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // Without entries the texts below are always the same.
-    if (table.GetCount() == 0) return 0;
+    if (table.GetCount() == 0)
+        return 0;
     const CProgramStore& store = GetFixedProgram();
     for (ProgramItem item : store.GetItems()) {
         const ItemTexts texts = GetItemTexts(*item, &table);

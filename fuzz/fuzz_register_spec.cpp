@@ -31,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = NameRegister(table, view.wAddress, &comment);
     FUZZ_CHECK(cp936::IsValidUtf8(name) && cp936::IsValidUtf8(comment));
     if (!name.empty()) {
-        FUZZ_CHECK(ParseRegisterSpec(std::string(GetRegTypeName(view.type)) + ":" + name, table, again, error));
+        FUZZ_CHECK(
+            ParseRegisterSpec(std::string(GetRegTypeName(view.type)) + ":" + name, table, again, error));
         FUZZ_CHECK(again == view);
     }
 
     uint32_t nBits = 0;
-    if (!ParseRegisterValue(view.type, value, &nBits)) return 0;
+    if (!ParseRegisterValue(view.type, value, &nBits))
+        return 0;
     static CSimulator sim;
     sim.WriteBits(view, nBits);
     const std::string shown = sim.FormatValue(view);

@@ -34,15 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CTypeProblem> problems;
     if (!sim.Load(store, settings, &problems)) {
         FUZZ_CHECK(!problems.empty());
-        for (const CTypeProblem& p : problems)
-            FUZZ_CHECK(!DescribeProblem(p).empty());
+        for (const CTypeProblem& p : problems) FUZZ_CHECK(!DescribeProblem(p).empty());
         FUZZ_CHECK(!sim.Step());
         return 0;
     }
     FUZZ_CHECK(problems.empty());
     // Registers from the input, so that divisions and float writes meet real values.
     for (size_t i = 0; i < 8; ++i)
-        sim.WriteWord(static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i), static_cast<uint16_t>(data[i] * 0x0101));
+        sim.WriteWord(static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i),
+                      static_cast<uint16_t>(data[i] * 0x0101));
     std::vector<CSimWrite> writes;
     bool bFaulted = false;
     const std::string csv = RunToCsv(sim, sim.GetUsedRegisters(), nPasses, writes, &bFaulted);
@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(sim.GetFault() == nullptr);
         FUZZ_CHECK(sim.GetNextPass() == nPasses + 1);
     }
-    for (const CRegisterView& view : sim.GetUsedRegisters())
-        FUZZ_CHECK(!sim.FormatValue(view).empty());
+    for (const CRegisterView& view : sim.GetUsedRegisters()) FUZZ_CHECK(!sim.FormatValue(view).empty());
     return 0;
 }

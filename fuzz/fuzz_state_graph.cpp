@@ -29,7 +29,8 @@ void DrawProgramOf(const uint8_t* data, size_t size)
 {
     static const CRegisterTable table = MakeSmallRegisterTable();
     CProgramStore store;
-    if (ReadProgramFile(data, size, store) != PRG_LOADED) return;
+    if (ReadProgramFile(data, size, store) != PRG_LOADED)
+        return;
 
     const std::vector<ProgramItem> never = FindNeverEvaluatedConditions(store);
     const CStateGraph graph = BuildStateGraph(store, &table, &never);
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Repair the checksum, so that the records behind it get fuzzed.
     std::vector<uint8_t> bytes(data, data + size);
-    if (size >= 7) bytes.back() ^= XorAll(data, size);
+    if (size >= 7)
+        bytes.back() ^= XorAll(data, size);
     DrawProgramOf(bytes.data(), bytes.size());
     return 0;
 }

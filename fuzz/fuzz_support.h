@@ -8,12 +8,12 @@
 #include "model/RegisterTable.h"
 
 // A broken invariant must end the run so that libFuzzer keeps the input.
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // Overlapping runs, a run past 0xFFFF and a non-ASCII comment, so that
@@ -34,8 +34,10 @@ inline void CheckCText(const std::string& text)
 {
     FUZZ_CHECK(cp936::IsValidUtf8(text));
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
-        if (text[i] == '\n') FUZZ_CHECK(i > 0 && text[i - 1] == '\r');
+        if (text[i] == '\r')
+            FUZZ_CHECK(i + 1 < text.size() && text[i + 1] == '\n');
+        if (text[i] == '\n')
+            FUZZ_CHECK(i > 0 && text[i - 1] == '\r');
     }
     FUZZ_CHECK(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
 }

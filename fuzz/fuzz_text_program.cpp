@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "files/ProgramFile.h"
+#include "fuzz_support.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"
@@ -113,15 +113,18 @@ void CheckRead(const std::string& text, const CRegisterTable* pTable)
 // refused; it never builds another program.
 void CheckProgramFile(const uint8_t* data, size_t size, const CRegisterTable* pTable)
 {
-    if (size < 7) return;
+    if (size < 7)
+        return;
     std::vector<uint8_t> bytes(data, data + size);
     uint8_t x = 0;
     for (uint8_t b : bytes) x ^= b;
     bytes.back() ^= x;
     CProgramStore store;
-    if (ReadProgramFile(bytes, store) != PRG_LOADED || store.IsEmpty()) return;
+    if (ReadProgramFile(bytes, store) != PRG_LOADED || store.IsEmpty())
+        return;
     std::vector<uint8_t> file;
-    if (!WriteProgramFile(store, file)) return;
+    if (!WriteProgramFile(store, file))
+        return;
     const std::string text = WriteProgramText(store, pTable);
     FUZZ_CHECK(cp936::IsValidUtf8(text));
     CProgramStore rebuilt;
@@ -139,7 +142,8 @@ void CheckProgramFile(const uint8_t* data, size_t size, const CRegisterTable* pT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 16) return 0;
+    if (size > 1 << 16)
+        return 0;
     static const CRegisterTable table = MakeSmallRegisterTable();
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckRead(text, nullptr);

@@ -19,7 +19,8 @@ namespace {
 std::unique_ptr<uint8_t[]> CopyExactly(const uint8_t* p, size_t n)
 {
     std::unique_ptr<uint8_t[]> block(new uint8_t[n]);
-    if (n > 0) std::memcpy(block.get(), p, n);
+    if (n > 0)
+        std::memcpy(block.get(), p, n);
     return block;
 }
 
@@ -31,8 +32,7 @@ CExpression UnpackCopy(int bStatement, const uint8_t* p, size_t nBytes, int nLen
     return expr;
 }
 
-void CheckDecoded(const CExpression& expr, int bStatement, const uint8_t* pStream, int nLength,
-                  bool bWhole)
+void CheckDecoded(const CExpression& expr, int bStatement, const uint8_t* pStream, int nLength, bool bWhole)
 {
     const std::vector<Token>& tokens = expr.GetTokens();
 
@@ -41,7 +41,8 @@ void CheckDecoded(const CExpression& expr, int bStatement, const uint8_t* pStrea
         FUZZ_CHECK(IsKnownKind(t.nKind));
         if (t.nKind == TK_S16 || t.nKind == TK_U16 || IsRegisterKind(t.nKind))
             FUZZ_CHECK(t.nValue <= 0xFFFF);
-        if (IsJumpKind(t.nKind)) FUZZ_CHECK(t.nValue <= 0xFF);
+        if (IsJumpKind(t.nKind))
+            FUZZ_CHECK(t.nValue <= 0xFF);
     }
 
     // The editors rely on every beginning of a stored expression being one
@@ -82,7 +83,8 @@ void CheckDecoded(const CExpression& expr, int bStatement, const uint8_t* pStrea
     const int nPacked = expr.Pack(packed, sizeof packed);
     FUZZ_CHECK(nPacked >= 1 && nPacked <= std::max(nLength, 1));
     FUZZ_CHECK(packed[0] == nPacked - 1);
-    if (bWhole && nPacked == nLength) FUZZ_CHECK(std::memcmp(packed, pStream, static_cast<size_t>(nLength)) == 0);
+    if (bWhole && nPacked == nLength)
+        FUZZ_CHECK(std::memcmp(packed, pStream, static_cast<size_t>(nLength)) == 0);
     FUZZ_CHECK(expr.GetPackedSize(STATEMENT_PACK_CAPACITY) == nPacked);
 
     const CExpression again = UnpackCopy(bStatement, packed, static_cast<size_t>(nPacked), nPacked);
@@ -100,7 +102,8 @@ void CheckDecoded(const CExpression& expr, int bStatement, const uint8_t* pStrea
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A stream is at most 256 bytes; anything longer only adds a tail.
-    if (size == 0 || size > 4096) return 0;
+    if (size == 0 || size > 4096)
+        return 0;
     const int bStatement = data[0] & 1;
     const uint8_t* pStream = data + 1;
     const size_t nAvail = size - 1;
@@ -114,15 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int nLength = std::min(nClaimed, static_cast<int>(nAvail));
     const CExpression expr = UnpackCopy(bStatement, pStream, static_cast<size_t>(nLength), nLength);
     // A cut-off stream or a bare prefix is refused as a whole.
-    if (nLength != nClaimed || nLength < 2) FUZZ_CHECK(expr.GetTokenCount() == 0);
+    if (nLength != nClaimed || nLength < 2)
+        FUZZ_CHECK(expr.GetTokenCount() == 0);
     CheckDecoded(expr, bStatement, pStream, nLength, nLength == nClaimed);
 
     // Lengths that do not match the prefix leave the expression empty.
-    FUZZ_CHECK(UnpackCopy(bStatement, pStream, static_cast<size_t>(nLength - 1), nLength - 1)
-                   .GetTokenCount() == 0);
+    FUZZ_CHECK(
+        UnpackCopy(bStatement, pStream, static_cast<size_t>(nLength - 1), nLength - 1).GetTokenCount() == 0);
     if (static_cast<int>(nAvail) != nClaimed) {
-        FUZZ_CHECK(UnpackCopy(bStatement, pStream, nAvail, static_cast<int>(nAvail))
-                       .GetTokenCount() == 0);
+        FUZZ_CHECK(UnpackCopy(bStatement, pStream, nAvail, static_cast<int>(nAvail)).GetTokenCount() == 0);
     }
     return 0;
 }

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "analysis/WhereUsed.h"
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "sim/ExprTree.h"
 #include "sim/TypeCheck.h"
 #include "translate/Schedule.h"
@@ -208,14 +208,13 @@ public:
         CheckCycles();
         CheckRegisters();
         CheckTypes();
-        std::stable_sort(m_findings.begin(), m_findings.end(),
-                         [](const CFinding& a, const CFinding& b) {
-                             if (a.nItemId != b.nItemId)
-                                 return a.nItemId < b.nItemId;
-                             if (a.nItemIndex != b.nItemIndex)
-                                 return a.nItemIndex < b.nItemIndex;
-                             return a.nStatement < b.nStatement;
-                         });
+        std::stable_sort(m_findings.begin(), m_findings.end(), [](const CFinding& a, const CFinding& b) {
+            if (a.nItemId != b.nItemId)
+                return a.nItemId < b.nItemId;
+            if (a.nItemIndex != b.nItemIndex)
+                return a.nItemIndex < b.nItemIndex;
+            return a.nStatement < b.nStatement;
+        });
         return std::move(m_findings);
     }
 
@@ -385,8 +384,7 @@ private:
             const int source = GetConditionByte(item, COND_SOURCE);
             if (source == SOURCE_FUNCTION) {
                 if (IsFirst(item) && !m_aCalled[GetRecordId(*item)])
-                    Add(RULE_FUNCTION_NEVER_CALLED, i, -1,
-                        "没有语句调用或转跳到这个函数条件，它不会被判断");
+                    Add(RULE_FUNCTION_NEVER_CALLED, i, -1, "没有语句调用或转跳到这个函数条件，它不会被判断");
                 continue;
             }
             if (!IsNeverEvaluated(item))
@@ -426,8 +424,7 @@ private:
             const int nMode = GetExecMode(item);
             if (IsFirst(item) && HasCase(nMode) && !reached[GetRecordId(*item)])
                 Add(RULE_PROCEDURE_UNREACHABLE, i, -1,
-                    "执行方式是" + ModeText(nMode) +
-                        "，但没有转跳、条件目标或调用会运行它");
+                    "执行方式是" + ModeText(nMode) + "，但没有转跳、条件目标或调用会运行它");
         }
     }
 
@@ -439,8 +436,8 @@ private:
             const ProgramItem found = m_schedule.FindItem(id);
             const CallTargetKind kind = ClassifyCallTarget(id, found);
             for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
-                if (ref.kind != REF_CALL || ref.place.bCondition || !IsFirst(m_store.GetAt(ref.place.nItemIndex)) ||
-                    ref.place.nItemId > 126)
+                if (ref.kind != REF_CALL || ref.place.bCondition ||
+                    !IsFirst(m_store.GetAt(ref.place.nItemIndex)) || ref.place.nItemId > 126)
                     continue;
                 std::vector<CCallEdge>& edges = m_aEdges[ref.place.nItemId];
                 if (kind == CALL_TO_PROCEDURE && id <= 126) {
@@ -581,8 +578,7 @@ private:
     bool IsCyclic(const std::array<int, 127>& component, int node, bool bDirectOnly) const
     {
         int nSize = 0;
-        for (int c : component)
-            nSize += c == component[node];
+        for (int c : component) nSize += c == component[node];
         if (nSize > 1)
             return true;
         for (const CCallEdge& edge : m_aEdges[node]) {
@@ -635,8 +631,7 @@ private:
                     }
                     if (bOnlyDirectCycle && reportedDirect[direct[from]])
                         break;  // the same procedures already loop without a branch
-                    Add(RULE_CALL_CYCLE_CONDITIONAL, IndexOf(m_schedule.FindItem(from)),
-                        edge.nStatement,
+                    Add(RULE_CALL_CYCLE_CONDITIONAL, IndexOf(m_schedule.FindItem(from)), edge.nStatement,
                         "过程调用经条件的分支形成循环：" + CycleText(from, path) +
                             "，条件一直成立时会无限递归");
                     from = 127;
@@ -652,10 +647,8 @@ private:
         const std::vector<Token>& tokens = expr.GetTokens();
         if (place.bCondition) {
             if (!expr.IsValid(1))
-                Add(RULE_UNFINISHED, place,
-                    tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
-            else if (MayDivideByZero(tokens) &&
-                     CDivisionScan(tokens, 0, false).FindsDivisionByZero())
+                Add(RULE_UNFINISHED, place, tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
+            else if (MayDivideByZero(tokens) && CDivisionScan(tokens, 0, false).FindsDivisionByZero())
                 Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
             return;
         }
@@ -676,11 +669,10 @@ private:
             if (tokens[i].nKind != TK_DIV)
                 continue;
             size_t j = i + 1;
-            while (j < tokens.size() && tokens[j].nKind == TK_LPAREN)
-                ++j;
+            while (j < tokens.size() && tokens[j].nKind == TK_LPAREN) ++j;
             if (j < tokens.size() && IsLiteralKind(tokens[j].nKind) && tokens[j].nKind != TK_FP32) {
-                const uint32_t value = tokens[j].nKind <= TK_U16 ? tokens[j].nValue & 0xFFFF
-                                                                 : tokens[j].nValue;
+                const uint32_t value =
+                    tokens[j].nKind <= TK_U16 ? tokens[j].nValue & 0xFFFF : tokens[j].nValue;
                 if (value == 0)
                     return true;
             }
@@ -696,8 +688,7 @@ private:
         std::array<std::vector<std::pair<size_t, size_t>>, 256> places;
         bool bMapped = false;
         for (const CTypeProblem& problem : FindTypeProblems(m_schedule)) {
-            if (problem.strMessage == kIncompleteExpression ||
-                problem.strMessage == kDuplicateProcedure)
+            if (problem.strMessage == kIncompleteExpression || problem.strMessage == kDuplicateProcedure)
                 continue;
             if (!bMapped) {
                 bMapped = true;
@@ -766,8 +757,8 @@ private:
             else
                 Add(RULE_WIDE_REGISTER_UNDESCRIBED, use.place,
                     "32 位寄存器 " + name + "的第二个字 " +
-                        (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) +
-                        " 不在寄存器 " + pFirst->m_strName + " 的范围内");
+                        (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) + " 不在寄存器 " +
+                        pFirst->m_strName + " 的范围内");
         }
     }
 

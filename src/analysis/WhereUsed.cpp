@@ -18,25 +18,19 @@ void CWhereUsedIndex::Build(const CProgramStore& store, const ExpressionVisitor&
     Walk(store, visit, true);
 }
 
-void CWhereUsedIndex::BuildItemRefs(const CProgramStore& store)
-{
-    Walk(store, ExpressionVisitor(), false);
-}
+void CWhereUsedIndex::BuildItemRefs(const CProgramStore& store) { Walk(store, ExpressionVisitor(), false); }
 
-void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& visit,
-                           bool bRegisters)
+void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& visit, bool bRegisters)
 {
     std::vector<CRegisterUse> uses;
     if (bRegisters) {
         // A register token takes 3 packed bytes: an upper bound that saves
         // the growth of a large program's list.
         size_t nBytes = 0;
-        for (size_t i = 0; i < store.GetCount(); ++i)
-            nBytes += store.GetAt(i)->size();
+        for (size_t i = 0; i < store.GetCount(); ++i) nBytes += store.GetAt(i)->size();
         uses.reserve(nBytes / 3);
     }
-    for (auto& refs : m_aItemRefs)
-        refs.clear();
+    for (auto& refs : m_aItemRefs) refs.clear();
     m_listItems = store.GetItems();
 
     CExpression statement(1);
@@ -81,8 +75,7 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                 // grammar keeps nothing after it.
                 const uint8_t* p = item->data() + span.first;
                 if (span.second >= 3 && (p[1] == TK_CALL || p[1] == TK_GOTO))
-                    m_aItemRefs[p[2]].push_back(
-                        CItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
+                    m_aItemRefs[p[2]].push_back(CItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
                 continue;
             }
             statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
@@ -108,13 +101,10 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
     // By address, program order kept: a counting sort, since a large
     // program has tens of thousands of uses.
     std::vector<uint32_t> start(65537, 0);
-    for (const CRegisterUse& use : uses)
-        ++start[use.wAddress + 1u];
-    for (size_t a = 1; a < start.size(); ++a)
-        start[a] += start[a - 1];
+    for (const CRegisterUse& use : uses) ++start[use.wAddress + 1u];
+    for (size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
     m_listRegisterUses.resize(uses.size());
-    for (const CRegisterUse& use : uses)
-        m_listRegisterUses[start[use.wAddress]++] = use;
+    for (const CRegisterUse& use : uses) m_listRegisterUses[start[use.wAddress]++] = use;
 }
 
 std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool bCovering) const
@@ -129,10 +119,8 @@ std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool 
                 uses.push_back(*it);
         }
     }
-    auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(), wAddress,
-                               byAddress);
-    for (; it != m_listRegisterUses.end() && it->wAddress == wAddress; ++it)
-        uses.push_back(*it);
+    auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(), wAddress, byAddress);
+    for (; it != m_listRegisterUses.end() && it->wAddress == wAddress; ++it) uses.push_back(*it);
     std::stable_sort(uses.begin(), uses.end(), [](const CRegisterUse& a, const CRegisterUse& b) {
         return a.place.nItemIndex != b.place.nItemIndex ? a.place.nItemIndex < b.place.nItemIndex
                                                         : a.place.nStatement < b.place.nStatement;
@@ -180,10 +168,7 @@ const char* GetRegisterTypeName(int32_t nKind)
     return IsRegisterKind(nKind) ? kNames[nKind - TK_REG_S16] : "";
 }
 
-std::string GetItemName(uint8_t nId)
-{
-    return (nId >= 128 ? "条件 " : "过程 ") + std::to_string(nId);
-}
+std::string GetItemName(uint8_t nId) { return (nId >= 128 ? "条件 " : "过程 ") + std::to_string(nId); }
 
 std::string GetPlaceText(const CUsePlace& place)
 {

@@ -18,14 +18,12 @@ namespace {
 
 using namespace cli;
 
-const char* const kUsageHead =
-    "用法：\n"
-    "  tavrin [FILE.prg | FILE.ini ...]\n"
-    "      打开窗口，并打开给出的文件。\n";
-const char* const kUsageTail =
-    "  tavrin --help | --version\n"
-    "      显示本用法或版本。\n"
-    "寄存器文件的编码默认从内容判断；--register-encoding gbk|utf-8 可指定。\n";
+const char* const kUsageHead = "用法：\n"
+                               "  tavrin [FILE.prg | FILE.ini ...]\n"
+                               "      打开窗口，并打开给出的文件。\n";
+const char* const kUsageTail = "  tavrin --help | --version\n"
+                               "      显示本用法或版本。\n"
+                               "寄存器文件的编码默认从内容判断；--register-encoding gbk|utf-8 可指定。\n";
 
 struct CliCommand {
     const char* pszName;
@@ -48,11 +46,26 @@ const CliCommand kCommands[] = {
      "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
      "      按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。\n",
      RunSimulate},
-    {"check", "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n      检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n", RunCheck},
-    {"xref", "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n", RunXref},
-    {"text", "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n", RunText},
-    {"build", "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。\n", RunBuild},
-    {"diff", "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。\n", RunDiff},
+    {"check",
+     "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n     "
+     " 检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n",
+     RunCheck},
+    {"xref",
+     "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o "
+     "OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n",
+     RunXref},
+    {"text",
+     "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      "
+     "写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n",
+     RunText},
+    {"build",
+     "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 "
+     "文件:行:列: 说明，不写文件。\n",
+     RunBuild},
+    {"diff",
+     "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 "
+     "0，不同为 1，出错为 2。\n",
+     RunDiff},
     {"graph",
      "  tavrin graph PROGRAM.prg [--registers FILE.ini] [-o OUT.svg|OUT.dot|OUT.png]\n"
      "      画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。\n",
@@ -88,8 +101,7 @@ Outcome RunCommand(int argc, char** argv)
     if (command[0] == '-')
         return Usage("未知的选项“" + command + "”");
     std::string names;
-    for (const CliCommand& known : kCommands)
-        names += std::string(names.empty() ? "" : "、") + known.pszName;
+    for (const CliCommand& known : kCommands) names += std::string(names.empty() ? "" : "、") + known.pszName;
     return Usage("“" + command + "”既不是命令，也不是已有的文件；可用的命令：" + names);
 }
 
@@ -98,8 +110,7 @@ Outcome RunCommand(int argc, char** argv)
 void PrintUsage(std::FILE* stream)
 {
     std::fputs(kUsageHead, stream);
-    for (const CliCommand& command : kCommands)
-        std::fputs(command.pszUsage, stream);
+    for (const CliCommand& command : kCommands) std::fputs(command.pszUsage, stream);
     std::fputs(kUsageTail, stream);
 }
 

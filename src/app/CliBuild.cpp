@@ -2,8 +2,8 @@
 
 #include "app/CliCommands.h"
 #include "files/ProgramFile.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace cli {
 

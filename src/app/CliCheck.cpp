@@ -1,7 +1,7 @@
 #include "analysis/ProgramCheck.h"
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace cli {
 
@@ -22,17 +22,14 @@ Outcome RunCheck(int argc, char** argv)
     const std::vector<CFinding> findings = CheckProgram(store, &table);
     const std::string& name = args.m_files.front();
     std::string text;
-    for (const CFinding& finding : findings)
-        text += name + ": " + FormatFinding(finding) + "\n";
+    for (const CFinding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
     const CFindingCounts counts = CountFindings(findings);
-    text += name + ": " + std::to_string(counts.nErrors) + " 个错误，" +
-            std::to_string(counts.nWarnings) + " 个警告，" + std::to_string(counts.nNotes) +
-            " 个提示\n";
+    text += name + ": " + std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
+            " 个警告，" + std::to_string(counts.nNotes) + " 个提示\n";
     outcome = WriteOutput(args.m_strOutput, text, args.m_encoding);
     if (!outcome.IsDone())
         return outcome;
-    const bool bFailed =
-        counts.nErrors > 0 || (args.m_parser.isSet(werror) && counts.nWarnings > 0);
+    const bool bFailed = counts.nErrors > 0 || (args.m_parser.isSet(werror) && counts.nWarnings > 0);
     return bFailed ? Outcome{EXIT_FAILED, std::string()} : Outcome();
 }
 

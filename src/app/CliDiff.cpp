@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "text/ProgramDiff.h"
 
 namespace cli {
@@ -40,7 +40,8 @@ Outcome RunDiff(int argc, char** argv)
     if (!outcome.IsDone())
         return Trouble(outcome);
 
-    const ProgramDiff diff = DiffPrograms(GetRecords(a), GetRecords(b), &table, args.m_files[0], args.m_files[1]);
+    const ProgramDiff diff =
+        DiffPrograms(GetRecords(a), GetRecords(b), &table, args.m_files[0], args.m_files[1]);
     if (!diff.bDiffer)
         return Outcome();
     outcome = WriteOutput(std::string(), diff.strText, Encoding::Utf8);

@@ -1,9 +1,9 @@
 #include "analysis/ProgramCheck.h"
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "graph/GraphLayout.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace cli {
 

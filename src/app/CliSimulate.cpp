@@ -2,8 +2,8 @@
 #include <charconv>
 
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "sim/RegisterSpec.h"
 #include "sim/Simulator.h"
 
@@ -38,8 +38,7 @@ Outcome RunSimulate(int argc, char** argv)
     if (args.m_parser.isSet(passesOption)) {
         const std::string text = args.m_parser.value(passesOption).toStdString();
         if (!ReadSpecNumber(text, nPasses) || nPasses > kMaxPasses)
-            return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" +
-                         text + "'");
+            return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" + text + "'");
     }
     CSimSettings settings;
     if (args.m_parser.isSet(orderOption)) {
@@ -83,8 +82,8 @@ Outcome RunSimulate(int argc, char** argv)
             valueText.resize(at);
         }
         if (!ParseRegisterValue(write.view.type, valueText, &write.nBits))
-            return Usage("--set 的值 '" + valueText + "' 不是 " +
-                         GetRegTypeName(write.view.type) + " 类型能容纳的数");
+            return Usage("--set 的值 '" + valueText + "' 不是 " + GetRegTypeName(write.view.type) +
+                         " 类型能容纳的数");
         write.nAfterPass = nAt;
         writes.push_back(write);
     }
@@ -93,13 +92,12 @@ Outcome RunSimulate(int argc, char** argv)
     std::vector<CTypeProblem> problems;
     if (!sim.Load(store, settings, &problems)) {
         std::string message = "C 文本无法编译，不能模拟：";
-        for (const CTypeProblem& problem : problems)
-            message += "\n  " + DescribeProblem(problem);
+        for (const CTypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
         return Failed(message);
     }
     bool bFaulted = false;
-    const std::string csv = RunToCsv(sim, watched.empty() ? sim.GetUsedRegisters() : watched,
-                                     nPasses, writes, &bFaulted);
+    const std::string csv =
+        RunToCsv(sim, watched.empty() ? sim.GetUsedRegisters() : watched, nPasses, writes, &bFaulted);
     outcome = WriteOutput(args.m_strOutput, csv, Encoding::Utf8);
     if (!outcome.IsDone() || !bFaulted)
         return outcome;

@@ -15,10 +15,10 @@
 #include "files/Cp936.h"
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
-#include "files/RegisterFile.h"
 #include "files/ProgramFile.h"
-#include "model/RegisterTable.h"
+#include "files/RegisterFile.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "text/ProgramText.h"
 
 namespace cli {
@@ -92,8 +92,8 @@ std::string ToPath(const QString& text)
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool bEnd = i == text.size();
         const char16_t u = bEnd ? 0 : text.at(i).unicode();
-        const bool bEscaped = !bEnd && u >= 0xDC80 && u <= 0xDCFF &&
-                              (i == 0 || !text.at(i - 1).isHighSurrogate());
+        const bool bEscaped =
+            !bEnd && u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text.at(i - 1).isHighSurrogate());
         if (!bEnd && !bEscaped)
             continue;
         bytes += text.mid(start, i - start).toUtf8().toStdString();
@@ -133,8 +133,7 @@ Outcome CCommandArgs::Parse(int argc, char** argv)
 {
     QStringList args;
     args << ArgText(argv[0]);
-    for (int i = 2; i < argc; ++i)
-        args << ArgText(argv[i]);
+    for (int i = 2; i < argc; ++i) args << ArgText(argv[i]);
 
     if (!m_parser.parse(args))
         return Usage(ToPath(m_parser.errorText()));
@@ -225,8 +224,8 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table, RegisterEn
     return Outcome();
 }
 
-bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store, CRegisterTable& table,
-                        Outcome& outcome)
+bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store,
+                        CRegisterTable& table, Outcome& outcome)
 {
     outcome = args.Parse(argc, argv);
     if (!outcome.IsDone() || args.m_bHelp)
@@ -282,10 +281,7 @@ bool WriteDescriptor(int fd, const char* p, size_t n, int& err)
     return true;
 }
 
-Outcome StandardOutputFailed(int err)
-{
-    return Failed("写入标准输出失败，" + SystemErrorText(err));
-}
+Outcome StandardOutputFailed(int err) { return Failed("写入标准输出失败，" + SystemErrorText(err)); }
 
 }  // namespace
 

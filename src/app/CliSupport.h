@@ -68,7 +68,7 @@ public:
     std::vector<std::string> m_files;
     std::string m_strRegisters;  // empty: no register table
     RegisterEncoding m_registerEncoding = REG_ENCODING_GUESS;
-    std::string m_strOutput;     // empty: standard output
+    std::string m_strOutput;  // empty: standard output
     Encoding m_encoding = Encoding::Utf8;
     bool m_bHelp = false;
 
@@ -93,8 +93,8 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table,
 Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table);
 // Parse, then LoadInputs: how most commands begin. False when the command is
 // over: its help was printed, or outcome says what failed.
-bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store, CRegisterTable& table,
-                        Outcome& outcome);
+bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store,
+                        CRegisterTable& table, Outcome& outcome);
 // Refuses an output that is the same file (device and inode, through any
 // link) as an input of the run. WriteOutput checks it; a command that writes
 // by other means calls it itself.

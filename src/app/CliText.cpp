@@ -1,7 +1,7 @@
 #include "app/CliCommands.h"
 #include "files/FileIO.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "text/ProgramText.h"
 
 namespace cli {

@@ -1,6 +1,6 @@
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "translate/CodeTranslator.h"
 
 namespace cli {

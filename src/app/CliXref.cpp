@@ -2,8 +2,8 @@
 
 #include "analysis/WhereUsed.h"
 #include "app/CliCommands.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace cli {
 
@@ -19,8 +19,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -63,8 +62,7 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
             return Outcome();
         }
     }
-    return Usage("无法识别“" + text +
-                 "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
+    return Usage("无法识别“" + text + "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
 }
 
 void AppendRows(std::string& text, const std::vector<CXrefRow>& rows)
@@ -86,8 +84,7 @@ void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex&
     AppendRows(text, GetRegisterRows(index, wAddress));
 }
 
-void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index,
-                const CProgramStore& store)
+void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index, const CProgramStore& store)
 {
     text += GetItemName(nId);
     if (!store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F))
@@ -131,13 +128,10 @@ Outcome RunXref(int argc, char** argv)
     if (queries.empty()) {
         // Everything: each register the program uses, then each item that
         // exists or is named.
-        for (uint16_t wAddress : index.GetUsedAddresses())
-            queries.push_back(Query{true, wAddress});
+        for (uint16_t wAddress : index.GetUsedAddresses()) queries.push_back(Query{true, wAddress});
         std::vector<bool> ids(256, false);
-        for (uint8_t id : index.GetReferencedIds())
-            ids[id] = true;
-        for (size_t i = 0; i < store.GetCount(); ++i)
-            ids[GetRecordId(*store.GetAt(i))] = true;
+        for (uint8_t id : index.GetReferencedIds()) ids[id] = true;
+        for (size_t i = 0; i < store.GetCount(); ++i) ids[GetRecordId(*store.GetAt(i))] = true;
         for (uint32_t id = 0; id < 256; ++id) {
             if (ids[id])
                 queries.push_back(Query{false, id});

@@ -5,21 +5,21 @@
 // shows them (a question box and the save dialog with its overwrite
 // question), and the simulator window running the program.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-#include <QPixmap>
 #include <QPainter>
-#include <QAbstractItemView>
-#include <QCompleter>
-#include <QTest>
+#include <QPixmap>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,27 +71,31 @@ void ShootQtDialogs(CMainDlg& main)
     main.m_bModified = true;
     WhenModal([](QWidget* pModal) {
         ShootWidget(pModal, "question");
-        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) pBox->button(QMessageBox::No)->click();
+        if (auto* pBox = qobject_cast<QMessageBox*>(pModal))
+            pBox->button(QMessageBox::No)->click();
     });
     // Opening another program asks first; 否 keeps this one.
     const QString existing = g_outDir + "/program.prg";
     main.OpenFile(existing.toStdString());
 
     QFile file(existing);
-    if (file.open(QIODevice::WriteOnly)) file.close();
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
     main.m_strLastFolder = g_outDir.toStdString();
     WhenModal([existing](QWidget* pModal) {
         ShootWidget(pModal, "save");
         auto* pName = pModal ? pModal->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         auto* pButtons = pModal ? pModal->findChild<QDialogButtonBox*>() : nullptr;
         if (!pName || !pButtons) {
-            if (pModal) pModal->close();
+            if (pModal)
+                pModal->close();
             return;
         }
         pName->setText("program.prg");
         WhenModal([pModal](QWidget* pQuestion) {
             ShootWidget(pQuestion, "save-overwrite");
-            if (auto* pBox = qobject_cast<QMessageBox*>(pQuestion)) pBox->button(QMessageBox::No)->click();
+            if (auto* pBox = qobject_cast<QMessageBox*>(pQuestion))
+                pBox->button(QMessageBox::No)->click();
             QTimer::singleShot(0, qApp, [pModal] { pModal->close(); });
         });
         pButtons->button(QDialogButtonBox::Save)->click();
@@ -104,7 +108,8 @@ void ShootQtDialogs(CMainDlg& main)
 int RowOf(CMainDlg& main, int nKindBit)
 {
     for (size_t i = 0; i < main.m_store.GetCount(); ++i) {
-        if (((*main.m_store.GetAt(i))[0] & 1) == nKindBit) return static_cast<int>(i);
+        if (((*main.m_store.GetAt(i))[0] & 1) == nKindBit)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -131,7 +136,8 @@ void ShootWithPopup(QWidget* pDialog, QWidget* pPopup, const char* pszName)
     const QPoint at = pPopup->mapToGlobal(QPoint(0, 0)) - pDialog->mapToGlobal(QPoint(0, 0));
     const QPixmap dialog = pDialog->grab();
     const QPixmap popup = pPopup->grab();
-    QPixmap canvas(std::max(dialog.width(), at.x() + popup.width()), std::max(dialog.height(), at.y() + popup.height()));
+    QPixmap canvas(std::max(dialog.width(), at.x() + popup.width()),
+                   std::max(dialog.height(), at.y() + popup.height()));
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.drawPixmap(0, 0, dialog);
@@ -149,10 +155,12 @@ void ShootWithPopup(QWidget* pDialog, QWidget* pPopup, const char* pszName)
 void TypeInto(CDialog& dlg, int nId, const char* pszText)
 {
     QWidget* pBox = dlg.GetDlgItem(nId) ? dlg.GetDlgItem(nId)->GetWidget() : nullptr;
-    if (!pBox) return;
+    if (!pBox)
+        return;
     dlg.GetWidget()->activateWindow();
     pBox->setFocus(Qt::TabFocusReason);
-    if (auto* pLine = qobject_cast<QLineEdit*>(pBox)) pLine->clear();
+    if (auto* pLine = qobject_cast<QLineEdit*>(pBox))
+        pLine->clear();
     QTest::keyClicks(pBox, QString::fromUtf8(pszText));
 }
 
@@ -169,7 +177,8 @@ void ShootComposing(CMainDlg& main)
     QueueModalHook([](CDialog& dlg) {
         TypeInto(dlg, IDC_REG_ADDR, "S");
         ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "procedure-register-completion");
-        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR))
+            pPopup->hide();
         TypeInto(dlg, IDC_REG_ADDR, "40");
         QTest::keyClick(dlg.GetDlgItem(IDC_REG_ADDR)->GetWidget(), Qt::Key_Return, Qt::ControlModifier);
         TypeInto(dlg, IDC_VALUE, "5");
@@ -184,7 +193,8 @@ void ShootComposing(CMainDlg& main)
         TypeInto(dlg, IDC_PROC_NUMBER, "");
         QTest::keyClicks(dlg.GetDlgItem(IDC_PROC_NUMBER)->GetWidget(), "1");
         ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_PROC_NUMBER), "procedure-target-completion");
-        if (QWidget* pPopup = CompletionPopup(dlg, IDC_PROC_NUMBER)) pPopup->hide();
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_PROC_NUMBER))
+            pPopup->hide();
         dlg.EndDialog(IDCANCEL);
     });
     main.OnAddProcedure();
@@ -192,7 +202,8 @@ void ShootComposing(CMainDlg& main)
         TypeInto(dlg, IDC_REG_ADDR, "");  // the focus; the text as an input method puts it
         dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("速");
         ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "condition-register-completion");
-        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR)) pPopup->hide();
+        if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR))
+            pPopup->hide();
         dlg.EndDialog(IDCANCEL);
     });
     main.OnAddCondition();
@@ -208,14 +219,18 @@ void ShootSimulator(CMainDlg& main)
         CSimSession& session = sim.GetSession();
         int nMode = -1;
         for (size_t i = 0; i < session.GetWatched().size(); ++i)
-            if (session.GetWatched()[i].view.wAddress == 0x0010) nMode = static_cast<int>(i);
+            if (session.GetWatched()[i].view.wAddress == 0x0010)
+                nMode = static_cast<int>(i);
         auto stepTo = [&](int nPass) {
-            while (session.GetNextPass() < nPass && session.Step()) {}
+            while (session.GetNextPass() < nPass && session.Step()) {
+            }
         };
         stepTo(1200);
-        if (nMode >= 0) session.WriteValue(nMode, "0", nullptr);
+        if (nMode >= 0)
+            session.WriteValue(nMode, "0", nullptr);
         stepTo(1500);
-        if (nMode >= 0) session.WriteValue(nMode, "1", nullptr);
+        if (nMode >= 0)
+            session.WriteValue(nMode, "1", nullptr);
         stepTo(2999);
         sim.OnStep();
         sim.OnRunPause();
@@ -308,9 +323,11 @@ int main(int argc, char** argv)
         ShootEditor("condition-add", [&] { main.OnAddCondition(); });
         ShootEditor("procedure-add", [&] { main.OnAddProcedure(); });
         ShootComposing(main);
-        for (auto [nKind, pszName] : {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
+        for (auto [nKind, pszName] :
+             {std::pair<int, const char*>{1, "condition-edit"}, {0, "procedure-edit"}}) {
             const int nRow = RowOf(main, nKind);
-            if (nRow < 0) continue;
+            if (nRow < 0)
+                continue;
             SelectListEntry(main, IDC_LIST, nRow);
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }

@@ -116,15 +116,9 @@ CConverter& Encoder()
     return converter;
 }
 
-bool IsLeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-bool IsTrailByte(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
+bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 }  // namespace
 
@@ -231,8 +225,7 @@ std::string SanitizeUtf8(const std::string& bytes)
             out += REPLACEMENT;
             pos += length;
             break;
-        case UTF8_TRUNCATED:
-            return out;
+        case UTF8_TRUNCATED: return out;
         }
     }
     return out;

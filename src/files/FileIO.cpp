@@ -18,14 +18,17 @@ std::string ErrnoText(int err) { return SystemErrorText(err); }
 
 void SetError(std::string* pError, const std::string& text)
 {
-    if (pError) *pError = text;
+    if (pError)
+        *pError = text;
 }
 
 std::string DirName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -39,9 +42,11 @@ bool IsFolder(const std::string& path)
 // user is told which one.
 std::string MissingPathText(const std::string& path, int err)
 {
-    if (err != ENOENT) return ErrnoText(err);
+    if (err != ENOENT)
+        return ErrnoText(err);
     const std::string dir = DirName(path);
-    if (!IsFolder(dir)) return "文件夹“" + dir + "”不存在";
+    if (!IsFolder(dir))
+        return "文件夹“" + dir + "”不存在";
     return ErrnoText(ENOENT);
 }
 
@@ -81,12 +86,14 @@ bool ReadInto(const std::string& path, Buffer& out, std::string* pError)
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             SetError(pError, ErrnoText(errno));
             ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (data.size() + static_cast<size_t>(n) > MAX_INPUT_FILE_BYTES) {
             SetError(pError, "文件过大");
             ::close(fd);
@@ -124,7 +131,8 @@ bool WriteAll(int fd, const void* data, size_t size)
     while (nLeft > 0) {
         const ssize_t n = ::write(fd, p, nLeft);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -138,7 +146,8 @@ bool WriteAll(int fd, const void* data, size_t size)
 bool WriteAllBlocking(int fd, const void* data, size_t size)
 {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return WriteAll(fd, data, size);
 }
 
@@ -181,11 +190,15 @@ bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std
     };
     if (size > 0) {
         const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
-        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) return fail(err);
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL)
+            return fail(err);
     }
-    if (!WriteAll(fd, data, size)) return fail(errno);
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
+    if (!WriteAll(fd, data, size))
+        return fail(errno);
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
     if (::close(fd) != 0) {
         SetError(pError, ErrnoText(errno));
         return false;
@@ -196,23 +209,28 @@ bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std
 // ".tavrin-PID-N" of a process that is gone: what a killed save left behind.
 bool IsStaleTempName(const char* name)
 {
-    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
+    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+        return false;
     const char* p = name + sizeof kTempPrefix - 1;
     char* end = nullptr;
     errno = 0;
     const long pid = std::strtol(p, &end, 10);
-    if (end == p || *end != '-' || errno != 0 || pid <= 0 || pid == ::getpid()) return false;
+    if (end == p || *end != '-' || errno != 0 || pid <= 0 || pid == ::getpid())
+        return false;
     const char* q = end + 1;
-    if (*q == '\0') return false;
+    if (*q == '\0')
+        return false;
     for (; *q; ++q)
-        if (*q < '0' || *q > '9') return false;
+        if (*q < '0' || *q > '9')
+            return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 void RemoveStaleTempFiles(int dirFd)
 {
     const int fd = ::dup(dirFd);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     DIR* pDir = ::fdopendir(fd);
     if (!pDir) {
         ::close(fd);
@@ -220,11 +238,14 @@ void RemoveStaleTempFiles(int dirFd)
     }
     ::rewinddir(pDir);
     while (const dirent* pEntry = ::readdir(pDir)) {
-        if (!IsStaleTempName(pEntry->d_name)) continue;
+        if (!IsStaleTempName(pEntry->d_name))
+            continue;
         struct stat st;
-        if (::fstatat(dirFd, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (::fstatat(dirFd, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
         // Only our own leftovers: regular files of this user.
-        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
         ::unlinkat(dirFd, pEntry->d_name, 0);
     }
     ::closedir(pDir);
@@ -255,7 +276,8 @@ bool ResolveTarget(const std::string& requested, std::string& path, struct stat&
     // A dangling link: follow it by hand to the name that is to be created.
     for (int nDepth = 0; nDepth < 40; ++nDepth) {
         struct stat lst;
-        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return true;
+        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode))
+            return true;
         std::string target(4096, '\0');
         const ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
         if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
@@ -275,7 +297,8 @@ std::string SystemErrorText(int err)
 {
     switch (err) {
     case ENOENT: return "文件不存在";
-    case EACCES: case EPERM: return "没有访问权限";
+    case EACCES:
+    case EPERM: return "没有访问权限";
     case EISDIR: return "这是一个文件夹";
     case ENOSPC: return "磁盘空间不足";
     case EDQUOT: return "超出磁盘配额";
@@ -288,11 +311,13 @@ std::string SystemErrorText(int err)
     case EEXIST: return "文件已存在";
     case ELOOP: return "符号链接层数过多";
     case ENOTDIR: return "路径中有一部分不是文件夹";
-    case EFBIG: case EOVERFLOW: return "文件过大";
+    case EFBIG:
+    case EOVERFLOW: return "文件过大";
     case EBUSY: return "设备或资源忙";
     case ETXTBSY: return "文件正在使用中";
     case EPIPE: return "管道的另一端已关闭";
-    case EMFILE: case ENFILE: return "打开的文件过多";
+    case EMFILE:
+    case ENFILE: return "打开的文件过多";
     case ENOMEM: return "内存不足";
     case EINVAL: return "参数无效";
     case EBADF: return "文件描述符无效";
@@ -312,19 +337,22 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     std::string path;
     struct stat st;
     bool bExists = false;
-    if (!ResolveTarget(requestedPath, path, st, bExists, pError)) return false;
+    if (!ResolveTarget(requestedPath, path, st, bExists, pError))
+        return false;
     if (bExists && S_ISDIR(st.st_mode)) {
         SetError(pError, ErrnoText(EISDIR));
         return false;
     }
-    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(requestedPath, data, size, pError);
+    if (bExists && !S_ISREG(st.st_mode))
+        return WriteInPlace(requestedPath, data, size, pError);
     // Renaming needs only a writable folder; a file the user made read-only
     // is refused as an in-place write would be.
     if (bExists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         SetError(pError, errno == EROFS ? ErrnoText(EROFS) : "文件是只读的");
         return false;
     }
-    if (bExists && st.st_nlink > 1) return WriteLinkedFile(path, data, size, pError);
+    if (bExists && st.st_nlink > 1)
+        return WriteLinkedFile(path, data, size, pError);
 
     const std::string dir = DirName(path);
     const std::string name = GetFileName(path);
@@ -337,7 +365,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         const int err = errno;
-        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”不存在"
+        SetError(pError, err == ENOENT    ? "文件夹“" + dir + "”不存在"
                          : err == ENOTDIR ? "“" + dir + "”不是文件夹"
                                           : ErrnoText(err));
         return false;
@@ -353,7 +381,8 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmpName = kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(s_nTempCounter++);
         fd = ::openat(dirFd, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
     if (fd < 0) {
         const int err = errno;
@@ -369,10 +398,13 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
         SetError(pError, ErrnoText(err));
         return false;
     };
-    if (!WriteAll(fd, data, size)) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
+    if (!WriteAll(fd, data, size))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
     // Exactly the replaced file's permissions, whatever the umask took away.
-    if (bExists) ::fchmod(fd, st.st_mode & 07777);
+    if (bExists)
+        ::fchmod(fd, st.st_mode & 07777);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlinkat(dirFd, tmpName.c_str(), 0);
@@ -402,10 +434,12 @@ std::string GetFileExtLower(const std::string& path)
 {
     const std::string name = GetFileName(path);
     const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return "";
+    if (dot == std::string::npos)
+        return "";
     std::string ext = name.substr(dot + 1);
     for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return ext;
 }

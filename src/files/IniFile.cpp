@@ -2,10 +2,7 @@
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Names match regardless of ASCII case; CP936 and UTF-8 bytes stay as they are.
 std::string ToLowerAscii(std::string text)
@@ -18,10 +15,8 @@ std::string ToLowerAscii(std::string text)
 
 void TrimBlanks(const std::string& text, size_t& begin, size_t& end)
 {
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
 }
 
 // Position of c in [begin, end), or end; never looks past the line.
@@ -59,8 +54,7 @@ void CIniFile::ParseImpl(const std::string& bytes, const std::string* pOnlySecti
 
     while (pos < size) {
         size_t lineEnd = pos;
-        while (lineEnd < size && bytes[lineEnd] != '\n' && bytes[lineEnd] != '\r')
-            ++lineEnd;
+        while (lineEnd < size && bytes[lineEnd] != '\n' && bytes[lineEnd] != '\r') ++lineEnd;
         size_t next = lineEnd;
         if (next < size) {
             if (bytes[next] == '\r' && next + 1 < size && bytes[next + 1] == '\n')

@@ -5,8 +5,8 @@
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
-#include "model/RegisterTable.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 std::string OpenFailedMessage(const std::string& strFileName) { return "打开文件“" + strFileName + "”失败"; }
 
@@ -50,7 +50,8 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         }
         return outcome;
     }
-    if (ext != "prg") return outcome;
+    if (ext != "prg")
+        return outcome;
 
     std::vector<uint8_t> bytes;
     std::string reason;
@@ -64,9 +65,7 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         outcome.nKind = OpenOutcome::OPEN_PROGRAM_LOADED;
         outcome.bRefresh = true;
         break;
-    case PRG_TOO_SHORT:
-        outcome.nKind = OpenOutcome::OPEN_TOO_SHORT;
-        break;
+    case PRG_TOO_SHORT: outcome.nKind = OpenOutcome::OPEN_TOO_SHORT; break;
     case PRG_BAD_CHECKSUM:
     case PRG_BAD_RECORD:
     case PRG_CUT:
@@ -88,9 +87,11 @@ bool SaveProgram(const std::string& strPath, const CProgramStore& store, std::st
 {
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!WriteProgramFile(store, bytes, &reason) || !WriteFileAtomic(strPath, bytes.data(), bytes.size(), &reason)) {
+    if (!WriteProgramFile(store, bytes, &reason) ||
+        !WriteFileAtomic(strPath, bytes.data(), bytes.size(), &reason)) {
         strMessage = SaveFailedMessage(GetFileName(strPath));
-        if (!reason.empty()) strMessage += "\n" + reason;
+        if (!reason.empty())
+            strMessage += "\n" + reason;
         return false;
     }
     return true;

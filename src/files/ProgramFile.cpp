@@ -39,10 +39,13 @@ uint8_t XorBytes(const uint8_t* p, size_t n)
 // does not match its stored length.
 std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
 {
-    if (n < 2) return nullptr;
+    if (n < 2)
+        return nullptr;
     if (p[0] & 1) {
-        if (n < COND_EXPR + 1 || n > CONDITION_RECORD_SIZE) return nullptr;
-        if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) > n) return nullptr;
+        if (n < COND_EXPR + 1 || n > CONDITION_RECORD_SIZE)
+            return nullptr;
+        if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) > n)
+            return nullptr;
         // Bytes stored behind the expression carry nothing and are never
         // written back; they are not kept, so a load and save give the same.
         auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
@@ -58,10 +61,12 @@ std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
     size_t nOffset = PROC_STATEMENTS;
     while (nOffset < n) {
         const size_t nLen = q[nOffset];
-        if (nLen < 2) return nullptr;
+        if (nLen < 2)
+            return nullptr;
         nOffset += 1 + nLen;
     }
-    if (nOffset != n) return nullptr;
+    if (nOffset != n)
+        return nullptr;
     return rec;
 }
 
@@ -103,15 +108,18 @@ bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std
 
 PrgLoadResult ReadProgramFile(const uint8_t* data, size_t size, CProgramStore& store)
 {
-    if (data == nullptr || size < 7) return PRG_TOO_SHORT;
-    if (XorBytes(data, size) != 0) return PRG_BAD_CHECKSUM;
+    if (data == nullptr || size < 7)
+        return PRG_TOO_SHORT;
+    if (XorBytes(data, size) != 0)
+        return PRG_BAD_CHECKSUM;
 
     // The version is checked before anything changes, so an unsupported file
     // never costs the user the program in the window.
     const uint16_t w = GetWord(data);
     size_t nOffset = 0;
     if (w >= 256) {
-        if (w != PRG_VERSION) return PRG_BAD_VERSION;
+        if (w != PRG_VERSION)
+            return PRG_BAD_VERSION;
         nOffset = 2;
     }
 
@@ -120,12 +128,16 @@ PrgLoadResult ReadProgramFile(const uint8_t* data, size_t size, CProgramStore& s
     const size_t nEnd = size - 1;
     CProgramStore loaded;
     while (nOffset < nEnd) {
-        if (nEnd - nOffset < 2) return PRG_CUT;
+        if (nEnd - nOffset < 2)
+            return PRG_CUT;
         const size_t nLength = GetWord(data + nOffset);
-        if (nLength > nEnd - nOffset - 2) return PRG_CUT;
-        if (loaded.GetCount() == PRG_MAX_RECORDS) return PRG_TOO_MANY_RECORDS;
+        if (nLength > nEnd - nOffset - 2)
+            return PRG_CUT;
+        if (loaded.GetCount() == PRG_MAX_RECORDS)
+            return PRG_TOO_MANY_RECORDS;
         auto rec = MakeRecord(data + nOffset + 2, nLength);
-        if (!rec) return PRG_BAD_RECORD;
+        if (!rec)
+            return PRG_BAD_RECORD;
         loaded.Append(std::move(rec));
         nOffset += 2 + nLength;
     }

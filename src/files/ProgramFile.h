@@ -59,8 +59,7 @@ constexpr size_t PRG_MAX_RECORDS = 255;
 // The complete file content for the store. Fails (false, out untouched) when
 // a record's stored length would not fit the 16-bit length word; pError then
 // says which.
-bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out,
-                      std::string* pError = nullptr);
+bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std::string* pError = nullptr);
 
 // Parses the content into the store. Anything but PRG_LOADED leaves the store
 // exactly as it was.

@@ -66,7 +66,8 @@ bool CRecoveryFile::Write(const CProgramStore& store, const std::string& strOrig
         return false;
     if (!WriteFileAtomic(m_strProgramPath, bytes.data(), bytes.size(), pError))
         return false;
-    const std::string strInfo = "file=" + strOriginalFile + "\ntime=" + std::to_string(static_cast<long long>(now)) + "\n";
+    const std::string strInfo =
+        "file=" + strOriginalFile + "\ntime=" + std::to_string(static_cast<long long>(now)) + "\n";
     if (!WriteFileAtomic(m_strInfoPath, strInfo.data(), strInfo.size(), pError))
         return false;
     m_tLastWrite = now;
@@ -95,7 +96,8 @@ std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDi
             strName.compare(strName.size() - 4, 4, ".prg") != 0)
             continue;
         const std::string strPid = strName.substr(strPrefix.size(), strName.size() - strPrefix.size() - 4);
-        if (strPid.empty() || strPid.size() > 9 || strPid.find_first_not_of("0123456789") != std::string::npos)
+        if (strPid.empty() || strPid.size() > 9 ||
+            strPid.find_first_not_of("0123456789") != std::string::npos)
             continue;
         RecoveryCandidate candidate;
         candidate.nPid = std::atol(strPid.c_str());

@@ -13,8 +13,7 @@ const char REGLIST_SECTION[] = "REGLIST";
 bool StartsWithUtf8Bom(const std::string& bytes)
 {
     return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-           static_cast<unsigned char>(bytes[1]) == 0xBB &&
-           static_cast<unsigned char>(bytes[2]) == 0xBF;
+           static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
 bool HasNonAscii(const std::string& bytes)
@@ -183,7 +182,8 @@ RegisterFileRead ReadRegisterFile(const std::string& path, CRegisterTable& table
     return ReadRegisterBytes(bytes, table, nEncoding);
 }
 
-RegisterFileRead ReadRegisterBytes(const std::string& fileBytes, CRegisterTable& table, RegisterEncoding nEncoding)
+RegisterFileRead ReadRegisterBytes(const std::string& fileBytes, CRegisterTable& table,
+                                   RegisterEncoding nEncoding)
 {
     table.Clear();
     RegisterFileRead read;

@@ -8,17 +8,17 @@ class CRegisterTable;
 
 // How the texts of a register file are read.
 enum RegisterEncoding {
-    REG_ENCODING_GUESS,   // from a byte order mark, else from the bytes
+    REG_ENCODING_GUESS,  // from a byte order mark, else from the bytes
     REG_ENCODING_GBK,
     REG_ENCODING_UTF8,
-    REG_ENCODING_UTF16,   // only from a byte order mark
+    REG_ENCODING_UTF16,  // only from a byte order mark
 };
 
 // What reading a register file gave.
 struct RegisterFileRead {
-    bool bOpened = true;          // false: the file could not be read, strReason says why
+    bool bOpened = true;  // false: the file could not be read, strReason says why
     std::string strReason;
-    int nValues = 0;              // non-empty values read, skipped ones included
+    int nValues = 0;                                // non-empty values read, skipped ones included
     RegisterEncoding nEncoding = REG_ENCODING_GBK;  // the reading used
     std::vector<std::string> listWarnings;          // for the user, in Chinese
 };

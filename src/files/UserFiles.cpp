@@ -83,8 +83,7 @@ void CRecentFiles::Load(const std::string& strListPath)
 bool CRecentFiles::Save(const std::string& strListPath, std::string* pError) const
 {
     std::string text;
-    for (const std::string& strFile : m_files)
-        text += strFile + "\n";
+    for (const std::string& strFile : m_files) text += strFile + "\n";
     return WriteFileAtomic(strListPath, text.data(), text.size(), pError);
 }
 

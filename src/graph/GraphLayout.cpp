@@ -155,10 +155,10 @@ Agraph_t* MakeGraph(const CStateGraph& graph, const CGraphStyle& style, Agdisc_t
     Agraph_t* pGraph = agopen(Text("tavrin"), Agdirected, pDisc);
     if (!pGraph)
         return nullptr;
-    const std::string strFont =
-        style.strFontName.empty() ? ResolveGraphFont(nullptr) : style.strFontName;
+    const std::string strFont = style.strFontName.empty() ? ResolveGraphFont(nullptr) : style.strFontName;
     char szSize[32];
-    std::snprintf(szSize, sizeof szSize, "%g", style.dFontSize >= 1 && style.dFontSize <= 100 ? style.dFontSize : 10.0);
+    std::snprintf(szSize, sizeof szSize, "%g",
+                  style.dFontSize >= 1 && style.dFontSize <= 100 ? style.dFontSize : 10.0);
     const std::string strSize = szSize;
     auto setDefault = [&](int nKind, const char* pszName, const std::string& value) {
         agattr(pGraph, nKind, Text(pszName), Text(value.c_str()));
@@ -240,9 +240,9 @@ std::string ResolveGraphFont(const char* pszPreferred)
     std::vector<std::string> candidates;
     if (pszPreferred && *pszPreferred)
         candidates.emplace_back(pszPreferred);
-    for (const char* psz : {"SimSun", "宋体", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
-                            "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
-                            "Droid Sans Fallback"})
+    for (const char* psz :
+         {"SimSun", "宋体", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC",
+          "Source Han Sans SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"})
         candidates.emplace_back(psz);
     static std::mutex lock;  // fontconfig's current configuration is shared
     std::lock_guard<std::mutex> guard(lock);

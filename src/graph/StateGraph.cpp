@@ -50,8 +50,8 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t n)
         cp = (cp << 6) | (p[i] & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF.
-    if ((nLength == 3 && cp < 0x800) || (nLength == 4 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    if ((nLength == 3 && cp < 0x800) || (nLength == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
+        cp > 0x10FFFF)
         return 0;
     return nLength;
 }
@@ -60,15 +60,18 @@ class CGraphBuilder {
 public:
     CGraphBuilder(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
                   const std::vector<ProgramItem>* pNeverEvaluated)
-        : m_items(items), m_pTable(pTable), m_pNeverEvaluated(pNeverEvaluated), m_schedule(BuildSchedule(items))
+        : m_items(items),
+          m_pTable(pTable),
+          m_pNeverEvaluated(pNeverEvaluated),
+          m_schedule(BuildSchedule(items))
     {
     }
 
     CStateGraph Build();
 
 private:
-    size_t AddNode(GraphNodeKind kind, int nId, const std::string& strName,
-                   const std::string& strLabel, ProgramItem pItem);
+    size_t AddNode(GraphNodeKind kind, int nId, const std::string& strName, const std::string& strLabel,
+                   ProgramItem pItem);
     // Node of a procedure ID as a target: the procedure, or a missing one.
     size_t ProcedureNode(int nId);
     size_t MissingNode(int nId, const char* pszWhy);
@@ -302,8 +305,7 @@ std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
     if (out.size() <= nMaxBytes || nMaxBytes < nMark)
         return out.size() <= nMaxBytes ? out : std::string();
     size_t nCut = nMaxBytes - nMark;
-    while (nCut > 0 && (static_cast<unsigned char>(out[nCut]) & 0xC0) == 0x80)
-        --nCut;
+    while (nCut > 0 && (static_cast<unsigned char>(out[nCut]) & 0xC0) == 0x80) --nCut;
     out.resize(nCut);
     out += kCutMark;
     return out;

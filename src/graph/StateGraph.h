@@ -14,11 +14,11 @@ class CProgramStore;
 class CRegisterTable;
 
 enum GraphNodeKind : int {
-    GNODE_START = 0,      // the run's beginning, before the loop: the once procedures
-    GNODE_GLOBAL = 1,     // the source of the global conditions
+    GNODE_START = 0,   // the run's beginning, before the loop: the once procedures
+    GNODE_GLOBAL = 1,  // the source of the global conditions
     GNODE_PROCEDURE = 2,
-    GNODE_FUNCTION = 3,   // a condition with source 函数
-    GNODE_MISSING = 4,    // an ID that is referred to but that nothing (usable) has
+    GNODE_FUNCTION = 3,  // a condition with source 函数
+    GNODE_MISSING = 4,   // an ID that is referred to but that nothing (usable) has
 };
 
 enum GraphEdgeKind : int {
@@ -31,22 +31,22 @@ enum GraphEdgeKind : int {
 
 struct CGraphNode {
     GraphNodeKind nKind = GNODE_PROCEDURE;
-    int nId = -1;           // the item's ID; -1 for start and 全局
-    std::string strName;    // the node's name in the DOT text: start, global, p5, f130, x9
-    std::string strLabel;   // UTF-8 lines joined by '\n'
+    int nId = -1;                 // the item's ID; -1 for start and 全局
+    std::string strName;          // the node's name in the DOT text: start, global, p5, f130, x9
+    std::string strLabel;         // UTF-8 lines joined by '\n'
     ProgramItem pItem = nullptr;  // the procedure or function condition, else null
-    bool bGreyed = false;   // a function condition nothing calls or jumps to
+    bool bGreyed = false;         // a function condition nothing calls or jumps to
 };
 
 struct CGraphEdge {
     GraphEdgeKind nKind = GEDGE_TRUE;
     size_t nFrom = 0;  // positions in m_listNodes
     size_t nTo = 0;
-    int nConditionId = -1;        // for TRUE and FALSE arrows
+    int nConditionId = -1;  // for TRUE and FALSE arrows
     ProgramItem pCondition = nullptr;
-    int nCount = 1;               // statements a CALL or GOTO arrow stands for
+    int nCount = 1;  // statements a CALL or GOTO arrow stands for
     std::string strLabel;
-    bool bGreyed = false;         // the condition is never evaluated
+    bool bGreyed = false;  // the condition is never evaluated
 };
 
 struct CStateGraph {

@@ -17,7 +17,8 @@ bool Rebuild(const CExpression& expr, const std::vector<Token>& tokens, CExpress
 {
     result = CExpression(expr.m_bStatementStyle);
     for (const Token& t : tokens)
-        if (!result.AddToken(t.nKind, t.nValue)) return false;
+        if (!result.AddToken(t.nKind, t.nValue))
+            return false;
     return true;
 }
 
@@ -36,11 +37,13 @@ char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 
 
 size_t FindIgnoringCase(const std::string& strText, const std::string& strPart)
 {
-    if (strPart.size() > strText.size()) return std::string::npos;
+    if (strPart.size() > strText.size())
+        return std::string::npos;
     for (size_t i = 0; i + strPart.size() <= strText.size(); ++i) {
         size_t j = 0;
         while (j < strPart.size() && ToLowerAscii(strText[i + j]) == ToLowerAscii(strPart[j])) ++j;
-        if (j == strPart.size()) return i;
+        if (j == strPart.size())
+            return i;
     }
     return std::string::npos;
 }
@@ -89,19 +92,23 @@ std::string GetCommonKeyHint(KeypadKey key)
 
 int InsertTokenAt(CExpression& expr, int nCaret, int32_t nKind, uint32_t nValue)
 {
-    if (!IsInside(expr, nCaret)) return -1;
-    if (nCaret == expr.GetTokenCount()) return expr.AddToken(nKind, nValue) ? nCaret + 1 : -1;
+    if (!IsInside(expr, nCaret))
+        return -1;
+    if (nCaret == expr.GetTokenCount())
+        return expr.AddToken(nKind, nValue) ? nCaret + 1 : -1;
     std::vector<Token> tokens = expr.GetTokens();
     tokens.insert(tokens.begin() + nCaret, Token{nKind, nValue});
     CExpression result;
-    if (!Rebuild(expr, tokens, result)) return -1;
+    if (!Rebuild(expr, tokens, result))
+        return -1;
     expr = result;
     return nCaret + 1;
 }
 
 int RemoveTokenBefore(CExpression& expr, int nCaret)
 {
-    if (!IsInside(expr, nCaret) || nCaret == 0) return -1;
+    if (!IsInside(expr, nCaret) || nCaret == 0)
+        return -1;
     if (nCaret == expr.GetTokenCount()) {
         expr.RemoveLastToken();
         return nCaret - 1;
@@ -109,7 +116,8 @@ int RemoveTokenBefore(CExpression& expr, int nCaret)
     std::vector<Token> tokens = expr.GetTokens();
     tokens.erase(tokens.begin() + (nCaret - 1));
     CExpression result;
-    if (!Rebuild(expr, tokens, result)) return -1;
+    if (!Rebuild(expr, tokens, result))
+        return -1;
     expr = result;
     return nCaret - 1;
 }
@@ -117,18 +125,22 @@ int RemoveTokenBefore(CExpression& expr, int nCaret)
 int InsertRegisterAt(CExpression& expr, int nCaret, int nRegType, uint16_t wAddress)
 {
     const int nAfter = InsertTokenAt(expr, nCaret, TK_REG_S16 + nRegType, wAddress);
-    if (nAfter < 0) return -1;
-    if (expr.m_bStatementStyle && expr.GetTokenCount() == 1 && expr.AddToken(TK_EQ, 0)) return 2;
+    if (nAfter < 0)
+        return -1;
+    if (expr.m_bStatementStyle && expr.GetTokenCount() == 1 && expr.AddToken(TK_EQ, 0))
+        return 2;
     return nAfter;
 }
 
 int ReplaceTokenBefore(CExpression& expr, int nCaret, int32_t nKind)
 {
-    if (!IsInside(expr, nCaret) || nCaret == 0) return -1;
+    if (!IsInside(expr, nCaret) || nCaret == 0)
+        return -1;
     std::vector<Token> tokens = expr.GetTokens();
     tokens[static_cast<size_t>(nCaret - 1)] = Token{nKind, 0};
     CExpression result;
-    if (!Rebuild(expr, tokens, result)) return -1;
+    if (!Rebuild(expr, tokens, result))
+        return -1;
     expr = result;
     return nCaret;
 }
@@ -148,7 +160,8 @@ int GetUtf16Length(const std::string& strText)
         bool bWhole = i + nBytes <= strText.size();
         for (size_t k = 1; bWhole && k < nBytes; ++k)
             bWhole = (static_cast<unsigned char>(strText[i + k]) & 0xC0) == 0x80;
-        if (!bWhole || c >= 0xF5) nBytes = 1;
+        if (!bWhole || c >= 0xF5)
+            nBytes = 1;
         n += nBytes == 4 ? 2 : 1;
         i += nBytes;
     }
@@ -160,7 +173,8 @@ std::string GetCaretText(const CExpression& expr, const CRegisterTable* pTable, 
     std::string text;
     const std::vector<Token>& tokens = expr.GetTokens();
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (static_cast<int>(i) == nCaret) text += CARET_MARK;
+        if (static_cast<int>(i) == nCaret)
+            text += CARET_MARK;
         text += GetTokenText(tokens[i], expr.m_bStatementStyle, pTable);
     }
     return text;
@@ -170,7 +184,8 @@ int GetCaretCharPos(const CExpression& expr, const CRegisterTable* pTable, int n
 {
     const std::vector<int> lengths = GetTokenLengths(expr, pTable);
     int nPos = 0;
-    for (int i = 0; i < static_cast<int>(lengths.size()) && i < nCaret; ++i) nPos += lengths[static_cast<size_t>(i)];
+    for (int i = 0; i < static_cast<int>(lengths.size()) && i < nCaret; ++i)
+        nPos += lengths[static_cast<size_t>(i)];
     return nPos;
 }
 
@@ -179,7 +194,8 @@ int GetCaretAtChar(const CExpression& expr, const CRegisterTable* pTable, int nC
     const std::vector<int> lengths = GetTokenLengths(expr, pTable);
     const int nCount = static_cast<int>(lengths.size());
     // Positions after the mark count as if it were not there.
-    if (nCaret >= 0 && nCaret < nCount && nChar > GetCaretCharPos(expr, pTable, nCaret)) --nChar;
+    if (nCaret >= 0 && nCaret < nCount && nChar > GetCaretCharPos(expr, pTable, nCaret))
+        --nChar;
     int nBest = 0;
     int nBestDistance = nChar < 0 ? -nChar : nChar;
     int nPos = 0;
@@ -199,19 +215,25 @@ int GetCaretAtChar(const CExpression& expr, const CRegisterTable* pTable, int nC
 TypedKey MapConditionChar(char c, int32_t nBefore, char cPrevious)
 {
     if (c == '=') {
-        if (cPrevious == '<' && nBefore == TK_LT) return Key(KEY_LE, true);
-        if (cPrevious == '>' && nBefore == TK_GT) return Key(KEY_GE, true);
+        if (cPrevious == '<' && nBefore == TK_LT)
+            return Key(KEY_LE, true);
+        if (cPrevious == '>' && nBefore == TK_GT)
+            return Key(KEY_GE, true);
         // "!" after an operand is no NOT; then "!=" is a plain "不等于".
-        if (cPrevious == '!') return Key(KEY_NE, nBefore == TK_NOT);
+        if (cPrevious == '!')
+            return Key(KEY_NE, nBefore == TK_NOT);
     }
-    if (c == '<') return Key(KEY_LT);
-    if (c == '>') return Key(KEY_GT);
+    if (c == '<')
+        return Key(KEY_LT);
+    if (c == '>')
+        return Key(KEY_GT);
     return MapCommonChar(c);
 }
 
 TypedKey MapProcedureChar(char c)
 {
-    if (c == '^') return Key(KEY_XOR);
+    if (c == '^')
+        return Key(KEY_XOR);
     return MapCommonChar(c);
 }
 
@@ -230,8 +252,10 @@ std::string GetConditionKeyHint(KeypadKey key)
 
 std::string GetProcedureKeyHint(KeypadKey key)
 {
-    if (key == KEY_XOR) return "键盘: ^";
-    if (GetProcedureKeyToken(key) < 0) return "";
+    if (key == KEY_XOR)
+        return "键盘: ^";
+    if (GetProcedureKeyToken(key) < 0)
+        return "";
     return GetCommonKeyHint(key);
 }
 
@@ -244,10 +268,13 @@ std::vector<CompletionItem> MatchRegisters(const CRegisterTable& table, const st
     for (const RegisterEntry& entry : table.GetEntries()) {
         const std::string strAddress = FormatRegisterAddress(entry.m_wBase);
         std::string strText = strAddress;
-        if (!entry.m_strName.empty()) strText += " " + entry.m_strName;
-        if (!entry.m_strComment.empty()) strText += " " + entry.m_strComment;
+        if (!entry.m_strName.empty())
+            strText += " " + entry.m_strName;
+        if (!entry.m_strComment.empty())
+            strText += " " + entry.m_strComment;
         const size_t nAt = FindIgnoringCase(strText, strTyped);
-        if (nAt == std::string::npos) continue;
+        if (nAt == std::string::npos)
+            continue;
         (nAt == 0 ? byAddress : others).push_back({strText, strAddress});
     }
     byAddress.insert(byAddress.end(), others.begin(), others.end());
@@ -257,9 +284,11 @@ std::vector<CompletionItem> MatchRegisters(const CRegisterTable& table, const st
 std::string GetRegisterHint(const CRegisterTable* pTable, uint16_t wAddress)
 {
     const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr;
-    if (!pEntry) return "";
+    if (!pEntry)
+        return "";
     std::string strHint = pEntry->m_strName;
-    if (!pEntry->m_strComment.empty()) strHint += (strHint.empty() ? "" : " ") + pEntry->m_strComment;
+    if (!pEntry->m_strComment.empty())
+        strHint += (strHint.empty() ? "" : " ") + pEntry->m_strComment;
     return strHint;
 }
 
@@ -272,17 +301,21 @@ std::vector<CompletionItem> MatchJumpTargets(const CProgramStore& store, const C
         std::string strNumber;
         std::string strBody;
         if (IsConditionRecord(rec)) {
-            if (rec.size() <= COND_SOURCE || rec[COND_SOURCE] != SOURCE_FUNCTION) continue;
+            if (rec.size() <= COND_SOURCE || rec[COND_SOURCE] != SOURCE_FUNCTION)
+                continue;
             strNumber = std::to_string(GetRecordId(rec));
             strBody = UnpackConditionExpression(rec).GetText(pTable);
         } else {
-            if (rec.size() <= PROC_MODE || rec[PROC_MODE] != EXEC_COND_ONCE) continue;
+            if (rec.size() <= PROC_MODE || rec[PROC_MODE] != EXEC_COND_ONCE)
+                continue;
             strNumber = std::to_string(GetRecordId(rec));
             const std::vector<CExpression> statements = UnpackStatements(rec);
-            if (!statements.empty()) strBody = statements.front().GetText(pTable);
+            if (!statements.empty())
+                strBody = statements.front().GetText(pTable);
         }
         const std::string strText = strBody.empty() ? strNumber : strNumber + " " + strBody;
-        if (FindIgnoringCase(strText, strTyped) == std::string::npos) continue;
+        if (FindIgnoringCase(strText, strTyped) == std::string::npos)
+            continue;
         items.push_back({strText, strNumber});
     }
     return items;
@@ -295,8 +328,10 @@ int GetTrueChoiceIndex(const std::vector<ComboEntry>& entries, int nSource)
     int nBest = -1;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const int nValue = entries[static_cast<size_t>(i)].nValue;
-        if (nValue > PROCEDURE_ID_LAST || nValue == nSource) continue;
-        if (nBest < 0 || nValue < entries[static_cast<size_t>(nBest)].nValue) nBest = i;
+        if (nValue > PROCEDURE_ID_LAST || nValue == nSource)
+            continue;
+        if (nBest < 0 || nValue < entries[static_cast<size_t>(nBest)].nValue)
+            nBest = i;
     }
     return nBest >= 0 ? nBest : GetFirstChoiceIndex(entries);
 }

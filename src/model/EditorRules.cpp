@@ -35,7 +35,8 @@ int GetCommonKeyToken(KeypadKey key)
 
 bool IsOfferedProcedure(const Record& rec)
 {
-    if (IsConditionRecord(rec) || rec.size() <= PROC_MODE) return false;
+    if (IsConditionRecord(rec) || rec.size() <= PROC_MODE)
+        return false;
     return rec[PROC_MODE] == EXEC_COND_ONCE || rec[PROC_MODE] == EXEC_COND_CONTINUOUS;
 }
 
@@ -43,7 +44,8 @@ std::vector<ComboEntry> GetOfferedProcedures(const CProgramStore& store)
 {
     std::vector<ComboEntry> entries;
     for (const ProgramItem item : store.GetItems()) {
-        if (!IsOfferedProcedure(*item)) continue;
+        if (!IsOfferedProcedure(*item))
+            continue;
         const int nId = GetRecordId(*item);
         entries.push_back({std::to_string(nId), nId});
     }
@@ -68,14 +70,16 @@ int GetConditionKeyToken(KeypadKey key)
 
 int GetProcedureKeyToken(KeypadKey key)
 {
-    if (key == KEY_XOR) return TK_XOR;
+    if (key == KEY_XOR)
+        return TK_XOR;
     return GetCommonKeyToken(key);
 }
 
 int InsertRegisterToken(CExpression& expr, int nRegType, uint16_t wAddress)
 {
     const int bAccepted = expr.AddToken(TK_REG_S16 + nRegType, wAddress);
-    if (bAccepted && expr.m_bStatementStyle && expr.GetTokenCount() == 1) expr.AddToken(TK_EQ, 0);
+    if (bAccepted && expr.m_bStatementStyle && expr.GetTokenCount() == 1)
+        expr.AddToken(TK_EQ, 0);
     return bAccepted;
 }
 
@@ -94,14 +98,16 @@ std::string GetNextConditionIdText(const CProgramStore& store)
 EditorVerdict CheckProcedureIdText(const std::string& strId)
 {
     const int32_t n = ReadDecimalId(strId);
-    if (n < PROCEDURE_ID_FIRST || n > PROCEDURE_ID_LAST) return Refuse("过程ID应在0~126之间", true);
+    if (n < PROCEDURE_ID_FIRST || n > PROCEDURE_ID_LAST)
+        return Refuse("过程ID应在0~126之间", true);
     return {};
 }
 
 EditorVerdict CheckConditionIdText(const std::string& strId)
 {
     const int32_t n = ReadDecimalId(strId);
-    if (n < CONDITION_ID_FIRST || n > CONDITION_ID_LAST) return Refuse("过程ID应在128~254之间", true);
+    if (n < CONDITION_ID_FIRST || n > CONDITION_ID_LAST)
+        return Refuse("过程ID应在128~254之间", true);
     return {};
 }
 
@@ -129,19 +135,23 @@ int GetFirstChoiceIndex(const std::vector<ComboEntry>& entries)
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const int nValue = entries[static_cast<size_t>(i)].nValue;
         if (nValue > PROCEDURE_ID_LAST) {
-            if (nFirstOther < 0) nFirstOther = i;
+            if (nFirstOther < 0)
+                nFirstOther = i;
             continue;
         }
-        if (nBest < 0 || nValue < entries[static_cast<size_t>(nBest)].nValue) nBest = i;
+        if (nBest < 0 || nValue < entries[static_cast<size_t>(nBest)].nValue)
+            nBest = i;
     }
-    if (nBest >= 0) return nBest;
+    if (nBest >= 0)
+        return nBest;
     return nFirstOther >= 0 ? nFirstOther : 0;
 }
 
 int FindEntryIndex(const std::vector<ComboEntry>& entries, int nValue)
 {
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].nValue == nValue) return static_cast<int>(i);
+        if (entries[i].nValue == nValue)
+            return static_cast<int>(i);
     return 0;
 }
 
@@ -162,19 +172,23 @@ EditorVerdict CheckConditionOK(const CExpression& expr, const std::string& strId
     // Without this an ID typed and confirmed with Enter would skip the
     // kill-focus check and reach the record as 128 + its low seven bits.
     EditorVerdict verdict = CheckConditionIdText(strId);
-    if (!verdict.Passed()) return verdict;
+    if (!verdict.Passed())
+        return verdict;
 
-    if (!expr.IsValid(1)) return Refuse(expr.GetTokenCount() >= 1 ? "表达式不完整" : "表达式不能为空");
+    if (!expr.IsValid(1))
+        return Refuse(expr.GetTokenCount() >= 1 ? "表达式不完整" : "表达式不能为空");
 
     const int32_t n = ReadDecimalId(strId);
     const bool bFits = expr.GetPackedSize(CONDITION_PACK_CAPACITY) <= CONDITION_PACK_CAPACITY;
 
     if (nSource >= 0 && nSource <= PROCEDURE_ID_LAST && (nSource == nTrue || nSource == nFalse))
         return Refuse("源ID不能与目标ID相同!");
-    if (nTrue == nFalse) return Refuse("两目标ID不能相同!");
+    if (nTrue == nFalse)
+        return Refuse("两目标ID不能相同!");
     if (bAddMode && store.IsIdUsed(ITEM_CONDITION, static_cast<uint8_t>(n & 0x7F)))
         return Refuse("过程ID已存在", true);
-    if (!bFits) return Refuse("表达式过长");
+    if (!bFits)
+        return Refuse("表达式过长");
     return {};
 }
 
@@ -190,16 +204,20 @@ void FillConditionHeader(Record& rec, int nId, int nSource, int nTrue, int nFals
 
 EditorVerdict CheckStatementCommit(const CExpression* pCurrent)
 {
-    if (!pCurrent || pCurrent->GetTokenCount() == 0) return Refuse("表达式不能为空");
-    if (!pCurrent->IsValid(1)) return Refuse("表达式输入不完整");
-    if (pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY) return Refuse("表达式过长");
+    if (!pCurrent || pCurrent->GetTokenCount() == 0)
+        return Refuse("表达式不能为空");
+    if (!pCurrent->IsValid(1))
+        return Refuse("表达式输入不完整");
+    if (pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
+        return Refuse("表达式过长");
     return {};
 }
 
 PendingVerdict CheckPendingStatementOK(const CExpression* pPending)
 {
     PendingVerdict result;
-    if (!pPending || pPending->GetTokenCount() == 0) return result;
+    if (!pPending || pPending->GetTokenCount() == 0)
+        return result;
     if (pPending->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
         result.verdict = Refuse("表达式过长");
     else
@@ -216,8 +234,10 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
     nTarget = n;
 
     const uint32_t bits = static_cast<uint32_t>(n);
-    const ProgramItem item = store.Find(static_cast<int>((bits >> 7) & 1u), static_cast<uint8_t>(bits & 0x7Fu));
-    if (!item) return Refuse("过程ID不存在!");
+    const ProgramItem item =
+        store.Find(static_cast<int>((bits >> 7) & 1u), static_cast<uint8_t>(bits & 0x7Fu));
+    if (!item)
+        return Refuse("过程ID不存在!");
     const Record& rec = *item;
     if (IsConditionRecord(rec)) {
         if (rec.size() <= COND_SOURCE || rec[COND_SOURCE] != SOURCE_FUNCTION)
@@ -225,7 +245,8 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
     } else if (rec.size() <= PROC_MODE || rec[PROC_MODE] != EXEC_COND_ONCE) {
         return Refuse(bJump ? "常态执行的过程不能被跳转!" : "常态执行的过程不能被调用!");
     }
-    if (n < 0 || n > CONDITION_ID_LAST) return Refuse("子过程序号应在0~254范围");
+    if (n < 0 || n > CONDITION_ID_LAST)
+        return Refuse("子过程序号应在0~254范围");
     return {};
 }
 
@@ -233,9 +254,11 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
                                bool bAddMode, const CProgramStore& store, const CStatementOrigins& origins)
 {
     EditorVerdict verdict = CheckProcedureIdText(strId);
-    if (!verdict.Passed()) return verdict;
+    if (!verdict.Passed())
+        return verdict;
 
-    if (statements.empty()) return Refuse("过程表达式不能为空!");
+    if (statements.empty())
+        return Refuse("过程表达式不能为空!");
 
     // A record cannot hold an empty statement (its length byte ends the
     // list), nor should it hold one changed in place into a broken form;
@@ -247,7 +270,8 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
             pszProblem = "表达式输入不完整";
         } else {
             const size_t nSize = origins.GetStoredBytes(*statements[i]).size();
-            if (nSize == 0) pszProblem = "表达式过长";
+            if (nSize == 0)
+                pszProblem = "表达式过长";
             nLength += nSize;
         }
         if (pszProblem) {
@@ -258,9 +282,11 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     }
 
     const int32_t n = ReadDecimalId(strId);
-    if (bAddMode && store.IsIdUsed(ITEM_PROCEDURE, static_cast<uint8_t>(n))) return Refuse("过程ID已存在!", true);
+    if (bAddMode && store.IsIdUsed(ITEM_PROCEDURE, static_cast<uint8_t>(n)))
+        return Refuse("过程ID已存在!", true);
 
     // The file keeps each record's length in 16 bits.
-    if (nLength > MAX_STORED_LENGTH) return Refuse("过程过长");
+    if (nLength > MAX_STORED_LENGTH)
+        return Refuse("过程过长");
     return {};
 }

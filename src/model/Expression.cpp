@@ -13,12 +13,22 @@ constexpr bool IsOperandKind(int32_t k)
 
 constexpr TokenClass ClassifyCondition(int32_t k)
 {
-    if (IsOperandKind(k)) return CLS_OPERAND;
+    if (IsOperandKind(k))
+        return CLS_OPERAND;
     switch (k) {
-    case TK_ADD: case TK_SUB: case TK_MUL: case TK_DIV:
-    case TK_AND: case TK_OR: case TK_XOR: case TK_EQ:
-    case TK_LT: case TK_GT: case TK_LE: case TK_GE: case TK_NE:
-        return CLS_INFIX;
+    case TK_ADD:
+    case TK_SUB:
+    case TK_MUL:
+    case TK_DIV:
+    case TK_AND:
+    case TK_OR:
+    case TK_XOR:
+    case TK_EQ:
+    case TK_LT:
+    case TK_GT:
+    case TK_LE:
+    case TK_GE:
+    case TK_NE: return CLS_INFIX;
     case TK_NOT: return CLS_UNARY;
     case TK_LPAREN: return CLS_OPEN;
     case TK_RPAREN: return CLS_CLOSE;
@@ -28,25 +38,36 @@ constexpr TokenClass ClassifyCondition(int32_t k)
 
 constexpr TokenClass ClassifyStatement(int32_t k)
 {
-    if (IsOperandKind(k)) return CLS_OPERAND;
+    if (IsOperandKind(k))
+        return CLS_OPERAND;
     switch (k) {
-    case TK_ADD: case TK_SUB: case TK_MUL: case TK_DIV:
-    case TK_AND: case TK_OR: case TK_XOR: case TK_EQ:
-        return CLS_INFIX;
+    case TK_ADD:
+    case TK_SUB:
+    case TK_MUL:
+    case TK_DIV:
+    case TK_AND:
+    case TK_OR:
+    case TK_XOR:
+    case TK_EQ: return CLS_INFIX;
     case TK_NOT: return CLS_UNARY;
     case TK_LPAREN: return CLS_OPEN;
     case TK_RPAREN: return CLS_CLOSE;
-    case TK_CALL: case TK_GOTO: return CLS_JUMP;
+    case TK_CALL:
+    case TK_GOTO: return CLS_JUMP;
     default: return CLS_INVALID;
     }
 }
 
 constexpr int TokenSize(int32_t k)
 {
-    if (k == TK_S16 || k == TK_U16 || (k >= TK_REG_S16 && k <= TK_REG_FP32)) return 3;
-    if (k == TK_S32 || k == TK_U32 || k == TK_FP32) return 5;
-    if (k >= TK_ADD && k <= TK_NE) return 1;
-    if (k == TK_CALL || k == TK_GOTO) return 2;
+    if (k == TK_S16 || k == TK_U16 || (k >= TK_REG_S16 && k <= TK_REG_FP32))
+        return 3;
+    if (k == TK_S32 || k == TK_U32 || k == TK_FP32)
+        return 5;
+    if (k >= TK_ADD && k <= TK_NE)
+        return 1;
+    if (k == TK_CALL || k == TK_GOTO)
+        return 2;
     return 0;
 }
 
@@ -72,7 +93,8 @@ constexpr KindTables kKinds = MakeKindTables();
 
 TokenClass ClassOf(int32_t k, int bStatementStyle)
 {
-    if (k < 0 || k > 255) return CLS_INVALID;
+    if (k < 0 || k > 255)
+        return CLS_INVALID;
     return static_cast<TokenClass>(kKinds.aClass[bStatementStyle ? 1 : 0][k]);
 }
 
@@ -106,17 +128,21 @@ constexpr bool TryStep(ScanScalars& s, int32_t nKind, TokenClass cls, int bState
     bool bAssignment = s.bAssignment;
     bool bJump = s.bJump;
     if (bStatementStyle) {
-        if (cls == CLS_JUMP) bJump = true;
+        if (cls == CLS_JUMP)
+            bJump = true;
         if (s.bFirst) {
-            if (!(nKind >= TK_REG_S16 && nKind <= TK_REG_FP32) && cls != CLS_JUMP) return false;
+            if (!(nKind >= TK_REG_S16 && nKind <= TK_REG_FP32) && cls != CLS_JUMP)
+                return false;
         } else if (!bAssignment) {
-            if (nKind != TK_EQ || bJump) return false;
+            if (nKind != TK_EQ || bJump)
+                return false;
             bAssignment = true;
         } else if (nKind == TK_EQ) {
             return false;
         }
         if (cls == CLS_JUMP) {
-            if (!s.bFirst) return false;
+            if (!s.bFirst)
+                return false;
             s.bExpectOperand = false;
             s.bFirst = false;
             s.bAssignment = bAssignment;
@@ -138,10 +164,12 @@ constexpr bool TryStep(ScanScalars& s, int32_t nKind, TokenClass cls, int bState
         default: return false;
         }
     }
-    if (nDepth < 0) return false;
+    if (nDepth < 0)
+        return false;
     s.bExpectOperand = bExpect;
     s.nDepth = nDepth;
-    if (bStatementStyle) s.bFirst = false;
+    if (bStatementStyle)
+        s.bFirst = false;
     s.bAssignment = bAssignment;
     s.bJump = bJump;
     return true;
@@ -157,7 +185,8 @@ constexpr uint8_t kRefused = 0x80;
 
 constexpr int RefinedClass(int32_t k, int bStatementStyle)
 {
-    if (!bStatementStyle) return ClassifyCondition(k) * 4;
+    if (!bStatementStyle)
+        return ClassifyCondition(k) * 4;
     return ClassifyStatement(k) * 4 + ((k >= TK_REG_S16 && k <= TK_REG_FP32) ? 2 : 0) + (k == TK_EQ ? 1 : 0);
 }
 
@@ -186,17 +215,20 @@ constexpr DecodeTables MakeDecodeTables()
         for (int k = 0; k < 256; ++k) {
             const int r = RefinedClass(k, nStyle);
             t.aRefined[nStyle][k] = static_cast<uint8_t>(r);
-            if (aSample[r] < 0) aSample[r] = k;
+            if (aSample[r] < 0)
+                aSample[r] = k;
         }
         for (int nState = 0; nState < kStates; ++nState) {
             for (int r = 0; r < kRefinedClasses; ++r) {
                 t.aStep[nStyle][nState][r] = kRefused;
                 const int k = aSample[r];
-                if (k < 0) continue;
+                if (k < 0)
+                    continue;
                 // From depth 1 no step can fail the depth test itself.
                 ScanScalars s = DecodeFlags(nState, 1);
                 const TokenClass cls = nStyle ? ClassifyStatement(k) : ClassifyCondition(k);
-                if (!TryStep(s, k, cls, nStyle)) continue;
+                if (!TryStep(s, k, cls, nStyle))
+                    continue;
                 // The new depth from 1 is the change + 1.
                 t.aStep[nStyle][nState][r] = static_cast<uint8_t>(EncodeFlags(s) | (s.nDepth << 4));
             }
@@ -226,7 +258,8 @@ void FromScalars(const ScanScalars& s, CExpression::ScanState& st)
 
 void CExpression::Step(ScanState& st, int32_t nKind, int bStatementStyle)
 {
-    if (st.bError) return;
+    if (st.bError)
+        return;
     ScanScalars s = ToScalars(st);
     if (!TryStep(s, nKind, ClassOf(nKind, bStatementStyle), bStatementStyle)) {
         st.bError = true;
@@ -240,7 +273,8 @@ CExpression::ScanState CExpression::Scan(int bStatementStyle) const
     ScanState st;
     for (const Token& t : m_tokens) {
         Step(st, t.nKind, bStatementStyle);
-        if (st.bError) break;
+        if (st.bError)
+            break;
     }
     return st;
 }
@@ -258,9 +292,11 @@ const CExpression::ScanState& CExpression::GetScanState() const
 int CExpression::AddToken(int32_t nKind, uint32_t nValue)
 {
     const ScanState& current = GetScanState();
-    if (current.bError) return 0;
+    if (current.bError)
+        return 0;
     ScanScalars st = ToScalars(current);
-    if (!TryStep(st, nKind, ClassOf(nKind, m_nScanStyle), m_nScanStyle)) return 0;
+    if (!TryStep(st, nKind, ClassOf(nKind, m_nScanStyle), m_nScanStyle))
+        return 0;
     m_tokens.push_back(Token{nKind, nValue});
     FromScalars(st, m_scan);
     return 1;
@@ -290,19 +326,25 @@ int CExpression::IsValid(int bComplete) const
 int CExpression::IsValidCondition(int bComplete) const
 {
     const ScanState st = m_nScanStyle == 0 ? m_scan : Scan(0);
-    if (st.bError) return 0;
-    if (!m_tokens.empty() && st.nDepth < 0) return 0;
-    if (bComplete && (m_tokens.empty() || st.nDepth != 0 || st.bExpectOperand)) return 0;
+    if (st.bError)
+        return 0;
+    if (!m_tokens.empty() && st.nDepth < 0)
+        return 0;
+    if (bComplete && (m_tokens.empty() || st.nDepth != 0 || st.bExpectOperand))
+        return 0;
     return 1;
 }
 
 int CExpression::IsValidStatement(int bComplete) const
 {
     const ScanState st = m_nScanStyle == 1 ? m_scan : Scan(1);
-    if (st.bError) return 0;
-    if (!m_tokens.empty() && st.nDepth < 0) return 0;
+    if (st.bError)
+        return 0;
+    if (!m_tokens.empty() && st.nDepth < 0)
+        return 0;
     if (bComplete && !st.bJump) {
-        if (m_tokens.size() < 3 || st.nDepth != 0 || st.bExpectOperand) return 0;
+        if (m_tokens.size() < 3 || st.nDepth != 0 || st.bExpectOperand)
+            return 0;
     }
     return 1;
 }
@@ -318,20 +360,23 @@ int CExpression::Pack(uint8_t* pDest, int nCapacity) const
 {
     const int nPrefix = nCapacity <= 256 ? 1 : 2;
     const int nTotal = GetPackedSize(nCapacity);
-    if (nTotal > nCapacity || pDest == nullptr) return -1;
+    if (nTotal > nCapacity || pDest == nullptr)
+        return -1;
 
     std::vector<uint8_t> scratch;
     scratch.reserve(static_cast<size_t>(nTotal));
     scratch.resize(static_cast<size_t>(nPrefix));
     for (const Token& t : m_tokens) {
         const int nSize = EncodedSize(t.nKind);
-        if (nSize == 0) continue;
+        if (nSize == 0)
+            continue;
         scratch.push_back(static_cast<uint8_t>(t.nKind));
         for (int i = 0; i < nSize - 1; ++i) scratch.push_back(static_cast<uint8_t>(t.nValue >> (8 * i)));
     }
     const int nTokenBytes = nTotal - nPrefix;
     scratch[0] = static_cast<uint8_t>(nTokenBytes);
-    if (nPrefix == 2) scratch[1] = static_cast<uint8_t>(nTokenBytes >> 8);
+    if (nPrefix == 2)
+        scratch[1] = static_cast<uint8_t>(nTokenBytes >> 8);
     std::memcpy(pDest, scratch.data(), scratch.size());
     return nTotal;
 }
@@ -339,17 +384,20 @@ int CExpression::Pack(uint8_t* pDest, int nCapacity) const
 void CExpression::Unpack(const uint8_t* pSrc, int nLength)
 {
     RemoveAllTokens();
-    if (pSrc == nullptr || nLength < 2 || nLength != pSrc[0] + 1) return;
+    if (pSrc == nullptr || nLength < 2 || nLength != pSrc[0] + 1)
+        return;
     // Every token passes AddToken's test, here by table: decoding is the
     // bulk of every list refresh and translation.
     const ScanState& current = GetScanState();
-    if (current.bError) return;
+    if (current.bError)
+        return;
     const int nStyle = m_nScanStyle;
     ScanScalars st = ToScalars(current);
     size_t nCount = 0;
     for (int nAt = 1; nAt < nLength;) {
         const int nSize = kKinds.aSize[pSrc[nAt]];
-        if (nSize == 0) break;
+        if (nSize == 0)
+            break;
         nAt += nSize;
         ++nCount;
     }
@@ -367,7 +415,8 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
         const int32_t nKind = pSrc[nOffset];
         const int nSize = kKinds.aSize[nKind];
         // An unknown kind or a token cut off by the end stops decoding.
-        if (nSize == 0 || nOffset + nSize > nLength) break;
+        if (nSize == 0 || nOffset + nSize > nLength)
+            break;
         const uint8_t step = aStep[nFlags][pRefined[nKind]];
         const long nNewDepth = nDepth + ((step >> 4) & 3) - 1;
         if (!(step & kRefused) && nNewDepth >= 0) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/FloatText.h"
+#include "model/RegisterTable.h"
 #include "model/TextWriter.h"
 
 namespace {
@@ -36,7 +36,11 @@ void PutTokenText(CTextWriter& w, const Token& token, int bStatementStyle, const
         w.Put('f');
         return;
     }
-    case TK_REG_S16: case TK_REG_U16: case TK_REG_S32: case TK_REG_U32: case TK_REG_FP32: {
+    case TK_REG_S16:
+    case TK_REG_U16:
+    case TK_REG_S32:
+    case TK_REG_U32:
+    case TK_REG_FP32: {
         const unsigned addr = v & 0xFFFF;
         w.Put(kRegisterPrefix[k - TK_REG_S16]);
         w.PutHexAddress(addr);

@@ -12,7 +12,8 @@ bool ReadsBackAsFloat(const std::string& strText, float f)
     const char* pEnd = pBegin + strText.size();
     // from_chars takes no leading '+' and no white space; our texts have neither.
     const auto res = std::from_chars(pBegin, pEnd, back);
-    if (res.ec != std::errc() || res.ptr != pEnd) return false;
+    if (res.ec != std::errc() || res.ptr != pEnd)
+        return false;
     return std::memcmp(&back, &f, sizeof f) == 0;
 }
 
@@ -35,8 +36,10 @@ int ShortestDigits(float f)
     int nDigits = 0, nTrailingZeros = 0;
     bool bLeading = true;
     for (const char* p = buf; p < pEnd; ++p) {
-        if (*p < '0' || *p > '9') continue;
-        if (bLeading && *p == '0') continue;
+        if (*p < '0' || *p > '9')
+            continue;
+        if (bLeading && *p == '0')
+            continue;
         bLeading = false;
         ++nDigits;
         nTrailingZeros = *p == '0' ? nTrailingZeros + 1 : 0;
@@ -53,7 +56,8 @@ std::string FormatFloatShortest(float f)
         const auto res =
             std::to_chars(buf, buf + sizeof buf, static_cast<double>(f), std::chars_format::general, nDigits);
         std::string strText(buf, res.ptr);
-        if (nDigits == 9 || ReadsBackAsFloat(strText, f)) return strText;
+        if (nDigits == 9 || ReadsBackAsFloat(strText, f))
+            return strText;
     }
     return std::string();  // not reached
 }
@@ -61,6 +65,7 @@ std::string FormatFloatShortest(float f)
 std::string FormatFloatExact(float f)
 {
     std::string strText = FormatFixedSix(static_cast<double>(f));
-    if (ReadsBackAsFloat(strText, f)) return strText;
+    if (ReadsBackAsFloat(strText, f))
+        return strText;
     return FormatFloatShortest(f);
 }

@@ -20,7 +20,8 @@ void CutText(std::string& text, size_t nMax)
 {
     static const char kCutMark[] = "…";
     const size_t nMark = sizeof kCutMark - 1;
-    if (text.size() <= nMax || nMax < nMark) return;
+    if (text.size() <= nMax || nMax < nMark)
+        return;
     size_t nCut = nMax - nMark;
     while (nCut > 0 && (static_cast<unsigned char>(text[nCut]) & 0xC0) == 0x80) --nCut;
     text.resize(nCut);
@@ -32,7 +33,8 @@ void CutText(std::string& text, size_t nMax)
 ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t nMaxContentBytes)
 {
     ItemTexts texts;
-    if (rec.empty()) return texts;
+    if (rec.empty())
+        return texts;
     const uint8_t key = rec[0];
     texts.strId = std::to_string(KeyToId(key));
     if (IsConditionRecord(rec)) {
@@ -40,9 +42,12 @@ ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t n
         const uint8_t source = rec.size() > COND_SOURCE ? rec[COND_SOURCE] : 0;
         const uint8_t trueTarget = rec.size() > COND_TRUE ? rec[COND_TRUE] : 0;
         const uint8_t falseTarget = rec.size() > COND_FALSE ? rec[COND_FALSE] : 0;
-        if (source == SOURCE_GLOBAL) texts.strUsage = "全局";
-        else if (source == SOURCE_FUNCTION) texts.strUsage = "函数";
-        else texts.strUsage = std::to_string(source);
+        if (source == SOURCE_GLOBAL)
+            texts.strUsage = "全局";
+        else if (source == SOURCE_FUNCTION)
+            texts.strUsage = "函数";
+        else
+            texts.strUsage = std::to_string(source);
         texts.strUsage += "→";
         texts.strUsage += (trueTarget & 0x7F) == 0x7F ? std::string("-") : std::to_string(trueTarget);
         if ((falseTarget & 0x7F) != 0x7F && source != SOURCE_GLOBAL) {
@@ -51,12 +56,14 @@ ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t n
         texts.strContent = UnpackConditionExpression(rec).GetText(pTable);
     } else {
         texts.strType = "过程";
-        texts.strUsage = GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE]) : static_cast<int>(EXEC_ONCE));
+        texts.strUsage = GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE])
+                                                                    : static_cast<int>(EXEC_ONCE));
         // One expression decodes every statement in turn.
         CExpression statement(1);
         for (const auto& span : GetStatementSpans(rec)) {
             // One procedure can make hundreds of kilobytes of text.
-            if (texts.strContent.size() > nMaxContentBytes) break;
+            if (texts.strContent.size() > nMaxContentBytes)
+                break;
             statement.Unpack(rec.data() + span.first, static_cast<int>(span.second));
             texts.strContent += statement.GetText(pTable);
             texts.strContent += ';';

@@ -59,7 +59,7 @@ public:
 
 private:
     struct Entry {
-        size_t nIndex;  // position in the state that holds it
+        size_t nIndex;                   // position in the state that holds it
         std::unique_ptr<Record> pOwned;  // when the store does not hold it
         Record* pInStore = nullptr;      // when it does
     };

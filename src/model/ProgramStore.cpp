@@ -4,14 +4,16 @@
 
 void CProgramStore::Append(std::unique_ptr<Record> rec)
 {
-    if (rec && !rec->empty()) m_items.push_back(std::move(rec));
+    if (rec && !rec->empty())
+        m_items.push_back(std::move(rec));
 }
 
 ProgramItem CProgramStore::Find(int nKind, uint8_t nNumber) const
 {
     for (const auto& rec : m_items) {
         const uint8_t key = (*rec)[0];
-        if ((key & 1) == (nKind & 1) && (key >> 1) == nNumber) return rec.get();
+        if ((key & 1) == (nKind & 1) && (key >> 1) == nNumber)
+            return rec.get();
     }
     return nullptr;
 }
@@ -21,10 +23,12 @@ int CProgramStore::GetFreeNumber(int nKind) const
     bool used[128] = {};
     for (const auto& rec : m_items) {
         const uint8_t key = (*rec)[0];
-        if ((key & 1) == (nKind & 1)) used[key >> 1] = true;
+        if ((key & 1) == (nKind & 1))
+            used[key >> 1] = true;
     }
     for (int n = 0; n <= 126; ++n) {
-        if (!used[n]) return n;
+        if (!used[n])
+            return n;
     }
     return 127;
 }
@@ -33,17 +37,21 @@ ProgramItem CProgramStore::FindConditionUsing(uint8_t procId) const
 {
     for (const auto& rec : m_items) {
         const Record& r = *rec;
-        if (!IsConditionRecord(r) || r.size() <= COND_FALSE) continue;
-        if (r[COND_SOURCE] == procId || r[COND_TRUE] == procId || r[COND_FALSE] == procId) return rec.get();
+        if (!IsConditionRecord(r) || r.size() <= COND_FALSE)
+            continue;
+        if (r[COND_SOURCE] == procId || r[COND_TRUE] == procId || r[COND_FALSE] == procId)
+            return rec.get();
     }
     return nullptr;
 }
 
 long CProgramStore::IndexOf(const Record* rec) const
 {
-    if (rec == nullptr) return -1;
+    if (rec == nullptr)
+        return -1;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].get() == rec) return static_cast<long>(i);
+        if (m_items[i].get() == rec)
+            return static_cast<long>(i);
     }
     return -1;
 }
@@ -53,7 +61,8 @@ bool CProgramStore::Contains(const Record* rec) const { return IndexOf(rec) >= 0
 int CProgramStore::Remove(const Record* rec)
 {
     const long i = IndexOf(rec);
-    if (i < 0) return 0;
+    if (i < 0)
+        return 0;
     Drop(std::move(m_items[static_cast<size_t>(i)]));
     m_items.erase(m_items.begin() + i);
     return 1;
@@ -61,7 +70,8 @@ int CProgramStore::Remove(const Record* rec)
 
 void CProgramStore::RemoveProcedure(const Record* rec)
 {
-    if (!Contains(rec)) return;
+    if (!Contains(rec))
+        return;
     const uint8_t id = GetRecordId(*rec);
     while (ProgramItem pCondition = FindConditionUsing(id)) Remove(pCondition);
     Remove(rec);
@@ -70,7 +80,8 @@ void CProgramStore::RemoveProcedure(const Record* rec)
 int CProgramStore::Replace(const Record* oldRec, std::unique_ptr<Record> newRec)
 {
     const long i = IndexOf(oldRec);
-    if (i < 0 || !newRec) return 0;
+    if (i < 0 || !newRec)
+        return 0;
     Drop(std::move(m_items[static_cast<size_t>(i)]));
     m_items[static_cast<size_t>(i)] = std::move(newRec);
     return 1;
@@ -84,7 +95,8 @@ void CProgramStore::RemoveAll()
 
 std::unique_ptr<Record> CProgramStore::TakeAt(size_t i)
 {
-    if (i >= m_items.size()) return nullptr;
+    if (i >= m_items.size())
+        return nullptr;
     std::unique_ptr<Record> rec = std::move(m_items[i]);
     m_items.erase(m_items.begin() + static_cast<long>(i));
     return rec;
@@ -92,13 +104,15 @@ std::unique_ptr<Record> CProgramStore::TakeAt(size_t i)
 
 void CProgramStore::InsertAt(size_t i, std::unique_ptr<Record> rec)
 {
-    if (!rec || rec->empty()) return;
+    if (!rec || rec->empty())
+        return;
     m_items.insert(m_items.begin() + static_cast<long>(std::min(i, m_items.size())), std::move(rec));
 }
 
 void CProgramStore::Drop(std::unique_ptr<Record> rec)
 {
-    if (m_pRemovedSink && rec) m_pRemovedSink->push_back(std::move(rec));
+    if (m_pRemovedSink && rec)
+        m_pRemovedSink->push_back(std::move(rec));
 }
 
 std::vector<ProgramItem> CProgramStore::GetItems() const
@@ -115,12 +129,14 @@ int RunDeletionPass(CProgramStore& store, const std::vector<const Record*>& sele
     int nRemoved = 0;
     for (const Record* rec : selected) {
         // An earlier cascade of this pass may have taken it already.
-        if (!store.Contains(rec)) continue;
+        if (!store.Contains(rec))
+            continue;
         if (IsConditionRecord(*rec) || !store.FindConditionUsing(GetRecordId(*rec))) {
             nRemoved += store.Remove(rec);
             continue;
         }
-        if (!confirm || !confirm(*rec)) continue;
+        if (!confirm || !confirm(*rec))
+            continue;
         const size_t nBefore = store.GetCount();
         store.RemoveProcedure(rec);
         nRemoved += static_cast<int>(nBefore - store.GetCount());

@@ -7,9 +7,11 @@
 
 size_t GetRecordLength(const Record& rec)
 {
-    if (rec.empty()) return 0;
+    if (rec.empty())
+        return 0;
     if (IsConditionRecord(rec)) {
-        if (rec.size() <= COND_EXPR) return rec.size();
+        if (rec.size() <= COND_EXPR)
+            return rec.size();
         return std::min(rec.size(), COND_EXPR + 1 + rec[COND_EXPR]);
     }
     // The walk of GetStatementSpans, without building the list.
@@ -17,7 +19,8 @@ size_t GetRecordLength(const Record& rec)
     size_t nOffset = PROC_STATEMENTS;
     while (nOffset < rec.size() && rec[nOffset] != 0) {
         const size_t nSize = 1 + static_cast<size_t>(rec[nOffset]);
-        if (nOffset + nSize > rec.size()) break;
+        if (nOffset + nSize > rec.size())
+            break;
         nLength += nSize;
         nOffset += nSize;
     }
@@ -30,7 +33,8 @@ std::vector<std::pair<size_t, size_t>> GetStatementSpans(const Record& rec)
     size_t nOffset = PROC_STATEMENTS;
     while (nOffset < rec.size() && rec[nOffset] != 0) {
         const size_t nSize = 1 + static_cast<size_t>(rec[nOffset]);
-        if (nOffset + nSize > rec.size()) break;
+        if (nOffset + nSize > rec.size())
+            break;
         spans.emplace_back(nOffset, nSize);
         nOffset += nSize;
     }
@@ -52,7 +56,8 @@ CExpression UnpackConditionExpression(const Record& rec)
     CExpression expr(0);
     if (rec.size() > COND_EXPR) {
         const size_t nSize = 1 + static_cast<size_t>(rec[COND_EXPR]);
-        if (COND_EXPR + nSize <= rec.size()) expr.Unpack(rec.data() + COND_EXPR, static_cast<int>(nSize));
+        if (COND_EXPR + nSize <= rec.size())
+            expr.Unpack(rec.data() + COND_EXPR, static_cast<int>(nSize));
     }
     return expr;
 }
@@ -71,16 +76,18 @@ CStatementOrigins::CStatementOrigins(const Record& rec)
 
 bool CStatementOrigins::TokensLess::operator()(const std::vector<Token>& a, const std::vector<Token>& b) const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const Token& x, const Token& y) {
-        return x.nKind != y.nKind ? x.nKind < y.nKind : x.nValue < y.nValue;
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Token& x, const Token& y) {
+            return x.nKind != y.nKind ? x.nKind < y.nKind : x.nValue < y.nValue;
+        });
 }
 
 std::vector<uint8_t> CStatementOrigins::GetStoredBytes(const CExpression& statement) const
 {
     if (!m_forms.empty()) {
         const auto it = m_forms.find(statement.GetTokens());
-        if (it != m_forms.end()) return it->second;
+        if (it != m_forms.end())
+            return it->second;
     }
     std::vector<uint8_t> packed(STATEMENT_PACK_CAPACITY);
     const int nSize = statement.Pack(packed.data(), STATEMENT_PACK_CAPACITY);
@@ -88,7 +95,8 @@ std::vector<uint8_t> CStatementOrigins::GetStoredBytes(const CExpression& statem
     return packed;
 }
 
-size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements, const CStatementOrigins& origins)
+size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statements,
+                                const CStatementOrigins& origins)
 {
     size_t nLength = PROC_STATEMENTS;
     for (const CExpression* pStatement : statements) nLength += origins.GetStoredBytes(*pStatement).size();
@@ -110,13 +118,15 @@ std::unique_ptr<Record> BuildProcedureRecord(int nId, int nExecMode,
     return rec;
 }
 
-int WriteConditionRecord(Record& rec, uint8_t key, uint8_t source, uint8_t trueTarget,
-                         uint8_t falseTarget, const CExpression& expr)
+int WriteConditionRecord(Record& rec, uint8_t key, uint8_t source, uint8_t trueTarget, uint8_t falseTarget,
+                         const CExpression& expr)
 {
-    if (rec.size() < CONDITION_RECORD_SIZE) return 0;
+    if (rec.size() < CONDITION_RECORD_SIZE)
+        return 0;
     uint8_t packed[CONDITION_PACK_CAPACITY];
     const int nSize = expr.Pack(packed, CONDITION_PACK_CAPACITY);
-    if (nSize < 0) return 0;
+    if (nSize < 0)
+        return 0;
     rec[0] = key;
     rec[COND_SOURCE] = source;
     rec[COND_TRUE] = trueTarget;
@@ -125,11 +135,12 @@ int WriteConditionRecord(Record& rec, uint8_t key, uint8_t source, uint8_t trueT
     return 1;
 }
 
-std::unique_ptr<Record> BuildConditionRecord(int nId, uint8_t source, uint8_t trueTarget,
-                                             uint8_t falseTarget, const CExpression& expr)
+std::unique_ptr<Record> BuildConditionRecord(int nId, uint8_t source, uint8_t trueTarget, uint8_t falseTarget,
+                                             const CExpression& expr)
 {
     auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
     const uint8_t key = static_cast<uint8_t>(((nId << 1) | 1) & 0xFF);
-    if (!WriteConditionRecord(*rec, key, source, trueTarget, falseTarget, expr)) return nullptr;
+    if (!WriteConditionRecord(*rec, key, source, trueTarget, falseTarget, expr))
+        return nullptr;
     return rec;
 }

@@ -94,9 +94,9 @@ size_t GetProcedureStoredLength(const std::vector<const CExpression*>& statement
 
 // Writes the header bytes and packs expr from offset 4 (capacity 252).
 // Returns 1 when the expression fits, else 0 (then nothing is written).
-int WriteConditionRecord(Record& rec, uint8_t key, uint8_t source, uint8_t trueTarget,
-                         uint8_t falseTarget, const CExpression& expr);
+int WriteConditionRecord(Record& rec, uint8_t key, uint8_t source, uint8_t trueTarget, uint8_t falseTarget,
+                         const CExpression& expr);
 
 // A new 256-byte condition record, or null when the expression does not fit.
-std::unique_ptr<Record> BuildConditionRecord(int nId, uint8_t source, uint8_t trueTarget,
-                                             uint8_t falseTarget, const CExpression& expr);
+std::unique_ptr<Record> BuildConditionRecord(int nId, uint8_t source, uint8_t trueTarget, uint8_t falseTarget,
+                                             const CExpression& expr);

@@ -50,4 +50,3 @@ const RegisterEntry* CRegisterTable::FindByAddress(uint32_t address) const
     }
     return nullptr;
 }
-

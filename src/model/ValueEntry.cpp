@@ -1,7 +1,7 @@
 #include "model/ValueEntry.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,16 +11,13 @@
 namespace {
 
 struct IntScan {
-    bool bRead = false;  // at least one digit was taken
-    uint32_t nValue = 0; // low 32 bits, sign applied
+    bool bRead = false;   // at least one digit was taken
+    uint32_t nValue = 0;  // low 32 bits, sign applied
 };
 
 // The C locale's white space; never calls isspace, which is locale bound and
 // undefined for negative chars.
-bool IsCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -37,8 +34,7 @@ int HexDigitValue(char c)
 
 size_t SkipSpace(const std::string& s, size_t i)
 {
-    while (i < s.size() && IsCSpace(s[i]))
-        ++i;
+    while (i < s.size() && IsCSpace(s[i])) ++i;
     return i;
 }
 
@@ -59,7 +55,7 @@ IntScan ScanHex(const std::string& s)
     const bool bNeg = TakeSign(s, i);
     if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         i += 2;
-        r.bRead = true; // "0x" alone still reads as 0
+        r.bRead = true;  // "0x" alone still reads as 0
     }
     for (int d; i < s.size() && (d = HexDigitValue(s[i])) >= 0; ++i) {
         r.nValue = (r.nValue << 4) | static_cast<uint32_t>(d);
@@ -89,7 +85,7 @@ IntScan ScanDecimal(const std::string& s)
 // of the leading significant digit, which is far from 0 in either case.
 bool IsOverflowingReal(const char* p, const char* pEnd)
 {
-    const int64_t nCap = 1000000; // well past any double's exponent
+    const int64_t nCap = 1000000;  // well past any double's exponent
     int64_t nMag = 0;
     bool bSeen = false;
     for (; p < pEnd && IsDecDigit(*p); ++p) {
@@ -143,7 +139,7 @@ double ScanReal(const std::string& s)
     if (res.ec == std::errc::result_out_of_range)
         x = IsOverflowingReal(pBegin, res.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
     if (std::isnan(x))
-        return std::numeric_limits<double>::quiet_NaN(); // one NaN, without sign
+        return std::numeric_limits<double>::quiet_NaN();  // one NaN, without sign
     return bNeg ? -x : x;
 }
 
@@ -177,7 +173,7 @@ std::string FormatFixed(double x)
         return "nan";
     if (std::isinf(x))
         return x < 0 ? "-inf" : "inf";
-    char buf[400]; // DBL_MAX has 309 integer digits
+    char buf[400];  // DBL_MAX has 309 integer digits
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
     return std::string(buf, res.ptr);
 }
@@ -199,7 +195,7 @@ int32_t ToSigned32(uint32_t u)
     return -static_cast<int32_t>(~u) - 1;
 }
 
-} // namespace
+}  // namespace
 
 uint16_t ReadRegisterAddress(const std::string& strText)
 {
@@ -235,8 +231,8 @@ double ReadValueText(const std::string& strText, int nValueType)
 {
     if (strText.find("0x") != std::string::npos || strText.find("0X") != std::string::npos)
         return ScanHex(strText).nValue;
-    if (strText.find('.') != std::string::npos || strText.find('f') != std::string::npos
-        || nValueType == VT_FP32)
+    if (strText.find('.') != std::string::npos || strText.find('f') != std::string::npos ||
+        nValueType == VT_FP32)
         return ScanReal(strText);
     return ScanDecimal(strText).nValue;
 }
@@ -255,7 +251,8 @@ ConvertedValue ConvertValueText(const std::string& strText, int nValueType)
         // Leaving the box reads this text again: it must give the same float.
         float f;
         std::memcpy(&f, &r.nValue, sizeof f);
-        if (std::isfinite(f) && !ReadsBackAsFloat(r.strText, f)) r.strText = FormatFloatShortest(f);
+        if (std::isfinite(f) && !ReadsBackAsFloat(r.strText, f))
+            r.strText = FormatFloatShortest(f);
         return r;
     }
     const uint32_t u = TruncToLow32(x);
@@ -275,7 +272,7 @@ ConvertedValue ConvertValueText(const std::string& strText, int nValueType)
         r.nValue = u;
         r.strText = std::to_string(ToSigned32(u));
         break;
-    default: // VT_U32
+    default:  // VT_U32
         r.nValue = u;
         r.strText = std::to_string(u);
         break;

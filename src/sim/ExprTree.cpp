@@ -12,10 +12,16 @@ namespace {
 int Precedence(CExprOp op)
 {
     switch (op) {
-    case XOP_MUL: case XOP_DIV: return 10;
-    case XOP_ADD: case XOP_SUB: return 9;
-    case XOP_LT: case XOP_GT: case XOP_LE: case XOP_GE: return 7;
-    case XOP_EQ: case XOP_NE: return 6;
+    case XOP_MUL:
+    case XOP_DIV: return 10;
+    case XOP_ADD:
+    case XOP_SUB: return 9;
+    case XOP_LT:
+    case XOP_GT:
+    case XOP_LE:
+    case XOP_GE: return 7;
+    case XOP_EQ:
+    case XOP_NE: return 6;
     case XOP_BITAND: return 5;
     case XOP_BITXOR: return 4;
     case XOP_BITOR: return 3;

@@ -16,16 +16,29 @@ enum CExprOp : uint8_t {
     XOP_CONST,  // m_nConst holds the value in the node's type (float: its bits)
     XOP_REG,    // m_nRegKind read at m_wAddress, promoted
     XOP_CONVERT,
-    XOP_ADD, XOP_SUB, XOP_MUL, XOP_DIV,
-    XOP_BITAND, XOP_BITOR, XOP_BITXOR, XOP_BITNOT,
-    XOP_LOGNOT, XOP_LOGAND, XOP_LOGOR,
-    XOP_LT, XOP_GT, XOP_LE, XOP_GE, XOP_EQ, XOP_NE,
+    XOP_ADD,
+    XOP_SUB,
+    XOP_MUL,
+    XOP_DIV,
+    XOP_BITAND,
+    XOP_BITOR,
+    XOP_BITXOR,
+    XOP_BITNOT,
+    XOP_LOGNOT,
+    XOP_LOGAND,
+    XOP_LOGOR,
+    XOP_LT,
+    XOP_GT,
+    XOP_LE,
+    XOP_GE,
+    XOP_EQ,
+    XOP_NE,
 };
 
 struct CExprNode {
     CExprOp nOp = XOP_CONST;
     CValueType type = VT_I32;
-    int nLeft = -1;   // operand (unary and conversion: the only one)
+    int nLeft = -1;  // operand (unary and conversion: the only one)
     int nRight = -1;
     int64_t nConst = 0;
     int32_t nRegKind = 0;

@@ -13,9 +13,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 void CMinMaxSeries::Widen(double& dMin, double& dMax, double dValue)
 {
     // NaN and the infinities have no place on a scale.
-    if (!std::isfinite(dValue)) return;
-    if (dValue < dMin) dMin = dValue;
-    if (dValue > dMax) dMax = dValue;
+    if (!std::isfinite(dValue))
+        return;
+    if (dValue < dMin)
+        dMin = dValue;
+    if (dValue > dMax)
+        dMax = dValue;
 }
 
 void CMinMaxSeries::Append(double dValue)
@@ -51,7 +54,8 @@ void CMinMaxSeries::TrimTo(int64_t nKeep)
 
 double CMinMaxSeries::GetAt(int64_t n) const
 {
-    if (n < m_nBegin || n >= m_nEnd) return std::numeric_limits<double>::quiet_NaN();
+    if (n < m_nBegin || n >= m_nEnd)
+        return std::numeric_limits<double>::quiet_NaN();
     const int64_t nOffset = n - m_nBegin;
     return m_chunks[static_cast<size_t>(nOffset / kChunk)]->values[static_cast<size_t>(nOffset % kChunk)];
 }
@@ -72,7 +76,8 @@ void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo,
     };
     // Single values up to a small block's edge, small blocks up to a large
     // block's edge, large blocks, then the same down again.
-    for (; n < nTo && n % kSmallBlock != 0; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
+    for (; n < nTo && n % kSmallBlock != 0; ++n)
+        Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
     while (n % kBlock != 0 && n + kSmallBlock <= nTo) small();
     for (; n + kBlock <= nTo; n += kBlock) {
         span.dMin = std::min(span.dMin, chunk.blockMin[n / kBlock]);
@@ -87,7 +92,8 @@ CValueSpan CMinMaxSeries::GetSpan(int64_t nBegin, int64_t nEnd) const
     CValueSpan span;
     nBegin = std::max(nBegin, m_nBegin);
     nEnd = std::min(nEnd, m_nEnd);
-    if (nBegin >= nEnd) return span;
+    if (nBegin >= nEnd)
+        return span;
     span.bAny = true;
     span.dMin = kInf;
     span.dMax = -kInf;
@@ -119,14 +125,16 @@ int CSimHistory::AddSeries()
 
 void CSimHistory::RemoveSeries(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= GetSeriesCount()) return;
+    if (nIndex < 0 || nIndex >= GetSeriesCount())
+        return;
     m_series.erase(m_series.begin() + nIndex);
     m_recording.erase(m_recording.begin() + nIndex);
 }
 
 void CSimHistory::SetRecording(int nIndex, bool bRecording)
 {
-    if (nIndex < 0 || nIndex >= GetSeriesCount() || m_recording[static_cast<size_t>(nIndex)] == bRecording) return;
+    if (nIndex < 0 || nIndex >= GetSeriesCount() || m_recording[static_cast<size_t>(nIndex)] == bRecording)
+        return;
     m_recording[static_cast<size_t>(nIndex)] = bRecording;
     m_series[static_cast<size_t>(nIndex)] = CMinMaxSeries(m_procIds.GetEnd());
 }
@@ -136,7 +144,8 @@ void CSimHistory::AppendPass(int nProcId, const std::vector<double>& values)
     m_procIds.Append(nProcId);
     m_procIds.TrimTo(m_nKeep);
     for (size_t i = 0; i < m_series.size(); ++i) {
-        if (!m_recording[i]) continue;
+        if (!m_recording[i])
+            continue;
         m_series[i].Append(i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN());
         m_series[i].TrimTo(m_nKeep);
     }

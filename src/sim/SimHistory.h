@@ -25,8 +25,8 @@ struct CValueSpan {
 // dropped in whole chunks.
 class CMinMaxSeries {
 public:
-    static constexpr int64_t kChunk = 4096;  // passes per chunk
-    static constexpr int64_t kBlock = 64;    // passes per summary block
+    static constexpr int64_t kChunk = 4096;    // passes per chunk
+    static constexpr int64_t kBlock = 64;      // passes per summary block
     static constexpr int64_t kSmallBlock = 8;  // passes per finer summary block
 
     explicit CMinMaxSeries(int64_t nFirst = 0) : m_nBegin(nFirst), m_nEnd(nFirst) {}
@@ -58,7 +58,7 @@ private:
     void AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo, CValueSpan& span) const;
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;  // a few hundred at most
-    int64_t m_nBegin;  // pass of the first value of m_chunks.front()
+    int64_t m_nBegin;                              // pass of the first value of m_chunks.front()
     int64_t m_nEnd;
 };
 

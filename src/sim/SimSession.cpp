@@ -18,7 +18,8 @@ double SteadyMs()
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
+    if (first == std::string::npos)
+        return std::string();
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
@@ -27,7 +28,8 @@ std::string Trim(const std::string& text)
 std::string Shorten(const std::string& text)
 {
     constexpr size_t kMax = 40;
-    if (text.size() <= kMax) return text;
+    if (text.size() <= kMax)
+        return text;
     size_t n = kMax;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
     return text.substr(0, n) + "…";
@@ -77,7 +79,8 @@ void CSimSession::Reset()
 
 double CSimSession::ReadValue(const CRegisterView& view) const
 {
-    if (view.type == REG_FP32) return m_sim.ReadFloat(view.wAddress);
+    if (view.type == REG_FP32)
+        return m_sim.ReadFloat(view.wAddress);
     return static_cast<double>(m_sim.ReadInteger(view.type, view.wAddress));
 }
 
@@ -112,7 +115,8 @@ bool CSimSession::Step()
 
 void CSimSession::Run()
 {
-    if (!m_sim.IsLoaded() || HasFault()) return;
+    if (!m_sim.IsLoaded() || HasFault())
+        return;
     m_nRunState = SIM_RUNNING;
     m_dRunStartMs = m_clock();
     m_nPacedPasses = 0;
@@ -120,7 +124,8 @@ void CSimSession::Run()
 
 void CSimSession::RunToProcedureChange()
 {
-    if (!m_sim.IsLoaded() || HasFault()) return;
+    if (!m_sim.IsLoaded() || HasFault())
+        return;
     m_nRunState = SIM_RUNNING_TO_CHANGE;
     m_nChangeFrom = m_sim.GetCurrentProcId();
     m_dRunStartMs = m_clock();
@@ -146,7 +151,8 @@ void CSimSession::SetClock(Clock clock)
 
 int CSimSession::Tick()
 {
-    if (!IsRunning()) return 0;
+    if (!IsRunning())
+        return 0;
     int nRun = 0;
     const double dNow = m_clock();
     if (m_nSpeed == SIM_SPEED_FASTEST) {
@@ -154,7 +160,8 @@ int CSimSession::Tick()
         const double dEnd = dNow + kFastestBatchMs;
         do {
             for (int i = 0; i < 64 && IsRunning(); ++i) {
-                if (!StepAndRecord()) return nRun;
+                if (!StepAndRecord())
+                    return nRun;
                 ++nRun;
             }
         } while (IsRunning() && m_clock() < dEnd);
@@ -164,10 +171,12 @@ int CSimSession::Tick()
     // A window held up (a menu, a drag) does not make up for more than a
     // moment: the pace forgets the rest.
     const double dBehindMs = (dNow - m_dRunStartMs) - m_nPacedPasses / dRate;
-    if (dBehindMs > kMaxCatchUpMs) m_dRunStartMs += dBehindMs - kMaxCatchUpMs;
+    if (dBehindMs > kMaxCatchUpMs)
+        m_dRunStartMs += dBehindMs - kMaxCatchUpMs;
     int64_t nDue = static_cast<int64_t>(std::floor((dNow - m_dRunStartMs) * dRate)) - m_nPacedPasses;
     for (; nDue > 0 && IsRunning(); --nDue) {
-        if (!StepAndRecord()) break;
+        if (!StepAndRecord())
+            break;
         ++m_nPacedPasses;
         ++nRun;
     }
@@ -209,23 +218,28 @@ bool CSimSession::AddWatch(RegType type, const std::string& strAddress, std::str
         }
         error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
     }
-    if (pError) *pError = error;
+    if (pError)
+        *pError = error;
     return false;
 }
 
 void CSimSession::RemoveWatch(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return;
     m_listWatched.erase(m_listWatched.begin() + nIndex);
     m_history.RemoveSeries(nIndex);
 }
 
 bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return false;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return false;
     CWatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
-    if (reg.bPlotted == bPlotted) return true;
-    if (bPlotted && GetPlottedCount() >= kMaxPlotted) return false;
+    if (reg.bPlotted == bPlotted)
+        return true;
+    if (bPlotted && GetPlottedCount() >= kMaxPlotted)
+        return false;
     reg.bPlotted = bPlotted;
     m_history.SetRecording(nIndex, bPlotted);
     return true;
@@ -239,18 +253,21 @@ int CSimSession::GetPlottedCount() const
 
 std::string CSimSession::FormatValue(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return std::string();
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return std::string();
     return m_sim.FormatValue(m_listWatched[static_cast<size_t>(nIndex)].view);
 }
 
 bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string* pError)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size())) return false;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return false;
     const CRegisterView view = m_listWatched[static_cast<size_t>(nIndex)].view;
     uint32_t nBits = 0;
     const std::string strValue = Trim(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
-        if (pError) *pError = "'" + Shorten(strValue) + "' 不是 " + GetRegTypeName(view.type) + " 类型能容纳的数";
+        if (pError)
+            *pError = "'" + Shorten(strValue) + "' 不是 " + GetRegTypeName(view.type) + " 类型能容纳的数";
         return false;
     }
     m_sim.WriteBits(view, nBits);
@@ -264,7 +281,8 @@ std::string CSimSession::ExportCsv() const
     for (const CWatchedRegister& reg : m_listWatched) views.push_back(reg.view);
     const CSimCsvWriter writer(views);
     std::string csv = writer.GetHeader();
-    if (!m_pReplay) return csv;
+    if (!m_pReplay)
+        return csv;
     CSimulator& sim = *m_pReplay;
     // The run again, each write made where it was made: before the pass
     // that was next at the time.
@@ -277,12 +295,15 @@ std::string CSimSession::ExportCsv() const
     };
     sim.Reset();
     const int nLast = m_sim.GetNextPass() - 1;
-    if (nLast < 0) return csv;
+    if (nLast < 0)
+        return csv;
     apply(0);
-    if (!sim.Step()) return csv;
+    if (!sim.Step())
+        return csv;
     for (int nPass = 1; nPass <= nLast; ++nPass) {
         apply(nPass);
-        if (!sim.Step()) break;
+        if (!sim.Step())
+            break;
         csv += writer.GetRow(sim);
     }
     return csv;

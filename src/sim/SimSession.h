@@ -32,7 +32,7 @@ enum SimRunState {
 
 struct CWatchedRegister {
     CRegisterView view;
-    std::string strName;     // from the register table ("SPD+1"), "" when it has none
+    std::string strName;  // from the register table ("SPD+1"), "" when it has none
     std::string strComment;
     bool bPlotted = false;
 };
@@ -134,7 +134,7 @@ private:
     SimRunState m_nRunState = SIM_STOPPED;
     SimSpeed m_nSpeed = SIM_SPEED_REALTIME;
     Clock m_clock;
-    double m_dRunStartMs = 0;     // wall time the paced run counts from
-    int64_t m_nPacedPasses = 0;   // passes run since then
-    int m_nChangeFrom = -1;       // g_nCurProcID when running to a change began
+    double m_dRunStartMs = 0;    // wall time the paced run counts from
+    int64_t m_nPacedPasses = 0;  // passes run since then
+    int m_nChangeFrom = -1;      // g_nCurProcID when running to a change began
 };

@@ -18,616 +18,617 @@ const char* const kDivideOverflow = "整数除法溢出";
 const char* const kFloatOutOfRange = "写入整数寄存器的浮点数超出该类型的范围";
 const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
 
-#define TAVRIN_SIM_OPS(X) \
-    X(PUSH_K) \
-    X(PUSH_S16) \
-    X(PUSH_U16) \
-    X(PUSH_S32) \
-    X(PUSH_U32) \
-    X(PUSH_F32) \
-    X(CVT_U32) \
-    X(CVT_F32) \
-    X(DIV_I32) \
-    X(DIV_U32) \
-    X(DIV_I64) \
-    X(NOT_I) \
-    X(NOT_U32) \
-    X(LNOT_I) \
-    X(LNOT_F) \
-    X(TRUTH_I) \
-    X(TRUTH_F) \
-    X(JFALSE_KEEP) \
-    X(JTRUE_KEEP) \
-    X(STORE16) \
-    X(STORE32) \
-    X(STORE_S16_F) \
-    X(STORE_U16_F) \
-    X(STORE_S32_F) \
-    X(STORE_U32_F) \
-    X(CALL) \
-    X(CALL_IF_CHG) \
-    X(SETCUR) \
-    X(COND_CALL) \
-    X(COND_JUMP) \
-    X(CHG) \
-    X(SWITCH) \
-    X(JMP) \
-    X(RET) \
-    X(DIV_I32_K) \
-    X(DIV_U32_K) \
-    X(DIV_I64_K) \
-    X(ADD_I32) \
-    X(ADD_I32_K) \
-    X(ADD_I32_RS16) \
-    X(ADD_I32_RU16) \
-    X(ADD_I32_RS32) \
-    X(SUB_I32) \
-    X(SUB_I32_K) \
-    X(SUB_I32_RS16) \
-    X(SUB_I32_RU16) \
-    X(SUB_I32_RS32) \
-    X(MUL_I32) \
-    X(MUL_I32_K) \
-    X(MUL_I32_RS16) \
-    X(MUL_I32_RU16) \
-    X(MUL_I32_RS32) \
-    X(ADD_U32) \
-    X(ADD_U32_K) \
-    X(ADD_U32_RU32) \
-    X(SUB_U32) \
-    X(SUB_U32_K) \
-    X(SUB_U32_RU32) \
-    X(MUL_U32) \
-    X(MUL_U32_K) \
-    X(MUL_U32_RU32) \
-    X(ADD_I64) \
-    X(ADD_I64_K) \
-    X(SUB_I64) \
-    X(SUB_I64_K) \
-    X(MUL_I64) \
-    X(MUL_I64_K) \
-    X(ADD_F32) \
-    X(ADD_F32_K) \
-    X(ADD_F32_RF32) \
-    X(SUB_F32) \
-    X(SUB_F32_K) \
-    X(SUB_F32_RF32) \
-    X(MUL_F32) \
-    X(MUL_F32_K) \
-    X(MUL_F32_RF32) \
-    X(DIV_F32) \
-    X(DIV_F32_K) \
-    X(DIV_F32_RF32) \
-    X(AND) \
-    X(AND_K) \
-    X(AND_RS16) \
-    X(AND_RU16) \
-    X(AND_RS32) \
-    X(OR) \
-    X(OR_K) \
-    X(OR_RS16) \
-    X(OR_RU16) \
-    X(OR_RS32) \
-    X(XOR) \
-    X(XOR_K) \
-    X(XOR_RS16) \
-    X(XOR_RU16) \
-    X(XOR_RS32) \
-    X(LT_I) \
-    X(LT_I_K) \
-    X(LT_I_RS16) \
-    X(LT_I_RU16) \
-    X(LT_I_RS32) \
-    X(GT_I) \
-    X(GT_I_K) \
-    X(GT_I_RS16) \
-    X(GT_I_RU16) \
-    X(GT_I_RS32) \
-    X(LE_I) \
-    X(LE_I_K) \
-    X(LE_I_RS16) \
-    X(LE_I_RU16) \
-    X(LE_I_RS32) \
-    X(GE_I) \
-    X(GE_I_K) \
-    X(GE_I_RS16) \
-    X(GE_I_RU16) \
-    X(GE_I_RS32) \
-    X(EQ_I) \
-    X(EQ_I_K) \
-    X(EQ_I_RS16) \
-    X(EQ_I_RU16) \
-    X(EQ_I_RS32) \
-    X(NE_I) \
-    X(NE_I_K) \
-    X(NE_I_RS16) \
-    X(NE_I_RU16) \
-    X(NE_I_RS32) \
-    X(LT_F) \
-    X(LT_F_K) \
-    X(LT_F_RF32) \
-    X(GT_F) \
-    X(GT_F_K) \
-    X(GT_F_RF32) \
-    X(LE_F) \
-    X(LE_F_K) \
-    X(LE_F_RF32) \
-    X(GE_F) \
-    X(GE_F_K) \
-    X(GE_F_RF32) \
-    X(EQ_F) \
-    X(EQ_F_K) \
-    X(EQ_F_RF32) \
-    X(NE_F) \
-    X(NE_F_K) \
-    X(NE_F_RF32) \
-    X(LL_ADD_I32_RS16_K) \
-    X(LL_ADD_I32_RS16_RS16) \
-    X(LL_ADD_I32_RS16_RU16) \
-    X(LL_ADD_I32_RS16_RS32) \
-    X(LL_ADD_I32_RU16_K) \
-    X(LL_ADD_I32_RU16_RS16) \
-    X(LL_ADD_I32_RU16_RU16) \
-    X(LL_ADD_I32_RU16_RS32) \
-    X(LL_ADD_I32_RS32_K) \
-    X(LL_ADD_I32_RS32_RS16) \
-    X(LL_ADD_I32_RS32_RU16) \
-    X(LL_ADD_I32_RS32_RS32) \
-    X(LL_SUB_I32_RS16_K) \
-    X(LL_SUB_I32_RS16_RS16) \
-    X(LL_SUB_I32_RS16_RU16) \
-    X(LL_SUB_I32_RS16_RS32) \
-    X(LL_SUB_I32_RU16_K) \
-    X(LL_SUB_I32_RU16_RS16) \
-    X(LL_SUB_I32_RU16_RU16) \
-    X(LL_SUB_I32_RU16_RS32) \
-    X(LL_SUB_I32_RS32_K) \
-    X(LL_SUB_I32_RS32_RS16) \
-    X(LL_SUB_I32_RS32_RU16) \
-    X(LL_SUB_I32_RS32_RS32) \
-    X(LL_MUL_I32_RS16_K) \
-    X(LL_MUL_I32_RS16_RS16) \
-    X(LL_MUL_I32_RS16_RU16) \
-    X(LL_MUL_I32_RS16_RS32) \
-    X(LL_MUL_I32_RU16_K) \
-    X(LL_MUL_I32_RU16_RS16) \
-    X(LL_MUL_I32_RU16_RU16) \
-    X(LL_MUL_I32_RU16_RS32) \
-    X(LL_MUL_I32_RS32_K) \
-    X(LL_MUL_I32_RS32_RS16) \
-    X(LL_MUL_I32_RS32_RU16) \
-    X(LL_MUL_I32_RS32_RS32) \
-    X(LL_AND_RS16_K) \
-    X(LL_AND_RS16_RS16) \
-    X(LL_AND_RS16_RU16) \
-    X(LL_AND_RS16_RS32) \
-    X(LL_AND_RU16_K) \
-    X(LL_AND_RU16_RS16) \
-    X(LL_AND_RU16_RU16) \
-    X(LL_AND_RU16_RS32) \
-    X(LL_AND_RS32_K) \
-    X(LL_AND_RS32_RS16) \
-    X(LL_AND_RS32_RU16) \
-    X(LL_AND_RS32_RS32) \
-    X(LL_OR_RS16_K) \
-    X(LL_OR_RS16_RS16) \
-    X(LL_OR_RS16_RU16) \
-    X(LL_OR_RS16_RS32) \
-    X(LL_OR_RU16_K) \
-    X(LL_OR_RU16_RS16) \
-    X(LL_OR_RU16_RU16) \
-    X(LL_OR_RU16_RS32) \
-    X(LL_OR_RS32_K) \
-    X(LL_OR_RS32_RS16) \
-    X(LL_OR_RS32_RU16) \
-    X(LL_OR_RS32_RS32) \
-    X(LL_XOR_RS16_K) \
-    X(LL_XOR_RS16_RS16) \
-    X(LL_XOR_RS16_RU16) \
-    X(LL_XOR_RS16_RS32) \
-    X(LL_XOR_RU16_K) \
-    X(LL_XOR_RU16_RS16) \
-    X(LL_XOR_RU16_RU16) \
-    X(LL_XOR_RU16_RS32) \
-    X(LL_XOR_RS32_K) \
-    X(LL_XOR_RS32_RS16) \
-    X(LL_XOR_RS32_RU16) \
-    X(LL_XOR_RS32_RS32) \
-    X(LL_LT_I_RS16_K) \
-    X(LL_LT_I_RS16_RS16) \
-    X(LL_LT_I_RS16_RU16) \
-    X(LL_LT_I_RS16_RS32) \
-    X(LL_LT_I_RU16_K) \
-    X(LL_LT_I_RU16_RS16) \
-    X(LL_LT_I_RU16_RU16) \
-    X(LL_LT_I_RU16_RS32) \
-    X(LL_LT_I_RS32_K) \
-    X(LL_LT_I_RS32_RS16) \
-    X(LL_LT_I_RS32_RU16) \
-    X(LL_LT_I_RS32_RS32) \
-    X(LL_GT_I_RS16_K) \
-    X(LL_GT_I_RS16_RS16) \
-    X(LL_GT_I_RS16_RU16) \
-    X(LL_GT_I_RS16_RS32) \
-    X(LL_GT_I_RU16_K) \
-    X(LL_GT_I_RU16_RS16) \
-    X(LL_GT_I_RU16_RU16) \
-    X(LL_GT_I_RU16_RS32) \
-    X(LL_GT_I_RS32_K) \
-    X(LL_GT_I_RS32_RS16) \
-    X(LL_GT_I_RS32_RU16) \
-    X(LL_GT_I_RS32_RS32) \
-    X(LL_LE_I_RS16_K) \
-    X(LL_LE_I_RS16_RS16) \
-    X(LL_LE_I_RS16_RU16) \
-    X(LL_LE_I_RS16_RS32) \
-    X(LL_LE_I_RU16_K) \
-    X(LL_LE_I_RU16_RS16) \
-    X(LL_LE_I_RU16_RU16) \
-    X(LL_LE_I_RU16_RS32) \
-    X(LL_LE_I_RS32_K) \
-    X(LL_LE_I_RS32_RS16) \
-    X(LL_LE_I_RS32_RU16) \
-    X(LL_LE_I_RS32_RS32) \
-    X(LL_GE_I_RS16_K) \
-    X(LL_GE_I_RS16_RS16) \
-    X(LL_GE_I_RS16_RU16) \
-    X(LL_GE_I_RS16_RS32) \
-    X(LL_GE_I_RU16_K) \
-    X(LL_GE_I_RU16_RS16) \
-    X(LL_GE_I_RU16_RU16) \
-    X(LL_GE_I_RU16_RS32) \
-    X(LL_GE_I_RS32_K) \
-    X(LL_GE_I_RS32_RS16) \
-    X(LL_GE_I_RS32_RU16) \
-    X(LL_GE_I_RS32_RS32) \
-    X(LL_EQ_I_RS16_K) \
-    X(LL_EQ_I_RS16_RS16) \
-    X(LL_EQ_I_RS16_RU16) \
-    X(LL_EQ_I_RS16_RS32) \
-    X(LL_EQ_I_RU16_K) \
-    X(LL_EQ_I_RU16_RS16) \
-    X(LL_EQ_I_RU16_RU16) \
-    X(LL_EQ_I_RU16_RS32) \
-    X(LL_EQ_I_RS32_K) \
-    X(LL_EQ_I_RS32_RS16) \
-    X(LL_EQ_I_RS32_RU16) \
-    X(LL_EQ_I_RS32_RS32) \
-    X(LL_NE_I_RS16_K) \
-    X(LL_NE_I_RS16_RS16) \
-    X(LL_NE_I_RS16_RU16) \
-    X(LL_NE_I_RS16_RS32) \
-    X(LL_NE_I_RU16_K) \
-    X(LL_NE_I_RU16_RS16) \
-    X(LL_NE_I_RU16_RU16) \
-    X(LL_NE_I_RU16_RS32) \
-    X(LL_NE_I_RS32_K) \
-    X(LL_NE_I_RS32_RS16) \
-    X(LL_NE_I_RS32_RU16) \
-    X(LL_NE_I_RS32_RS32) \
-    X(LL_ADD_F32_RF32_K) \
-    X(LL_ADD_F32_RF32_RF32) \
-    X(LL_SUB_F32_RF32_K) \
-    X(LL_SUB_F32_RF32_RF32) \
-    X(LL_MUL_F32_RF32_K) \
-    X(LL_MUL_F32_RF32_RF32) \
-    X(LL_DIV_F32_RF32_K) \
-    X(LL_DIV_F32_RF32_RF32) \
-    X(LL_LT_F_RF32_K) \
-    X(LL_LT_F_RF32_RF32) \
-    X(LL_GT_F_RF32_K) \
-    X(LL_GT_F_RF32_RF32) \
-    X(LL_LE_F_RF32_K) \
-    X(LL_LE_F_RF32_RF32) \
-    X(LL_GE_F_RF32_K) \
-    X(LL_GE_F_RF32_RF32) \
-    X(LL_EQ_F_RF32_K) \
-    X(LL_EQ_F_RF32_RF32) \
-    X(LL_NE_F_RF32_K) \
-    X(LL_NE_F_RF32_RF32) \
-    X(DIV_I32_K32) \
-    X(DIV_U32_K32) \
-    X(MIRROR_OUT) \
-    X(MIRROR_IN) \
-    X(PUSH_S16_AS_F) \
-    X(PUSH_U16_AS_F) \
-    X(PUSH_S32_AS_F) \
-    X(PUSH_U32_AS_F) \
-    X(LL_DIV_I32_RS16_K) \
-    X(LL_DIV_I32_RU16_K) \
-    X(LL_DIV_I32_RS32_K) \
-    TAVRIN_SIM_C_OPS(X, CS16) \
-    TAVRIN_SIM_C_OPS(X, CU16) \
-    TAVRIN_SIM_C_OPS(X, CS32) \
+#define TAVRIN_SIM_OPS(X)                                                                                    \
+    X(PUSH_K)                                                                                                \
+    X(PUSH_S16)                                                                                              \
+    X(PUSH_U16)                                                                                              \
+    X(PUSH_S32)                                                                                              \
+    X(PUSH_U32)                                                                                              \
+    X(PUSH_F32)                                                                                              \
+    X(CVT_U32)                                                                                               \
+    X(CVT_F32)                                                                                               \
+    X(DIV_I32)                                                                                               \
+    X(DIV_U32)                                                                                               \
+    X(DIV_I64)                                                                                               \
+    X(NOT_I)                                                                                                 \
+    X(NOT_U32)                                                                                               \
+    X(LNOT_I)                                                                                                \
+    X(LNOT_F)                                                                                                \
+    X(TRUTH_I)                                                                                               \
+    X(TRUTH_F)                                                                                               \
+    X(JFALSE_KEEP)                                                                                           \
+    X(JTRUE_KEEP)                                                                                            \
+    X(STORE16)                                                                                               \
+    X(STORE32)                                                                                               \
+    X(STORE_S16_F)                                                                                           \
+    X(STORE_U16_F)                                                                                           \
+    X(STORE_S32_F)                                                                                           \
+    X(STORE_U32_F)                                                                                           \
+    X(CALL)                                                                                                  \
+    X(CALL_IF_CHG)                                                                                           \
+    X(SETCUR)                                                                                                \
+    X(COND_CALL)                                                                                             \
+    X(COND_JUMP)                                                                                             \
+    X(CHG)                                                                                                   \
+    X(SWITCH)                                                                                                \
+    X(JMP)                                                                                                   \
+    X(RET)                                                                                                   \
+    X(DIV_I32_K)                                                                                             \
+    X(DIV_U32_K)                                                                                             \
+    X(DIV_I64_K)                                                                                             \
+    X(ADD_I32)                                                                                               \
+    X(ADD_I32_K)                                                                                             \
+    X(ADD_I32_RS16)                                                                                          \
+    X(ADD_I32_RU16)                                                                                          \
+    X(ADD_I32_RS32)                                                                                          \
+    X(SUB_I32)                                                                                               \
+    X(SUB_I32_K)                                                                                             \
+    X(SUB_I32_RS16)                                                                                          \
+    X(SUB_I32_RU16)                                                                                          \
+    X(SUB_I32_RS32)                                                                                          \
+    X(MUL_I32)                                                                                               \
+    X(MUL_I32_K)                                                                                             \
+    X(MUL_I32_RS16)                                                                                          \
+    X(MUL_I32_RU16)                                                                                          \
+    X(MUL_I32_RS32)                                                                                          \
+    X(ADD_U32)                                                                                               \
+    X(ADD_U32_K)                                                                                             \
+    X(ADD_U32_RU32)                                                                                          \
+    X(SUB_U32)                                                                                               \
+    X(SUB_U32_K)                                                                                             \
+    X(SUB_U32_RU32)                                                                                          \
+    X(MUL_U32)                                                                                               \
+    X(MUL_U32_K)                                                                                             \
+    X(MUL_U32_RU32)                                                                                          \
+    X(ADD_I64)                                                                                               \
+    X(ADD_I64_K)                                                                                             \
+    X(SUB_I64)                                                                                               \
+    X(SUB_I64_K)                                                                                             \
+    X(MUL_I64)                                                                                               \
+    X(MUL_I64_K)                                                                                             \
+    X(ADD_F32)                                                                                               \
+    X(ADD_F32_K)                                                                                             \
+    X(ADD_F32_RF32)                                                                                          \
+    X(SUB_F32)                                                                                               \
+    X(SUB_F32_K)                                                                                             \
+    X(SUB_F32_RF32)                                                                                          \
+    X(MUL_F32)                                                                                               \
+    X(MUL_F32_K)                                                                                             \
+    X(MUL_F32_RF32)                                                                                          \
+    X(DIV_F32)                                                                                               \
+    X(DIV_F32_K)                                                                                             \
+    X(DIV_F32_RF32)                                                                                          \
+    X(AND)                                                                                                   \
+    X(AND_K)                                                                                                 \
+    X(AND_RS16)                                                                                              \
+    X(AND_RU16)                                                                                              \
+    X(AND_RS32)                                                                                              \
+    X(OR)                                                                                                    \
+    X(OR_K)                                                                                                  \
+    X(OR_RS16)                                                                                               \
+    X(OR_RU16)                                                                                               \
+    X(OR_RS32)                                                                                               \
+    X(XOR)                                                                                                   \
+    X(XOR_K)                                                                                                 \
+    X(XOR_RS16)                                                                                              \
+    X(XOR_RU16)                                                                                              \
+    X(XOR_RS32)                                                                                              \
+    X(LT_I)                                                                                                  \
+    X(LT_I_K)                                                                                                \
+    X(LT_I_RS16)                                                                                             \
+    X(LT_I_RU16)                                                                                             \
+    X(LT_I_RS32)                                                                                             \
+    X(GT_I)                                                                                                  \
+    X(GT_I_K)                                                                                                \
+    X(GT_I_RS16)                                                                                             \
+    X(GT_I_RU16)                                                                                             \
+    X(GT_I_RS32)                                                                                             \
+    X(LE_I)                                                                                                  \
+    X(LE_I_K)                                                                                                \
+    X(LE_I_RS16)                                                                                             \
+    X(LE_I_RU16)                                                                                             \
+    X(LE_I_RS32)                                                                                             \
+    X(GE_I)                                                                                                  \
+    X(GE_I_K)                                                                                                \
+    X(GE_I_RS16)                                                                                             \
+    X(GE_I_RU16)                                                                                             \
+    X(GE_I_RS32)                                                                                             \
+    X(EQ_I)                                                                                                  \
+    X(EQ_I_K)                                                                                                \
+    X(EQ_I_RS16)                                                                                             \
+    X(EQ_I_RU16)                                                                                             \
+    X(EQ_I_RS32)                                                                                             \
+    X(NE_I)                                                                                                  \
+    X(NE_I_K)                                                                                                \
+    X(NE_I_RS16)                                                                                             \
+    X(NE_I_RU16)                                                                                             \
+    X(NE_I_RS32)                                                                                             \
+    X(LT_F)                                                                                                  \
+    X(LT_F_K)                                                                                                \
+    X(LT_F_RF32)                                                                                             \
+    X(GT_F)                                                                                                  \
+    X(GT_F_K)                                                                                                \
+    X(GT_F_RF32)                                                                                             \
+    X(LE_F)                                                                                                  \
+    X(LE_F_K)                                                                                                \
+    X(LE_F_RF32)                                                                                             \
+    X(GE_F)                                                                                                  \
+    X(GE_F_K)                                                                                                \
+    X(GE_F_RF32)                                                                                             \
+    X(EQ_F)                                                                                                  \
+    X(EQ_F_K)                                                                                                \
+    X(EQ_F_RF32)                                                                                             \
+    X(NE_F)                                                                                                  \
+    X(NE_F_K)                                                                                                \
+    X(NE_F_RF32)                                                                                             \
+    X(LL_ADD_I32_RS16_K)                                                                                     \
+    X(LL_ADD_I32_RS16_RS16)                                                                                  \
+    X(LL_ADD_I32_RS16_RU16)                                                                                  \
+    X(LL_ADD_I32_RS16_RS32)                                                                                  \
+    X(LL_ADD_I32_RU16_K)                                                                                     \
+    X(LL_ADD_I32_RU16_RS16)                                                                                  \
+    X(LL_ADD_I32_RU16_RU16)                                                                                  \
+    X(LL_ADD_I32_RU16_RS32)                                                                                  \
+    X(LL_ADD_I32_RS32_K)                                                                                     \
+    X(LL_ADD_I32_RS32_RS16)                                                                                  \
+    X(LL_ADD_I32_RS32_RU16)                                                                                  \
+    X(LL_ADD_I32_RS32_RS32)                                                                                  \
+    X(LL_SUB_I32_RS16_K)                                                                                     \
+    X(LL_SUB_I32_RS16_RS16)                                                                                  \
+    X(LL_SUB_I32_RS16_RU16)                                                                                  \
+    X(LL_SUB_I32_RS16_RS32)                                                                                  \
+    X(LL_SUB_I32_RU16_K)                                                                                     \
+    X(LL_SUB_I32_RU16_RS16)                                                                                  \
+    X(LL_SUB_I32_RU16_RU16)                                                                                  \
+    X(LL_SUB_I32_RU16_RS32)                                                                                  \
+    X(LL_SUB_I32_RS32_K)                                                                                     \
+    X(LL_SUB_I32_RS32_RS16)                                                                                  \
+    X(LL_SUB_I32_RS32_RU16)                                                                                  \
+    X(LL_SUB_I32_RS32_RS32)                                                                                  \
+    X(LL_MUL_I32_RS16_K)                                                                                     \
+    X(LL_MUL_I32_RS16_RS16)                                                                                  \
+    X(LL_MUL_I32_RS16_RU16)                                                                                  \
+    X(LL_MUL_I32_RS16_RS32)                                                                                  \
+    X(LL_MUL_I32_RU16_K)                                                                                     \
+    X(LL_MUL_I32_RU16_RS16)                                                                                  \
+    X(LL_MUL_I32_RU16_RU16)                                                                                  \
+    X(LL_MUL_I32_RU16_RS32)                                                                                  \
+    X(LL_MUL_I32_RS32_K)                                                                                     \
+    X(LL_MUL_I32_RS32_RS16)                                                                                  \
+    X(LL_MUL_I32_RS32_RU16)                                                                                  \
+    X(LL_MUL_I32_RS32_RS32)                                                                                  \
+    X(LL_AND_RS16_K)                                                                                         \
+    X(LL_AND_RS16_RS16)                                                                                      \
+    X(LL_AND_RS16_RU16)                                                                                      \
+    X(LL_AND_RS16_RS32)                                                                                      \
+    X(LL_AND_RU16_K)                                                                                         \
+    X(LL_AND_RU16_RS16)                                                                                      \
+    X(LL_AND_RU16_RU16)                                                                                      \
+    X(LL_AND_RU16_RS32)                                                                                      \
+    X(LL_AND_RS32_K)                                                                                         \
+    X(LL_AND_RS32_RS16)                                                                                      \
+    X(LL_AND_RS32_RU16)                                                                                      \
+    X(LL_AND_RS32_RS32)                                                                                      \
+    X(LL_OR_RS16_K)                                                                                          \
+    X(LL_OR_RS16_RS16)                                                                                       \
+    X(LL_OR_RS16_RU16)                                                                                       \
+    X(LL_OR_RS16_RS32)                                                                                       \
+    X(LL_OR_RU16_K)                                                                                          \
+    X(LL_OR_RU16_RS16)                                                                                       \
+    X(LL_OR_RU16_RU16)                                                                                       \
+    X(LL_OR_RU16_RS32)                                                                                       \
+    X(LL_OR_RS32_K)                                                                                          \
+    X(LL_OR_RS32_RS16)                                                                                       \
+    X(LL_OR_RS32_RU16)                                                                                       \
+    X(LL_OR_RS32_RS32)                                                                                       \
+    X(LL_XOR_RS16_K)                                                                                         \
+    X(LL_XOR_RS16_RS16)                                                                                      \
+    X(LL_XOR_RS16_RU16)                                                                                      \
+    X(LL_XOR_RS16_RS32)                                                                                      \
+    X(LL_XOR_RU16_K)                                                                                         \
+    X(LL_XOR_RU16_RS16)                                                                                      \
+    X(LL_XOR_RU16_RU16)                                                                                      \
+    X(LL_XOR_RU16_RS32)                                                                                      \
+    X(LL_XOR_RS32_K)                                                                                         \
+    X(LL_XOR_RS32_RS16)                                                                                      \
+    X(LL_XOR_RS32_RU16)                                                                                      \
+    X(LL_XOR_RS32_RS32)                                                                                      \
+    X(LL_LT_I_RS16_K)                                                                                        \
+    X(LL_LT_I_RS16_RS16)                                                                                     \
+    X(LL_LT_I_RS16_RU16)                                                                                     \
+    X(LL_LT_I_RS16_RS32)                                                                                     \
+    X(LL_LT_I_RU16_K)                                                                                        \
+    X(LL_LT_I_RU16_RS16)                                                                                     \
+    X(LL_LT_I_RU16_RU16)                                                                                     \
+    X(LL_LT_I_RU16_RS32)                                                                                     \
+    X(LL_LT_I_RS32_K)                                                                                        \
+    X(LL_LT_I_RS32_RS16)                                                                                     \
+    X(LL_LT_I_RS32_RU16)                                                                                     \
+    X(LL_LT_I_RS32_RS32)                                                                                     \
+    X(LL_GT_I_RS16_K)                                                                                        \
+    X(LL_GT_I_RS16_RS16)                                                                                     \
+    X(LL_GT_I_RS16_RU16)                                                                                     \
+    X(LL_GT_I_RS16_RS32)                                                                                     \
+    X(LL_GT_I_RU16_K)                                                                                        \
+    X(LL_GT_I_RU16_RS16)                                                                                     \
+    X(LL_GT_I_RU16_RU16)                                                                                     \
+    X(LL_GT_I_RU16_RS32)                                                                                     \
+    X(LL_GT_I_RS32_K)                                                                                        \
+    X(LL_GT_I_RS32_RS16)                                                                                     \
+    X(LL_GT_I_RS32_RU16)                                                                                     \
+    X(LL_GT_I_RS32_RS32)                                                                                     \
+    X(LL_LE_I_RS16_K)                                                                                        \
+    X(LL_LE_I_RS16_RS16)                                                                                     \
+    X(LL_LE_I_RS16_RU16)                                                                                     \
+    X(LL_LE_I_RS16_RS32)                                                                                     \
+    X(LL_LE_I_RU16_K)                                                                                        \
+    X(LL_LE_I_RU16_RS16)                                                                                     \
+    X(LL_LE_I_RU16_RU16)                                                                                     \
+    X(LL_LE_I_RU16_RS32)                                                                                     \
+    X(LL_LE_I_RS32_K)                                                                                        \
+    X(LL_LE_I_RS32_RS16)                                                                                     \
+    X(LL_LE_I_RS32_RU16)                                                                                     \
+    X(LL_LE_I_RS32_RS32)                                                                                     \
+    X(LL_GE_I_RS16_K)                                                                                        \
+    X(LL_GE_I_RS16_RS16)                                                                                     \
+    X(LL_GE_I_RS16_RU16)                                                                                     \
+    X(LL_GE_I_RS16_RS32)                                                                                     \
+    X(LL_GE_I_RU16_K)                                                                                        \
+    X(LL_GE_I_RU16_RS16)                                                                                     \
+    X(LL_GE_I_RU16_RU16)                                                                                     \
+    X(LL_GE_I_RU16_RS32)                                                                                     \
+    X(LL_GE_I_RS32_K)                                                                                        \
+    X(LL_GE_I_RS32_RS16)                                                                                     \
+    X(LL_GE_I_RS32_RU16)                                                                                     \
+    X(LL_GE_I_RS32_RS32)                                                                                     \
+    X(LL_EQ_I_RS16_K)                                                                                        \
+    X(LL_EQ_I_RS16_RS16)                                                                                     \
+    X(LL_EQ_I_RS16_RU16)                                                                                     \
+    X(LL_EQ_I_RS16_RS32)                                                                                     \
+    X(LL_EQ_I_RU16_K)                                                                                        \
+    X(LL_EQ_I_RU16_RS16)                                                                                     \
+    X(LL_EQ_I_RU16_RU16)                                                                                     \
+    X(LL_EQ_I_RU16_RS32)                                                                                     \
+    X(LL_EQ_I_RS32_K)                                                                                        \
+    X(LL_EQ_I_RS32_RS16)                                                                                     \
+    X(LL_EQ_I_RS32_RU16)                                                                                     \
+    X(LL_EQ_I_RS32_RS32)                                                                                     \
+    X(LL_NE_I_RS16_K)                                                                                        \
+    X(LL_NE_I_RS16_RS16)                                                                                     \
+    X(LL_NE_I_RS16_RU16)                                                                                     \
+    X(LL_NE_I_RS16_RS32)                                                                                     \
+    X(LL_NE_I_RU16_K)                                                                                        \
+    X(LL_NE_I_RU16_RS16)                                                                                     \
+    X(LL_NE_I_RU16_RU16)                                                                                     \
+    X(LL_NE_I_RU16_RS32)                                                                                     \
+    X(LL_NE_I_RS32_K)                                                                                        \
+    X(LL_NE_I_RS32_RS16)                                                                                     \
+    X(LL_NE_I_RS32_RU16)                                                                                     \
+    X(LL_NE_I_RS32_RS32)                                                                                     \
+    X(LL_ADD_F32_RF32_K)                                                                                     \
+    X(LL_ADD_F32_RF32_RF32)                                                                                  \
+    X(LL_SUB_F32_RF32_K)                                                                                     \
+    X(LL_SUB_F32_RF32_RF32)                                                                                  \
+    X(LL_MUL_F32_RF32_K)                                                                                     \
+    X(LL_MUL_F32_RF32_RF32)                                                                                  \
+    X(LL_DIV_F32_RF32_K)                                                                                     \
+    X(LL_DIV_F32_RF32_RF32)                                                                                  \
+    X(LL_LT_F_RF32_K)                                                                                        \
+    X(LL_LT_F_RF32_RF32)                                                                                     \
+    X(LL_GT_F_RF32_K)                                                                                        \
+    X(LL_GT_F_RF32_RF32)                                                                                     \
+    X(LL_LE_F_RF32_K)                                                                                        \
+    X(LL_LE_F_RF32_RF32)                                                                                     \
+    X(LL_GE_F_RF32_K)                                                                                        \
+    X(LL_GE_F_RF32_RF32)                                                                                     \
+    X(LL_EQ_F_RF32_K)                                                                                        \
+    X(LL_EQ_F_RF32_RF32)                                                                                     \
+    X(LL_NE_F_RF32_K)                                                                                        \
+    X(LL_NE_F_RF32_RF32)                                                                                     \
+    X(DIV_I32_K32)                                                                                           \
+    X(DIV_U32_K32)                                                                                           \
+    X(MIRROR_OUT)                                                                                            \
+    X(MIRROR_IN)                                                                                             \
+    X(PUSH_S16_AS_F)                                                                                         \
+    X(PUSH_U16_AS_F)                                                                                         \
+    X(PUSH_S32_AS_F)                                                                                         \
+    X(PUSH_U32_AS_F)                                                                                         \
+    X(LL_DIV_I32_RS16_K)                                                                                     \
+    X(LL_DIV_I32_RU16_K)                                                                                     \
+    X(LL_DIV_I32_RS32_K)                                                                                     \
+    TAVRIN_SIM_C_OPS(X, CS16)                                                                                \
+    TAVRIN_SIM_C_OPS(X, CU16)                                                                                \
+    TAVRIN_SIM_C_OPS(X, CS32)                                                                                \
     TAVRIN_SIM_C_OPS(X, CU32)
 
-#define TAVRIN_SIM_C_OPS(X, C) \
-    X(ADD_F32_##C) X(SUB_F32_##C) X(MUL_F32_##C) X(DIV_F32_##C) X(LT_F_##C) \
-    X(GT_F_##C) X(LE_F_##C) X(GE_F_##C) X(EQ_F_##C) X(NE_F_##C)
+#define TAVRIN_SIM_C_OPS(X, C)                                                                               \
+    X(ADD_F32_##C)                                                                                           \
+    X(SUB_F32_##C) X(MUL_F32_##C) X(DIV_F32_##C) X(LT_F_##C) X(GT_F_##C) X(LE_F_##C) X(GE_F_##C) X(EQ_F_##C) \
+        X(NE_F_##C)
 
 enum Op : uint16_t {
 #define TAVRIN_ENUM(N) OP_##N,
     TAVRIN_SIM_OPS(TAVRIN_ENUM)
 #undef TAVRIN_ENUM
-    OP_COUNT
+        OP_COUNT
 };
 
-
-#define TAVRIN_SIM_LEAF_PAIRS(P) \
-    P(ADD_I32, RS16, K, Sext32(UA + UB)) \
-    P(ADD_I32, RS16, RS16, Sext32(UA + UB)) \
-    P(ADD_I32, RS16, RU16, Sext32(UA + UB)) \
-    P(ADD_I32, RS16, RS32, Sext32(UA + UB)) \
-    P(ADD_I32, RU16, K, Sext32(UA + UB)) \
-    P(ADD_I32, RU16, RS16, Sext32(UA + UB)) \
-    P(ADD_I32, RU16, RU16, Sext32(UA + UB)) \
-    P(ADD_I32, RU16, RS32, Sext32(UA + UB)) \
-    P(ADD_I32, RS32, K, Sext32(UA + UB)) \
-    P(ADD_I32, RS32, RS16, Sext32(UA + UB)) \
-    P(ADD_I32, RS32, RU16, Sext32(UA + UB)) \
-    P(ADD_I32, RS32, RS32, Sext32(UA + UB)) \
-    P(SUB_I32, RS16, K, Sext32(UA - UB)) \
-    P(SUB_I32, RS16, RS16, Sext32(UA - UB)) \
-    P(SUB_I32, RS16, RU16, Sext32(UA - UB)) \
-    P(SUB_I32, RS16, RS32, Sext32(UA - UB)) \
-    P(SUB_I32, RU16, K, Sext32(UA - UB)) \
-    P(SUB_I32, RU16, RS16, Sext32(UA - UB)) \
-    P(SUB_I32, RU16, RU16, Sext32(UA - UB)) \
-    P(SUB_I32, RU16, RS32, Sext32(UA - UB)) \
-    P(SUB_I32, RS32, K, Sext32(UA - UB)) \
-    P(SUB_I32, RS32, RS16, Sext32(UA - UB)) \
-    P(SUB_I32, RS32, RU16, Sext32(UA - UB)) \
-    P(SUB_I32, RS32, RS32, Sext32(UA - UB)) \
-    P(MUL_I32, RS16, K, Sext32(UA * UB)) \
-    P(MUL_I32, RS16, RS16, Sext32(UA * UB)) \
-    P(MUL_I32, RS16, RU16, Sext32(UA * UB)) \
-    P(MUL_I32, RS16, RS32, Sext32(UA * UB)) \
-    P(MUL_I32, RU16, K, Sext32(UA * UB)) \
-    P(MUL_I32, RU16, RS16, Sext32(UA * UB)) \
-    P(MUL_I32, RU16, RU16, Sext32(UA * UB)) \
-    P(MUL_I32, RU16, RS32, Sext32(UA * UB)) \
-    P(MUL_I32, RS32, K, Sext32(UA * UB)) \
-    P(MUL_I32, RS32, RS16, Sext32(UA * UB)) \
-    P(MUL_I32, RS32, RU16, Sext32(UA * UB)) \
-    P(MUL_I32, RS32, RS32, Sext32(UA * UB)) \
-    P(AND, RS16, K, a & b) \
-    P(AND, RS16, RS16, a & b) \
-    P(AND, RS16, RU16, a & b) \
-    P(AND, RS16, RS32, a & b) \
-    P(AND, RU16, K, a & b) \
-    P(AND, RU16, RS16, a & b) \
-    P(AND, RU16, RU16, a & b) \
-    P(AND, RU16, RS32, a & b) \
-    P(AND, RS32, K, a & b) \
-    P(AND, RS32, RS16, a & b) \
-    P(AND, RS32, RU16, a & b) \
-    P(AND, RS32, RS32, a & b) \
-    P(OR, RS16, K, a | b) \
-    P(OR, RS16, RS16, a | b) \
-    P(OR, RS16, RU16, a | b) \
-    P(OR, RS16, RS32, a | b) \
-    P(OR, RU16, K, a | b) \
-    P(OR, RU16, RS16, a | b) \
-    P(OR, RU16, RU16, a | b) \
-    P(OR, RU16, RS32, a | b) \
-    P(OR, RS32, K, a | b) \
-    P(OR, RS32, RS16, a | b) \
-    P(OR, RS32, RU16, a | b) \
-    P(OR, RS32, RS32, a | b) \
-    P(XOR, RS16, K, a ^ b) \
-    P(XOR, RS16, RS16, a ^ b) \
-    P(XOR, RS16, RU16, a ^ b) \
-    P(XOR, RS16, RS32, a ^ b) \
-    P(XOR, RU16, K, a ^ b) \
-    P(XOR, RU16, RS16, a ^ b) \
-    P(XOR, RU16, RU16, a ^ b) \
-    P(XOR, RU16, RS32, a ^ b) \
-    P(XOR, RS32, K, a ^ b) \
-    P(XOR, RS32, RS16, a ^ b) \
-    P(XOR, RS32, RU16, a ^ b) \
-    P(XOR, RS32, RS32, a ^ b) \
-    P(LT_I, RS16, K, a < b) \
-    P(LT_I, RS16, RS16, a < b) \
-    P(LT_I, RS16, RU16, a < b) \
-    P(LT_I, RS16, RS32, a < b) \
-    P(LT_I, RU16, K, a < b) \
-    P(LT_I, RU16, RS16, a < b) \
-    P(LT_I, RU16, RU16, a < b) \
-    P(LT_I, RU16, RS32, a < b) \
-    P(LT_I, RS32, K, a < b) \
-    P(LT_I, RS32, RS16, a < b) \
-    P(LT_I, RS32, RU16, a < b) \
-    P(LT_I, RS32, RS32, a < b) \
-    P(GT_I, RS16, K, a > b) \
-    P(GT_I, RS16, RS16, a > b) \
-    P(GT_I, RS16, RU16, a > b) \
-    P(GT_I, RS16, RS32, a > b) \
-    P(GT_I, RU16, K, a > b) \
-    P(GT_I, RU16, RS16, a > b) \
-    P(GT_I, RU16, RU16, a > b) \
-    P(GT_I, RU16, RS32, a > b) \
-    P(GT_I, RS32, K, a > b) \
-    P(GT_I, RS32, RS16, a > b) \
-    P(GT_I, RS32, RU16, a > b) \
-    P(GT_I, RS32, RS32, a > b) \
-    P(LE_I, RS16, K, a <= b) \
-    P(LE_I, RS16, RS16, a <= b) \
-    P(LE_I, RS16, RU16, a <= b) \
-    P(LE_I, RS16, RS32, a <= b) \
-    P(LE_I, RU16, K, a <= b) \
-    P(LE_I, RU16, RS16, a <= b) \
-    P(LE_I, RU16, RU16, a <= b) \
-    P(LE_I, RU16, RS32, a <= b) \
-    P(LE_I, RS32, K, a <= b) \
-    P(LE_I, RS32, RS16, a <= b) \
-    P(LE_I, RS32, RU16, a <= b) \
-    P(LE_I, RS32, RS32, a <= b) \
-    P(GE_I, RS16, K, a >= b) \
-    P(GE_I, RS16, RS16, a >= b) \
-    P(GE_I, RS16, RU16, a >= b) \
-    P(GE_I, RS16, RS32, a >= b) \
-    P(GE_I, RU16, K, a >= b) \
-    P(GE_I, RU16, RS16, a >= b) \
-    P(GE_I, RU16, RU16, a >= b) \
-    P(GE_I, RU16, RS32, a >= b) \
-    P(GE_I, RS32, K, a >= b) \
-    P(GE_I, RS32, RS16, a >= b) \
-    P(GE_I, RS32, RU16, a >= b) \
-    P(GE_I, RS32, RS32, a >= b) \
-    P(EQ_I, RS16, K, a == b) \
-    P(EQ_I, RS16, RS16, a == b) \
-    P(EQ_I, RS16, RU16, a == b) \
-    P(EQ_I, RS16, RS32, a == b) \
-    P(EQ_I, RU16, K, a == b) \
-    P(EQ_I, RU16, RS16, a == b) \
-    P(EQ_I, RU16, RU16, a == b) \
-    P(EQ_I, RU16, RS32, a == b) \
-    P(EQ_I, RS32, K, a == b) \
-    P(EQ_I, RS32, RS16, a == b) \
-    P(EQ_I, RS32, RU16, a == b) \
-    P(EQ_I, RS32, RS32, a == b) \
-    P(NE_I, RS16, K, a != b) \
-    P(NE_I, RS16, RS16, a != b) \
-    P(NE_I, RS16, RU16, a != b) \
-    P(NE_I, RS16, RS32, a != b) \
-    P(NE_I, RU16, K, a != b) \
-    P(NE_I, RU16, RS16, a != b) \
-    P(NE_I, RU16, RU16, a != b) \
-    P(NE_I, RU16, RS32, a != b) \
-    P(NE_I, RS32, K, a != b) \
-    P(NE_I, RS32, RS16, a != b) \
-    P(NE_I, RS32, RU16, a != b) \
-    P(NE_I, RS32, RS32, a != b) \
-    P(ADD_F32, RF32, K, FromFloat(AsFloat(a) + AsFloat(b))) \
-    P(ADD_F32, RF32, RF32, FromFloat(AsFloat(a) + AsFloat(b))) \
-    P(SUB_F32, RF32, K, FromFloat(AsFloat(a) - AsFloat(b))) \
-    P(SUB_F32, RF32, RF32, FromFloat(AsFloat(a) - AsFloat(b))) \
-    P(MUL_F32, RF32, K, FromFloat(AsFloat(a) * AsFloat(b))) \
-    P(MUL_F32, RF32, RF32, FromFloat(AsFloat(a) * AsFloat(b))) \
-    P(DIV_F32, RF32, K, FromFloat(AsFloat(a) / AsFloat(b))) \
-    P(DIV_F32, RF32, RF32, FromFloat(AsFloat(a) / AsFloat(b))) \
-    P(LT_F, RF32, K, AsFloat(a) < AsFloat(b)) \
-    P(LT_F, RF32, RF32, AsFloat(a) < AsFloat(b)) \
-    P(GT_F, RF32, K, AsFloat(a) > AsFloat(b)) \
-    P(GT_F, RF32, RF32, AsFloat(a) > AsFloat(b)) \
-    P(LE_F, RF32, K, AsFloat(a) <= AsFloat(b)) \
-    P(LE_F, RF32, RF32, AsFloat(a) <= AsFloat(b)) \
-    P(GE_F, RF32, K, AsFloat(a) >= AsFloat(b)) \
-    P(GE_F, RF32, RF32, AsFloat(a) >= AsFloat(b)) \
-    P(EQ_F, RF32, K, AsFloat(a) == AsFloat(b)) \
-    P(EQ_F, RF32, RF32, AsFloat(a) == AsFloat(b)) \
-    P(NE_F, RF32, K, AsFloat(a) != AsFloat(b)) \
-    P(NE_F, RF32, RF32, AsFloat(a) != AsFloat(b)) \
-    P(DIV_I32, RS16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
-    P(DIV_I32, RU16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
+#define TAVRIN_SIM_LEAF_PAIRS(P)                                                                             \
+    P(ADD_I32, RS16, K, Sext32(UA + UB))                                                                     \
+    P(ADD_I32, RS16, RS16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RS16, RU16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RS16, RS32, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RU16, K, Sext32(UA + UB))                                                                     \
+    P(ADD_I32, RU16, RS16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RU16, RU16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RU16, RS32, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RS32, K, Sext32(UA + UB))                                                                     \
+    P(ADD_I32, RS32, RS16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RS32, RU16, Sext32(UA + UB))                                                                  \
+    P(ADD_I32, RS32, RS32, Sext32(UA + UB))                                                                  \
+    P(SUB_I32, RS16, K, Sext32(UA - UB))                                                                     \
+    P(SUB_I32, RS16, RS16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RS16, RU16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RS16, RS32, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RU16, K, Sext32(UA - UB))                                                                     \
+    P(SUB_I32, RU16, RS16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RU16, RU16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RU16, RS32, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RS32, K, Sext32(UA - UB))                                                                     \
+    P(SUB_I32, RS32, RS16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RS32, RU16, Sext32(UA - UB))                                                                  \
+    P(SUB_I32, RS32, RS32, Sext32(UA - UB))                                                                  \
+    P(MUL_I32, RS16, K, Sext32(UA* UB))                                                                      \
+    P(MUL_I32, RS16, RS16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RS16, RU16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RS16, RS32, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RU16, K, Sext32(UA* UB))                                                                      \
+    P(MUL_I32, RU16, RS16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RU16, RU16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RU16, RS32, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RS32, K, Sext32(UA* UB))                                                                      \
+    P(MUL_I32, RS32, RS16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RS32, RU16, Sext32(UA* UB))                                                                   \
+    P(MUL_I32, RS32, RS32, Sext32(UA* UB))                                                                   \
+    P(AND, RS16, K, a& b)                                                                                    \
+    P(AND, RS16, RS16, a& b)                                                                                 \
+    P(AND, RS16, RU16, a& b)                                                                                 \
+    P(AND, RS16, RS32, a& b)                                                                                 \
+    P(AND, RU16, K, a& b)                                                                                    \
+    P(AND, RU16, RS16, a& b)                                                                                 \
+    P(AND, RU16, RU16, a& b)                                                                                 \
+    P(AND, RU16, RS32, a& b)                                                                                 \
+    P(AND, RS32, K, a& b)                                                                                    \
+    P(AND, RS32, RS16, a& b)                                                                                 \
+    P(AND, RS32, RU16, a& b)                                                                                 \
+    P(AND, RS32, RS32, a& b)                                                                                 \
+    P(OR, RS16, K, a | b)                                                                                    \
+    P(OR, RS16, RS16, a | b)                                                                                 \
+    P(OR, RS16, RU16, a | b)                                                                                 \
+    P(OR, RS16, RS32, a | b)                                                                                 \
+    P(OR, RU16, K, a | b)                                                                                    \
+    P(OR, RU16, RS16, a | b)                                                                                 \
+    P(OR, RU16, RU16, a | b)                                                                                 \
+    P(OR, RU16, RS32, a | b)                                                                                 \
+    P(OR, RS32, K, a | b)                                                                                    \
+    P(OR, RS32, RS16, a | b)                                                                                 \
+    P(OR, RS32, RU16, a | b)                                                                                 \
+    P(OR, RS32, RS32, a | b)                                                                                 \
+    P(XOR, RS16, K, a ^ b)                                                                                   \
+    P(XOR, RS16, RS16, a ^ b)                                                                                \
+    P(XOR, RS16, RU16, a ^ b)                                                                                \
+    P(XOR, RS16, RS32, a ^ b)                                                                                \
+    P(XOR, RU16, K, a ^ b)                                                                                   \
+    P(XOR, RU16, RS16, a ^ b)                                                                                \
+    P(XOR, RU16, RU16, a ^ b)                                                                                \
+    P(XOR, RU16, RS32, a ^ b)                                                                                \
+    P(XOR, RS32, K, a ^ b)                                                                                   \
+    P(XOR, RS32, RS16, a ^ b)                                                                                \
+    P(XOR, RS32, RU16, a ^ b)                                                                                \
+    P(XOR, RS32, RS32, a ^ b)                                                                                \
+    P(LT_I, RS16, K, a < b)                                                                                  \
+    P(LT_I, RS16, RS16, a < b)                                                                               \
+    P(LT_I, RS16, RU16, a < b)                                                                               \
+    P(LT_I, RS16, RS32, a < b)                                                                               \
+    P(LT_I, RU16, K, a < b)                                                                                  \
+    P(LT_I, RU16, RS16, a < b)                                                                               \
+    P(LT_I, RU16, RU16, a < b)                                                                               \
+    P(LT_I, RU16, RS32, a < b)                                                                               \
+    P(LT_I, RS32, K, a < b)                                                                                  \
+    P(LT_I, RS32, RS16, a < b)                                                                               \
+    P(LT_I, RS32, RU16, a < b)                                                                               \
+    P(LT_I, RS32, RS32, a < b)                                                                               \
+    P(GT_I, RS16, K, a > b)                                                                                  \
+    P(GT_I, RS16, RS16, a > b)                                                                               \
+    P(GT_I, RS16, RU16, a > b)                                                                               \
+    P(GT_I, RS16, RS32, a > b)                                                                               \
+    P(GT_I, RU16, K, a > b)                                                                                  \
+    P(GT_I, RU16, RS16, a > b)                                                                               \
+    P(GT_I, RU16, RU16, a > b)                                                                               \
+    P(GT_I, RU16, RS32, a > b)                                                                               \
+    P(GT_I, RS32, K, a > b)                                                                                  \
+    P(GT_I, RS32, RS16, a > b)                                                                               \
+    P(GT_I, RS32, RU16, a > b)                                                                               \
+    P(GT_I, RS32, RS32, a > b)                                                                               \
+    P(LE_I, RS16, K, a <= b)                                                                                 \
+    P(LE_I, RS16, RS16, a <= b)                                                                              \
+    P(LE_I, RS16, RU16, a <= b)                                                                              \
+    P(LE_I, RS16, RS32, a <= b)                                                                              \
+    P(LE_I, RU16, K, a <= b)                                                                                 \
+    P(LE_I, RU16, RS16, a <= b)                                                                              \
+    P(LE_I, RU16, RU16, a <= b)                                                                              \
+    P(LE_I, RU16, RS32, a <= b)                                                                              \
+    P(LE_I, RS32, K, a <= b)                                                                                 \
+    P(LE_I, RS32, RS16, a <= b)                                                                              \
+    P(LE_I, RS32, RU16, a <= b)                                                                              \
+    P(LE_I, RS32, RS32, a <= b)                                                                              \
+    P(GE_I, RS16, K, a >= b)                                                                                 \
+    P(GE_I, RS16, RS16, a >= b)                                                                              \
+    P(GE_I, RS16, RU16, a >= b)                                                                              \
+    P(GE_I, RS16, RS32, a >= b)                                                                              \
+    P(GE_I, RU16, K, a >= b)                                                                                 \
+    P(GE_I, RU16, RS16, a >= b)                                                                              \
+    P(GE_I, RU16, RU16, a >= b)                                                                              \
+    P(GE_I, RU16, RS32, a >= b)                                                                              \
+    P(GE_I, RS32, K, a >= b)                                                                                 \
+    P(GE_I, RS32, RS16, a >= b)                                                                              \
+    P(GE_I, RS32, RU16, a >= b)                                                                              \
+    P(GE_I, RS32, RS32, a >= b)                                                                              \
+    P(EQ_I, RS16, K, a == b)                                                                                 \
+    P(EQ_I, RS16, RS16, a == b)                                                                              \
+    P(EQ_I, RS16, RU16, a == b)                                                                              \
+    P(EQ_I, RS16, RS32, a == b)                                                                              \
+    P(EQ_I, RU16, K, a == b)                                                                                 \
+    P(EQ_I, RU16, RS16, a == b)                                                                              \
+    P(EQ_I, RU16, RU16, a == b)                                                                              \
+    P(EQ_I, RU16, RS32, a == b)                                                                              \
+    P(EQ_I, RS32, K, a == b)                                                                                 \
+    P(EQ_I, RS32, RS16, a == b)                                                                              \
+    P(EQ_I, RS32, RU16, a == b)                                                                              \
+    P(EQ_I, RS32, RS32, a == b)                                                                              \
+    P(NE_I, RS16, K, a != b)                                                                                 \
+    P(NE_I, RS16, RS16, a != b)                                                                              \
+    P(NE_I, RS16, RU16, a != b)                                                                              \
+    P(NE_I, RS16, RS32, a != b)                                                                              \
+    P(NE_I, RU16, K, a != b)                                                                                 \
+    P(NE_I, RU16, RS16, a != b)                                                                              \
+    P(NE_I, RU16, RU16, a != b)                                                                              \
+    P(NE_I, RU16, RS32, a != b)                                                                              \
+    P(NE_I, RS32, K, a != b)                                                                                 \
+    P(NE_I, RS32, RS16, a != b)                                                                              \
+    P(NE_I, RS32, RU16, a != b)                                                                              \
+    P(NE_I, RS32, RS32, a != b)                                                                              \
+    P(ADD_F32, RF32, K, FromFloat(AsFloat(a) + AsFloat(b)))                                                  \
+    P(ADD_F32, RF32, RF32, FromFloat(AsFloat(a) + AsFloat(b)))                                               \
+    P(SUB_F32, RF32, K, FromFloat(AsFloat(a) - AsFloat(b)))                                                  \
+    P(SUB_F32, RF32, RF32, FromFloat(AsFloat(a) - AsFloat(b)))                                               \
+    P(MUL_F32, RF32, K, FromFloat(AsFloat(a) * AsFloat(b)))                                                  \
+    P(MUL_F32, RF32, RF32, FromFloat(AsFloat(a) * AsFloat(b)))                                               \
+    P(DIV_F32, RF32, K, FromFloat(AsFloat(a) / AsFloat(b)))                                                  \
+    P(DIV_F32, RF32, RF32, FromFloat(AsFloat(a) / AsFloat(b)))                                               \
+    P(LT_F, RF32, K, AsFloat(a) < AsFloat(b))                                                                \
+    P(LT_F, RF32, RF32, AsFloat(a) < AsFloat(b))                                                             \
+    P(GT_F, RF32, K, AsFloat(a) > AsFloat(b))                                                                \
+    P(GT_F, RF32, RF32, AsFloat(a) > AsFloat(b))                                                             \
+    P(LE_F, RF32, K, AsFloat(a) <= AsFloat(b))                                                               \
+    P(LE_F, RF32, RF32, AsFloat(a) <= AsFloat(b))                                                            \
+    P(GE_F, RF32, K, AsFloat(a) >= AsFloat(b))                                                               \
+    P(GE_F, RF32, RF32, AsFloat(a) >= AsFloat(b))                                                            \
+    P(EQ_F, RF32, K, AsFloat(a) == AsFloat(b))                                                               \
+    P(EQ_F, RF32, RF32, AsFloat(a) == AsFloat(b))                                                            \
+    P(NE_F, RF32, K, AsFloat(a) != AsFloat(b))                                                               \
+    P(NE_F, RF32, RF32, AsFloat(a) != AsFloat(b))                                                            \
+    P(DIV_I32, RS16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b))                                   \
+    P(DIV_I32, RU16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b))                                   \
     P(DIV_I32, RS32, K, static_cast<int32_t>(a) / static_cast<int32_t>(b))
 
-#define TAVRIN_SIM_BINARIES(B) \
-    B(ADD_I32, Sext32(UA + UB)) \
-    B(SUB_I32, Sext32(UA - UB)) \
-    B(MUL_I32, Sext32(UA * UB)) \
-    B(ADD_U32, Zext32(UA + UB)) \
-    B(SUB_U32, Zext32(UA - UB)) \
-    B(MUL_U32, Zext32(UA * UB)) \
-    B(ADD_I64, static_cast<int64_t>(UA + UB)) \
-    B(SUB_I64, static_cast<int64_t>(UA - UB)) \
-    B(MUL_I64, static_cast<int64_t>(UA * UB)) \
-    B(ADD_F32, FromFloat(AsFloat(a) + AsFloat(b))) \
-    B(SUB_F32, FromFloat(AsFloat(a) - AsFloat(b))) \
-    B(MUL_F32, FromFloat(AsFloat(a) * AsFloat(b))) \
-    B(DIV_F32, FromFloat(AsFloat(a) / AsFloat(b))) \
-    B(AND, a & b) \
-    B(OR, a | b) \
-    B(XOR, a ^ b) \
-    B(LT_I, a < b) \
-    B(GT_I, a > b) \
-    B(LE_I, a <= b) \
-    B(GE_I, a >= b) \
-    B(EQ_I, a == b) \
-    B(NE_I, a != b) \
-    B(LT_F, AsFloat(a) < AsFloat(b)) \
-    B(GT_F, AsFloat(a) > AsFloat(b)) \
-    B(LE_F, AsFloat(a) <= AsFloat(b)) \
-    B(GE_F, AsFloat(a) >= AsFloat(b)) \
-    B(EQ_F, AsFloat(a) == AsFloat(b)) \
+#define TAVRIN_SIM_BINARIES(B)                                                                               \
+    B(ADD_I32, Sext32(UA + UB))                                                                              \
+    B(SUB_I32, Sext32(UA - UB))                                                                              \
+    B(MUL_I32, Sext32(UA* UB))                                                                               \
+    B(ADD_U32, Zext32(UA + UB))                                                                              \
+    B(SUB_U32, Zext32(UA - UB))                                                                              \
+    B(MUL_U32, Zext32(UA* UB))                                                                               \
+    B(ADD_I64, static_cast<int64_t>(UA + UB))                                                                \
+    B(SUB_I64, static_cast<int64_t>(UA - UB))                                                                \
+    B(MUL_I64, static_cast<int64_t>(UA * UB))                                                                \
+    B(ADD_F32, FromFloat(AsFloat(a) + AsFloat(b)))                                                           \
+    B(SUB_F32, FromFloat(AsFloat(a) - AsFloat(b)))                                                           \
+    B(MUL_F32, FromFloat(AsFloat(a) * AsFloat(b)))                                                           \
+    B(DIV_F32, FromFloat(AsFloat(a) / AsFloat(b)))                                                           \
+    B(AND, a& b)                                                                                             \
+    B(OR, a | b)                                                                                             \
+    B(XOR, a ^ b)                                                                                            \
+    B(LT_I, a < b)                                                                                           \
+    B(GT_I, a > b)                                                                                           \
+    B(LE_I, a <= b)                                                                                          \
+    B(GE_I, a >= b)                                                                                          \
+    B(EQ_I, a == b)                                                                                          \
+    B(NE_I, a != b)                                                                                          \
+    B(LT_F, AsFloat(a) < AsFloat(b))                                                                         \
+    B(GT_F, AsFloat(a) > AsFloat(b))                                                                         \
+    B(LE_F, AsFloat(a) <= AsFloat(b))                                                                        \
+    B(GE_F, AsFloat(a) >= AsFloat(b))                                                                        \
+    B(EQ_F, AsFloat(a) == AsFloat(b))                                                                        \
     B(NE_F, AsFloat(a) != AsFloat(b))
 
-#define TAVRIN_SIM_FUSED_R(F) \
-    F(ADD_I32, RS16, Sext32(UA + UB)) \
-    F(ADD_I32, RU16, Sext32(UA + UB)) \
-    F(ADD_I32, RS32, Sext32(UA + UB)) \
-    F(SUB_I32, RS16, Sext32(UA - UB)) \
-    F(SUB_I32, RU16, Sext32(UA - UB)) \
-    F(SUB_I32, RS32, Sext32(UA - UB)) \
-    F(MUL_I32, RS16, Sext32(UA * UB)) \
-    F(MUL_I32, RU16, Sext32(UA * UB)) \
-    F(MUL_I32, RS32, Sext32(UA * UB)) \
-    F(ADD_U32, RU32, Zext32(UA + UB)) \
-    F(SUB_U32, RU32, Zext32(UA - UB)) \
-    F(MUL_U32, RU32, Zext32(UA * UB)) \
-    F(ADD_F32, RF32, FromFloat(AsFloat(a) + AsFloat(b))) \
-    F(SUB_F32, RF32, FromFloat(AsFloat(a) - AsFloat(b))) \
-    F(MUL_F32, RF32, FromFloat(AsFloat(a) * AsFloat(b))) \
-    F(DIV_F32, RF32, FromFloat(AsFloat(a) / AsFloat(b))) \
-    F(AND, RS16, a & b) \
-    F(AND, RU16, a & b) \
-    F(AND, RS32, a & b) \
-    F(OR, RS16, a | b) \
-    F(OR, RU16, a | b) \
-    F(OR, RS32, a | b) \
-    F(XOR, RS16, a ^ b) \
-    F(XOR, RU16, a ^ b) \
-    F(XOR, RS32, a ^ b) \
-    F(LT_I, RS16, a < b) \
-    F(LT_I, RU16, a < b) \
-    F(LT_I, RS32, a < b) \
-    F(GT_I, RS16, a > b) \
-    F(GT_I, RU16, a > b) \
-    F(GT_I, RS32, a > b) \
-    F(LE_I, RS16, a <= b) \
-    F(LE_I, RU16, a <= b) \
-    F(LE_I, RS32, a <= b) \
-    F(GE_I, RS16, a >= b) \
-    F(GE_I, RU16, a >= b) \
-    F(GE_I, RS32, a >= b) \
-    F(EQ_I, RS16, a == b) \
-    F(EQ_I, RU16, a == b) \
-    F(EQ_I, RS32, a == b) \
-    F(NE_I, RS16, a != b) \
-    F(NE_I, RU16, a != b) \
-    F(NE_I, RS32, a != b) \
-    F(LT_F, RF32, AsFloat(a) < AsFloat(b)) \
-    F(GT_F, RF32, AsFloat(a) > AsFloat(b)) \
-    F(LE_F, RF32, AsFloat(a) <= AsFloat(b)) \
-    F(GE_F, RF32, AsFloat(a) >= AsFloat(b)) \
-    F(EQ_F, RF32, AsFloat(a) == AsFloat(b)) \
-    F(NE_F, RF32, AsFloat(a) != AsFloat(b)) \
-    TAVRIN_SIM_FUSED_C(F, CS16) \
-    TAVRIN_SIM_FUSED_C(F, CU16) \
-    TAVRIN_SIM_FUSED_C(F, CS32) \
+#define TAVRIN_SIM_FUSED_R(F)                                                                                \
+    F(ADD_I32, RS16, Sext32(UA + UB))                                                                        \
+    F(ADD_I32, RU16, Sext32(UA + UB))                                                                        \
+    F(ADD_I32, RS32, Sext32(UA + UB))                                                                        \
+    F(SUB_I32, RS16, Sext32(UA - UB))                                                                        \
+    F(SUB_I32, RU16, Sext32(UA - UB))                                                                        \
+    F(SUB_I32, RS32, Sext32(UA - UB))                                                                        \
+    F(MUL_I32, RS16, Sext32(UA* UB))                                                                         \
+    F(MUL_I32, RU16, Sext32(UA* UB))                                                                         \
+    F(MUL_I32, RS32, Sext32(UA* UB))                                                                         \
+    F(ADD_U32, RU32, Zext32(UA + UB))                                                                        \
+    F(SUB_U32, RU32, Zext32(UA - UB))                                                                        \
+    F(MUL_U32, RU32, Zext32(UA* UB))                                                                         \
+    F(ADD_F32, RF32, FromFloat(AsFloat(a) + AsFloat(b)))                                                     \
+    F(SUB_F32, RF32, FromFloat(AsFloat(a) - AsFloat(b)))                                                     \
+    F(MUL_F32, RF32, FromFloat(AsFloat(a) * AsFloat(b)))                                                     \
+    F(DIV_F32, RF32, FromFloat(AsFloat(a) / AsFloat(b)))                                                     \
+    F(AND, RS16, a& b)                                                                                       \
+    F(AND, RU16, a& b)                                                                                       \
+    F(AND, RS32, a& b)                                                                                       \
+    F(OR, RS16, a | b)                                                                                       \
+    F(OR, RU16, a | b)                                                                                       \
+    F(OR, RS32, a | b)                                                                                       \
+    F(XOR, RS16, a ^ b)                                                                                      \
+    F(XOR, RU16, a ^ b)                                                                                      \
+    F(XOR, RS32, a ^ b)                                                                                      \
+    F(LT_I, RS16, a < b)                                                                                     \
+    F(LT_I, RU16, a < b)                                                                                     \
+    F(LT_I, RS32, a < b)                                                                                     \
+    F(GT_I, RS16, a > b)                                                                                     \
+    F(GT_I, RU16, a > b)                                                                                     \
+    F(GT_I, RS32, a > b)                                                                                     \
+    F(LE_I, RS16, a <= b)                                                                                    \
+    F(LE_I, RU16, a <= b)                                                                                    \
+    F(LE_I, RS32, a <= b)                                                                                    \
+    F(GE_I, RS16, a >= b)                                                                                    \
+    F(GE_I, RU16, a >= b)                                                                                    \
+    F(GE_I, RS32, a >= b)                                                                                    \
+    F(EQ_I, RS16, a == b)                                                                                    \
+    F(EQ_I, RU16, a == b)                                                                                    \
+    F(EQ_I, RS32, a == b)                                                                                    \
+    F(NE_I, RS16, a != b)                                                                                    \
+    F(NE_I, RU16, a != b)                                                                                    \
+    F(NE_I, RS32, a != b)                                                                                    \
+    F(LT_F, RF32, AsFloat(a) < AsFloat(b))                                                                   \
+    F(GT_F, RF32, AsFloat(a) > AsFloat(b))                                                                   \
+    F(LE_F, RF32, AsFloat(a) <= AsFloat(b))                                                                  \
+    F(GE_F, RF32, AsFloat(a) >= AsFloat(b))                                                                  \
+    F(EQ_F, RF32, AsFloat(a) == AsFloat(b))                                                                  \
+    F(NE_F, RF32, AsFloat(a) != AsFloat(b))                                                                  \
+    TAVRIN_SIM_FUSED_C(F, CS16)                                                                              \
+    TAVRIN_SIM_FUSED_C(F, CU16)                                                                              \
+    TAVRIN_SIM_FUSED_C(F, CS32)                                                                              \
     TAVRIN_SIM_FUSED_C(F, CU32)
 
 // Float ops whose right operand is an integer register converted to float.
-#define TAVRIN_SIM_FUSED_C(F, C) \
-    F(ADD_F32, C, FromFloat(AsFloat(a) + AsFloat(b))) \
-    F(SUB_F32, C, FromFloat(AsFloat(a) - AsFloat(b))) \
-    F(MUL_F32, C, FromFloat(AsFloat(a) * AsFloat(b))) \
-    F(DIV_F32, C, FromFloat(AsFloat(a) / AsFloat(b))) \
-    F(LT_F, C, AsFloat(a) < AsFloat(b)) \
-    F(GT_F, C, AsFloat(a) > AsFloat(b)) \
-    F(LE_F, C, AsFloat(a) <= AsFloat(b)) \
-    F(GE_F, C, AsFloat(a) >= AsFloat(b)) \
-    F(EQ_F, C, AsFloat(a) == AsFloat(b)) \
+#define TAVRIN_SIM_FUSED_C(F, C)                                                                             \
+    F(ADD_F32, C, FromFloat(AsFloat(a) + AsFloat(b)))                                                        \
+    F(SUB_F32, C, FromFloat(AsFloat(a) - AsFloat(b)))                                                        \
+    F(MUL_F32, C, FromFloat(AsFloat(a) * AsFloat(b)))                                                        \
+    F(DIV_F32, C, FromFloat(AsFloat(a) / AsFloat(b)))                                                        \
+    F(LT_F, C, AsFloat(a) < AsFloat(b))                                                                      \
+    F(GT_F, C, AsFloat(a) > AsFloat(b))                                                                      \
+    F(LE_F, C, AsFloat(a) <= AsFloat(b))                                                                     \
+    F(GE_F, C, AsFloat(a) >= AsFloat(b))                                                                     \
+    F(EQ_F, C, AsFloat(a) == AsFloat(b))                                                                     \
     F(NE_F, C, AsFloat(a) != AsFloat(b))
 
 // The ops above with the statement's store merged in: the result goes to
 // the 16-bit or 32-bit register at w instead of the stack.
-#define TAVRIN_ST_BIN(N, EXPR) \
-    TAVRIN_ST_ENTRY(N##_ST16) TAVRIN_ST_ENTRY(N##_ST32) TAVRIN_ST_ENTRY(N##_K_ST16) TAVRIN_ST_ENTRY(N##_K_ST32)
+#define TAVRIN_ST_BIN(N, EXPR)                                                                               \
+    TAVRIN_ST_ENTRY(N##_ST16)                                                                                \
+    TAVRIN_ST_ENTRY(N##_ST32) TAVRIN_ST_ENTRY(N##_K_ST16) TAVRIN_ST_ENTRY(N##_K_ST32)
 #define TAVRIN_ST_R(N, R, EXPR) TAVRIN_ST_ENTRY(N##_##R##_ST16) TAVRIN_ST_ENTRY(N##_##R##_ST32)
-#define TAVRIN_ST_LL(N, L, R, EXPR) \
+#define TAVRIN_ST_LL(N, L, R, EXPR)                                                                          \
     TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST16) TAVRIN_ST_ENTRY(LL_##N##_##L##_##R##_ST32)
-#define TAVRIN_SIM_STORE_OPS \
+#define TAVRIN_SIM_STORE_OPS                                                                                 \
     TAVRIN_SIM_BINARIES(TAVRIN_ST_BIN) TAVRIN_SIM_FUSED_R(TAVRIN_ST_R) TAVRIN_SIM_LEAF_PAIRS(TAVRIN_ST_LL)
 
 enum StoreOp : uint16_t {
@@ -635,7 +636,7 @@ enum StoreOp : uint16_t {
 #define TAVRIN_ST_ENTRY(N) OP_##N,
     TAVRIN_SIM_STORE_OPS
 #undef TAVRIN_ST_ENTRY
-    OP_ALL_COUNT
+        OP_ALL_COUNT
 };
 
 // By op: its variant storing 16 bits, and 32 bits; kNoStore where none.
@@ -646,16 +647,15 @@ struct StoreFusedOps {
 constexpr StoreFusedOps MakeStoreFusedOps()
 {
     StoreFusedOps t{};
-    for (int i = 0; i < OP_COUNT; ++i)
-        t.a[i][0] = t.a[i][1] = kNoStore;
-#define TAVRIN_MAP_BIN(N, EXPR)                                   \
-    t.a[OP_##N][0] = OP_##N##_ST16, t.a[OP_##N][1] = OP_##N##_ST32; \
+    for (int i = 0; i < OP_COUNT; ++i) t.a[i][0] = t.a[i][1] = kNoStore;
+#define TAVRIN_MAP_BIN(N, EXPR)                                                                              \
+    t.a[OP_##N][0] = OP_##N##_ST16, t.a[OP_##N][1] = OP_##N##_ST32;                                          \
     t.a[OP_##N##_K][0] = OP_##N##_K_ST16, t.a[OP_##N##_K][1] = OP_##N##_K_ST32;
-#define TAVRIN_MAP_R(N, R, EXPR) \
+#define TAVRIN_MAP_R(N, R, EXPR)                                                                             \
     t.a[OP_##N##_##R][0] = OP_##N##_##R##_ST16, t.a[OP_##N##_##R][1] = OP_##N##_##R##_ST32;
-#define TAVRIN_MAP_LL(N, L, R, EXPR)                                          \
-    t.a[OP_LL_##N##_##L##_##R][0] = OP_LL_##N##_##L##_##R##_ST16,             \
-                       t.a[OP_LL_##N##_##L##_##R][1] = OP_LL_##N##_##L##_##R##_ST32;
+#define TAVRIN_MAP_LL(N, L, R, EXPR)                                                                         \
+    t.a[OP_LL_##N##_##L##_##R][0] = OP_LL_##N##_##L##_##R##_ST16,                                            \
+    t.a[OP_LL_##N##_##L##_##R][1] = OP_LL_##N##_##L##_##R##_ST32;
     TAVRIN_SIM_BINARIES(TAVRIN_MAP_BIN)
     TAVRIN_SIM_FUSED_R(TAVRIN_MAP_R)
     TAVRIN_SIM_LEAF_PAIRS(TAVRIN_MAP_LL)
@@ -715,8 +715,8 @@ constexpr uint16_t kNoOp = 0xFFFF;
 
 struct FusedOps {
     uint16_t aK[OP_COUNT];
-    uint16_t aR[OP_COUNT][5];  // by register type
-    uint16_t aC[OP_COUNT][4];  // by the converted register's type (S16 U16 S32 U32)
+    uint16_t aR[OP_COUNT][5];      // by register type
+    uint16_t aC[OP_COUNT][4];      // by the converted register's type (S16 U16 S32 U32)
     uint16_t aLL[OP_COUNT][5][6];  // by the left register and the right (5: constant)
 };
 
@@ -725,12 +725,10 @@ constexpr FusedOps MakeFusedOps()
     FusedOps t{};
     for (int i = 0; i < OP_COUNT; ++i) {
         t.aK[i] = kNoOp;
-        for (int r = 0; r < 4; ++r)
-            t.aC[i][r] = kNoOp;
+        for (int r = 0; r < 4; ++r) t.aC[i][r] = kNoOp;
         for (int r = 0; r < 5; ++r) {
             t.aR[i][r] = kNoOp;
-            for (int k = 0; k < 6; ++k)
-                t.aLL[i][r][k] = kNoOp;
+            for (int k = 0; k < 6; ++k) t.aLL[i][r][k] = kNoOp;
         }
     }
     t.aK[OP_ADD_I32] = OP_ADD_I32_K;
@@ -977,15 +975,14 @@ constexpr FusedOps MakeFusedOps()
     const uint16_t kFloatOps[10] = {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32, OP_LT_F,
                                     OP_GT_F,    OP_LE_F,    OP_GE_F,    OP_EQ_F,    OP_NE_F};
     const uint16_t kConverted[4][10] = {
-#define TAVRIN_C_ROW(C)                                                                          \
-    {OP_ADD_F32_##C, OP_SUB_F32_##C, OP_MUL_F32_##C, OP_DIV_F32_##C, OP_LT_F_##C, OP_GT_F_##C, \
-     OP_LE_F_##C,    OP_GE_F_##C,    OP_EQ_F_##C,    OP_NE_F_##C},
+#define TAVRIN_C_ROW(C)                                                                                      \
+    {OP_ADD_F32_##C, OP_SUB_F32_##C, OP_MUL_F32_##C, OP_DIV_F32_##C, OP_LT_F_##C,                            \
+     OP_GT_F_##C,    OP_LE_F_##C,    OP_GE_F_##C,    OP_EQ_F_##C,    OP_NE_F_##C},
         TAVRIN_C_ROW(CS16) TAVRIN_C_ROW(CU16) TAVRIN_C_ROW(CS32) TAVRIN_C_ROW(CU32)
 #undef TAVRIN_C_ROW
     };
     for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 10; ++i)
-            t.aC[kFloatOps[i]][r] = kConverted[r][i];
+        for (int i = 0; i < 10; ++i) t.aC[kFloatOps[i]][r] = kConverted[r][i];
     // Only for a constant that is neither 0 nor -1.
     t.aLL[OP_DIV_I32][0][5] = OP_LL_DIV_I32_RS16_K;
     t.aLL[OP_DIV_I32][1][5] = OP_LL_DIV_I32_RU16_K;
@@ -997,7 +994,6 @@ constexpr FusedOps MakeFusedOps()
 }
 
 constexpr FusedOps kFused = MakeFusedOps();
-
 
 }  // namespace
 
@@ -1035,9 +1031,7 @@ static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
         else
             *pValue = a;  // to long long: the value as it is
         return true;
-    case XOP_BITNOT:
-        *pValue = node.type == VT_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a;
-        return true;
+    case XOP_BITNOT: *pValue = node.type == VT_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
     case XOP_LOGNOT: *pValue = !truth(a); return true;
     default: break;
     }
@@ -1089,10 +1083,7 @@ static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
 // Turns the schedule into the simulator's code.
 class CSimCompiler {
 public:
-    CSimCompiler(CSimulator& sim, const CProgramSchedule& schedule)
-        : m_sim(sim), m_schedule(schedule)
-    {
-    }
+    CSimCompiler(CSimulator& sim, const CProgramSchedule& schedule) : m_sim(sim), m_schedule(schedule) {}
 
     void Compile()
     {
@@ -1121,16 +1112,14 @@ public:
         Emit(OP_RET);
 
         m_sim.m_nPassPc = Pc();
-        for (ProgramItem item : m_schedule.m_listGlobal)
-            CompilePlacedCondition(item);
+        for (ProgramItem item : m_schedule.m_listGlobal) CompilePlacedCondition(item);
         Emit(OP_CHG);
         if (!m_schedule.m_listCases.empty()) {
             // The case table follows the switch: 128 entries in k of JMP slots.
             const uint32_t switchPc = Pc();
             Emit(OP_SWITCH);
             const uint32_t tablePc = Pc();
-            for (int i = 0; i < 128; ++i)
-                Emit(OP_JMP, kNone);
+            for (int i = 0; i < 128; ++i) Emit(OP_JMP, kNone);
             std::vector<uint32_t> breaks;
             for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
                 const uint8_t id = GetRecordId(*entry.pProcedure);
@@ -1138,8 +1127,7 @@ public:
                     code[tablePc + id].a = Pc();
                 Mark(id, false, -1);
                 Emit(entry.bOnlyOnChange ? OP_CALL_IF_CHG : OP_CALL, m_bodyPc[id]);
-                for (ProgramItem condition : entry.listConditions)
-                    CompilePlacedCondition(condition);
+                for (ProgramItem condition : entry.listConditions) CompilePlacedCondition(condition);
                 breaks.push_back(Pc());
                 Emit(OP_JMP);
             }
@@ -1150,8 +1138,7 @@ public:
                 if (code[tablePc + static_cast<uint32_t>(i)].a == kNone)
                     code[tablePc + static_cast<uint32_t>(i)].a = after;
             }
-            for (uint32_t pc : breaks)
-                code[pc].a = after;
+            for (uint32_t pc : breaks) code[pc].a = after;
         }
         for (ProgramItem item : m_schedule.m_listAlways) {
             Mark(GetRecordId(*item), false, -1);
@@ -1161,8 +1148,7 @@ public:
 
         // Calls were emitted before every body had its pc only for bodies
         // that follow; patch them now.
-        for (const auto& patch : m_callPatches)
-            code[patch.first].a = m_bodyPc[patch.second];
+        for (const auto& patch : m_callPatches) code[patch.first].a = m_bodyPc[patch.second];
         for (const auto& patch : m_condPatches) {
             CSimulator::Instr& in = code[patch.nPc];
             in.a = patch.nTrue >= 0 ? m_bodyPc[patch.nTrue] : kNone;
@@ -1172,8 +1158,7 @@ public:
         const int order = m_sim.m_settings.bHighWordFirst ? 1 : 0;
         if (!CSimulator::s_apLabels[order])
             m_sim.Exec(kNone);
-        for (CSimulator::Instr& in : code)
-            in.pHandler = CSimulator::s_apLabels[order][in.nOp];
+        for (CSimulator::Instr& in : code) in.pHandler = CSimulator::s_apLabels[order][in.nOp];
         m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
     }
@@ -1223,7 +1208,7 @@ private:
             const RegType type = RegTypeOfKind(node.nRegKind);
             Use(type, node.wAddress);
             static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
-                                             OP_PUSH_F32};
+                                              OP_PUSH_F32};
             Emit(kPush[type], node.wAddress);
             Push(1);
             return;
@@ -1235,8 +1220,8 @@ private:
             CSimulator::Instr& last = m_sim.m_code.back();
             if (node.type == VT_F32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
                 last.nOp <= OP_PUSH_U32) {
-                static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F,
-                                                     OP_PUSH_S32_AS_F, OP_PUSH_U32_AS_F};
+                static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F, OP_PUSH_S32_AS_F,
+                                                     OP_PUSH_U32_AS_F};
                 last.nOp = kAsFloat[last.nOp - OP_PUSH_S16];
             } else if (node.type == VT_F32)
                 Emit(OP_CVT_F32);
@@ -1251,8 +1236,7 @@ private:
             return;
         case XOP_LOGNOT:
             CompileNode(tree, node.nLeft);
-            Emit(tree.listNodes[static_cast<size_t>(node.nLeft)].type == VT_F32 ? OP_LNOT_F
-                                                                                 : OP_LNOT_I);
+            Emit(tree.listNodes[static_cast<size_t>(node.nLeft)].type == VT_F32 ? OP_LNOT_F : OP_LNOT_I);
             return;
         case XOP_LOGAND:
         case XOP_LOGOR: {
@@ -1277,14 +1261,20 @@ private:
         const CExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
         int64_t unused = 0;
         if (type != VT_F32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
-            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST &&
-            !FoldConstant(tree, nRight, &unused)) {
+            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST && !FoldConstant(tree, nRight, &unused)) {
             static const CExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
             switch (nOp) {
-            case XOP_ADD: case XOP_MUL: case XOP_BITAND: case XOP_BITOR: case XOP_BITXOR:
-                std::swap(nLeft, nRight);
-                break;
-            case XOP_LT: case XOP_GT: case XOP_LE: case XOP_GE: case XOP_EQ: case XOP_NE:
+            case XOP_ADD:
+            case XOP_MUL:
+            case XOP_BITAND:
+            case XOP_BITOR:
+            case XOP_BITXOR: std::swap(nLeft, nRight); break;
+            case XOP_LT:
+            case XOP_GT:
+            case XOP_LE:
+            case XOP_GE:
+            case XOP_EQ:
+            case XOP_NE:
                 nOp = kSwapped[nOp - XOP_LT];
                 std::swap(nLeft, nRight);
                 break;
@@ -1334,7 +1324,8 @@ private:
         if (bLeaf && left.nOp == XOP_REG && code.size() >= 2) {
             CSimulator::Instr& first = code[code.size() - 2];
             const bool bRightReg = last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32;
-            if (first.nOp >= OP_PUSH_S16 && first.nOp <= OP_PUSH_F32 && (bRightReg || last.nOp == OP_PUSH_K)) {
+            if (first.nOp >= OP_PUSH_S16 && first.nOp <= OP_PUSH_F32 &&
+                (bRightReg || last.nOp == OP_PUSH_K)) {
                 const uint16_t fused =
                     kFused.aLL[op][first.nOp - OP_PUSH_S16][bRightReg ? last.nOp - OP_PUSH_S16 : 5];
                 const bool bSafe = !bDivision || (!bRightReg && last.k != 0 && last.k != -1);
@@ -1416,8 +1407,7 @@ private:
         if (tokens.size() < 3)
             return;  // an empty statement (an unfinished one is refused)
         CExprTree tree;
-        if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) ||
-            tree.nRoot < 0)
+        if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0)
             return;
         m_nDepth = 0;
         CompileNode(tree, tree.nRoot);
@@ -1557,8 +1547,7 @@ bool CSimulator::Step()
 int CSimulator::RunPasses(int nCount)
 {
     int done = 0;
-    while (done < nCount && Step())
-        ++done;
+    while (done < nCount && Step()) ++done;
     return done;
 }
 
@@ -1598,7 +1587,7 @@ bool CSimulator::ExecInOrder(uint32_t nPc)
         TAVRIN_SIM_OPS(TAVRIN_LABEL)
 #undef TAVRIN_LABEL
 #define TAVRIN_ST_ENTRY(N) &&L_##N,
-        TAVRIN_SIM_STORE_OPS
+            TAVRIN_SIM_STORE_OPS
 #undef TAVRIN_ST_ENTRY
     };
     if (nPc == kNone) {
@@ -1611,15 +1600,15 @@ bool CSimulator::ExecInOrder(uint32_t nPc)
     int64_t acc = 0;               // the top
     const Instr* ip = code + nPc;
     const Instr* in;
-#define NEXT                        \
-    do {                            \
-        in = ip++;                  \
-        goto* in->pHandler;         \
+#define NEXT                                                                                                 \
+    do {                                                                                                     \
+        in = ip++;                                                                                           \
+        goto * in->pHandler;                                                                                 \
     } while (0)
-#define PUSH(v)       \
-    do {              \
-        *sp++ = acc;  \
-        acc = (v);    \
+#define PUSH(v)                                                                                              \
+    do {                                                                                                     \
+        *sp++ = acc;                                                                                         \
+        acc = (v);                                                                                           \
     } while (0)
 #define POP() (acc = *--sp)
 #define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
@@ -1640,95 +1629,126 @@ bool CSimulator::ExecInOrder(uint32_t nPc)
 
     NEXT;
 
-L_PUSH_K: PUSH(in->k); NEXT;
-L_PUSH_S16: PUSH(static_cast<int16_t>(regs[in->a])); NEXT;
-L_PUSH_U16: PUSH(regs[in->a]); NEXT;
-L_PUSH_S32: PUSH(static_cast<int32_t>(READ32(in->a))); NEXT;
+L_PUSH_K:
+    PUSH(in->k);
+    NEXT;
+L_PUSH_S16:
+    PUSH(static_cast<int16_t>(regs[in->a]));
+    NEXT;
+L_PUSH_U16:
+    PUSH(regs[in->a]);
+    NEXT;
+L_PUSH_S32:
+    PUSH(static_cast<int32_t>(READ32(in->a)));
+    NEXT;
 L_PUSH_U32:
-L_PUSH_F32: PUSH(static_cast<int64_t>(READ32(in->a))); NEXT;
-L_PUSH_S16_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))); NEXT;
-L_PUSH_U16_AS_F: PUSH(FromFloat(static_cast<float>(regs[in->a]))); NEXT;
-L_PUSH_S32_AS_F: PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))); NEXT;
-L_PUSH_U32_AS_F: PUSH(FromFloat(static_cast<float>(READ32(in->a)))); NEXT;
-L_CVT_U32: acc = Zext32(static_cast<uint64_t>(acc)); NEXT;
-L_CVT_F32: acc = FromFloat(static_cast<float>(acc)); NEXT;
+L_PUSH_F32:
+    PUSH(static_cast<int64_t>(READ32(in->a)));
+    NEXT;
+L_PUSH_S16_AS_F:
+    PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a]))));
+    NEXT;
+L_PUSH_U16_AS_F:
+    PUSH(FromFloat(static_cast<float>(regs[in->a])));
+    NEXT;
+L_PUSH_S32_AS_F:
+    PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a)))));
+    NEXT;
+L_PUSH_U32_AS_F:
+    PUSH(FromFloat(static_cast<float>(READ32(in->a))));
+    NEXT;
+L_CVT_U32:
+    acc = Zext32(static_cast<uint64_t>(acc));
+    NEXT;
+L_CVT_F32:
+    acc = FromFloat(static_cast<float>(acc));
+    NEXT;
 
-#define TAVRIN_BINARY(N, EXPR)                \
-    L_##N : {                                 \
-        const int64_t b = acc;                \
-        const int64_t a = *--sp;              \
-        acc = (EXPR);                         \
-        NEXT;                                 \
-    }                                         \
-    L_##N##_K : {                             \
-        const int64_t b = in->k;              \
-        const int64_t a = acc;                \
-        acc = (EXPR);                         \
-        NEXT;                                 \
+#define TAVRIN_BINARY(N, EXPR)                                                                               \
+    L_##N:                                                                                                   \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K:                                                                                               \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_BINARIES(TAVRIN_BINARY)
 #undef TAVRIN_BINARY
-#define TAVRIN_FUSED(N, R, EXPR)              \
-    L_##N##_##R : {                           \
-        const int64_t b = OPERAND_##R;        \
-        const int64_t a = acc;                \
-        acc = (EXPR);                         \
-        NEXT;                                 \
+#define TAVRIN_FUSED(N, R, EXPR)                                                                             \
+    L_##N##_##R:                                                                                             \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_FUSED_R(TAVRIN_FUSED)
 #undef TAVRIN_FUSED
 #define ST16(v) regs[in->w] = static_cast<uint16_t>(v)
 #define ST32(v) Store32(regs + in->w, Rotate(static_cast<uint32_t>(v), rot))
-#define TAVRIN_BINARY_ST(N, EXPR)             \
-    L_##N##_ST16 : {                          \
-        const int64_t b = acc;                \
-        const int64_t a = *--sp;              \
-        ST16(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
-    }                                         \
-    L_##N##_ST32 : {                          \
-        const int64_t b = acc;                \
-        const int64_t a = *--sp;              \
-        ST32(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
-    }                                         \
-    L_##N##_K_ST16 : {                        \
-        const int64_t b = in->k;              \
-        const int64_t a = acc;                \
-        ST16(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
-    }                                         \
-    L_##N##_K_ST32 : {                        \
-        const int64_t b = in->k;              \
-        const int64_t a = acc;                \
-        ST32(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
+#define TAVRIN_BINARY_ST(N, EXPR)                                                                            \
+    L_##N##_ST16:                                                                                            \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_ST32:                                                                                            \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K_ST16:                                                                                          \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K_ST32:                                                                                          \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_BINARIES(TAVRIN_BINARY_ST)
 #undef TAVRIN_BINARY_ST
-#define TAVRIN_FUSED_ST(N, R, EXPR)           \
-    L_##N##_##R##_ST16 : {                    \
-        const int64_t b = OPERAND_##R;        \
-        const int64_t a = acc;                \
-        ST16(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
-    }                                         \
-    L_##N##_##R##_ST32 : {                    \
-        const int64_t b = OPERAND_##R;        \
-        const int64_t a = acc;                \
-        ST32(EXPR);                           \
-        POP();                                \
-        NEXT;                                 \
+#define TAVRIN_FUSED_ST(N, R, EXPR)                                                                          \
+    L_##N##_##R##_ST16:                                                                                      \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_##R##_ST32:                                                                                      \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_FUSED_R(TAVRIN_FUSED_ST)
 #undef TAVRIN_FUSED_ST
 
-L_DIV_I32: {
+L_DIV_I32 : {
     const int64_t b = acc;
     const int64_t a = *--sp;
     if (b == 0)
@@ -1738,7 +1758,7 @@ L_DIV_I32: {
     acc = static_cast<int32_t>(a) / static_cast<int32_t>(b);
     NEXT;
 }
-L_DIV_U32: {
+L_DIV_U32 : {
     const int64_t b = acc;
     const int64_t a = *--sp;
     if (b == 0)
@@ -1746,7 +1766,7 @@ L_DIV_U32: {
     acc = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
     NEXT;
 }
-L_DIV_I64: {
+L_DIV_I64 : {
     const int64_t b = acc;
     const int64_t a = *--sp;
     if (b == 0)
@@ -1761,27 +1781,30 @@ L_DIV_I64: {
 #define OPERAND2_RU16 regs[in->k]
 #define OPERAND2_RS32 static_cast<int32_t>(READ32(static_cast<uint32_t>(in->k)))
 #define OPERAND2_RF32 static_cast<int64_t>(READ32(static_cast<uint32_t>(in->k)))
-#define TAVRIN_PAIR(N, L, R, EXPR)            \
-    L_LL_##N##_##L##_##R : {                  \
-        const int64_t a = OPERAND_##L;        \
-        const int64_t b = OPERAND2_##R;       \
-        PUSH(EXPR);                           \
-        NEXT;                                 \
+#define TAVRIN_PAIR(N, L, R, EXPR)                                                                           \
+    L_LL_##N##_##L##_##R:                                                                                    \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        PUSH(EXPR);                                                                                          \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR)
 #undef TAVRIN_PAIR
-#define TAVRIN_PAIR_ST(N, L, R, EXPR)         \
-    L_LL_##N##_##L##_##R##_ST16 : {           \
-        const int64_t a = OPERAND_##L;        \
-        const int64_t b = OPERAND2_##R;       \
-        ST16(EXPR);                           \
-        NEXT;                                 \
-    }                                         \
-    L_LL_##N##_##L##_##R##_ST32 : {           \
-        const int64_t a = OPERAND_##L;        \
-        const int64_t b = OPERAND2_##R;       \
-        ST32(EXPR);                           \
-        NEXT;                                 \
+#define TAVRIN_PAIR_ST(N, L, R, EXPR)                                                                        \
+    L_LL_##N##_##L##_##R##_ST16:                                                                             \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        ST16(EXPR);                                                                                          \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_LL_##N##_##L##_##R##_ST32:                                                                             \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        ST32(EXPR);                                                                                          \
+        NEXT;                                                                                                \
     }
     TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR_ST)
 #undef TAVRIN_PAIR_ST
@@ -1794,18 +1817,36 @@ L_DIV_I64: {
 #undef OPERAND2_RF32
 
 // The constant is neither 0 nor -1.
-L_DIV_I32_K32: acc = static_cast<int32_t>(acc) / static_cast<int32_t>(in->k); NEXT;
-L_DIV_U32_K32: acc = static_cast<uint32_t>(acc) / static_cast<uint32_t>(in->k); NEXT;
+L_DIV_I32_K32:
+    acc = static_cast<int32_t>(acc) / static_cast<int32_t>(in->k);
+    NEXT;
+L_DIV_U32_K32:
+    acc = static_cast<uint32_t>(acc) / static_cast<uint32_t>(in->k);
+    NEXT;
 L_DIV_I32_K:
 L_DIV_U32_K:
-L_DIV_I64_K: acc = acc / in->k; NEXT;
+L_DIV_I64_K:
+    acc = acc / in->k;
+    NEXT;
 
-L_NOT_I: acc = ~acc; NEXT;
-L_NOT_U32: acc = Zext32(~static_cast<uint64_t>(acc)); NEXT;
-L_LNOT_I: acc = acc == 0; NEXT;
-L_LNOT_F: acc = AsFloat(acc) == 0.0f; NEXT;
-L_TRUTH_I: acc = acc != 0; NEXT;
-L_TRUTH_F: acc = AsFloat(acc) != 0.0f; NEXT;
+L_NOT_I:
+    acc = ~acc;
+    NEXT;
+L_NOT_U32:
+    acc = Zext32(~static_cast<uint64_t>(acc));
+    NEXT;
+L_LNOT_I:
+    acc = acc == 0;
+    NEXT;
+L_LNOT_F:
+    acc = AsFloat(acc) == 0.0f;
+    NEXT;
+L_TRUTH_I:
+    acc = acc != 0;
+    NEXT;
+L_TRUTH_F:
+    acc = AsFloat(acc) != 0.0f;
+    NEXT;
 L_JFALSE_KEEP:
     if (acc == 0)
         ip = code + in->a;
@@ -1822,13 +1863,13 @@ L_STORE16:
     regs[in->a] = static_cast<uint16_t>(acc);
     POP();
     NEXT;
-L_STORE32: {
+L_STORE32 : {
     const uint32_t v = static_cast<uint32_t>(acc);
     Store32(regs + in->a, Rotate(v, rot));
     POP();
     NEXT;
 }
-L_STORE_S16_F: {
+L_STORE_S16_F : {
     const float f = AsFloat(acc);
     if (!(f > -32769.0f && f < 32768.0f))
         FAULT(kFloatOutOfRange);
@@ -1836,7 +1877,7 @@ L_STORE_S16_F: {
     POP();
     NEXT;
 }
-L_STORE_U16_F: {
+L_STORE_U16_F : {
     const float f = AsFloat(acc);
     if (!(f > -1.0f && f < 65536.0f))
         FAULT(kFloatOutOfRange);
@@ -1845,10 +1886,10 @@ L_STORE_U16_F: {
     NEXT;
 }
 L_STORE_S32_F:
-L_STORE_U32_F: {
+L_STORE_U32_F : {
     const double d = AsFloat(acc);
-    const bool bFits = in->nOp == OP_STORE_S32_F ? (d > -2147483649.0 && d < 2147483648.0)
-                                                 : (d > -1.0 && d < 4294967296.0);
+    const bool bFits =
+        in->nOp == OP_STORE_S32_F ? (d > -2147483649.0 && d < 2147483648.0) : (d > -1.0 && d < 4294967296.0);
     if (!bFits)
         FAULT(kFloatOutOfRange);
     const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
@@ -1868,8 +1909,10 @@ L_CALL:
         return false;
     --m_nActiveCalls;
     NEXT;
-L_SETCUR: m_nCurProcId = static_cast<int>(in->k); NEXT;
-L_COND_CALL: {
+L_SETCUR:
+    m_nCurProcId = static_cast<int>(in->k);
+    NEXT;
+L_COND_CALL : {
     const uint32_t target = acc ? in->a : static_cast<uint32_t>(in->k);
     POP();
     if (target == kNone)
@@ -1882,7 +1925,7 @@ L_COND_CALL: {
     --m_nActiveCalls;
     NEXT;
 }
-L_COND_JUMP: {
+L_COND_JUMP : {
     const int64_t target = acc ? static_cast<int32_t>(in->a) : in->k;
     POP();
     if (target >= 0)
@@ -1899,10 +1942,17 @@ L_SWITCH:
     else
         ip = code + in->k;
     NEXT;
-L_JMP: ip = code + in->a; NEXT;
-L_MIRROR_OUT: regs[kMirrorWord] = regs[0]; NEXT;
-L_MIRROR_IN: regs[0] = regs[kMirrorWord]; NEXT;
-L_RET: return true;
+L_JMP:
+    ip = code + in->a;
+    NEXT;
+L_MIRROR_OUT:
+    regs[kMirrorWord] = regs[0];
+    NEXT;
+L_MIRROR_IN:
+    regs[0] = regs[kMirrorWord];
+    NEXT;
+L_RET:
+    return true;
 
 #undef NEXT
 #undef PUSH
@@ -1971,8 +2021,8 @@ std::string CSimulator::FormatValue(const CRegisterView& view) const
         return f > 0 ? "inf" : "-inf";
     // As "%.9g" writes it, whatever the process's locale.
     char buf[48];
-    const auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<double>(f),
-                                   std::chars_format::general, 9);
+    const auto res =
+        std::to_chars(buf, buf + sizeof(buf), static_cast<double>(f), std::chars_format::general, 9);
     return std::string(buf, res.ptr);
 }
 
@@ -1987,9 +2037,8 @@ bool FindRegType(const std::string& name, RegType* pType)
     for (int i = 0; i < REG_TYPE_COUNT; ++i) {
         const char* pszName = GetRegTypeName(static_cast<RegType>(i));
         if (name.size() == std::strlen(pszName) &&
-            std::equal(name.begin(), name.end(), pszName, [](char a, char b) {
-                return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
-            })) {
+            std::equal(name.begin(), name.end(), pszName,
+                       [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; })) {
             *pType = static_cast<RegType>(i);
             return true;
         }
@@ -2002,8 +2051,7 @@ std::string FormatRegisterView(const CRegisterView& view)
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text = GetRegTypeName(view.type);
     text += ":0x";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        text += kDigits[(view.wAddress >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(view.wAddress >> shift) & 0xF];
     return text;
 }
 
@@ -2023,8 +2071,7 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
     if (type == REG_FP32) {
         // Digits, sign, point and exponent only: no "nan", no hex floats, no spaces.
         for (char c : text) {
-            if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
-                  c == 'E'))
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
                 return false;
         }
         double d = 0;
@@ -2061,10 +2108,22 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
         return false;
     int64_t lo = 0, hi = 0;
     switch (type) {
-    case REG_S16: lo = INT16_MIN; hi = INT16_MAX; break;
-    case REG_U16: lo = 0; hi = UINT16_MAX; break;
-    case REG_S32: lo = INT32_MIN; hi = INT32_MAX; break;
-    default: lo = 0; hi = UINT32_MAX; break;
+    case REG_S16:
+        lo = INT16_MIN;
+        hi = INT16_MAX;
+        break;
+    case REG_U16:
+        lo = 0;
+        hi = UINT16_MAX;
+        break;
+    case REG_S32:
+        lo = INT32_MIN;
+        hi = INT32_MAX;
+        break;
+    default:
+        lo = 0;
+        hi = UINT32_MAX;
+        break;
     }
     if (magnitude > (uint64_t(1) << 32))
         return false;
@@ -2080,8 +2139,7 @@ CSimCsvWriter::CSimCsvWriter(std::vector<CRegisterView> views) : m_listViews(std
 std::string CSimCsvWriter::GetHeader() const
 {
     std::string text = "pass,cur";
-    for (const CRegisterView& view : m_listViews)
-        text += "," + FormatRegisterView(view);
+    for (const CRegisterView& view : m_listViews) text += "," + FormatRegisterView(view);
     return text + "\n";
 }
 
@@ -2102,9 +2160,8 @@ std::string RunToCsv(CSimulator& sim, const std::vector<CRegisterView>& views, l
                      const std::vector<CSimWrite>& writes, bool* pFaulted)
 {
     std::vector<CSimWrite> ordered(writes);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const CSimWrite& a, const CSimWrite& b) {
-        return a.nAfterPass < b.nAfterPass;
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CSimWrite& a, const CSimWrite& b) { return a.nAfterPass < b.nAfterPass; });
     size_t next = 0;
     auto apply = [&](long long nPass) {
         while (next < ordered.size() && ordered[next].nAfterPass < nPass)

@@ -19,7 +19,7 @@ struct CSimSettings {
 enum RegType : uint8_t { REG_S16, REG_U16, REG_S32, REG_U32, REG_FP32 };
 constexpr int REG_TYPE_COUNT = 5;
 
-const char* GetRegTypeName(RegType type);                 // "S16" ...
+const char* GetRegTypeName(RegType type);                   // "S16" ...
 bool FindRegType(const std::string& name, RegType* pType);  // case-insensitive
 
 // A register as the program reads or writes it.
@@ -60,8 +60,7 @@ public:
 
     // Type-checks and compiles the program; false (with the problems) when
     // C refuses its text. The store may change afterwards. Ends in Reset().
-    bool Load(const CProgramStore& store, const CSimSettings& settings,
-              std::vector<CTypeProblem>* pProblems);
+    bool Load(const CProgramStore& store, const CSimSettings& settings, std::vector<CTypeProblem>* pProblems);
     bool IsLoaded() const { return m_bLoaded; }
     const CSimSettings& GetSettings() const { return m_settings; }
 

@@ -16,18 +16,15 @@ class CChecker {
 public:
     explicit CChecker(const CProgramSchedule& schedule) : m_schedule(schedule)
     {
-        for (ProgramItem item : schedule.m_listBodies)
-            m_aHasBody[GetRecordId(*item)] = true;
+        for (ProgramItem item : schedule.m_listBodies) m_aHasBody[GetRecordId(*item)] = true;
     }
 
     std::vector<CTypeProblem> Run()
     {
         std::array<bool, 256> seen{};
         // main() comes before the functions in the text.
-        for (ProgramItem item : m_schedule.m_listOnce)
-            CheckMainCall(item);
-        for (ProgramItem item : m_schedule.m_listGlobal)
-            CheckCondition(item);
+        for (ProgramItem item : m_schedule.m_listOnce) CheckMainCall(item);
+        for (ProgramItem item : m_schedule.m_listGlobal) CheckCondition(item);
         std::array<bool, 256> caseSeen{};
         for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
             const uint8_t id = GetRecordId(*entry.pProcedure);
@@ -35,11 +32,9 @@ public:
             if (caseSeen[id] && id > 126)  // lower IDs get the message at their function
                 Add(id, false, -1, kDuplicateProcedure);
             caseSeen[id] = true;
-            for (ProgramItem condition : entry.listConditions)
-                CheckCondition(condition);
+            for (ProgramItem condition : entry.listConditions) CheckCondition(condition);
         }
-        for (ProgramItem item : m_schedule.m_listAlways)
-            CheckMainCall(item);
+        for (ProgramItem item : m_schedule.m_listAlways) CheckMainCall(item);
         for (ProgramItem item : m_schedule.m_listBodies) {
             const uint8_t id = GetRecordId(*item);
             if (seen[id])
@@ -159,6 +154,5 @@ std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement)
 
 std::string DescribeProblem(const CTypeProblem& problem)
 {
-    return DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement) + "：" +
-           problem.strMessage;
+    return DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement) + "：" + problem.strMessage;
 }

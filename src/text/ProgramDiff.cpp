@@ -25,7 +25,8 @@ std::vector<EditKind> ShortestEdits(const std::vector<int>& a, const std::vector
         trace.push_back(v);
         for (int k = -d; k <= d; k += 2) {
             int x;
-            if (k == -d || (k != d && v[static_cast<size_t>(nOffset + k - 1)] < v[static_cast<size_t>(nOffset + k + 1)]))
+            if (k == -d ||
+                (k != d && v[static_cast<size_t>(nOffset + k - 1)] < v[static_cast<size_t>(nOffset + k + 1)]))
                 x = v[static_cast<size_t>(nOffset + k + 1)];
             else
                 x = v[static_cast<size_t>(nOffset + k - 1)] + 1;
@@ -54,7 +55,8 @@ std::vector<EditKind> ShortestEdits(const std::vector<int>& a, const std::vector
         const std::vector<int>& vd = trace[static_cast<size_t>(d)];
         const int k = x - y;
         int nPrevK;
-        if (k == -d || (k != d && vd[static_cast<size_t>(nOffset + k - 1)] < vd[static_cast<size_t>(nOffset + k + 1)]))
+        if (k == -d ||
+            (k != d && vd[static_cast<size_t>(nOffset + k - 1)] < vd[static_cast<size_t>(nOffset + k + 1)]))
             nPrevK = k + 1;
         else
             nPrevK = k - 1;
@@ -109,14 +111,16 @@ std::vector<ItemKey> GetKeys(const std::vector<const Record*>& items)
 std::string KeyName(const ItemKey& key)
 {
     std::string name = std::string(key.nId >= 128 ? "条件 " : "过程 ") + std::to_string(key.nId);
-    if (key.nOccurrence > 0) name += "（第 " + std::to_string(key.nOccurrence + 1) + " 个）";
+    if (key.nOccurrence > 0)
+        name += "（第 " + std::to_string(key.nOccurrence + 1) + " 个）";
     return name;
 }
 
 bool SameRecord(const Record& a, const Record& b)
 {
     const size_t nLength = GetRecordLength(a);
-    return nLength == GetRecordLength(b) && std::equal(a.begin(), a.begin() + static_cast<long>(nLength), b.begin());
+    return nLength == GetRecordLength(b) &&
+           std::equal(a.begin(), a.begin() + static_cast<long>(nLength), b.begin());
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -125,7 +129,8 @@ std::vector<std::string> SplitLines(const std::string& text)
     size_t nAt = 0;
     while (nAt < text.size()) {
         size_t nEnd = text.find('\n', nAt);
-        if (nEnd == std::string::npos) nEnd = text.size();
+        if (nEnd == std::string::npos)
+            nEnd = text.size();
         lines.push_back(text.substr(nAt, nEnd - nAt));
         nAt = nEnd + 1;
     }
@@ -150,8 +155,10 @@ std::vector<std::string> DiffLines(const std::vector<std::string>& a, const std:
     std::vector<int> na, nb;
     na.reserve(a.size());
     nb.reserve(b.size());
-    for (const std::string& line : a) na.push_back(numbers.emplace(line, static_cast<int>(numbers.size())).first->second);
-    for (const std::string& line : b) nb.push_back(numbers.emplace(line, static_cast<int>(numbers.size())).first->second);
+    for (const std::string& line : a)
+        na.push_back(numbers.emplace(line, static_cast<int>(numbers.size())).first->second);
+    for (const std::string& line : b)
+        nb.push_back(numbers.emplace(line, static_cast<int>(numbers.size())).first->second);
 
     // The common ends need no search.
     size_t nHead = 0;
@@ -161,10 +168,9 @@ std::vector<std::string> DiffLines(const std::vector<std::string>& a, const std:
            na[na.size() - 1 - nTail] == nb[nb.size() - 1 - nTail])
         ++nTail;
     std::vector<EditKind> edits(nHead, EDIT_KEEP);
-    const std::vector<EditKind> middle =
-        ShortestEdits(std::vector<int>(na.begin() + static_cast<long>(nHead), na.end() - static_cast<long>(nTail)),
-                      std::vector<int>(nb.begin() + static_cast<long>(nHead), nb.end() - static_cast<long>(nTail)),
-                      1000);
+    const std::vector<EditKind> middle = ShortestEdits(
+        std::vector<int>(na.begin() + static_cast<long>(nHead), na.end() - static_cast<long>(nTail)),
+        std::vector<int>(nb.begin() + static_cast<long>(nHead), nb.end() - static_cast<long>(nTail)), 1000);
     edits.insert(edits.end(), middle.begin(), middle.end());
     edits.insert(edits.end(), nTail, EDIT_KEEP);
 
@@ -199,8 +205,10 @@ std::vector<std::string> DiffLines(const std::vector<std::string>& a, const std:
         // Positions in a and b where the hunk starts.
         size_t nA = 0, nB = 0;
         for (size_t j = 0; j < nBegin; ++j) {
-            if (edits[j] != EDIT_INSERT) ++nA;
-            if (edits[j] != EDIT_DELETE) ++nB;
+            if (edits[j] != EDIT_INSERT)
+                ++nA;
+            if (edits[j] != EDIT_DELETE)
+                ++nB;
         }
         std::vector<std::string> body;
         size_t nCountA = 0, nCountB = 0;
@@ -231,7 +239,8 @@ std::vector<std::string> DiffLines(const std::vector<std::string>& a, const std:
 }
 
 ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<const Record*>& b,
-                         const CRegisterTable* pTable, const std::string& strNameA, const std::string& strNameB)
+                         const CRegisterTable* pTable, const std::string& strNameA,
+                         const std::string& strNameB)
 {
     const std::vector<ItemKey> keysA = GetKeys(a);
     const std::vector<ItemKey> keysB = GetKeys(b);
@@ -249,9 +258,12 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
         const ItemKey& key = entry.first;
         const Record* pA = entry.second & 1 ? mapA[key] : nullptr;
         const Record* pB = entry.second & 2 ? mapB[key] : nullptr;
-        if (pA && pB && SameRecord(*pA, *pB)) continue;
-        const std::vector<std::string> linesA = pA ? SplitLines(WriteItemText(*pA, pTable)) : std::vector<std::string>();
-        const std::vector<std::string> linesB = pB ? SplitLines(WriteItemText(*pB, pTable)) : std::vector<std::string>();
+        if (pA && pB && SameRecord(*pA, *pB))
+            continue;
+        const std::vector<std::string> linesA =
+            pA ? SplitLines(WriteItemText(*pA, pTable)) : std::vector<std::string>();
+        const std::vector<std::string> linesB =
+            pB ? SplitLines(WriteItemText(*pB, pTable)) : std::vector<std::string>();
         if (pA && pB) {
             body += "修改 " + KeyName(key) + "\n";
             ++nChanged;
@@ -265,16 +277,19 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
         std::vector<std::string> hunks = DiffLines(linesA, linesB, 3);
         // Bytes that differ where the text is the same (a register
         // comment only differs by the table): say so rather than nothing.
-        if (hunks.empty()) hunks.push_back("（文本相同，记录字节不同）");
+        if (hunks.empty())
+            hunks.push_back("（文本相同，记录字节不同）");
         AppendLines(body, hunks);
     }
 
     // The same items in another order give another file and another run.
     std::vector<std::string> orderA, orderB;
     for (const ItemKey& key : keysA)
-        if (mapB.count(key)) orderA.push_back(KeyName(key));
+        if (mapB.count(key))
+            orderA.push_back(KeyName(key));
     for (const ItemKey& key : keysB)
-        if (mapA.count(key)) orderB.push_back(KeyName(key));
+        if (mapA.count(key))
+            orderB.push_back(KeyName(key));
     const bool bOrder = orderA != orderB;
     if (bOrder) {
         body += "顺序改变\n";
@@ -283,11 +298,13 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
 
     ProgramDiff diff;
     diff.bDiffer = nAdded + nRemoved + nChanged > 0 || bOrder;
-    if (!diff.bDiffer) return diff;
+    if (!diff.bDiffer)
+        return diff;
     diff.strText = "--- " + strNameA + "\n+++ " + strNameB + "\n" + body;
-    diff.strText += "新增 " + std::to_string(nAdded) + " 项，删除 " + std::to_string(nRemoved) + " 项，修改 " +
-                    std::to_string(nChanged) + " 项";
-    if (bOrder) diff.strText += "，顺序改变";
+    diff.strText += "新增 " + std::to_string(nAdded) + " 项，删除 " + std::to_string(nRemoved) +
+                    " 项，修改 " + std::to_string(nChanged) + " 项";
+    if (bOrder)
+        diff.strText += "，顺序改变";
     diff.strText += "\n";
     return diff;
 }

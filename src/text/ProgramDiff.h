@@ -20,7 +20,8 @@ struct ProgramDiff {
 
 // strNameA and strNameB head the text ("--- A", "+++ B").
 ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<const Record*>& b,
-                         const CRegisterTable* pTable, const std::string& strNameA, const std::string& strNameB);
+                         const CRegisterTable* pTable, const std::string& strNameA,
+                         const std::string& strNameB);
 
 // The unified diff hunks ("@@ -1,3 +1,3 @@" and the lines marked ' ', '-'
 // or '+') that turn a into b, with nContext lines of context; empty when the

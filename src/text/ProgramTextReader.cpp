@@ -4,9 +4,9 @@
 #include <cstring>
 #include <map>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "text/ProgramText.h"
 #include "text/TextSyntax.h"
 
@@ -21,22 +21,22 @@ constexpr int CONDITION_ID_LAST = 254;
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsWordChar(char c)
-{
-    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsWordChar(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 std::string Upper(std::string s)
 {
     for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 
 int HexValue(char c)
 {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
@@ -47,8 +47,9 @@ struct WideOperator {
     int32_t nKind;
 };
 const WideOperator kWideOperators[] = {
-    {"＋", TK_ADD}, {"－", TK_SUB}, {"×", TK_MUL}, {"／", TK_DIV}, {"÷", TK_DIV}, {"（", TK_LPAREN},
-    {"）", TK_RPAREN}, {"＜", TK_LT}, {"＞", TK_GT}, {"＝", TK_EQ}, {"≤", TK_LE}, {"≥", TK_GE}, {"≠", TK_NE},
+    {"＋", TK_ADD},    {"－", TK_SUB},    {"×", TK_MUL}, {"／", TK_DIV}, {"÷", TK_DIV},
+    {"（", TK_LPAREN}, {"）", TK_RPAREN}, {"＜", TK_LT}, {"＞", TK_GT},  {"＝", TK_EQ},
+    {"≤", TK_LE},      {"≥", TK_GE},      {"≠", TK_NE},
 };
 
 const char kIdeographicSpace[] = "\xE3\x80\x80";
@@ -90,7 +91,8 @@ private:
     bool ReadRegister(size_t& nAt, Token& token);
     bool ReadRegisterName(size_t& nAt, uint32_t& address);
     bool ReadJump(size_t& nAt, int32_t nKind, Token& token);
-    std::string RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand, long nDepth) const;
+    std::string RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand,
+                               long nDepth) const;
     std::string IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const;
 
     const std::string& m_text;
@@ -120,7 +122,8 @@ private:
 
 bool CTextReader::IsSpaceAt(size_t nAt) const
 {
-    if (nAt >= m_nLineEnd) return false;
+    if (nAt >= m_nLineEnd)
+        return false;
     const char c = m_text[nAt];
     return IsAsciiSpace(c) || (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace));
 }
@@ -129,9 +132,12 @@ size_t CTextReader::SkipSpace(size_t nAt) const
 {
     while (nAt < m_nLineEnd) {
         const char c = m_text[nAt];
-        if (IsAsciiSpace(c)) ++nAt;
-        else if (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace)) nAt += 3;
-        else break;
+        if (IsAsciiSpace(c))
+            ++nAt;
+        else if (c == kIdeographicSpace[0] && StartsWith(nAt, kIdeographicSpace))
+            nAt += 3;
+        else
+            break;
     }
     return nAt;
 }
@@ -160,7 +166,8 @@ bool CTextReader::Fail(size_t nAt, const std::string& message)
     // Columns count characters: the line is valid UTF-8 by now.
     int nColumn = 1;
     for (size_t i = m_nLineStart; i < nAt && i < m_text.size(); ++i)
-        if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) ++nColumn;
+        if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
+            ++nColumn;
     m_error.nColumn = nColumn;
     m_error.strMessage = message;
     return false;
@@ -179,9 +186,11 @@ bool CTextReader::CheckLine()
             std::snprintf(code, sizeof code, "%04X", c);
             return Fail(i, std::string("文本中有控制字符 U+") + code);
         }
-        if (c == 0x7F) return Fail(i, "文本中有控制字符 U+007F");
+        if (c == 0x7F)
+            return Fail(i, "文本中有控制字符 U+007F");
         const size_t n = Utf8Length(pBegin + i, pEnd);
-        if (n == 0) return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
+        if (n == 0)
+            return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
         if (nCut == m_nLineEnd && (c == '#' || (c == '/' && i + 1 < m_nLineEnd && m_text[i + 1] == '/')))
             nCut = i;
         i += n;
@@ -189,10 +198,12 @@ bool CTextReader::CheckLine()
     m_nLineEnd = nCut;
     // Trailing white space carries nothing.
     while (m_nLineEnd > m_nLineStart) {
-        if (IsAsciiSpace(m_text[m_nLineEnd - 1])) --m_nLineEnd;
+        if (IsAsciiSpace(m_text[m_nLineEnd - 1]))
+            --m_nLineEnd;
         else if (m_nLineEnd - m_nLineStart >= 3 && m_text.compare(m_nLineEnd - 3, 3, kIdeographicSpace) == 0)
             m_nLineEnd -= 3;
-        else break;
+        else
+            break;
     }
     return true;
 }
@@ -200,15 +211,18 @@ bool CTextReader::CheckLine()
 bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& error)
 {
     size_t nAt = 0;
-    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0) nAt = 3;
+    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        nAt = 3;
     bool bOk = true;
     while (bOk && nAt < m_text.size()) {
         ++m_nLine;
         size_t nEnd = m_text.find('\n', nAt);
         const size_t nNext = nEnd == std::string::npos ? m_text.size() : nEnd + 1;
-        if (nEnd == std::string::npos) nEnd = m_text.size();
+        if (nEnd == std::string::npos)
+            nEnd = m_text.size();
         // Texts that went through Windows keep their CR.
-        if (nEnd > nAt && m_text[nEnd - 1] == '\r') --nEnd;
+        if (nEnd > nAt && m_text[nEnd - 1] == '\r')
+            --nEnd;
         m_nLineStart = nAt;
         m_nLineEnd = nEnd;
         nAt = nNext;
@@ -217,12 +231,16 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
             break;
         }
         const size_t nFirst = SkipSpace(m_nLineStart);
-        if (nFirst >= m_nLineEnd) continue;
-        if (StartsWithWord(nFirst, kProcedure)) bOk = ReadHeader(nFirst, false);
-        else if (StartsWithWord(nFirst, kCondition)) bOk = ReadHeader(nFirst, true);
+        if (nFirst >= m_nLineEnd)
+            continue;
+        if (StartsWithWord(nFirst, kProcedure))
+            bOk = ReadHeader(nFirst, false);
+        else if (StartsWithWord(nFirst, kCondition))
+            bOk = ReadHeader(nFirst, true);
         else if (StartsWith(nFirst, kProcedure) || StartsWith(nFirst, kCondition))
             bOk = Fail(nFirst + std::strlen(kProcedure), "此处应为空格和ID");
-        else bOk = ReadExpressionLine(nFirst);
+        else
+            bOk = ReadExpressionLine(nFirst);
     }
     if (bOk) {
         // An error about the last item points at its header.
@@ -240,15 +258,19 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
 
 // ---------------------------------------------------------------- items
 
-bool CTextReader::ReadId(size_t nAt, size_t nEnd, int nFirst, int nLast, const char* pszRangeMessage, int& nId)
+bool CTextReader::ReadId(size_t nAt, size_t nEnd, int nFirst, int nLast, const char* pszRangeMessage,
+                         int& nId)
 {
-    if (nAt >= nEnd) return Fail(nAt, pszRangeMessage);
+    if (nAt >= nEnd)
+        return Fail(nAt, pszRangeMessage);
     long nValue = 0;
     for (size_t i = nAt; i < nEnd; ++i) {
-        if (!IsDigit(m_text[i])) return Fail(nAt, pszRangeMessage);
+        if (!IsDigit(m_text[i]))
+            return Fail(nAt, pszRangeMessage);
         nValue = std::min(nValue * 10 + (m_text[i] - '0'), 100000L);
     }
-    if (nValue < nFirst || nValue > nLast) return Fail(nAt, pszRangeMessage);
+    if (nValue < nFirst || nValue > nLast)
+        return Fail(nAt, pszRangeMessage);
     nId = static_cast<int>(nValue);
     return true;
 }
@@ -272,13 +294,17 @@ bool CTextReader::ReadMode(size_t nAt, size_t nEnd, int& nMode)
 bool CTextReader::ReadSource(size_t nAt, size_t nEnd, uint8_t& value)
 {
     static const char* const kMessage = "源应为 0~126 的过程ID、全局 或 函数";
-    if (nAt >= nEnd) return Fail(nAt, kMessage);
+    if (nAt >= nEnd)
+        return Fail(nAt, kMessage);
     const std::string word = m_text.substr(nAt, nEnd - nAt);
-    if (word == kGlobal) value = SOURCE_GLOBAL;
-    else if (word == kFunction) value = SOURCE_FUNCTION;
+    if (word == kGlobal)
+        value = SOURCE_GLOBAL;
+    else if (word == kFunction)
+        value = SOURCE_FUNCTION;
     else {
         int nId = 0;
-        if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId)) return false;
+        if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId))
+            return false;
         value = static_cast<uint8_t>(nId);
     }
     return true;
@@ -287,13 +313,15 @@ bool CTextReader::ReadSource(size_t nAt, size_t nEnd, uint8_t& value)
 bool CTextReader::ReadTarget(size_t nAt, size_t nEnd, uint8_t& value)
 {
     static const char* const kMessage = "目标应为 0~126 的过程ID 或 无效";
-    if (nAt >= nEnd) return Fail(nAt, kMessage);
+    if (nAt >= nEnd)
+        return Fail(nAt, kMessage);
     if (m_text.compare(nAt, nEnd - nAt, kNone) == 0 && nEnd - nAt == std::strlen(kNone)) {
         value = TARGET_NONE;
         return true;
     }
     int nId = 0;
-    if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId)) return false;
+    if (!ReadId(nAt, nEnd, 0, PROCEDURE_ID_LAST, kMessage, nId))
+        return false;
     value = static_cast<uint8_t>(nId);
     return true;
 }
@@ -301,13 +329,15 @@ bool CTextReader::ReadTarget(size_t nAt, size_t nEnd, uint8_t& value)
 bool CTextReader::ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const char* pszAlias)
 {
     const std::string word = m_text.substr(nAt, nEnd - nAt);
-    if (word == pszWord || Upper(word) == pszWord || (pszAlias && word == pszAlias)) return true;
+    if (word == pszWord || Upper(word) == pszWord || (pszAlias && word == pszAlias))
+        return true;
     return Fail(nAt, std::string("此处应为“") + pszWord + "”");
 }
 
 bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
 {
-    if (!FinishItem()) return false;
+    if (!FinishItem())
+        return false;
     // The fields after the keyword, with their offsets.
     std::vector<std::pair<size_t, size_t>> fields;
     nAt = SkipSpace(nAt + std::strlen(bCondition ? kCondition : kProcedure));
@@ -334,25 +364,34 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
             return false;
         if (fields.size() < 2)
             return Fail(m_nLineEnd, "缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）");
-        if (!ReadMode(field(1).first, field(1).second, m_nMode)) return false;
+        if (!ReadMode(field(1).first, field(1).second, m_nMode))
+            return false;
     } else {
         if (!ReadId(field(0).first, field(0).second, CONDITION_ID_FIRST, CONDITION_ID_LAST,
                     "条件ID应在128~254之间", m_nId))
             return false;
         if (fields.size() < nWanted)
             return Fail(m_nLineEnd, "条件行应为：条件 ID 源 S TRUE T FALSE F");
-        if (!ExpectWord(field(1).first, field(1).second, kSource, nullptr)) return false;
-        if (!ReadSource(field(2).first, field(2).second, m_source)) return false;
-        if (!ExpectWord(field(3).first, field(3).second, kTrue, "真")) return false;
-        if (!ReadTarget(field(4).first, field(4).second, m_true)) return false;
-        if (!ExpectWord(field(5).first, field(5).second, kFalse, "假")) return false;
-        if (!ReadTarget(field(6).first, field(6).second, m_false)) return false;
+        if (!ExpectWord(field(1).first, field(1).second, kSource, nullptr))
+            return false;
+        if (!ReadSource(field(2).first, field(2).second, m_source))
+            return false;
+        if (!ExpectWord(field(3).first, field(3).second, kTrue, "真"))
+            return false;
+        if (!ReadTarget(field(4).first, field(4).second, m_true))
+            return false;
+        if (!ExpectWord(field(5).first, field(5).second, kFalse, "假"))
+            return false;
+        if (!ReadTarget(field(6).first, field(6).second, m_false))
+            return false;
         // The condition editor's own checks on OK.
         if (m_source <= PROCEDURE_ID_LAST && (m_source == m_true || m_source == m_false))
             return Fail(field(m_source == m_true ? 4 : 6).first, "源ID不能与目标ID相同");
-        if (m_true == m_false) return Fail(field(6).first, "两目标ID不能相同");
+        if (m_true == m_false)
+            return Fail(field(6).first, "两目标ID不能相同");
     }
-    if (fields.size() > nWanted) return Fail(fields[nWanted].first, "此行末尾有多余的内容");
+    if (fields.size() > nWanted)
+        return Fail(fields[nWanted].first, "此行末尾有多余的内容");
 
     const auto found = m_idLines.find(m_nId);
     if (found != m_idLines.end())
@@ -364,7 +403,8 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
 
 bool CTextReader::FinishItem()
 {
-    if (!m_bInItem) return true;
+    if (!m_bInItem)
+        return true;
     m_bInItem = false;
     if (m_bCondition) {
         if (!m_bHasExpression) {
@@ -394,17 +434,21 @@ bool CTextReader::FinishItem()
 
 bool CTextReader::ReadExpressionLine(size_t nAt)
 {
-    if (!m_bInItem) return Fail(nAt, "语句之前缺少“过程”或“条件”行");
+    if (!m_bInItem)
+        return Fail(nAt, "语句之前缺少“过程”或“条件”行");
     if (StartsWithWord(nAt, kDamaged))
         return Fail(nAt, "这条语句在程序文件中已损坏（只列出了原始字节），不能读入");
     if (m_bCondition) {
-        if (m_bHasExpression) return Fail(nAt, "条件只能有一行表达式");
-        if (!ReadExpression(nAt, m_condition, CONDITION_PACK_CAPACITY)) return false;
+        if (m_bHasExpression)
+            return Fail(nAt, "条件只能有一行表达式");
+        if (!ReadExpression(nAt, m_condition, CONDITION_PACK_CAPACITY))
+            return false;
         m_bHasExpression = true;
         return true;
     }
     CExpression statement(1);
-    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY)) return false;
+    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY))
+        return false;
     const size_t nSize = static_cast<size_t>(statement.GetPackedSize(STATEMENT_PACK_CAPACITY));
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
         return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
@@ -424,20 +468,29 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
     for (nAt = SkipSpace(nAt); nAt < m_nLineEnd; nAt = SkipSpace(nAt)) {
         const size_t nStart = nAt;
         Token token;
-        if (!ReadToken(nAt, bExpectOperand, token)) return false;
+        if (!ReadToken(nAt, bExpectOperand, token))
+            return false;
         if (!expr.AddToken(token.nKind, token.nValue))
             return Fail(nStart, RefusalMessage(expr, token.nKind, bExpectOperand, nDepth));
         const int32_t k = token.nKind;
-        nPacked += IsOperatorKind(k) ? 1 : IsJumpKind(k) ? 2 : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5 : 3;
+        nPacked += IsOperatorKind(k)                              ? 1
+                   : IsJumpKind(k)                                ? 2
+                   : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5
+                                                                  : 3;
         if (nPacked > nCapacity)
             return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
         nTokenEnd = nAt;
-        if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN) bExpectOperand = false;
-        else bExpectOperand = true;
-        if (k == TK_LPAREN) ++nDepth;
-        if (k == TK_RPAREN) --nDepth;
+        if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN)
+            bExpectOperand = false;
+        else
+            bExpectOperand = true;
+        if (k == TK_LPAREN)
+            ++nDepth;
+        if (k == TK_RPAREN)
+            --nDepth;
     }
-    if (!expr.IsValid(1)) return Fail(nTokenEnd, IncompleteMessage(expr, bExpectOperand, nDepth));
+    if (!expr.IsValid(1))
+        return Fail(nTokenEnd, IncompleteMessage(expr, bExpectOperand, nDepth));
     return true;
 }
 
@@ -446,30 +499,43 @@ std::string CTextReader::RefusalMessage(const CExpression& expr, int32_t nKind, 
 {
     const auto& tokens = expr.GetTokens();
     const bool bOperand = IsLiteralKind(nKind) || IsRegisterKind(nKind);
-    const bool bComparison = nKind == TK_LT || nKind == TK_GT || nKind == TK_LE || nKind == TK_GE || nKind == TK_NE;
+    const bool bComparison =
+        nKind == TK_LT || nKind == TK_GT || nKind == TK_LE || nKind == TK_GE || nKind == TK_NE;
     if (expr.m_bStatementStyle) {
-        if (tokens.empty()) return "语句应以寄存器赋值或 CALL、GOTO 开始";
-        if (IsJumpKind(tokens[0].nKind)) return "CALL、GOTO 之后不能再有内容";
-        if (IsJumpKind(nKind)) return "CALL、GOTO 只能单独成为一条语句";
-        if (tokens.size() == 1) return "寄存器之后应为“=”";
-        if (nKind == TK_EQ) return "一条语句只能有一个“=”";
-        if (bComparison) return "比较运算符只能用于条件";
+        if (tokens.empty())
+            return "语句应以寄存器赋值或 CALL、GOTO 开始";
+        if (IsJumpKind(tokens[0].nKind))
+            return "CALL、GOTO 之后不能再有内容";
+        if (IsJumpKind(nKind))
+            return "CALL、GOTO 只能单独成为一条语句";
+        if (tokens.size() == 1)
+            return "寄存器之后应为“=”";
+        if (nKind == TK_EQ)
+            return "一条语句只能有一个“=”";
+        if (bComparison)
+            return "比较运算符只能用于条件";
     } else if (IsJumpKind(nKind)) {
         return "条件中不能使用 CALL 或 GOTO";
     }
-    if (nKind == TK_RPAREN && !bExpectOperand && nDepth == 0) return "多余的“)”";
+    if (nKind == TK_RPAREN && !bExpectOperand && nDepth == 0)
+        return "多余的“)”";
     if (bExpectOperand)
         return expr.m_bStatementStyle ? "此处应为数值、寄存器、“(”或“~”" : "此处应为数值、寄存器、“(”或 NOT";
-    if (bOperand || nKind == TK_LPAREN || nKind == TK_NOT) return "此处应为运算符或“)”";
+    if (bOperand || nKind == TK_LPAREN || nKind == TK_NOT)
+        return "此处应为运算符或“)”";
     return "此处不能使用该运算符";
 }
 
 std::string CTextReader::IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const
 {
-    if (expr.m_bStatementStyle && expr.GetTokenCount() == 1) return "寄存器之后应为“=”";
-    if (expr.m_bStatementStyle && expr.GetTokenCount() == 2) return "“=”之后缺少表达式";
-    if (bExpectOperand) return "表达式不完整，末尾缺少数值或寄存器";
-    if (nDepth > 0) return "缺少“)”";
+    if (expr.m_bStatementStyle && expr.GetTokenCount() == 1)
+        return "寄存器之后应为“=”";
+    if (expr.m_bStatementStyle && expr.GetTokenCount() == 2)
+        return "“=”之后缺少表达式";
+    if (bExpectOperand)
+        return "表达式不完整，末尾缺少数值或寄存器";
+    if (nDepth > 0)
+        return "缺少“)”";
     return "表达式不完整";
 }
 
@@ -519,7 +585,8 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
     }
     if (static_cast<unsigned char>(c) >= 0x80) {
         for (const WideOperator& w : kWideOperators)
-            if (StartsWith(nAt, w.pszText)) return op(w.nKind, std::strlen(w.pszText));
+            if (StartsWith(nAt, w.pszText))
+                return op(w.nKind, std::strlen(w.pszText));
     }
 
     if (IsWordChar(c)) {
@@ -543,14 +610,16 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
             int32_t nKind;
         } kWords[] = {{"AND", TK_AND}, {"OR", TK_OR}, {"NOT", TK_NOT}, {"XOR", TK_XOR}};
         for (const auto& w : kWords)
-            if (word == w.pszWord) return op(w.nKind, nWordEnd - nAt);
+            if (word == w.pszWord)
+                return op(w.nKind, nWordEnd - nAt);
         return Fail(nStart, "无法识别“" + m_text.substr(nAt, nWordEnd - nAt) + "”");
     }
     const size_t nChar = std::max<size_t>(1, Utf8Length(m_text.data() + nAt, m_text.data() + m_nLineEnd));
     return Fail(nStart, "无法识别的字符“" + m_text.substr(nAt, nChar) + "”");
 }
 
-bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token)
+bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word,
+                                Token& token)
 {
     uint32_t nBits = word == "INF" ? 0x7F800000u : kPlainNanBits;
     if (word == "NAN" && nAt < m_nLineEnd && m_text[nAt] == '(') {
@@ -562,12 +631,14 @@ bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, cons
         uint64_t nValue = 0;
         const size_t nDigits = i;
         while (i < m_nLineEnd && IsHexDigit(m_text[i])) {
-            nValue = std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
+            nValue =
+                std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
             ++i;
         }
         if (i == nDigits || nValue > 0xFFFFFFFFull)
             return Fail(nDigits, "nan(…) 中应为 0x 加 8 位十六进制的位模式");
-        if (i >= m_nLineEnd || m_text[i] != ')') return Fail(i, "缺少“)”");
+        if (i >= m_nLineEnd || m_text[i] != ')')
+            return Fail(i, "缺少“)”");
         nBits = static_cast<uint32_t>(nValue);
         if ((nBits & 0x7F800000u) != 0x7F800000u || (nBits & 0x007FFFFFu) == 0)
             return Fail(nDigits, "nan(…) 中的位模式不是 NaN");
@@ -575,7 +646,8 @@ bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, cons
     }
     if (nAt < m_nLineEnd && (IsWordChar(m_text[nAt]) || m_text[nAt] == '.'))
         return Fail(nStart, "无法识别的数值");
-    if (bNegative) nBits ^= 0x80000000u;
+    if (bNegative)
+        nBits ^= 0x80000000u;
     token = Token{TK_FP32, nBits};
     return true;
 }
@@ -589,7 +661,8 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
         bHex = true;
         nAt += 2;
         while (nAt < m_nLineEnd && IsHexDigit(m_text[nAt])) ++nAt;
-        if (nAt == nDigits + 2) return Fail(nStart, "0x 之后缺少十六进制数字");
+        if (nAt == nDigits + 2)
+            return Fail(nStart, "0x 之后缺少十六进制数字");
     } else {
         while (nAt < m_nLineEnd && IsDigit(m_text[nAt])) ++nAt;
         if (nAt < m_nLineEnd && m_text[nAt] == '.') {
@@ -599,7 +672,8 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
         }
         if (nAt < m_nLineEnd && (m_text[nAt] == 'e' || m_text[nAt] == 'E')) {
             size_t i = nAt + 1;
-            if (i < m_nLineEnd && (m_text[i] == '+' || m_text[i] == '-')) ++i;
+            if (i < m_nLineEnd && (m_text[i] == '+' || m_text[i] == '-'))
+                ++i;
             if (i < m_nLineEnd && IsDigit(m_text[i])) {
                 bReal = true;
                 while (i < m_nLineEnd && IsDigit(m_text[i])) ++i;
@@ -613,21 +687,31 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     const std::string number = m_text.substr(nDigits, nNumberEnd - nDigits);
 
     int nType;
-    if (suffix.empty()) nType = bReal ? TK_FP32 : TK_S16;
-    else if (suffix == "U") nType = TK_U16;
-    else if (suffix == "L") nType = TK_S32;
-    else if (suffix == "UL" || suffix == "LU") nType = TK_U32;
-    else if (suffix == "F" && !bHex) nType = TK_FP32;
-    else return Fail(nNumberEnd, "无法识别的数值后缀“" + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
-                                     "”（应为 u、l、ul 或 f）");
-    if (bReal && nType != TK_FP32) return Fail(nStart, "带小数点或指数的数值只能是 FP32（后缀 f）");
+    if (suffix.empty())
+        nType = bReal ? TK_FP32 : TK_S16;
+    else if (suffix == "U")
+        nType = TK_U16;
+    else if (suffix == "L")
+        nType = TK_S32;
+    else if (suffix == "UL" || suffix == "LU")
+        nType = TK_U32;
+    else if (suffix == "F" && !bHex)
+        nType = TK_FP32;
+    else
+        return Fail(nNumberEnd, "无法识别的数值后缀“" + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
+                                    "”（应为 u、l、ul 或 f）");
+    if (bReal && nType != TK_FP32)
+        return Fail(nStart, "带小数点或指数的数值只能是 FP32（后缀 f）");
 
     if (nType == TK_FP32) {
         float f = 0;
         const auto res = std::from_chars(number.data(), number.data() + number.size(), f);
-        if (res.ec == std::errc::result_out_of_range) return Fail(nStart, "数值超出 FP32 的范围");
-        if (res.ec != std::errc() || res.ptr != number.data() + number.size()) return Fail(nStart, "无法识别的数值");
-        if (bNegative) f = -f;
+        if (res.ec == std::errc::result_out_of_range)
+            return Fail(nStart, "数值超出 FP32 的范围");
+        if (res.ec != std::errc() || res.ptr != number.data() + number.size())
+            return Fail(nStart, "无法识别的数值");
+        if (bNegative)
+            f = -f;
         uint32_t nBits;
         std::memcpy(&nBits, &f, sizeof nBits);
         token = Token{TK_FP32, nBits};
@@ -656,7 +740,8 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     const Range& range = kRanges[nType];
     uint32_t nBits;
     if (bHex && !bNegative) {
-        if (nValue > range.nBitsMax) return Fail(nStart, std::string("数值超出 ") + range.pszText);
+        if (nValue > range.nBitsMax)
+            return Fail(nStart, std::string("数值超出 ") + range.pszText);
         nBits = static_cast<uint32_t>(nValue);
     } else {
         const int64_t nSigned = bNegative ? -static_cast<int64_t>(nValue) : static_cast<int64_t>(nValue);
@@ -665,7 +750,8 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
         nBits = static_cast<uint32_t>(static_cast<uint64_t>(nSigned));
     }
     // What the packed form gives back: 16-bit values with their upper bits clear.
-    if (nType == TK_S16 || nType == TK_U16) nBits &= 0xFFFF;
+    if (nType == TK_S16 || nType == TK_U16)
+        nBits &= 0xFFFF;
     token = Token{nType, nBits};
     return true;
 }
@@ -673,17 +759,21 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
 bool CTextReader::ReadRegister(size_t& nAt, Token& token)
 {
     nAt = SkipSpace(nAt);
-    if (nAt >= m_nLineEnd || m_text[nAt] != '[') return Fail(nAt, "REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]");
+    if (nAt >= m_nLineEnd || m_text[nAt] != '[')
+        return Fail(nAt, "REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]");
     nAt = SkipSpace(nAt + 1);
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
     const std::string type = Upper(m_text.substr(nAt, nTypeEnd - nAt));
     int nType = -1;
     for (int i = 0; i < 5; ++i)
-        if (type == kTypeNames[i]) nType = i;
-    if (nType < 0) return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
+        if (type == kTypeNames[i])
+            nType = i;
+    if (nType < 0)
+        return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
     nAt = SkipSpace(nTypeEnd);
-    if (nAt >= m_nLineEnd || m_text[nAt] != ',') return Fail(nAt, "寄存器类型之后应为“,”和地址");
+    if (nAt >= m_nLineEnd || m_text[nAt] != ',')
+        return Fail(nAt, "寄存器类型之后应为“,”和地址");
     nAt = SkipSpace(nAt + 1);
 
     uint32_t address = 0;
@@ -692,11 +782,14 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
         size_t i = nDigits;
         uint64_t nValue = 0;
         while (i < m_nLineEnd && IsHexDigit(m_text[i])) {
-            nValue = std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
+            nValue =
+                std::min<uint64_t>((nValue << 4) | static_cast<uint64_t>(HexValue(m_text[i])), 1ull << 40);
             ++i;
         }
-        if (i == nDigits) return Fail(nAt, "0x 之后缺少十六进制数字");
-        if (nValue > 0xFFFF) return Fail(nAt, "寄存器地址超出 0x0000~0xFFFF");
+        if (i == nDigits)
+            return Fail(nAt, "0x 之后缺少十六进制数字");
+        if (nValue > 0xFFFF)
+            return Fail(nAt, "寄存器地址超出 0x0000~0xFFFF");
         address = static_cast<uint32_t>(nValue);
         nAt = i;
     } else if (nAt < m_nLineEnd && IsDigit(m_text[nAt])) {
@@ -705,7 +798,8 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
         return false;
     }
     nAt = SkipSpace(nAt);
-    if (nAt >= m_nLineEnd || m_text[nAt] != ']') return Fail(nAt, "寄存器地址之后应为“]”");
+    if (nAt >= m_nLineEnd || m_text[nAt] != ']')
+        return Fail(nAt, "寄存器地址之后应为“]”");
     ++nAt;
     token = Token{TK_REG_S16 + nType, address};
     return true;
@@ -714,9 +808,11 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
 bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
 {
     const size_t nName = nAt;
-    while (nAt < m_nLineEnd && !IsSpaceAt(nAt) && m_text[nAt] != '+' && m_text[nAt] != ']' && m_text[nAt] != ',')
+    while (nAt < m_nLineEnd && !IsSpaceAt(nAt) && m_text[nAt] != '+' && m_text[nAt] != ']' &&
+           m_text[nAt] != ',')
         ++nAt;
-    if (nAt == nName) return Fail(nName, "缺少寄存器地址或寄存器名");
+    if (nAt == nName)
+        return Fail(nName, "缺少寄存器地址或寄存器名");
     const std::string name = m_text.substr(nName, nAt - nName);
     if (!m_pTable || m_pTable->GetCount() == 0)
         return Fail(nName, "没有寄存器表（--registers），不能使用寄存器名“" + name + "”");
@@ -727,7 +823,8 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
             break;
         }
     }
-    if (!pEntry) return Fail(nName, "寄存器表中没有“" + name + "”");
+    if (!pEntry)
+        return Fail(nName, "寄存器表中没有“" + name + "”");
 
     uint64_t nOffset = 0;
     size_t i = SkipSpace(nAt);
@@ -735,7 +832,8 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         i = SkipSpace(i + 1);
         const size_t nDigits = i;
         const bool bHex = StartsWith(i, "0x") || StartsWith(i, "0X");
-        if (bHex) i += 2;
+        if (bHex)
+            i += 2;
         const size_t nFirst = i;
         while (i < m_nLineEnd && (bHex ? IsHexDigit(m_text[i]) : IsDigit(m_text[i]))) {
             nOffset = std::min<uint64_t>(bHex ? (nOffset << 4) | static_cast<uint64_t>(HexValue(m_text[i]))
@@ -743,10 +841,11 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
                                          1ull << 40);
             ++i;
         }
-        if (i == nFirst) return Fail(nDigits, "“+”之后应为地址偏移（整数）");
+        if (i == nFirst)
+            return Fail(nDigits, "“+”之后应为地址偏移（整数）");
         if (nOffset >= pEntry->m_wCount || pEntry->m_wBase + nOffset > 0xFFFF)
-            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " + std::to_string(pEntry->m_wCount) +
-                                     " 个地址）");
+            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " +
+                                     std::to_string(pEntry->m_wCount) + " 个地址）");
         nAt = i;
     } else if (pEntry->m_wCount == 0) {
         return Fail(nName, "寄存器“" + name + "”不含任何地址");
@@ -765,8 +864,10 @@ bool CTextReader::ReadJump(size_t& nAt, int32_t nKind, Token& token)
         nValue = std::min(nValue * 10 + (m_text[i] - '0'), 100000L);
         ++i;
     }
-    if (i == nNumber || (i < m_nLineEnd && IsWordChar(m_text[i]))) return Fail(nNumber, kMessage);
-    if (nValue > CONDITION_ID_LAST || nValue == PROCEDURE_ID_LAST + 1) return Fail(nNumber, kMessage);
+    if (i == nNumber || (i < m_nLineEnd && IsWordChar(m_text[i])))
+        return Fail(nNumber, kMessage);
+    if (nValue > CONDITION_ID_LAST || nValue == PROCEDURE_ID_LAST + 1)
+        return Fail(nNumber, kMessage);
     nAt = i;
     token = Token{nKind, static_cast<uint32_t>(nValue)};
     return true;
@@ -785,7 +886,8 @@ bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CPro
                      TextError& error)
 {
     std::vector<std::unique_ptr<Record>> records;
-    if (!ParseProgramText(text, pTable, records, error)) return false;
+    if (!ParseProgramText(text, pTable, records, error))
+        return false;
     CProgramStore loaded;
     for (auto& rec : records) loaded.Append(std::move(rec));
     store.Swap(loaded);

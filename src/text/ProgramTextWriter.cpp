@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "text/ProgramText.h"
 #include "text/TextSyntax.h"
 
@@ -51,7 +51,8 @@ void AppendFloat(std::string& out, uint32_t nBits)
     const std::string digits(buf, res.ptr);
     out += digits;
     // "1" would read as an integer: a real always shows a point or exponent.
-    if (digits.find_first_of(".e") == std::string::npos) out += ".0";
+    if (digits.find_first_of(".e") == std::string::npos)
+        out += ".0";
     out += 'f';
 }
 
@@ -113,7 +114,8 @@ void AppendToken(std::string& out, const Token& token, int bStatementStyle)
         return;
     }
     // Only tokens the grammar took reach here, and those are all named.
-    if (const char* pszText = GetOperatorText(k, bStatementStyle)) out += pszText;
+    if (const char* pszText = GetOperatorText(k, bStatementStyle))
+        out += pszText;
 }
 
 // Register comments come from a file: they must not end the line or break
@@ -128,8 +130,10 @@ void AppendCommentText(std::string& out, const std::string& text)
             out += '?';
             ++p;
         } else {
-            if (c < 0x20 || c == 0x7F) out += ' ';
-            else out.append(p, n);
+            if (c < 0x20 || c == 0x7F)
+                out += ' ';
+            else
+                out.append(p, n);
             p += n;
         }
     }
@@ -138,19 +142,24 @@ void AppendCommentText(std::string& out, const std::string& text)
 // "  // MODE 运行模式, SPD+1 速度" for the described registers, each once.
 void AppendRegisterNames(std::string& out, const std::vector<Token>& tokens, const CRegisterTable* pTable)
 {
-    if (!pTable || pTable->GetCount() == 0) return;
+    if (!pTable || pTable->GetCount() == 0)
+        return;
     std::vector<uint32_t> seen;
     std::string names;
     for (const Token& t : tokens) {
-        if (!IsRegisterKind(t.nKind)) continue;
+        if (!IsRegisterKind(t.nKind))
+            continue;
         const uint32_t addr = t.nValue & 0xFFFF;
         const RegisterEntry* pEntry = pTable->FindByAddress(addr);
-        if (!pEntry) continue;
+        if (!pEntry)
+            continue;
         bool bSeen = false;
         for (uint32_t a : seen) bSeen = bSeen || a == addr;
-        if (bSeen) continue;
+        if (bSeen)
+            continue;
         seen.push_back(addr);
-        if (!names.empty()) names += ", ";
+        if (!names.empty())
+            names += ", ";
         AppendCommentText(names, pEntry->m_strName);
         if (addr != pEntry->m_wBase) {
             names += '+';
@@ -161,7 +170,8 @@ void AppendRegisterNames(std::string& out, const std::vector<Token>& tokens, con
             AppendCommentText(names, pEntry->m_strComment);
         }
     }
-    if (names.empty()) return;
+    if (names.empty())
+        return;
     out += "  // ";
     out += names;
 }
@@ -170,7 +180,8 @@ void AppendTokens(std::string& out, const std::vector<Token>& tokens, int bState
 {
     bool bGlue = true;
     for (const Token& t : tokens) {
-        if (!bGlue && t.nKind != TK_RPAREN) out += ' ';
+        if (!bGlue && t.nKind != TK_RPAREN)
+            out += ' ';
         AppendToken(out, t, bStatementStyle);
         bGlue = t.nKind == TK_LPAREN || (bStatementStyle && t.nKind == TK_NOT);
     }
@@ -201,8 +212,10 @@ void AppendExpressionLine(std::string& out, const uint8_t* pBytes, size_t nSize,
 
 void AppendIdOrWord(std::string& out, uint8_t value, uint8_t wordValue, const char* pszWord)
 {
-    if (value == wordValue) out += pszWord;
-    else AppendInt(out, value);
+    if (value == wordValue)
+        out += pszWord;
+    else
+        AppendInt(out, value);
 }
 
 }  // namespace
@@ -215,7 +228,8 @@ std::string TextError::Format() const
 std::string WriteItemText(const Record& rec, const CRegisterTable* pTable)
 {
     std::string out;
-    if (rec.empty()) return out;
+    if (rec.empty())
+        return out;
     const uint8_t id = GetRecordId(rec);
     if (IsConditionRecord(rec)) {
         out += kCondition;
@@ -226,8 +240,10 @@ std::string WriteItemText(const Record& rec, const CRegisterTable* pTable)
             out += kSource;
             out += ' ';
             const uint8_t source = rec[COND_SOURCE];
-            if (source == SOURCE_FUNCTION) out += kFunction;
-            else AppendIdOrWord(out, source, SOURCE_GLOBAL, kGlobal);
+            if (source == SOURCE_FUNCTION)
+                out += kFunction;
+            else
+                AppendIdOrWord(out, source, SOURCE_GLOBAL, kGlobal);
             out += ' ';
             out += kTrue;
             out += ' ';
@@ -269,8 +285,10 @@ std::string WriteProgramText(const std::vector<const Record*>& items, const CReg
 {
     std::string out;
     for (const Record* pRec : items) {
-        if (!pRec) continue;
-        if (!out.empty()) out += '\n';
+        if (!pRec)
+            continue;
+        if (!out.empty())
+            out += '\n';
         out += WriteItemText(*pRec, pTable);
     }
     return out;
@@ -288,7 +306,8 @@ std::string CheckRecordForText(const Record& rec)
 {
     std::vector<std::unique_ptr<Record>> records;
     TextError error;
-    if (!ParseProgramText(WriteItemText(rec, nullptr), nullptr, records, error)) return error.strMessage;
+    if (!ParseProgramText(WriteItemText(rec, nullptr), nullptr, records, error))
+        return error.strMessage;
     const size_t nLength = GetRecordLength(rec);
     if (records.size() != 1 || GetRecordLength(*records[0]) != nLength ||
         !std::equal(rec.begin(), rec.begin() + static_cast<long>(nLength), records[0]->begin()))

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "files/Cp936.h"
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
-#include "model/ProgramStore.h"
 #include "model/FloatText.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "model/TextWriter.h"
 
 namespace {
@@ -21,12 +21,12 @@ constexpr std::string_view kReadAccessor[5] = {"REG_GetS16(", "REG_GetU16(", "RE
                                                "REG_GetFP32("};
 constexpr std::string_view kWriteAccessor[5] = {"REG_SetS16(", "REG_SetU16(", "REG_SetS32(", "REG_SetU32(",
                                                 "REG_SetFP32("};
-bool CCodeTranslator::* const kReadFlag[5] = {
-    &CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16, &CCodeTranslator::m_bUseGetS32,
-    &CCodeTranslator::m_bUseGetU32, &CCodeTranslator::m_bUseGetFP32};
-bool CCodeTranslator::* const kWriteFlag[5] = {
-    &CCodeTranslator::m_bUseSetS16, &CCodeTranslator::m_bUseSetU16, &CCodeTranslator::m_bUseSetS32,
-    &CCodeTranslator::m_bUseSetU32, &CCodeTranslator::m_bUseSetFP32};
+bool CCodeTranslator::*const kReadFlag[5] = {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16,
+                                             &CCodeTranslator::m_bUseGetS32, &CCodeTranslator::m_bUseGetU32,
+                                             &CCodeTranslator::m_bUseGetFP32};
+bool CCodeTranslator::*const kWriteFlag[5] = {&CCodeTranslator::m_bUseSetS16, &CCodeTranslator::m_bUseSetU16,
+                                              &CCodeTranslator::m_bUseSetS32, &CCodeTranslator::m_bUseSetU32,
+                                              &CCodeTranslator::m_bUseSetFP32};
 
 struct AccessorPrototype {
     bool CCodeTranslator::*pFlag;
@@ -45,14 +45,12 @@ const AccessorPrototype kPrototypes[10] = {
      "float REG_GetFP32(unsigned short addr); //从寄存器读取四字节浮点型数据\r\n"},
     {&CCodeTranslator::m_bUseSetS16,
      "void REG_SetS16(unsigned short addr, short data); //向寄存器写入双字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetU16,
-     "void REG_SetU16(unsigned short addr, unsigned short data); "
-     "//向寄存器写入双字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetU16, "void REG_SetU16(unsigned short addr, unsigned short data); "
+                                     "//向寄存器写入双字节无符号整型数据\r\n"},
     {&CCodeTranslator::m_bUseSetS32,
      "void REG_SetS32(unsigned short addr, long data); //向寄存器写入四字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetU32,
-     "void REG_SetU32(unsigned short addr, unsigned long data); "
-     "//向寄存器写入四字节无符号整型数据\r\n"},
+    {&CCodeTranslator::m_bUseSetU32, "void REG_SetU32(unsigned short addr, unsigned long data); "
+                                     "//向寄存器写入四字节无符号整型数据\r\n"},
     {&CCodeTranslator::m_bUseSetFP32,
      "void REG_SetFP32(unsigned short addr, float data); //向寄存器写入四字节浮点型数据\r\n"},
 };
@@ -78,16 +76,12 @@ void PutFloat(CTextWriter& w, uint32_t nBits)
 }
 
 // The record byte at nOffset, or -1 past its end.
-int ByteAt(const Record& rec, size_t nOffset)
-{
-    return nOffset < rec.size() ? rec[nOffset] : -1;
-}
+int ByteAt(const Record& rec, size_t nOffset) { return nOffset < rec.size() ? rec[nOffset] : -1; }
 
 void PutSpaces(CTextWriter& w, size_t nCount)
 {
     static constexpr std::string_view kSpaces = "                                ";
-    for (; nCount > kSpaces.size(); nCount -= kSpaces.size())
-        w.Put(kSpaces);
+    for (; nCount > kSpaces.size(); nCount -= kSpaces.size()) w.Put(kSpaces);
     w.Put(kSpaces.substr(0, nCount));
 }
 
@@ -200,10 +194,7 @@ void CCodeTranslator::ClearRegisterUse()
     m_usedEntryFlags.assign(m_pRegTable ? m_pRegTable->GetCount() : 0, false);
 }
 
-void CCodeTranslator::RecordRegisterUse(int nAddress)
-{
-    RecordEntryUse(LookupRegister(nAddress));
-}
+void CCodeTranslator::RecordRegisterUse(int nAddress) { RecordEntryUse(LookupRegister(nAddress)); }
 
 void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
 {
@@ -226,8 +217,7 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
         // The list was changed from outside: follow it.
         m_usedRegBits.assign(kRegisterWords, 0);
-        for (uint16_t reg : m_listUsedRegs)
-            m_usedRegBits[reg / 64] |= uint64_t(1) << (reg % 64);
+        for (uint16_t reg : m_listUsedRegs) m_usedRegBits[reg / 64] |= uint64_t(1) << (reg % 64);
     }
     const uint16_t base = pEntry->m_wBase;
     uint64_t& word = m_usedRegBits[base / 64];
@@ -254,8 +244,7 @@ std::string CCodeTranslator::Indent(int nCount)
     return nCount > 0 ? std::string(static_cast<size_t>(nCount), ' ') : std::string();
 }
 
-std::string CCodeTranslator::TranslateExpression(const std::vector<Token>& tokens,
-                                                 bool bStatementStyle)
+std::string CCodeTranslator::TranslateExpression(const std::vector<Token>& tokens, bool bStatementStyle)
 {
     std::string text;
     AppendExpression(text, tokens, bStatementStyle);
@@ -282,8 +271,7 @@ void CCodeTranslator::PutExpression(CTextWriter& w, const std::vector<Token>& to
     const size_t nStart = bStatementStyle ? w.Flushed().size() : 0;
     Assignment target;
     const size_t nFirst = bStatementStyle ? PutAssignmentTarget(w, tokens, target) : 0;
-    for (size_t i = nFirst; i < tokens.size(); ++i)
-        PutToken(w, tokens[i], bStatementStyle, target);
+    for (size_t i = nFirst; i < tokens.size(); ++i) PutToken(w, tokens[i], bStatementStyle, target);
     if (bStatementStyle && target.bAssigned) {
         if (!target.bSetterWritten)
             w.Flushed().insert(nStart, target.strSetter);
@@ -295,8 +283,7 @@ size_t CCodeTranslator::PutAssignmentTarget(CTextWriter& w, const std::vector<To
                                             Assignment& target)
 {
     size_t nEq = 0;
-    while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind))
-        ++nEq;
+    while (nEq < tokens.size() && IsRegisterKind(tokens[nEq].nKind)) ++nEq;
     if (nEq == 0 || nEq == tokens.size() || tokens[nEq].nKind != TK_EQ)
         return 0;  // no usual target: the tokens say where the setter goes
     // The usual form, target then "=": the setter goes out at once.
@@ -315,7 +302,8 @@ size_t CCodeTranslator::PutAssignmentTarget(CTextWriter& w, const std::vector<To
 }
 
 // Inline into the loop over the tokens: it runs for every token of a program.
-inline void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStatementStyle, Assignment& target)
+inline void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool bStatementStyle,
+                                      Assignment& target)
 {
     const int32_t kind = token.nKind;
     const uint32_t value = token.nValue;
@@ -486,8 +474,7 @@ std::string CCodeTranslator::BuildOnceCalls()
 std::string CCodeTranslator::BuildGlobalConditions()
 {
     std::string text;
-    for (ProgramItem item : m_schedule.m_listGlobal)
-        AppendItem(text, item, 2);
+    for (ProgramItem item : m_schedule.m_listGlobal) AppendItem(text, item, 2);
     return text;
 }
 
@@ -504,8 +491,7 @@ std::string CCodeTranslator::BuildSwitch()
         cases += "Proc_";
         AppendInt(cases, id);
         cases += "();\r\n";
-        for (ProgramItem condition : entry.listConditions)
-            AppendItem(cases, condition, 3);
+        for (ProgramItem condition : entry.listConditions) AppendItem(cases, condition, 3);
         cases += "            break;\r\n";
     }
     if (cases.empty())
@@ -642,8 +628,7 @@ std::string CCodeTranslator::BuildProgramText()
 std::string TranslateProgram(CCodeTranslator& translator, const CProgramStore& store)
 {
     translator.Reset();
-    for (ProgramItem item : store.GetItems())
-        translator.AddItem(item);
+    for (ProgramItem item : store.GetItems()) translator.AddItem(item);
     return translator.BuildProgramText();
 }
 

@@ -64,8 +64,7 @@ private:
 
     // The same texts, appended to a caller's buffer.
     void AppendItem(std::string& out, ProgramItem item, int nLevel);
-    void AppendExpression(std::string& out, const std::vector<Token>& tokens,
-                          bool bStatementStyle);
+    void AppendExpression(std::string& out, const std::vector<Token>& tokens, bool bStatementStyle);
     // An expression in two parts: a statement's assignment target, then
     // token by token.
     struct Assignment;

@@ -6,10 +6,7 @@ bool IsProcedureItem(ProgramItem item) { return item && !item->empty() && !IsCon
 
 bool IsConditionItem(ProgramItem item) { return item && IsConditionRecord(*item); }
 
-int GetExecMode(ProgramItem item)
-{
-    return item && item->size() > PROC_MODE ? (*item)[PROC_MODE] : -1;
-}
+int GetExecMode(ProgramItem item) { return item && item->size() > PROC_MODE ? (*item)[PROC_MODE] : -1; }
 
 int GetConditionByte(ProgramItem item, size_t nOffset)
 {

@@ -14,7 +14,7 @@ class CProgramStore;
 struct CProgramSchedule {
     struct Case {
         ProgramItem pProcedure = nullptr;
-        bool bOnlyOnChange = false;  // EXEC_COND_ONCE: called in the pass it becomes current
+        bool bOnlyOnChange = false;               // EXEC_COND_ONCE: called in the pass it becomes current
         std::vector<ProgramItem> listConditions;  // evaluated after the call, list order
     };
 

@@ -54,7 +54,8 @@ void CConditionDlg::FillCombos()
 
     FillCombo(m_comboTrue, m_targetEntries);
     // Not the source: a first OK with the first choices does not fail.
-    m_comboTrue.SetCurSel(GetTrueChoiceIndex(m_targetEntries, m_sourceEntries[static_cast<size_t>(nSource)].nValue));
+    m_comboTrue.SetCurSel(
+        GetTrueChoiceIndex(m_targetEntries, m_sourceEntries[static_cast<size_t>(nSource)].nValue));
 
     FillCombo(m_comboFalse, m_targetEntries);
     m_comboFalse.SetCurSel(m_comboFalse.GetCount() - 1);
@@ -63,15 +64,12 @@ void CConditionDlg::FillCombos()
 void CConditionDlg::ApplySourceRule(int nSource)
 {
     switch (StepSourceRule(m_nLastSource, nSource)) {
-    case SOURCE_RULE_ENABLE_FALSE:
-        m_comboFalse.EnableWindow(TRUE);
-        break;
+    case SOURCE_RULE_ENABLE_FALSE: m_comboFalse.EnableWindow(TRUE); break;
     case SOURCE_RULE_LOCK_FALSE:
         m_comboFalse.SetCurSel(m_comboFalse.GetCount() - 1);
         m_comboFalse.EnableWindow(FALSE);
         break;
-    case SOURCE_RULE_NONE:
-        break;
+    case SOURCE_RULE_NONE: break;
     }
 }
 
@@ -79,14 +77,18 @@ BOOL CConditionDlg::OnInitDialog()
 {
     CKeypadDlg::OnInitDialog();
     FillCombos();
-    if (!IsEditMode()) return TRUE;
+    if (!IsEditMode())
+        return TRUE;
 
-    if (CWnd* pId = GetDlgItem(IDC_ITEM_ID)) pId->EnableWindow(FALSE);
-    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->SetWindowText("编辑条件");
+    if (CWnd* pId = GetDlgItem(IDC_ITEM_ID))
+        pId->EnableWindow(FALSE);
+    if (CWnd* pOK = GetDlgItem(IDOK))
+        pOK->SetWindowText("编辑条件");
     SetWindowText("编辑触发条件");
 
     m_record.assign(CONDITION_RECORD_SIZE, 0);
-    std::copy_n(m_pEditRecord->begin(), std::min(m_pEditRecord->size(), CONDITION_RECORD_SIZE), m_record.begin());
+    std::copy_n(m_pEditRecord->begin(), std::min(m_pEditRecord->size(), CONDITION_RECORD_SIZE),
+                m_record.begin());
     m_expr = UnpackConditionExpression(m_record);
     m_strID = std::to_string((m_record[0] >> 1) + CONDITION_ID_FIRST);
 
@@ -117,7 +119,8 @@ void CConditionDlg::OnOK()
     if (!verdict.Passed()) {
         // The new ID is in the box before the message takes the focus away,
         // so that the box's own check finds nothing to say.
-        if (verdict.bReplaceId) ReplaceIdWithNextFree();
+        if (verdict.bReplaceId)
+            ReplaceIdWithNextFree();
         MessageBox(verdict.strMessage);
         return;
     }

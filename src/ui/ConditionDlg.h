@@ -14,8 +14,8 @@
 #include "model/EditorRules.h"
 #include "model/Expression.h"
 #include "model/Record.h"
-#include "ui/toolkit/Controls.h"
 #include "ui/KeypadDlg.h"
+#include "ui/toolkit/Controls.h"
 
 class CProgramStore;
 class CRegisterTable;

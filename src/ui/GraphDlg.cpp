@@ -163,7 +163,8 @@ void CGraphDlg::LayoutControls(int cx, int cy)
     const int nButtonH = button.Height();
     const int nBottom = cy - nMargin - nButtonH;
     if (m_pView)
-        m_pView->setGeometry(nMargin, nMargin, std::max(10, cx - 2 * nMargin), std::max(10, nBottom - 2 * nMargin));
+        m_pView->setGeometry(nMargin, nMargin, std::max(10, cx - 2 * nMargin),
+                             std::max(10, nBottom - 2 * nMargin));
     if (CWnd* pClose = GetDlgItem(IDCANCEL))
         pClose->MoveWindow(cx - nMargin - nButtonW, nBottom, nButtonW, nButtonH);
     if (CWnd* pFit = GetDlgItem(IDC_GRAPH_FIT))

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ui/toolkit/Dialog.h"
 #include "model/Record.h"
+#include "ui/toolkit/Dialog.h"
 
 class CGraphView;
 class CProgramStore;

@@ -19,9 +19,9 @@ struct OperatorKey {
 
 // The keys of both keypads.
 constexpr OperatorKey kCommonKeys[] = {
-    {IDC_KEY_ADD, KEY_ADD}, {IDC_KEY_SUB, KEY_SUB},       {IDC_KEY_MUL, KEY_MUL},
-    {IDC_KEY_DIV, KEY_DIV}, {IDC_KEY_AND, KEY_AND},       {IDC_KEY_OR, KEY_OR},
-    {IDC_KEY_NOT, KEY_NOT}, {IDC_KEY_EQ, KEY_EQ},         {IDC_KEY_LPAREN, KEY_LPAREN},
+    {IDC_KEY_ADD, KEY_ADD},       {IDC_KEY_SUB, KEY_SUB}, {IDC_KEY_MUL, KEY_MUL},
+    {IDC_KEY_DIV, KEY_DIV},       {IDC_KEY_AND, KEY_AND}, {IDC_KEY_OR, KEY_OR},
+    {IDC_KEY_NOT, KEY_NOT},       {IDC_KEY_EQ, KEY_EQ},   {IDC_KEY_LPAREN, KEY_LPAREN},
     {IDC_KEY_RPAREN, KEY_RPAREN},
 };
 // The statement keypad has no comparison keys but "＝"; the key beside "~"
@@ -106,15 +106,18 @@ BOOL CKeypadDlg::OnInitDialog()
     m_editRegAddr.SetSelectOnFocus();
     m_editValue.SetSelectOnFocus();
     for (const int nId : {IDC_PROC_NUMBER, IDC_ITEM_ID})
-        if (auto* pBox = dynamic_cast<CEdit*>(GetDlgItem(nId))) pBox->SetSelectOnFocus();
+        if (auto* pBox = dynamic_cast<CEdit*>(GetDlgItem(nId)))
+            pBox->SetSelectOnFocus();
 
     const auto setHint = [this](int nId, const std::string& strHint) {
-        if (CWnd* p = GetDlgItem(nId); p && !strHint.empty()) p->SetToolTip(strHint);
+        if (CWnd* p = GetDlgItem(nId); p && !strHint.empty())
+            p->SetToolTip(strHint);
     };
     for (const OperatorKey& k : kCommonKeys)
         setHint(k.nCtrlId, m_bStatementStyle ? GetProcedureKeyHint(k.key) : GetConditionKeyHint(k.key));
-    for (const OperatorKey& k : m_bStatementStyle ? std::vector<OperatorKey>(std::begin(kStatementKeys), std::end(kStatementKeys))
-                                                  : std::vector<OperatorKey>(std::begin(kConditionKeys), std::end(kConditionKeys)))
+    for (const OperatorKey& k :
+         m_bStatementStyle ? std::vector<OperatorKey>(std::begin(kStatementKeys), std::end(kStatementKeys))
+                           : std::vector<OperatorKey>(std::begin(kConditionKeys), std::end(kConditionKeys)))
         setHint(k.nCtrlId, m_bStatementStyle ? GetProcedureKeyHint(k.key) : GetConditionKeyHint(k.key));
     setHint(IDC_KEY_BACK, "键盘: Backspace（删去光标前的一项）");
     setHint(IDC_INSERT_REG, "键盘: 地址框中按 Ctrl+Enter");
@@ -133,7 +136,8 @@ BOOL CKeypadDlg::OnInitDialog()
         case VK_END: nNew = -1; break;
         default: break;
         }
-        if (nNew == -2 || !pCurrent) return m_editDisplay.Default();
+        if (nNew == -2 || !pCurrent)
+            return m_editDisplay.Default();
         SetCaret(nNew);
         m_cPreviousTyped = 0;
         RefreshDisplay();
@@ -146,7 +150,8 @@ BOOL CKeypadDlg::OnInitDialog()
 int CKeypadDlg::GetCaret()
 {
     CExpression* pCurrent = GetCurrentExpression();
-    if (!pCurrent) return 0;
+    if (!pCurrent)
+        return 0;
     const int nCount = pCurrent->GetTokenCount();
     if (pCurrent != m_pCaretOf || m_nCaret < 0 || m_nCaret > nCount) {
         // Also for a new expression made where an old one was.
@@ -167,9 +172,11 @@ int CKeypadDlg::AppendToken(int nKind, uint32_t nValue)
 {
     CExpression& expr = GetEntryExpression();
     const int nCaret = GetCaret();
-    if (nCaret >= expr.GetTokenCount()) return expr.AddToken(nKind, nValue);
+    if (nCaret >= expr.GetTokenCount())
+        return expr.AddToken(nKind, nValue);
     const int nAfter = InsertTokenAt(expr, nCaret, nKind, nValue);
-    if (nAfter < 0) return 0;
+    if (nAfter < 0)
+        return 0;
     SetCaret(nAfter);
     return 1;
 }
@@ -177,7 +184,8 @@ int CKeypadDlg::AppendToken(int nKind, uint32_t nValue)
 void CKeypadDlg::RefreshDisplay()
 {
     CExpression* pCurrent = GetCurrentExpression();
-    if (!pCurrent) return;
+    if (!pCurrent)
+        return;
     const int nCaret = GetCaret();
     m_editDisplay.SetWindowText(GetCaretText(*pCurrent, m_pTable, nCaret));
     if (nCaret < pCurrent->GetTokenCount()) {
@@ -193,7 +201,8 @@ void CKeypadDlg::OnDisplayClick()
     m_editDisplay.GetSel(nStart, nEnd);
     CExpression* pCurrent = GetCurrentExpression();
     // A dragged selection is for copying, not for the caret.
-    if (!pCurrent || nStart != nEnd) return;
+    if (!pCurrent || nStart != nEnd)
+        return;
     SetCaret(GetCaretAtChar(*pCurrent, m_pTable, GetCaret(), nStart));
     m_cPreviousTyped = 0;
     RefreshDisplay();
@@ -209,20 +218,25 @@ void CKeypadDlg::OnEntrySetFocus(int nCtrlId)
 void CKeypadDlg::ReturnFocusToEntry()
 {
     m_cPreviousTyped = 0;
-    if (!m_nLastEntry) return;
+    if (!m_nLastEntry)
+        return;
     CWnd* pEntry = GetDlgItem(m_nLastEntry);
-    if (!pEntry || !pEntry->IsWindowEnabled() || GetFocus() == pEntry) return;
+    if (!pEntry || !pEntry->IsWindowEnabled() || GetFocus() == pEntry)
+        return;
     pEntry->SetFocus();
-    if (auto* pEdit = dynamic_cast<CEdit*>(pEntry)) pEdit->SetSel(0, -1);
+    if (auto* pEdit = dynamic_cast<CEdit*>(pEntry))
+        pEdit->SetSel(0, -1);
 }
 
 void CKeypadDlg::OnAddressChange()
 {
-    if (!m_editRegAddr.IsWindow()) return;
+    if (!m_editRegAddr.IsWindow())
+        return;
     const std::string strText = m_editRegAddr.GetWindowText();
     const uint16_t wAddress = ReadRegisterAddress(strText);
     m_editRegAddr.SetToolTip(GetRegisterHint(m_pTable, wAddress));
-    if (!m_pTable || m_pTable->GetCount() == 0) return;
+    if (!m_pTable || m_pTable->GetCount() == 0)
+        return;
     const std::vector<CompletionItem> items = MatchRegisters(*m_pTable, strText);
     // A whole address of a listed register is what choosing one gives:
     // no list to open again.
@@ -258,12 +272,14 @@ BOOL CKeypadDlg::OnUnhandledKey(UINT nVirtKey, UINT nChar, UINT nModifiers)
         m_cPreviousTyped = 0;
         return IsEntryBox(nFocus) ? OnEntryCtrlEnter(nFocus) : OnCtrlEnter();
     }
-    if (IsEntryBox(nFocus) || (nModifiers & (KEYMOD_CTRL | KEYMOD_ALT))) return FALSE;
+    if (IsEntryBox(nFocus) || (nModifiers & (KEYMOD_CTRL | KEYMOD_ALT)))
+        return FALSE;
     if (nVirtKey == VK_BACK) {
         RemoveBeforeCaret();
         return TRUE;
     }
-    if (nChar == 0 || nChar > 0x7F) return FALSE;
+    if (nChar == 0 || nChar > 0x7F)
+        return FALSE;
     const char c = static_cast<char>(nChar);
     if ((c >= '0' && c <= '9') || c == '.') {
         // A number starts a value: on into the value box with its first digit.
@@ -286,14 +302,16 @@ void CKeypadDlg::ApplyTypedChar(char c)
     const TypedKey typed =
         m_bStatementStyle ? MapProcedureChar(c) : MapConditionChar(c, nBefore, m_cPreviousTyped);
     m_cPreviousTyped = c;
-    if (!typed.bKey) return;
+    if (!typed.bKey)
+        return;
     if (!typed.bReplace) {
         PressOperator(typed.key);
         return;
     }
     const int nToken = m_bStatementStyle ? GetProcedureKeyToken(typed.key) : GetConditionKeyToken(typed.key);
     const int nAfter = ReplaceTokenBefore(*pCurrent, nCaret, nToken);
-    if (nAfter >= 0 && nCaret < pCurrent->GetTokenCount()) SetCaret(nAfter);
+    if (nAfter >= 0 && nCaret < pCurrent->GetTokenCount())
+        SetCaret(nAfter);
     RefreshDisplay();
 }
 
@@ -331,7 +349,8 @@ void CKeypadDlg::InsertRegister()
         InsertRegisterToken(expr, m_nRegType, wAddress);
     } else {
         const int nAfter = InsertRegisterAt(expr, nCaret, m_nRegType, wAddress);
-        if (nAfter >= 0) SetCaret(nAfter);
+        if (nAfter >= 0)
+            SetCaret(nAfter);
     }
     RefreshDisplay();
 }
@@ -399,7 +418,8 @@ void CKeypadDlg::RemoveBeforeCaret()
         pCurrent->RemoveLastToken();
     } else {
         const int nAfter = RemoveTokenBefore(*pCurrent, nCaret);
-        if (nAfter >= 0) SetCaret(nAfter);
+        if (nAfter >= 0)
+            SetCaret(nAfter);
     }
     RefreshDisplay();
 }

@@ -104,8 +104,8 @@ private:
     bool m_bStatementStyle;
     int m_nCaret = -1;
     const CExpression* m_pCaretOf = nullptr;  // the expression m_nCaret was set for
-    int m_nLastEntry = 0;                    // the entry box typed in last, 0 for none
-    char m_cPreviousTyped = 0;               // for the two-press comparisons
+    int m_nLastEntry = 0;                     // the entry box typed in last, 0 for none
+    char m_cPreviousTyped = 0;                // for the two-press comparisons
     int m_nValueChars;
     std::string m_strTypedValue;    // before the box was written back
     std::string m_strWrittenValue;  // what it was written back as

@@ -68,7 +68,8 @@ CMainDlg::CMainDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_translator(&m_
 CMainDlg::~CMainDlg()
 {
     // A clean end: nothing is left to recover.
-    if (m_pRecovery) m_pRecovery->Remove();
+    if (m_pRecovery)
+        m_pRecovery->Remove();
 }
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
@@ -149,13 +150,15 @@ void CMainDlg::OnOK()
 
 void CMainDlg::OnCancel()
 {
-    if (!ConfirmDiscard()) return;
+    if (!ConfirmDiscard())
+        return;
     CDialog::OnCancel();
 }
 
 bool CMainDlg::ConfirmDiscard()
 {
-    if (!m_bModified) return true;
+    if (!m_bModified)
+        return true;
     return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -176,7 +179,8 @@ void CMainDlg::OnAbout()
 
 void CMainDlg::OnListRightClick(NMHDR*, LRESULT* pResult)
 {
-    if (pResult) *pResult = 0;
+    if (pResult)
+        *pResult = 0;
     ShowItemMenu();
 }
 
@@ -248,13 +252,16 @@ bool CMainDlg::OpenFile(const std::string& strPath)
 {
     // Only a program file replaces the program; ask first when it has changes.
     const bool bProgram = GetFileExtLower(strPath) == "prg";
-    if (bProgram && !ConfirmDiscard()) return false;
+    if (bProgram && !ConfirmDiscard())
+        return false;
     // Read aside, so that the step records what the program was.
     CProgramStore loaded;
     CRegisterTable previousTable;
-    if (!bProgram) previousTable = m_regTable;
+    if (!bProgram)
+        previousTable = m_regTable;
     const OpenOutcome outcome = OpenProgramOrRegisters(strPath, loaded, m_regTable);
-    if (!outcome.strMessage.empty()) MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
+    if (!outcome.strMessage.empty())
+        MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
         BeginChange();
         m_store.RemoveAll();
@@ -270,10 +277,12 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         m_history.CommitTableChange(std::move(previousTable), "载入寄存器描述 " + GetFileName(strPath));
         UpdateWindowState();
     }
-    if (outcome.bRefresh) RefreshList();
-    const bool bLoaded =
-        outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED || outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
-    if (bLoaded) m_strLastFolder = FolderOf(strPath);
+    if (outcome.bRefresh)
+        RefreshList();
+    const bool bLoaded = outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED ||
+                         outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED;
+    if (bLoaded)
+        m_strLastFolder = FolderOf(strPath);
     return bLoaded;
 }
 
@@ -298,7 +307,8 @@ void CMainDlg::OnOpen()
 {
     CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
     dlgFile.m_strInitialDir = m_strLastFolder;
-    if (dlgFile.DoModal() != IDOK) return;
+    if (dlgFile.DoModal() != IDOK)
+        return;
     OpenFile(dlgFile.GetPathName());
 }
 
@@ -307,7 +317,8 @@ void CMainDlg::OnSave()
     // The platform dialog's own overwrite question stays on.
     CFileDialog dlgFile(FALSE, "*.prg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
     dlgFile.m_strInitialDir = m_strLastFolder;
-    if (dlgFile.DoModal() != IDOK) return;
+    if (dlgFile.DoModal() != IDOK)
+        return;
     SaveFile(dlgFile.GetPathName());
 }
 
@@ -325,7 +336,8 @@ void CMainDlg::UpdateWindowState()
     std::string strTitle;
     if (!m_strCurrentFile.empty() || m_bModified) {
         strTitle = m_strCurrentFile.empty() ? std::string("未命名") : GetFileName(m_strCurrentFile);
-        if (m_bModified) strTitle += "*";
+        if (m_bModified)
+            strTitle += "*";
         strTitle += " - ";
     }
     SetWindowText(strTitle + "Tavrin");
@@ -341,7 +353,8 @@ void CMainDlg::UpdateWindowState()
         if (i < files.size()) {
             // "&1 demo.prg  (/path/to)": the number picks it from the keyboard.
             const std::string strText = "&" + std::to_string(i + 1) + " " + GetFileName(files[i]) + "  (" +
-                                        files[i].substr(0, files[i].size() - GetFileName(files[i]).size()) + ")";
+                                        files[i].substr(0, files[i].size() - GetFileName(files[i]).size()) +
+                                        ")";
             SetMenuCommandText(nId, strText.c_str());
             ShowMenuCommand(nId, TRUE);
             EnableMenuCommand(nId, TRUE);
@@ -358,13 +371,15 @@ void CMainDlg::UpdateWindowState()
 
 void CMainDlg::AutosaveIfDue(bool bForce)
 {
-    if (!m_pRecovery) return;
+    if (!m_pRecovery)
+        return;
     if (!m_bModified) {
         m_pRecovery->Remove();
         return;
     }
     const std::time_t now = std::time(nullptr);
-    if (!bForce && m_pRecovery->GetLastWrite() != 0 && now - m_pRecovery->GetLastWrite() < m_nAutosaveSeconds) return;
+    if (!bForce && m_pRecovery->GetLastWrite() != 0 && now - m_pRecovery->GetLastWrite() < m_nAutosaveSeconds)
+        return;
     // A failed write is tried again at the next change or tick; the program
     // itself is untouched by it.
     m_pRecovery->Write(m_store, m_strCurrentFile, now, nullptr);
@@ -372,30 +387,35 @@ void CMainDlg::AutosaveIfDue(bool bForce)
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kAutosaveTimer) AutosaveIfDue(true);
+    if (nIDEvent == kAutosaveTimer)
+        AutosaveIfDue(true);
 }
 
 void CMainDlg::OfferRecovery()
 {
     const std::vector<RecoveryCandidate> found = FindStaleRecoveries(GetUserStateDir());
-    if (found.empty()) return;
+    if (found.empty())
+        return;
     const RecoveryCandidate& candidate = found.front();
     CRecoveryDlg dlg(this);
-    const std::string strName =
-        candidate.strOriginalFile.empty() ? std::string("未命名的程序") : GetFileName(candidate.strOriginalFile);
+    const std::string strName = candidate.strOriginalFile.empty() ? std::string("未命名的程序")
+                                                                  : GetFileName(candidate.strOriginalFile);
     dlg.m_strText = "上次运行时有未保存的修改（" + strName + "）";
-    if (candidate.tWritten != 0) dlg.m_strText += "，保存于 " + FormatLocalTime(candidate.tWritten);
+    if (candidate.tWritten != 0)
+        dlg.m_strText += "，保存于 " + FormatLocalTime(candidate.tWritten);
     dlg.m_strText += "。\n要恢复这些修改吗？";
     const INT_PTR nAnswer = dlg.DoModal();
     if (nAnswer == IDC_RECOVERY_DISCARD) {
         RemoveRecovery(candidate);
         return;
     }
-    if (nAnswer != IDOK) return;
+    if (nAnswer != IDOK)
+        return;
 
     std::vector<uint8_t> bytes;
     CProgramStore loaded;
-    if (!ReadFileBytes(candidate.strProgramPath, bytes, nullptr) || ReadProgramFile(bytes, loaded) != PRG_LOADED) {
+    if (!ReadFileBytes(candidate.strProgramPath, bytes, nullptr) ||
+        ReadProgramFile(bytes, loaded) != PRG_LOADED) {
         MessageBox("恢复文件已损坏，无法恢复", "错误", MB_ICONWARNING);
         RemoveRecovery(candidate);
         return;
@@ -413,7 +433,8 @@ void CMainDlg::OfferRecovery()
 
 void CMainDlg::OnUndo()
 {
-    if (!m_history.Undo(m_store, m_regTable)) return;
+    if (!m_history.Undo(m_store, m_regTable))
+        return;
     m_bModified = m_history.IsModified();
     RefreshList();
     UpdateWindowState();
@@ -421,7 +442,8 @@ void CMainDlg::OnUndo()
 
 void CMainDlg::OnRedo()
 {
-    if (!m_history.Redo(m_store, m_regTable)) return;
+    if (!m_history.Redo(m_store, m_regTable))
+        return;
     m_bModified = m_history.IsModified();
     RefreshList();
     UpdateWindowState();
@@ -442,7 +464,8 @@ void CMainDlg::OnRecentFile(UINT nId)
 {
     const std::vector<std::string>& files = m_recentFiles.GetFiles();
     const size_t nIndex = nId - ID_FILE_MRU_FILE1;
-    if (nIndex >= files.size()) return;
+    if (nIndex >= files.size())
+        return;
     const std::string strPath = files[nIndex];
     if (!OpenFile(strPath) && !PathExists(strPath)) {
         // Gone since: it is not offered again.

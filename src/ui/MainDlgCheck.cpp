@@ -70,7 +70,8 @@ void CMainDlg::ShowItemMenu()
     int x = 0, y = 0;
     AfxGetCursorPos(x, y);
     const UINT nChosen = menu.TrackPopupMenu(TPM_RETURNCMD, x, y, this);
-    if (nChosen == ID_EDIT_CUT || nChosen == ID_EDIT_COPY || nChosen == ID_EDIT_PASTE || nChosen == ID_EDIT_DELETE)
+    if (nChosen == ID_EDIT_CUT || nChosen == ID_EDIT_COPY || nChosen == ID_EDIT_PASTE ||
+        nChosen == ID_EDIT_DELETE)
         SendMessage(WM_COMMAND, MAKEWPARAM(nChosen, 0), 0);
     else if (nChosen == ID_ITEM_XREF)
         ShowItemReferences(nId);

@@ -21,12 +21,14 @@ constexpr const char* kItemsMimeType = "application/x-tavrin-items";
 bool CMainDlg::CopySelectedItems()
 {
     const std::vector<const Record*> selected = GetSelectedRecords();
-    if (selected.empty()) return false;
+    if (selected.empty())
+        return false;
     CProgramStore part;
     for (const Record* pRecord : selected) part.Append(std::make_unique<Record>(*pRecord));
     std::vector<uint8_t> bytes;
     std::vector<ClipboardFormat> formats{{"text/plain", WriteProgramText(selected, &m_regTable)}};
-    if (WriteProgramFile(part, bytes)) formats.push_back({kItemsMimeType, std::string(bytes.begin(), bytes.end())});
+    if (WriteProgramFile(part, bytes))
+        formats.push_back({kItemsMimeType, std::string(bytes.begin(), bytes.end())});
     SetClipboardFormats(formats);
     return true;
 }
@@ -35,7 +37,8 @@ void CMainDlg::OnCopy() { CopySelectedItems(); }
 
 void CMainDlg::OnCut()
 {
-    if (!CopySelectedItems()) return;
+    if (!CopySelectedItems())
+        return;
     DeleteSelectedItems("剪切");
 }
 
@@ -53,14 +56,15 @@ void CMainDlg::OnPaste()
     }
     if (records.empty()) {
         std::string strText;
-        if (!GetClipboardFormat("text/plain", strText) || strText.find_first_not_of(" \t\r\n") == std::string::npos) {
+        if (!GetClipboardFormat("text/plain", strText) ||
+            strText.find_first_not_of(" \t\r\n") == std::string::npos) {
             MessageBox("剪贴板中没有可以粘贴的过程或条件", "粘贴", MB_ICONINFORMATION);
             return;
         }
         TextError error;
         if (!ParseProgramText(strText, &m_regTable, records, error)) {
-            MessageBox("剪贴板中的文字不是过程或条件，无法粘贴\n第 " + std::to_string(error.nLine) + " 行，第 " +
-                           std::to_string(error.nColumn) + " 列：" + error.strMessage,
+            MessageBox("剪贴板中的文字不是过程或条件，无法粘贴\n第 " + std::to_string(error.nLine) +
+                           " 行，第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage,
                        "粘贴", MB_ICONWARNING);
             return;
         }
@@ -83,6 +87,6 @@ void CMainDlg::OnPaste()
     // The pasted rows are the selection, in view.
     for (int i = 0; i < m_list.GetItemCount(); ++i)
         m_list.SetItemState(i, static_cast<size_t>(i) >= nFirst ? LVIS_SELECTED : 0, LVIS_SELECTED);
-    if (m_store.GetCount() > nFirst) m_list.EnsureVisible(static_cast<int>(m_store.GetCount()) - 1, FALSE);
-
+    if (m_store.GetCount() > nFirst)
+        m_list.EnsureVisible(static_cast<int>(m_store.GetCount()) - 1, FALSE);
 }

@@ -44,7 +44,8 @@ void CMainDlg::OnAddCondition()
         }
     }
     RefreshList();
-    if (pAdded) SelectRecord(pAdded);
+    if (pAdded)
+        SelectRecord(pAdded);
 }
 
 void CMainDlg::OnAddProcedure()
@@ -61,7 +62,8 @@ void CMainDlg::OnAddProcedure()
         EndChange(strName);
     }
     RefreshList();
-    if (pAdded) SelectRecord(pAdded);
+    if (pAdded)
+        SelectRecord(pAdded);
 }
 
 void CMainDlg::SelectRecord(const Record* pRecord)
@@ -70,24 +72,29 @@ void CMainDlg::SelectRecord(const Record* pRecord)
     int nRow = -1;
     for (int i = 0; i < n; ++i) {
         const bool bIt = reinterpret_cast<const Record*>(m_list.GetItemData(i)) == pRecord;
-        if (bIt) nRow = i;
+        if (bIt)
+            nRow = i;
         m_list.SetItemState(i, bIt ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    if (nRow >= 0) m_list.EnsureVisible(nRow, FALSE);
+    if (nRow >= 0)
+        m_list.EnsureVisible(nRow, FALSE);
 }
 
 void CMainDlg::OnEditItem(NMHDR*, LRESULT* pResult)
 {
-    if (pResult) *pResult = 0;
+    if (pResult)
+        *pResult = 0;
     const std::vector<const Record*> selected = GetSelectedRecords();
-    if (selected.empty()) return;
+    if (selected.empty())
+        return;
     // The row's pointer is only trusted while the store still holds it.
     EditRecord(const_cast<Record*>(selected.front()));
 }
 
 void CMainDlg::EditRecord(Record* pRecord)
 {
-    if (!pRecord || !m_store.Contains(pRecord)) return;
+    if (!pRecord || !m_store.Contains(pRecord))
+        return;
     if (IsConditionRecord(*pRecord)) {
         EditCondition(pRecord);
     } else {
@@ -99,11 +106,12 @@ void CMainDlg::EditCondition(Record* pRecord)
 {
     CConditionDlg dlg(m_store, &m_regTable, this);
     dlg.m_pEditRecord = pRecord;
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     const Record& head = dlg.m_record;
     Record previous = *pRecord;
-    if (head.size() > COND_FALSE &&
-        WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
+    if (head.size() > COND_FALSE && WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE],
+                                                         head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
         m_history.CommitRewrite(m_store, pRecord, std::move(previous),
                                 "修改条件 " + std::to_string(GetRecordId(*pRecord)));
         // OK counts as a change even when nothing differs, as it always has.
@@ -123,7 +131,8 @@ void CMainDlg::EditProcedure(Record* pRecord)
     dlg.m_strID = std::to_string(GetRecordId(*pRecord));
     dlg.m_bEditMode = true;
     dlg.m_nExecMode = (*pRecord)[PROC_MODE];
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     if (m_store.Contains(pRecord)) {
         std::unique_ptr<Record> pEdited = BuildFromEditor(dlg, (*pRecord)[PROC_MODE]);
         const std::string strName = "修改过程 " + std::to_string(GetRecordId(*pEdited));

@@ -26,5 +26,6 @@ BOOL CPreviewDlg::OnInitDialog()
 void CPreviewDlg::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (CWnd* pEdit = GetDlgItem(IDC_CODE)) pEdit->MoveWindow(10, 10, cx - 20, cy - 20, TRUE);
+    if (CWnd* pEdit = GetDlgItem(IDC_CODE))
+        pEdit->MoveWindow(10, 10, cx - 20, cy - 20, TRUE);
 }

@@ -62,20 +62,23 @@ bool CProcedureDlg::IsListed(const CExpression* pStatement) const
 CExpression* CProcedureDlg::GetSelectedStatement() const
 {
     const int nLine = m_listStatements.GetCurSel();
-    if (nLine < 0) return nullptr;
+    if (nLine < 0)
+        return nullptr;
     auto* pStatement = static_cast<CExpression*>(m_listStatements.GetItemDataPtr(nLine));
     return IsListed(pStatement) ? pStatement : nullptr;
 }
 
 CExpression* CProcedureDlg::GetPendingStatement() const
 {
-    if (m_pEdited || !m_pPending || m_pCurrent != m_pPending.get()) return nullptr;
+    if (m_pEdited || !m_pPending || m_pCurrent != m_pPending.get())
+        return nullptr;
     return m_pPending.get();
 }
 
 void CProcedureDlg::RefillList(bool bForce)
 {
-    if (!bForce && m_listStatements.GetCount() == static_cast<int>(m_statements.size())) return;
+    if (!bForce && m_listStatements.GetCount() == static_cast<int>(m_statements.size()))
+        return;
     m_listStatements.ResetContent();
     for (const auto& pStatement : m_statements) {
         const int nLine = m_listStatements.AddString(pStatement->GetText(m_pTable));
@@ -96,16 +99,19 @@ void CProcedureDlg::ClearStatements()
 void CProcedureDlg::SelectStatement(CExpression* pStatement)
 {
     if (pStatement) {
-        if (pStatement == m_pEdited) return;
+        if (pStatement == m_pEdited)
+            return;
         m_pEdited = pStatement;
         UpdateCommitText();
         // Picking a listed statement drops the one being composed.
-        if (m_pPending && m_pPending.get() != pStatement) m_pPending.reset();
+        if (m_pPending && m_pPending.get() != pStatement)
+            m_pPending.reset();
         m_pCurrent = pStatement;
         RefreshDisplay();
         return;
     }
-    if (!m_pEdited) return;
+    if (!m_pEdited)
+        return;
     m_pEdited = nullptr;
     m_pCurrent = nullptr;
     UpdateCommitText();
@@ -135,21 +141,24 @@ void CProcedureDlg::CommitStatement()
     RefillList(true);
     RefreshDisplay();
     for (size_t i = 0; i < m_statements.size(); ++i)
-        if (m_statements[i].get() == pCommitted) ShowStatement(static_cast<int>(i));
+        if (m_statements[i].get() == pCommitted)
+            ShowStatement(static_cast<int>(i));
 }
 
 int CProcedureDlg::GetSelectedIndex() const
 {
     const CExpression* pSelected = GetSelectedStatement();
     for (size_t i = 0; i < m_statements.size(); ++i)
-        if (m_statements[i].get() == pSelected) return static_cast<int>(i);
+        if (m_statements[i].get() == pSelected)
+            return static_cast<int>(i);
     return -1;
 }
 
 void CProcedureDlg::UpdateCommitText()
 {
     const char* pszText = m_pEdited ? kEditText : (m_nInsertAt >= 0 ? kInsertText : kAddText);
-    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetWindowText(pszText);
+    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT))
+        pCommit->SetWindowText(pszText);
 }
 
 void CProcedureDlg::ShowStatement(int nIndex)
@@ -161,7 +170,8 @@ void CProcedureDlg::ShowStatement(int nIndex)
 void CProcedureDlg::InsertBeforeSelected()
 {
     const int nIndex = GetSelectedIndex();
-    if (nIndex < 0) return;
+    if (nIndex < 0)
+        return;
     // The statement being edited is left as it is; a new one is composed.
     SelectStatement(nullptr);
     m_nInsertAt = nIndex;
@@ -173,7 +183,8 @@ void CProcedureDlg::MoveSelected(int nDelta)
 {
     const int nIndex = GetSelectedIndex();
     const int nTo = nIndex + nDelta;
-    if (nIndex < 0 || nTo < 0 || nTo >= static_cast<int>(m_statements.size())) return;
+    if (nIndex < 0 || nTo < 0 || nTo >= static_cast<int>(m_statements.size()))
+        return;
     std::swap(m_statements[static_cast<size_t>(nIndex)], m_statements[static_cast<size_t>(nTo)]);
     RefillList(true);
     ShowStatement(nTo);
@@ -182,10 +193,12 @@ void CProcedureDlg::MoveSelected(int nDelta)
 void CProcedureDlg::CopySelected()
 {
     const int nIndex = GetSelectedIndex();
-    if (nIndex < 0) return;
+    if (nIndex < 0)
+        return;
     auto pCopy = std::make_unique<CExpression>(*m_statements[static_cast<size_t>(nIndex)]);
     m_statements.insert(m_statements.begin() + nIndex + 1, std::move(pCopy));
-    if (m_nInsertAt > nIndex) ++m_nInsertAt;
+    if (m_nInsertAt > nIndex)
+        ++m_nInsertAt;
     RefillList(true);
     ShowStatement(nIndex + 1);
 }
@@ -208,7 +221,8 @@ void CProcedureDlg::RunStatementCommand(UINT nId)
 
 void CProcedureDlg::OnStatementsRightClick(NMHDR*, LRESULT* pResult)
 {
-    if (pResult) *pResult = 0;
+    if (pResult)
+        *pResult = 0;
     const int nIndex = GetSelectedIndex();
     const int nCount = static_cast<int>(m_statements.size());
     const UINT nNone = nIndex < 0 ? MF_GRAYED : 0;
@@ -253,7 +267,8 @@ void CProcedureDlg::OnDeleteStatement()
         auto it = std::find_if(m_statements.begin(), m_statements.end(),
                                [pSelected](const auto& p) { return p.get() == pSelected; });
         // The insertion point stays before the same statement.
-        if (m_nInsertAt > static_cast<int>(it - m_statements.begin())) --m_nInsertAt;
+        if (m_nInsertAt > static_cast<int>(it - m_statements.begin()))
+            --m_nInsertAt;
         pRemoved = std::move(*it);
         m_statements.erase(it);
     }
@@ -264,7 +279,8 @@ void CProcedureDlg::OnDeleteStatement()
 
 void CProcedureDlg::OnStatementDblClk()
 {
-    if (CExpression* pStatement = GetSelectedStatement()) SelectStatement(pStatement);
+    if (CExpression* pStatement = GetSelectedStatement())
+        SelectStatement(pStatement);
 }
 
 // ---------------------------------------------------------------- dialog
@@ -274,15 +290,19 @@ BOOL CProcedureDlg::OnInitDialog()
     CKeypadDlg::OnInitDialog();
     if (m_bEditMode) {
         RefillList(false);
-        if (CWnd* pId = GetDlgItem(IDC_ITEM_ID)) pId->EnableWindow(FALSE);
-        if (CWnd* pOK = GetDlgItem(IDOK)) pOK->SetWindowText("编辑过程");
+        if (CWnd* pId = GetDlgItem(IDC_ITEM_ID))
+            pId->EnableWindow(FALSE);
+        if (CWnd* pOK = GetDlgItem(IDOK))
+            pOK->SetWindowText("编辑过程");
     } else {
         ClearStatements();
     }
     m_listStatements.SetDeleteCallback([this] { OnDeleteStatement(); });
-    m_listStatements.SetKeyCallback([this](UINT nChar, UINT nFlags) { return OnStatementKey(nChar, nFlags); });
+    m_listStatements.SetKeyCallback(
+        [this](UINT nChar, UINT nFlags) { return OnStatementKey(nChar, nFlags); });
     m_nInsertAt = -1;
-    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT)) pCommit->SetToolTip("键盘: 输入框外按 Ctrl+Enter");
+    if (CWnd* pCommit = GetDlgItem(IDC_COMMIT))
+        pCommit->SetToolTip("键盘: 输入框外按 Ctrl+Enter");
     return TRUE;
 }
 
@@ -304,7 +324,8 @@ void CProcedureDlg::OnOK()
     if (!verdict.Passed()) {
         // The new ID is in the box before the message takes the focus away,
         // so that the box's own check finds nothing to say.
-        if (verdict.bReplaceId) ReplaceIdWithNextFree();
+        if (verdict.bReplaceId)
+            ReplaceIdWithNextFree();
         if (verdict.nStatement >= 0) {
             m_listStatements.SetCurSel(verdict.nStatement);
             SelectStatement(m_statements[static_cast<size_t>(verdict.nStatement)].get());
@@ -315,7 +336,8 @@ void CProcedureDlg::OnOK()
 
     // Only now: the other checks may still send the user back to work on.
     if (pending.bAskDiscard) {
-        if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+            IDYES)
             return;
         m_pPending.reset();
         m_pCurrent = nullptr;
@@ -329,15 +351,9 @@ CExpression& CProcedureDlg::GetEntryExpression() { return EnsureCurrent(); }
 
 CExpression* CProcedureDlg::GetCurrentExpression() { return m_pCurrent; }
 
-void CProcedureDlg::OnCallKey()
-{
-    OnJumpTokenKey(TK_CALL);
-}
+void CProcedureDlg::OnCallKey() { OnJumpTokenKey(TK_CALL); }
 
-void CProcedureDlg::OnJumpKey()
-{
-    OnJumpTokenKey(TK_GOTO);
-}
+void CProcedureDlg::OnJumpKey() { OnJumpTokenKey(TK_GOTO); }
 
 void CProcedureDlg::OnJumpTokenKey(int nKind)
 {
@@ -355,7 +371,8 @@ void CProcedureDlg::OnJumpTokenKey(int nKind)
 
 void CProcedureDlg::OnTargetChange()
 {
-    if (!m_editTarget.IsWindow()) return;
+    if (!m_editTarget.IsWindow())
+        return;
     const std::string strText = m_editTarget.GetWindowText();
     const std::vector<CompletionItem> items = MatchJumpTargets(m_store, m_pTable, strText);
     std::vector<std::pair<std::string, std::string>> lines;

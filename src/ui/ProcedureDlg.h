@@ -19,9 +19,9 @@
 #include "model/EditorRules.h"
 #include "model/Expression.h"
 #include "model/Record.h"
+#include "ui/KeypadDlg.h"
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/DeleteKeyList.h"
-#include "ui/KeypadDlg.h"
 
 class CProgramStore;
 class CRegisterTable;

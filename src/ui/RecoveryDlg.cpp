@@ -11,7 +11,8 @@ END_MESSAGE_MAP()
 BOOL CRecoveryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CWnd* pText = GetDlgItem(IDC_RECOVERY_TEXT)) pText->SetWindowText(m_strText);
+    if (CWnd* pText = GetDlgItem(IDC_RECOVERY_TEXT))
+        pText->SetWindowText(m_strText);
     return TRUE;
 }
 

@@ -47,13 +47,15 @@ public:
         m_listSeries.clear();
         const auto& watched = m_session.GetWatched();
         for (size_t i = 0; i < watched.size(); ++i)
-            if (watched[i].bPlotted) m_listSeries.push_back(static_cast<int>(i));
+            if (watched[i].bPlotted)
+                m_listSeries.push_back(static_cast<int>(i));
     }
 
     int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
     std::string GetSeriesName(int nSeries) const override
     {
-        const CWatchedRegister& reg = m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
+        const CWatchedRegister& reg =
+            m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
         const std::string strWhere = reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
         return strWhere + " (" + GetRegTypeName(reg.view.type) + ")";
     }
@@ -61,7 +63,9 @@ public:
     int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
     Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override
     {
-        return Convert(m_session.GetHistory().GetSeries(m_listSeries[static_cast<size_t>(nSeries)]).GetSpan(nBegin, nEnd));
+        return Convert(m_session.GetHistory()
+                           .GetSeries(m_listSeries[static_cast<size_t>(nSeries)])
+                           .GetSpan(nBegin, nEnd));
     }
     std::string GetStripTitle() const override { return "过程"; }
     Span GetStripSpan(int64_t nBegin, int64_t nEnd) const override
@@ -169,7 +173,8 @@ void CSimulatorDlg::OnCancel()
 void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
 {
     Default();
-    if (nType == SIZE_MINIMIZED || !m_plot.GetWidget()) return;
+    if (nType == SIZE_MINIMIZED || !m_plot.GetWidget())
+        return;
     auto px = [this](int l, int t, int r, int b) {
         CRect rc(l, t, r, b);
         MapDialogRect(&rc);
@@ -186,16 +191,19 @@ void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
     const int nLeft = leftColumn.left;
     const int nLeftW = leftColumn.Width();
     auto place = [this](int nId, int x, int y, int w, int h) {
-        if (CWnd* p = GetDlgItem(nId)) p->MoveWindow(x, y, std::max(0, w), std::max(0, h));
+        if (CWnd* p = GetDlgItem(nId))
+            p->MoveWindow(x, y, std::max(0, w), std::max(0, h));
     };
     auto width = [this](int nId) {
         CRect rc;
-        if (CWnd* p = GetDlgItem(nId)) p->GetWindowRect(&rc);
+        if (CWnd* p = GetDlgItem(nId))
+            p->GetWindowRect(&rc);
         return rc.Width();
     };
     auto height = [this](int nId) {
         CRect rc;
-        if (CWnd* p = GetDlgItem(nId)) p->GetWindowRect(&rc);
+        if (CWnd* p = GetDlgItem(nId))
+            p->GetWindowRect(&rc);
         return rc.Height();
     };
     int x = nLeft;
@@ -241,7 +249,8 @@ void CSimulatorDlg::FillRegisters()
         m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
         m_registers.SetCheck(nRow, reg.bPlotted);
     }
-    if (m_pPlotSource) m_pPlotSource->Update();
+    if (m_pPlotSource)
+        m_pPlotSource->Update();
     m_plot.Refresh();
 }
 
@@ -256,7 +265,8 @@ void CSimulatorDlg::ShowState()
         p->SetWindowText(sz);
     }
     const int nCurrent = m_session.GetCurrentProcId();
-    if (CWnd* p = GetDlgItem(IDC_SIM_CURRENT)) p->SetWindowText("当前过程: " + std::to_string(nCurrent));
+    if (CWnd* p = GetDlgItem(IDC_SIM_CURRENT))
+        p->SetWindowText("当前过程: " + std::to_string(nCurrent));
     if (CWnd* p = GetDlgItem(IDC_SIM_PREVIOUS))
         p->SetWindowText("上一过程: " + std::to_string(m_session.GetLastProcId()));
 
@@ -264,10 +274,12 @@ void CSimulatorDlg::ShowState()
     int nRow = -1;
     for (int i = 0; i < m_items.GetItemCount() && nRow < 0; ++i) {
         const auto item = reinterpret_cast<ProgramItem>(m_items.GetItemData(i));
-        if (item && IsProcedureItem(item) && GetRecordId(*item) == nCurrent) nRow = i;
+        if (item && IsProcedureItem(item) && GetRecordId(*item) == nCurrent)
+            nRow = i;
     }
     if (nRow != m_nMarkedRow) {
-        if (m_nMarkedRow >= 0) m_items.SetItemText(m_nMarkedRow, 0, "");
+        if (m_nMarkedRow >= 0)
+            m_items.SetItemText(m_nMarkedRow, 0, "");
         if (nRow >= 0) {
             m_items.SetItemText(nRow, 0, kMarker);
             m_items.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -277,14 +289,16 @@ void CSimulatorDlg::ShowState()
         m_nMarkedRow = nRow;
     }
 
-    for (int i = 0; i < m_registers.GetItemCount(); ++i) m_registers.SetItemText(i, kColValue, m_session.FormatValue(i));
+    for (int i = 0; i < m_registers.GetItemCount(); ++i)
+        m_registers.SetItemText(i, kColValue, m_session.FormatValue(i));
 
     const bool bFault = m_session.HasFault();
     if (CWnd* p = GetDlgItem(IDC_SIM_RUN)) {
         p->SetWindowText(m_session.IsRunning() ? "暂停(F5)" : "运行(F5)");
         p->EnableWindow(!bFault);
     }
-    if (CWnd* p = GetDlgItem(IDC_SIM_STEP)) p->EnableWindow(!bFault);
+    if (CWnd* p = GetDlgItem(IDC_SIM_STEP))
+        p->EnableWindow(!bFault);
     if (CWnd* p = GetDlgItem(IDC_SIM_RUN_TO_CHANGE)) {
         p->SetWindowText(m_session.GetRunState() == SIM_RUNNING_TO_CHANGE ? "暂停" : "运行到过程改变");
         p->EnableWindow(!bFault);
@@ -300,32 +314,37 @@ void CSimulatorDlg::StartTimer()
 
 void CSimulatorDlg::StopTimer()
 {
-    if (m_bTimerOn) KillTimer(kRunTimer);
+    if (m_bTimerOn)
+        KillTimer(kRunTimer);
     m_bTimerOn = false;
 }
 
 void CSimulatorDlg::AfterPasses()
 {
-    if (!m_session.IsRunning()) StopTimer();
+    if (!m_session.IsRunning())
+        StopTimer();
     ShowState();
-    if (m_fnOnProcedure) m_fnOnProcedure(m_session.GetCurrentProcId());
+    if (m_fnOnProcedure)
+        m_fnOnProcedure(m_session.GetCurrentProcId());
     if (m_session.HasFault() && !m_bFaultShown) {
         m_bFaultShown = true;
-        MessageBox("模拟故障：" + m_session.GetFaultMessage() + "\n\n运行已停止；按“复位”从头开始。", "模拟运行",
-                   MB_OK | MB_ICONWARNING);
+        MessageBox("模拟故障：" + m_session.GetFaultMessage() + "\n\n运行已停止；按“复位”从头开始。",
+                   "模拟运行", MB_OK | MB_ICONWARNING);
     }
 }
 
 void CSimulatorDlg::OnStep()
 {
-    if (m_session.HasFault()) return;
+    if (m_session.HasFault())
+        return;
     m_session.Step();
     AfterPasses();
 }
 
 void CSimulatorDlg::OnRunPause()
 {
-    if (m_session.HasFault()) return;
+    if (m_session.HasFault())
+        return;
     // F5 pauses any run, a run to a change included.
     if (m_session.IsRunning()) {
         m_session.Pause();
@@ -339,7 +358,8 @@ void CSimulatorDlg::OnRunPause()
 
 void CSimulatorDlg::OnRunToChange()
 {
-    if (m_session.HasFault()) return;
+    if (m_session.HasFault())
+        return;
     if (m_session.GetRunState() == SIM_RUNNING_TO_CHANGE) {
         m_session.Pause();
         StopTimer();
@@ -355,21 +375,25 @@ void CSimulatorDlg::OnReset()
     StopTimer();
     m_session.Reset();
     m_bFaultShown = false;
-    if (CPlotView* pView = m_plot.GetView()) pView->FollowData();
+    if (CPlotView* pView = m_plot.GetView())
+        pView->FollowData();
     AfterPasses();
 }
 
 void CSimulatorDlg::OnSpeedChange()
 {
     const int nSel = m_speed.GetCurSel();
-    if (nSel < SIM_SPEED_REALTIME || nSel > SIM_SPEED_FASTEST) return;
+    if (nSel < SIM_SPEED_REALTIME || nSel > SIM_SPEED_FASTEST)
+        return;
     m_session.SetSpeed(static_cast<SimSpeed>(nSel));
-    if (m_bTimerOn) StartTimer();
+    if (m_bTimerOn)
+        StartTimer();
 }
 
 void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != kRunTimer) return;
+    if (nIDEvent != kRunTimer)
+        return;
     if (!m_session.IsRunning()) {
         StopTimer();
         return;
@@ -381,18 +405,21 @@ void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 void CSimulatorDlg::OnExport()
 {
     CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
-    if (dlgFile.DoModal() != IDOK) return;
+    if (dlgFile.DoModal() != IDOK)
+        return;
     const std::string csv = m_session.ExportCsv();
     std::string strError;
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
-        MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误", MB_ICONWARNING);
+        MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
+                   MB_ICONWARNING);
 }
 
 void CSimulatorDlg::OnAddRegister()
 {
     const int nType = m_addType.GetCurSel();
     CWnd* pAddress = GetDlgItem(IDC_SIM_ADD_ADDRESS);
-    if (nType < 0 || nType >= REG_TYPE_COUNT || !pAddress) return;
+    if (nType < 0 || nType >= REG_TYPE_COUNT || !pAddress)
+        return;
     std::string strError;
     if (!m_session.AddWatch(static_cast<RegType>(nType), pAddress->GetWindowText(), &strError)) {
         MessageBox(strError, "注意", MB_ICONWARNING);
@@ -409,7 +436,8 @@ void CSimulatorDlg::OnRemoveRegisters()
 {
     std::vector<int> rows;
     for (int i = 0; i < m_registers.GetItemCount(); ++i)
-        if (m_registers.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) rows.push_back(i);
+        if (m_registers.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+            rows.push_back(i);
     if (rows.empty()) {
         MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
         return;
@@ -423,7 +451,8 @@ void CSimulatorDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
     const auto* pInfo = reinterpret_cast<const NMLVDISPINFO*>(pNMHDR);
     // The cell shows the value as read back, not the text as typed.
     *pResult = FALSE;
-    if (!pInfo->item.pszText || pInfo->item.iSubItem != kColValue) return;
+    if (!pInfo->item.pszText || pInfo->item.iSubItem != kColValue)
+        return;
     const int nRow = pInfo->item.iItem;
     std::string strError;
     if (!m_session.WriteValue(nRow, pInfo->item.pszText, &strError)) {
@@ -436,16 +465,20 @@ void CSimulatorDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
 void CSimulatorDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pInfo = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (pResult) *pResult = 0;
-    if (!(pInfo->uChanged & LVIF_STATE)) return;
+    if (pResult)
+        *pResult = 0;
+    if (!(pInfo->uChanged & LVIF_STATE))
+        return;
     const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
-    if (nImage == 0) return;
+    if (nImage == 0)
+        return;
     if (!m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
         m_registers.SetCheck(pInfo->iItem, FALSE);
         MessageBox("最多同时绘制 " + std::to_string(CSimSession::kMaxPlotted) + " 个寄存器。", "注意",
                    MB_ICONINFORMATION);
         return;
     }
-    if (m_pPlotSource) m_pPlotSource->Update();
+    if (m_pPlotSource)
+        m_pPlotSource->Update();
     m_plot.Refresh();
 }

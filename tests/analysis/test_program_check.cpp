@@ -41,12 +41,10 @@ void AddRawProcedure(CProgramStore& store, int nId, int nMode,
     std::vector<CExpression> exprs;
     for (const auto& tokens : statements) {
         exprs.emplace_back(1);
-        for (const Token& t : tokens)
-            EXPECT_EQ(1, exprs.back().AddToken(t.nKind, t.nValue));
+        for (const Token& t : tokens) EXPECT_EQ(1, exprs.back().AddToken(t.nKind, t.nValue));
     }
     std::vector<const CExpression*> ptrs;
-    for (const auto& e : exprs)
-        ptrs.push_back(&e);
+    for (const auto& e : exprs) ptrs.push_back(&e);
     store.Append(BuildProcedureRecord(nId, nMode, ptrs));
 }
 
@@ -54,8 +52,7 @@ void AddRawCondition(CProgramStore& store, int nId, uint8_t source, uint8_t t, u
                      const std::vector<Token>& tokens)
 {
     CExpression expr(0);
-    for (const Token& token : tokens)
-        EXPECT_EQ(1, expr.AddToken(token.nKind, token.nValue));
+    for (const Token& token : tokens) EXPECT_EQ(1, expr.AddToken(token.nKind, token.nValue));
     store.Append(BuildConditionRecord(nId, source, t, f, expr));
 }
 
@@ -71,7 +68,9 @@ const std::vector<RuleCase>& RuleCases()
 {
     static const std::vector<RuleCase> cases = {
         {"call of a missing ID", RULE_CALL_MISSING,
-         [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), Call(9)}); },
+         [](CProgramStore& s, CRegisterTable&) {
+             AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), Call(9)});
+         },
          0, 1},
         {"goto 127, which no item can have", RULE_CALL_MISSING,
          [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 0, EXEC_ALWAYS, {Goto(127)}); }, 0, 0},
@@ -153,11 +152,10 @@ const std::vector<RuleCase>& RuleCases()
          },
          0, -1},
         {"conditional procedure nothing reaches", RULE_PROCEDURE_UNREACHABLE,
-         [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 2, EXEC_COND_ONCE, {Bump(0x10)}); },
-         0, -1},
+         [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 2, EXEC_COND_ONCE, {Bump(0x10)}); }, 0, -1},
         {"continuous procedure nothing reaches", RULE_PROCEDURE_UNREACHABLE,
-         [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 2, EXEC_COND_CONTINUOUS, {Bump(0x10)}); },
-         0, -1},
+         [](CProgramStore& s, CRegisterTable&) { AddProcedure(s, 2, EXEC_COND_CONTINUOUS, {Bump(0x10)}); }, 0,
+         -1},
         {"two procedures call each other", RULE_CALL_CYCLE,
          [](CProgramStore& s, CRegisterTable&) {
              AddProcedure(s, 0, EXEC_ALWAYS, {Call(1)});
@@ -230,8 +228,8 @@ const std::vector<RuleCase>& RuleCases()
         {"bit AND with a float operand", RULE_TYPE_PROBLEM,
          [](CProgramStore& s, CRegisterTable&) {
              AddProcedure(s, 0, EXEC_ALWAYS,
-                          {Bump(0x10), {Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_AND),
-                                        Lit(1)}});
+                          {Bump(0x10),
+                           {Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_AND), Lit(1)}});
          },
          0, 1},
         {"~ of a float in a called function", RULE_TYPE_PROBLEM,
@@ -249,8 +247,9 @@ const std::vector<RuleCase>& RuleCases()
         {"division by a parenthesised 32-bit 0", RULE_DIVISION_BY_ZERO,
          [](CProgramStore& s, CRegisterTable&) {
              AddProcedure(s, 0, EXEC_ALWAYS,
-                          {Bump(0x10), {Reg(0x10), Op(TK_EQ), Lit(5), Op(TK_MUL), Reg(0x10), Op(TK_DIV),
-                                        Op(TK_LPAREN), Lit(0, TK_S32), Op(TK_RPAREN), Op(TK_ADD), Lit(1)}});
+                          {Bump(0x10),
+                           {Reg(0x10), Op(TK_EQ), Lit(5), Op(TK_MUL), Reg(0x10), Op(TK_DIV), Op(TK_LPAREN),
+                            Lit(0, TK_S32), Op(TK_RPAREN), Op(TK_ADD), Lit(1)}});
          },
          0, 1},
         {"division by 0 in a condition", RULE_DIVISION_BY_ZERO,
@@ -279,16 +278,14 @@ const std::vector<RuleCase>& RuleCases()
 std::set<CheckRule> RulesOf(const std::vector<CFinding>& findings)
 {
     std::set<CheckRule> rules;
-    for (const CFinding& f : findings)
-        rules.insert(f.rule);
+    for (const CFinding& f : findings) rules.insert(f.rule);
     return rules;
 }
 
 std::string Describe(const std::vector<CFinding>& findings)
 {
     std::string text;
-    for (const CFinding& f : findings)
-        text += FormatFinding(f) + "\n";
+    for (const CFinding& f : findings) text += FormatFinding(f) + "\n";
     return text;
 }
 
@@ -316,8 +313,7 @@ TEST(ProgramCheck, EachRuleFiresAloneOnItsFixture)
 TEST(ProgramCheck, EveryRuleHasAFixture)
 {
     std::set<CheckRule> covered;
-    for (const RuleCase& c : RuleCases())
-        covered.insert(c.rule);
+    for (const RuleCase& c : RuleCases()) covered.insert(c.rule);
     for (int rule = 1; rule < RULE_COUNT_END; ++rule)
         EXPECT_TRUE(covered.count(static_cast<CheckRule>(rule))) << GetRuleCode(static_cast<CheckRule>(rule));
 }
@@ -330,7 +326,8 @@ TEST(ProgramCheck, ExampleProgramHasNoErrorOrWarning)
     ASSERT_EQ(PRG_LOADED, ReadProgramFile(bytes, store));
     CRegisterTable table;
     ASSERT_GT(ReadRegisterFile(std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini", table).nValues, 0);
-    for (const CRegisterTable* pTable : {static_cast<const CRegisterTable*>(nullptr), static_cast<const CRegisterTable*>(&table)}) {
+    for (const CRegisterTable* pTable :
+         {static_cast<const CRegisterTable*>(nullptr), static_cast<const CRegisterTable*>(&table)}) {
         const std::vector<CFinding> findings = CheckProgram(store, pTable);
         const CFindingCounts counts = CountFindings(findings);
         EXPECT_EQ(0, counts.nErrors) << Describe(findings);
@@ -406,14 +403,13 @@ TEST(ProgramCheck, CorrectProgramsAreSilent)
          }},
         {"divisions that are not by an integer 0",
          [](CProgramStore& s, CRegisterTable&) {
-             AddProcedure(
-                 s, 0, EXEC_ALWAYS,
-                 {{Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Op(TK_LPAREN), Lit(0), Op(TK_ADD), Lit(2),
-                   Op(TK_RPAREN)},
-                  {Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Op(TK_NOT), Lit(0)},
-                  {Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_DIV), Lit(0)},
-                  {Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Lit(0, TK_FP32)},
-                  {Reg(0x10), Op(TK_EQ), Lit(0), Op(TK_DIV), Reg(0x10), Op(TK_SUB), Lit(0)}});
+             AddProcedure(s, 0, EXEC_ALWAYS,
+                          {{Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Op(TK_LPAREN), Lit(0), Op(TK_ADD),
+                            Lit(2), Op(TK_RPAREN)},
+                           {Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Op(TK_NOT), Lit(0)},
+                           {Reg(0x20, TK_REG_FP32), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_DIV), Lit(0)},
+                           {Reg(0x10), Op(TK_EQ), Reg(0x10), Op(TK_DIV), Lit(0, TK_FP32)},
+                           {Reg(0x10), Op(TK_EQ), Lit(0), Op(TK_DIV), Reg(0x10), Op(TK_SUB), Lit(0)}});
          }},
     };
     for (const QuietCase& c : cases) {
@@ -451,8 +447,7 @@ TEST(ProgramCheck, CycleMessageNamesTheProcedures)
     AddProcedure(store, 3, EXEC_COND_ONCE, {Call(1)});
     const std::vector<CFinding> findings = CheckProgram(store, nullptr);
     ASSERT_EQ(1u, findings.size()) << Describe(findings);
-    EXPECT_NE(std::string::npos,
-              findings[0].strMessage.find("过程 1 → 过程 2 → 过程 3 → 过程 1"))
+    EXPECT_NE(std::string::npos, findings[0].strMessage.find("过程 1 → 过程 2 → 过程 3 → 过程 1"))
         << findings[0].strMessage;
 }
 
@@ -473,12 +468,12 @@ TEST(ProgramCheck, NeverEvaluatedConditions)
     CProgramStore store;
     AddProcedure(store, 0, EXEC_ALWAYS, {Call(132)});
     AddProcedure(store, 1, EXEC_COND_ONCE, {Bump(0x10)});
-    AddCondition(store, 128, SOURCE_GLOBAL, 1, TARGET_NONE, Test10());   // evaluated
-    AddCondition(store, 129, 1, TARGET_NONE, TARGET_NONE, Test10());     // on a case
-    AddCondition(store, 130, 0, TARGET_NONE, TARGET_NONE, Test10());     // source runs always
-    AddCondition(store, 131, 9, TARGET_NONE, TARGET_NONE, Test10());     // no such source
-    AddCondition(store, 132, SOURCE_FUNCTION, 1, TARGET_NONE, Test10()); // called
-    AddCondition(store, 133, SOURCE_FUNCTION, 1, TARGET_NONE, Test10()); // not called
+    AddCondition(store, 128, SOURCE_GLOBAL, 1, TARGET_NONE, Test10());    // evaluated
+    AddCondition(store, 129, 1, TARGET_NONE, TARGET_NONE, Test10());      // on a case
+    AddCondition(store, 130, 0, TARGET_NONE, TARGET_NONE, Test10());      // source runs always
+    AddCondition(store, 131, 9, TARGET_NONE, TARGET_NONE, Test10());      // no such source
+    AddCondition(store, 132, SOURCE_FUNCTION, 1, TARGET_NONE, Test10());  // called
+    AddCondition(store, 133, SOURCE_FUNCTION, 1, TARGET_NONE, Test10());  // not called
     const std::vector<ProgramItem> never = FindNeverEvaluatedConditions(store);
     EXPECT_EQ((std::vector<ProgramItem>{store.GetAt(4), store.GetAt(5), store.GetAt(7)}), never);
 }
@@ -523,8 +518,7 @@ TEST(ProgramCheck, RandomProgramsGivePlacesThatExist)
                                below(3) ? below(70) : 0);
             }
             std::vector<const CExpression*> ptrs;
-            for (const CExpression& s : statements)
-                ptrs.push_back(&s);
+            for (const CExpression& s : statements) ptrs.push_back(&s);
             auto rec = BuildProcedureRecord(static_cast<int>(below(5)), 0, ptrs);
             (*rec)[PROC_MODE] = static_cast<uint8_t>(below(6));
             store.Append(std::move(rec));
@@ -542,8 +536,7 @@ TEST(ProgramCheck, RandomProgramsGivePlacesThatExist)
             }
             EXPECT_FALSE(f.strMessage.empty());
         }
-        for (size_t i = 1; i < findings.size(); ++i)
-            EXPECT_LE(findings[i - 1].nItemId, findings[i].nItemId);
+        for (size_t i = 1; i < findings.size(); ++i) EXPECT_LE(findings[i - 1].nItemId, findings[i].nItemId);
         for (ProgramItem item : FindNeverEvaluatedConditions(store))
             EXPECT_TRUE(store.Contains(item) && IsConditionRecord(*item));
     }

@@ -67,8 +67,7 @@ const std::vector<std::string>& DemoListLines()
 std::string JoinLf(const std::vector<std::string>& lines)
 {
     std::string text;
-    for (const auto& line : lines)
-        text += line + "\n";
+    for (const auto& line : lines) text += line + "\n";
     return text;
 }
 
@@ -96,15 +95,12 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> all = {TAVRIN_EXE};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
+        for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
         RunResult result;
         pid_t pid = 0;
@@ -224,8 +220,7 @@ TEST_F(Cli, FileErrors)
         {{"translate", Path("v2.prg")}, "打开文件“v2.prg”失败，不支持的文件版本"},
         {{"translate", Path("record.prg")}, "打开文件“record.prg”失败，文件中有格式错误的记录"},
         {{"translate", Path("folder.prg")}, "打开文件“folder.prg”失败，这是一个文件夹"},
-        {{"translate", kDemo, "--registers", Path("none.ini")},
-         "打开文件“none.ini”失败，文件不存在"},
+        {{"translate", kDemo, "--registers", Path("none.ini")}, "打开文件“none.ini”失败，文件不存在"},
         {{"list", Path("bad.prg")}, "打开文件“bad.prg”失败，文件可能已经损坏"},
         {{"list", kDemo, "--registers", Path("none.ini")}, "打开文件“none.ini”失败，文件不存在"},
     };
@@ -281,8 +276,7 @@ TEST_F(Cli, UsageErrors)
     for (const auto& args : cases) {
         const RunResult r = Run(args);
         std::string joined;
-        for (const auto& a : args)
-            joined += a + " ";
+        for (const auto& a : args) joined += a + " ";
         EXPECT_EQ(2, r.nExit) << joined;
         EXPECT_EQ("", r.strOut) << joined;
         EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << joined << r.strErr;
@@ -339,8 +333,8 @@ std::string WriteProgram(const std::string& path, const CProgramStore& store)
 
 TEST_F(Cli, SimulateDemo)
 {
-    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "4",
-                             "--set", "U16:MODE=0@2", "--set", "U16:0x20=1@3"});
+    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "4", "--set",
+                             "U16:MODE=0@2", "--set", "U16:0x20=1@3"});
     EXPECT_EQ(0, r.nExit) << r.strErr;
     EXPECT_EQ("pass,cur,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100\n"
               "1,-1,1,0,0,0\n"
@@ -353,10 +347,11 @@ TEST_F(Cli, SimulateDemo)
 
 TEST_F(Cli, SimulateWatchesWhatItIsToldInTheGivenWordOrder)
 {
-    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "2",
-                             "--watch", "S32:TARGET_POSITION", "--watch", "u16:SPD+1", "--watch",
-                             "U16:256", "--watch", "U16:0x0101", "--set", "U16:MODE=0@1",
-                             "--word-order", "high-first", "-o", Path("out.csv")});
+    const RunResult r = Run({"simulate",     kDemo,        "--registers", kRegisters,
+                             "--passes",     "2",          "--watch",     "S32:TARGET_POSITION",
+                             "--watch",      "u16:SPD+1",  "--watch",     "U16:256",
+                             "--watch",      "U16:0x0101", "--set",       "U16:MODE=0@1",
+                             "--word-order", "high-first", "-o",          Path("out.csv")});
     EXPECT_EQ(0, r.nExit) << r.strErr;
     EXPECT_EQ("", r.strOut);
     // Pass 2 makes procedure 1 current and runs it: 20000 lands high word first.

@@ -78,8 +78,7 @@ protected:
         std::vector<std::string> all = {TAVRIN_EXE};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
+        for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
         Result result;
         pid_t pid = 0;
@@ -108,8 +107,9 @@ TEST_F(CheckCommand, ExampleProgramPassesWithNotes)
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strErr);
     const std::string name = kDemo + ": ";
-    EXPECT_EQ(name + "过程 1, 语句 1: 提示 [TV015]: 32 位寄存器 0x0100（S32）的第二个字 0x0101 不在寄存器 "
-                     "TARGET_POSITION 的范围内\n" +
+    EXPECT_EQ(name +
+                  "过程 1, 语句 1: 提示 [TV015]: 32 位寄存器 0x0100（S32）的第二个字 0x0101 不在寄存器 "
+                  "TARGET_POSITION 的范围内\n" +
                   name + "条件 130: 提示 [TV016]: 寄存器 0x0020 不在寄存器表中\n" + name +
                   "0 个错误，0 个警告，2 个提示\n",
               r.strOut);
@@ -136,9 +136,9 @@ TEST_F(CheckCommand, ExitStatusFollowsTheWorstFinding)
         int nExit;
     };
     const std::vector<Case> cases = {
-        {{"check", cleanPath}, 0},       {{"check", cleanPath, "--werror"}, 0},
-        {{"check", warningPath}, 0},     {{"check", warningPath, "--werror"}, 1},
-        {{"check", errorPath}, 1},       {{"check", "--werror", errorPath}, 1},
+        {{"check", cleanPath}, 0},   {{"check", cleanPath, "--werror"}, 0},
+        {{"check", warningPath}, 0}, {{"check", warningPath, "--werror"}, 1},
+        {{"check", errorPath}, 1},   {{"check", "--werror", errorPath}, 1},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -154,7 +154,8 @@ TEST_F(CheckCommand, ExitStatusFollowsTheWorstFinding)
 
 TEST_F(CheckCommand, OutputFileAndEncoding)
 {
-    const Result r = Run({"check", kDemo, "--registers", kRegisters, "--encoding", "gbk", "-o", Path("out.txt")});
+    const Result r =
+        Run({"check", kDemo, "--registers", kRegisters, "--encoding", "gbk", "-o", Path("out.txt")});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strOut);
     const std::string utf8 = Run({"check", kDemo, "--registers", kRegisters}).strOut;
@@ -193,7 +194,8 @@ TEST_F(CheckCommand, UsageAndFileErrors)
 
 TEST_F(CheckCommand, XrefOfNamedRegistersAndItems)
 {
-    const Result r = Run({"xref", kDemo, "--registers", kRegisters, "SPD", "reg_mode", "0x0101", "0x20", "1", "130", "5"});
+    const Result r =
+        Run({"xref", kDemo, "--registers", kRegisters, "SPD", "reg_mode", "0x0101", "0x20", "1", "130", "5"});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strErr);
     EXPECT_EQ("寄存器 0x0040 SPD（速度）\n"

@@ -80,8 +80,7 @@ protected:
         std::vector<std::string> all = {TAVRIN_EXE};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
+        for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
@@ -150,8 +149,7 @@ protected:
         s.AddToken(TK_S16, 1);
         const std::vector<const CExpression*> statements(400, &s);
         CProgramStore store;
-        for (int id = 0; id < 100; ++id)
-            store.Append(BuildProcedureRecord(id, EXEC_ALWAYS, statements));
+        for (int id = 0; id < 100; ++id) store.Append(BuildProcedureRecord(id, EXEC_ALWAYS, statements));
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(WriteProgramFile(store, bytes));
         const std::string path = Path("large.prg");
@@ -177,11 +175,14 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
         std::string message;
     };
     const Case cases[] = {
-        {{"translate", Path("a.prg"), "-o", Path("a.prg")}, "输出文件“a.prg”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"translate", Path("a.prg"), "-o", Path("a.prg")},
+         "输出文件“a.prg”就是输入文件“a.prg”，不能覆盖输入"},
         {{"translate", Path("a.prg"), "--registers", Path("r.ini"), "-o", Path("r.ini")},
          "输出文件“r.ini”就是输入文件“r.ini”，不能覆盖输入"},
-        {{"translate", Path("a.prg"), "-o", Path("soft.c")}, "输出文件“soft.c”就是输入文件“a.prg”，不能覆盖输入"},
-        {{"translate", Path("a.prg"), "-o", Path("hard.c")}, "输出文件“hard.c”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"translate", Path("a.prg"), "-o", Path("soft.c")},
+         "输出文件“soft.c”就是输入文件“a.prg”，不能覆盖输入"},
+        {{"translate", Path("a.prg"), "-o", Path("hard.c")},
+         "输出文件“hard.c”就是输入文件“a.prg”，不能覆盖输入"},
         {{"translate", Path("a.prg"), "--registers", Path("r.ini"), "-o", Path("regs-link.c")},
          "输出文件“regs-link.c”就是输入文件“r.ini”，不能覆盖输入"},
         {{"simulate", Path("a.prg"), "--passes", "1", "-o", Path("hard.c")},
@@ -218,7 +219,8 @@ TEST_F(CliFiles, NamesThatAreNotUtf8KeepTheirBytes)
     WriteWhole(program, ReadWhole(kDemo));
     WriteWhole(registers, ReadWhole(kRegisters));
 
-    const Result r = Run({"translate", program, "--registers", registers, "-o", output, "--encoding", "utf-8"});
+    const Result r =
+        Run({"translate", program, "--registers", registers, "-o", output, "--encoding", "utf-8"});
     EXPECT_EQ(0, r.nExit) << r.strErr;
     EXPECT_NE(std::string::npos, ReadWhole(output).find("#define REG_MODE"));
     std::vector<std::string> names;
@@ -247,7 +249,9 @@ TEST_F(CliFiles, RegisterFiles)
         {{"--registers", Path("gbk.ini")}, 0, "REG[U16,0x0010 模式]"},
         {{"--registers", Path("gbk.ini"), "--register-encoding", "gbk"}, 0, "REG[U16,0x0010 模式]"},
         {{"--registers", Path("gbk.ini"), "--register-encoding", "utf-8"}, 0, "REG[U16,0x0010 ģʽ]"},
-        {{"--registers", Path("gbk.ini"), "--register-encoding", "latin1"}, 2, "未知的寄存器文件编码“latin1”"},
+        {{"--registers", Path("gbk.ini"), "--register-encoding", "latin1"},
+         2,
+         "未知的寄存器文件编码“latin1”"},
         {{"--registers", kDemo}, 1, "寄存器文件“demo.prg”中没有寄存器定义"},
     };
     for (const Case& c : cases) {
@@ -369,8 +373,7 @@ TEST_F(CliFiles, HelpIsChinese)
         if (first == std::string::npos || line.compare(first, 6, "tavrin") == 0 || line[first] == '[')
             continue;
         bool bChinese = false;
-        for (unsigned char ch : line)
-            bChinese = bChinese || ch >= 0xE4;
+        for (unsigned char ch : line) bChinese = bChinese || ch >= 0xE4;
         EXPECT_TRUE(bChinese) << line;
     }
 }

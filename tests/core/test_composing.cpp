@@ -39,9 +39,9 @@ struct CaretCase {
     std::vector<Token> before;
     Edit edit;
     int nCaret;
-    Token token;                // inserted, or the kind put in place
-    int nCaretAfter;            // -1: refused
-    std::vector<Token> after;   // when accepted
+    Token token;               // inserted, or the kind put in place
+    int nCaretAfter;           // -1: refused
+    std::vector<Token> after;  // when accepted
 };
 
 TEST(CaretEditing, InsertsRemovesAndReplacesOnlyWhereTheWholeListStaysAccepted)
@@ -135,10 +135,17 @@ TEST(CaretText, MarksTheCaretBetweenTokensAndMapsClicksBack)
         int nExpected;
     };
     const std::vector<Click> clicks = {
-        {3, 0, 0},             {3, 1, 0},          {3, nReg, 1},         {3, nReg - 1, 1},
-        {3, nReg + nGt, 2},    {3, 10000, 3},      {3, -5, 0},
+        {3, 0, 0},
+        {3, 1, 0},
+        {3, nReg, 1},
+        {3, nReg - 1, 1},
+        {3, nReg + nGt, 2},
+        {3, 10000, 3},
+        {3, -5, 0},
         // with the mark before ">": the characters after it shift by one
-        {1, nReg, 1},          {1, nReg + 1, 1},   {1, nReg + 1 + nGt, 2},
+        {1, nReg, 1},
+        {1, nReg + 1, 1},
+        {1, nReg + 1 + nGt, 2},
     };
     for (const Click& c : clicks)
         EXPECT_EQ(GetCaretAtChar(e, nullptr, c.nCaret, c.nChar), c.nExpected)
@@ -152,7 +159,9 @@ TEST(CaretText, CountsUtf16UnitsAsTheEditBoxDoes)
     EXPECT_EQ(GetUtf16Length("速度"), 2);
     EXPECT_EQ(GetUtf16Length("\xF0\x9F\x98\x80"), 2);  // outside the BMP
     EXPECT_EQ(GetUtf16Length("\xE9\x80"), 2);          // cut short: a unit per byte
-    EXPECT_EQ(GetUtf16Length("\xFF" "a"), 2);
+    EXPECT_EQ(GetUtf16Length("\xFF"
+                             "a"),
+              2);
 }
 
 TEST(KeyboardKeys, MapTheTypedCharactersOfEachEditor)
@@ -166,25 +175,34 @@ TEST(KeyboardKeys, MapTheTypedCharactersOfEachEditor)
         bool bReplace;
     };
     const std::vector<Case> condition = {
-        {'+', -1, 0, true, KEY_ADD, false},     {'-', -1, 0, true, KEY_SUB, false},
-        {'*', -1, 0, true, KEY_MUL, false},     {'/', -1, 0, true, KEY_DIV, false},
-        {'(', -1, 0, true, KEY_LPAREN, false},  {')', -1, 0, true, KEY_RPAREN, false},
-        {'&', -1, 0, true, KEY_AND, false},     {'|', -1, 0, true, KEY_OR, false},
-        {'~', -1, 0, true, KEY_NOT, false},     {'!', -1, 0, true, KEY_NOT, false},
-        {'=', TK_S16, 0, true, KEY_EQ, false},  {'<', -1, 0, true, KEY_LT, false},
+        {'+', -1, 0, true, KEY_ADD, false},
+        {'-', -1, 0, true, KEY_SUB, false},
+        {'*', -1, 0, true, KEY_MUL, false},
+        {'/', -1, 0, true, KEY_DIV, false},
+        {'(', -1, 0, true, KEY_LPAREN, false},
+        {')', -1, 0, true, KEY_RPAREN, false},
+        {'&', -1, 0, true, KEY_AND, false},
+        {'|', -1, 0, true, KEY_OR, false},
+        {'~', -1, 0, true, KEY_NOT, false},
+        {'!', -1, 0, true, KEY_NOT, false},
+        {'=', TK_S16, 0, true, KEY_EQ, false},
+        {'<', -1, 0, true, KEY_LT, false},
         {'>', -1, 0, true, KEY_GT, false},
-        {'=', TK_LT, '<', true, KEY_LE, true},  {'=', TK_GT, '>', true, KEY_GE, true},
+        {'=', TK_LT, '<', true, KEY_LE, true},
+        {'=', TK_GT, '>', true, KEY_GE, true},
         {'=', TK_NOT, '!', true, KEY_NE, true},
         // "!" refused after an operand: the "=" alone makes the comparison
         {'=', TK_REG_S16, '!', true, KEY_NE, false},
         // a "<" left from before (caret moved there) is not a first press
         {'=', TK_LT, 0, true, KEY_EQ, false},
-        {'^', -1, 0, false, KEY_ADD, false},    {'a', -1, 0, false, KEY_ADD, false},
+        {'^', -1, 0, false, KEY_ADD, false},
+        {'a', -1, 0, false, KEY_ADD, false},
     };
     for (const Case& c : condition) {
         const TypedKey k = MapConditionChar(c.c, c.nBefore, c.cPrevious);
         EXPECT_EQ(k.bKey, c.bKey) << c.c << " after " << c.nBefore;
-        if (!c.bKey) continue;
+        if (!c.bKey)
+            continue;
         EXPECT_EQ(k.key, c.key) << c.c << " after " << c.nBefore;
         EXPECT_EQ(k.bReplace, c.bReplace) << c.c << " after " << c.nBefore;
         EXPECT_GE(GetConditionKeyToken(k.key), 0) << "a key the condition keypad has";
@@ -197,7 +215,8 @@ TEST(KeyboardKeys, MapTheTypedCharactersOfEachEditor)
     for (const auto& [c, nKey] : procedure) {
         const TypedKey k = MapProcedureChar(c);
         EXPECT_EQ(k.bKey, nKey >= 0) << c;
-        if (!k.bKey) continue;
+        if (!k.bKey)
+            continue;
         EXPECT_EQ(k.key, nKey) << c;
         EXPECT_FALSE(k.bReplace);
         EXPECT_NE(GetProcedureKeyHint(k.key), "");
@@ -224,7 +243,11 @@ TEST(RegisterCompletion, MatchesAddressNameOrCommentWithTheAddressToFill)
         std::vector<CompletionItem> expected;
     };
     const std::vector<Case> cases = {
-        {"", {{"0040 SPD 速度", "0040"}, {"0100 POS 位置 spd", "0100"}, {"1040 无名", "1040"}, {"0200 ACC", "0200"}}},
+        {"",
+         {{"0040 SPD 速度", "0040"},
+          {"0100 POS 位置 spd", "0100"},
+          {"1040 无名", "1040"},
+          {"0200 ACC", "0200"}}},
         // an address that starts with the text comes before others holding it
         {"0040", {{"0040 SPD 速度", "0040"}}},
         {"040", {{"0040 SPD 速度", "0040"}, {"1040 无名", "1040"}}},

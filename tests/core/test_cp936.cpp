@@ -23,15 +23,20 @@ TEST(Cp936Decode, Cases)
         {"empty", "", ""},
         {"ascii unchanged", "SPEED, rpm", "SPEED, rpm"},
         {"chinese", MODE_CP936, MODE_UTF8},
-        {"mixed", "A\xCB\xD9\xB6\xC8" "B", "A速度B"},
+        {"mixed",
+         "A\xCB\xD9\xB6\xC8"
+         "B",
+         "A速度B"},
         {"euro sign of the code page", "\x80", "\xE2\x82\xAC"},
-        {"invalid byte", "a\xFF" "b", "a" + FFFD + "b"},
+        {"invalid byte",
+         "a\xFF"
+         "b",
+         "a" + FFFD + "b"},
         {"lead byte without trail keeps the next ascii", "\x81 x", FFFD + " x"},
         {"cut-off lead byte at the end", "ab\xCB", "ab" + FFFD},
         {"nul byte passes", std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const ConvCase& c : cases)
-        EXPECT_EQ(cp936::Decode(c.in), c.out) << c.what;
+    for (const ConvCase& c : cases) EXPECT_EQ(cp936::Decode(c.in), c.out) << c.what;
 }
 
 TEST(Cp936Encode, Cases)
@@ -41,15 +46,23 @@ TEST(Cp936Encode, Cases)
         {"ascii unchanged", "TARGET_POS", "TARGET_POS"},
         {"chinese", MODE_UTF8, MODE_CP936},
         {"full-width operator", "＝", "\xA3\xBD"},
-        {"unencodable character", "a\xF0\x9F\x98\x80" "b", "a?b"},
-        {"invalid byte", "a\xFF" "b", "a?b"},
-        {"truncated sequence in the middle", "a\xE9\x80" "b", "a?b"},
+        {"unencodable character",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
+        {"invalid byte",
+         "a\xFF"
+         "b",
+         "a?b"},
+        {"truncated sequence in the middle",
+         "a\xE9\x80"
+         "b",
+         "a?b"},
         {"truncated sequence at the end", "a\xE9\x80", "a?"},
         {"overlong form", "\xC0\xAF", "??"},
         {"surrogate", "\xED\xA0\x80", "???"},
     };
-    for (const ConvCase& c : cases)
-        EXPECT_EQ(cp936::Encode(c.in), c.out) << c.what;
+    for (const ConvCase& c : cases) EXPECT_EQ(cp936::Encode(c.in), c.out) << c.what;
 }
 
 TEST(Cp936, RoundTripOfChineseText)
@@ -101,8 +114,7 @@ TEST(Cp936Utf8, Validity)
         {"truncated", "\xE8\xBF", false},
         {"byte FF", "\xFF", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(cp936::IsValidUtf8(c.bytes), c.valid) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(cp936::IsValidUtf8(c.bytes), c.valid) << c.what;
 }
 
 TEST(Cp936Utf8, Sanitize)
@@ -111,9 +123,15 @@ TEST(Cp936Utf8, Sanitize)
         {"valid unchanged", "a运行b", "a运行b"},
         {"truncated at the end is dropped", "ab\xE8\xBF", "ab"},
         {"truncated four-byte at the end", "a\xF0\x9F\x98", "a"},
-        {"truncated in the middle", "a\xE8\xBF" "b", "a" + FFFD + "b"},
+        {"truncated in the middle",
+         "a\xE8\xBF"
+         "b",
+         "a" + FFFD + "b"},
         {"invalid byte at the end", "a\xFF", "a" + FFFD},
-        {"cp936 bytes", "\xCB\xD9" "x", FFFD + FFFD + "x"},
+        {"cp936 bytes",
+         "\xCB\xD9"
+         "x",
+         FFFD + FFFD + "x"},
     };
     for (const ConvCase& c : cases) {
         const std::string out = cp936::SanitizeUtf8(c.in);

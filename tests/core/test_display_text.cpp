@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/Record.h"
+#include "model/RegisterTable.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST(DisplayText, ExpressionsAndRegisterComments)
     EXPECT_EQ(cond.GetText(&table), "REG[U16,0x0020] AND NOT REG[S16,0x0021]");
     EXPECT_EQ(cond.GetText(nullptr), "REG[U16,0x0020] AND NOT REG[S16,0x0021]");
 
-    CExpression stmt = Make(1, {{TK_REG_U16, 0x20}, {TK_EQ, 0}, {TK_NOT, 0}, {TK_S16, 1}, {TK_AND, 0},
-                                {TK_NOT, 0}, {TK_S16, 2}});
+    CExpression stmt = Make(
+        1, {{TK_REG_U16, 0x20}, {TK_EQ, 0}, {TK_NOT, 0}, {TK_S16, 1}, {TK_AND, 0}, {TK_NOT, 0}, {TK_S16, 2}});
     EXPECT_EQ(stmt.GetText(nullptr), "REG[U16,0x0020]＝ ~ 1 &  ~ 2");
 
     table.Append({0x10, 4, "A", "first"});
@@ -107,12 +107,8 @@ TEST(ItemListTexts, UsageAndContentColumns)
         const char* usage;
     };
     const std::vector<Case> cases = {
-        {1, 2, 255, "1→2"},
-        {255, 5, 6, "全局→5"},
-        {127, 255, 4, "函数→-/4"},
-        {3, 127, 255, "3→-"},
-        {3, 4, 5, "3→4/5"},
-        {0, 1, 127, "0→1"},
+        {1, 2, 255, "1→2"},   {255, 5, 6, "全局→5"}, {127, 255, 4, "函数→-/4"},
+        {3, 127, 255, "3→-"}, {3, 4, 5, "3→4/5"},    {0, 1, 127, "0→1"},
     };
     for (const Case& c : cases) {
         const ItemTexts texts = GetItemTexts(ConditionRecord(128, c.source, c.t, c.f, gt), nullptr);

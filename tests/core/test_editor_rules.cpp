@@ -33,10 +33,7 @@ const CExpression& CallFive()
     return e;
 }
 
-std::unique_ptr<Record> Proc(int id, int mode)
-{
-    return BuildProcedureRecord(id, mode, {&CallFive()});
-}
+std::unique_ptr<Record> Proc(int id, int mode) { return BuildProcedureRecord(id, mode, {&CallFive()}); }
 
 std::unique_ptr<Record> Cond(int id, uint8_t source, uint8_t t = 255, uint8_t f = 1)
 {
@@ -63,7 +60,8 @@ CExpression LongCondition(int n)
 {
     CExpression e(0);
     for (int i = 0; i < n; ++i) {
-        if (i) e.AddToken(TK_ADD, 0);
+        if (i)
+            e.AddToken(TK_ADD, 0);
         e.AddToken(TK_FP32, 0x3F800000);
     }
     return e;
@@ -88,14 +86,22 @@ TEST(EditorKeys, EachKeyGivesItsEditorsOperator)
         int nProcedure;
     };
     const Case cases[] = {
-        {KEY_ADD, TK_ADD, TK_ADD},          {KEY_SUB, TK_SUB, TK_SUB},
-        {KEY_MUL, TK_MUL, TK_MUL},          {KEY_DIV, TK_DIV, TK_DIV},
-        {KEY_EQ, TK_EQ, TK_EQ},             {KEY_LPAREN, TK_LPAREN, TK_LPAREN},
-        {KEY_RPAREN, TK_RPAREN, TK_RPAREN}, {KEY_AND, TK_AND, TK_AND},
-        {KEY_OR, TK_OR, TK_OR},             {KEY_NOT, TK_NOT, TK_NOT},
-        {KEY_LT, TK_LT, -1},                {KEY_XOR, -1, TK_XOR},
-        {KEY_GT, TK_GT, -1},                {KEY_LE, TK_LE, -1},
-        {KEY_GE, TK_GE, -1},                {KEY_NE, TK_NE, -1},
+        {KEY_ADD, TK_ADD, TK_ADD},
+        {KEY_SUB, TK_SUB, TK_SUB},
+        {KEY_MUL, TK_MUL, TK_MUL},
+        {KEY_DIV, TK_DIV, TK_DIV},
+        {KEY_EQ, TK_EQ, TK_EQ},
+        {KEY_LPAREN, TK_LPAREN, TK_LPAREN},
+        {KEY_RPAREN, TK_RPAREN, TK_RPAREN},
+        {KEY_AND, TK_AND, TK_AND},
+        {KEY_OR, TK_OR, TK_OR},
+        {KEY_NOT, TK_NOT, TK_NOT},
+        {KEY_LT, TK_LT, -1},
+        {KEY_XOR, -1, TK_XOR},
+        {KEY_GT, TK_GT, -1},
+        {KEY_LE, TK_LE, -1},
+        {KEY_GE, TK_GE, -1},
+        {KEY_NE, TK_NE, -1},
         // No key at all.
         {static_cast<KeypadKey>(99), -1, -1},
     };
@@ -147,9 +153,9 @@ TEST(EditorIds, RangeChecksOfBothIdBoxes)
         bool bConditionOk;
     };
     const Case cases[] = {
-        {"0", true, false},     {"126", true, false},  {"127", false, false}, {"-1", false, false},
-        {"", true, false},      {"abc", true, false},  {" 12x", true, false}, {"128", false, true},
-        {"254", false, true},   {"255", false, false}, {"+200", false, true}, {"4294967424", false, true},
+        {"0", true, false},   {"126", true, false},  {"127", false, false}, {"-1", false, false},
+        {"", true, false},    {"abc", true, false},  {" 12x", true, false}, {"128", false, true},
+        {"254", false, true}, {"255", false, false}, {"+200", false, true}, {"4294967424", false, true},
     };
     for (const Case& c : cases) {
         const EditorVerdict proc = CheckProcedureIdText(c.pszText);
@@ -304,7 +310,8 @@ TEST_F(ConditionOK, ChecksInOrder)
         {"global source", &complete, "254", 255, 1, 255, true, "", false},
     };
     for (const Case& c : cases) {
-        const EditorVerdict v = CheckConditionOK(*c.pExpr, c.pszId, c.nSource, c.nTrue, c.nFalse, c.bAdd, store);
+        const EditorVerdict v =
+            CheckConditionOK(*c.pExpr, c.pszId, c.nSource, c.nTrue, c.nFalse, c.bAdd, store);
         EXPECT_EQ(v.strMessage, c.pszMessage) << c.pszName;
         EXPECT_EQ(v.bReplaceId, c.bReplaceId) << c.pszName;
     }

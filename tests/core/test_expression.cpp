@@ -109,7 +109,8 @@ std::vector<uint8_t> PackAll(const CExpression& e, int nCapacity)
 {
     std::vector<uint8_t> buf(static_cast<size_t>(nCapacity) + 8, 0xEE);
     const int n = e.Pack(buf.data(), nCapacity);
-    if (n < 0) return {};
+    if (n < 0)
+        return {};
     buf.resize(static_cast<size_t>(n));
     return buf;
 }
@@ -240,11 +241,10 @@ TEST(ExpressionUnpack, RefusedAndHostileStreams)
 TEST(ExpressionPack, RandomRoundTrip)
 {
     std::mt19937 rng(12345);
-    const std::vector<int32_t> kinds = {TK_S16,    TK_U16,    TK_S32,  TK_U32,    TK_FP32, TK_REG_S16,
-                                        TK_REG_U16, TK_REG_S32, TK_REG_U32, TK_REG_FP32, TK_ADD, TK_SUB,
-                                        TK_MUL,    TK_DIV,    TK_AND,  TK_OR,     TK_NOT,  TK_XOR,
-                                        TK_LPAREN, TK_RPAREN, TK_LT,   TK_GT,     TK_EQ,   TK_LE,
-                                        TK_GE,     TK_NE,     TK_CALL, TK_GOTO};
+    const std::vector<int32_t> kinds = {
+        TK_S16, TK_U16, TK_S32, TK_U32, TK_FP32, TK_REG_S16, TK_REG_U16, TK_REG_S32, TK_REG_U32, TK_REG_FP32,
+        TK_ADD, TK_SUB, TK_MUL, TK_DIV, TK_AND,  TK_OR,      TK_NOT,     TK_XOR,     TK_LPAREN,  TK_RPAREN,
+        TK_LT,  TK_GT,  TK_EQ,  TK_LE,  TK_GE,   TK_NE,      TK_CALL,    TK_GOTO};
     for (int round = 0; round < 2000; ++round) {
         const int bStatement = round % 2;
         CExpression e(bStatement);
@@ -252,15 +252,19 @@ TEST(ExpressionPack, RandomRoundTrip)
         for (int i = 0; i < nTries; ++i) {
             const int32_t k = kinds[rng() % kinds.size()];
             uint32_t v = static_cast<uint32_t>(rng());
-            if (k == TK_S16 || k == TK_U16 || IsRegisterKind(k)) v &= 0xFFFF;
-            if (IsJumpKind(k)) v &= 0xFF;
-            if (IsOperatorKind(k)) v = 0;
+            if (k == TK_S16 || k == TK_U16 || IsRegisterKind(k))
+                v &= 0xFFFF;
+            if (IsJumpKind(k))
+                v &= 0xFF;
+            if (IsOperatorKind(k))
+                v = 0;
             e.AddToken(k, v);
         }
         std::vector<uint8_t> buf(1024);
         const int n = e.Pack(buf.data(), 1000);
         ASSERT_GT(n, 0);
-        if (n - 1 > 256) continue;  // one-byte prefix form only
+        if (n - 1 > 256)
+            continue;  // one-byte prefix form only
         ASSERT_EQ(buf[0] | (buf[1] << 8), n - 2);
         CExpression back(bStatement);
         std::vector<uint8_t> one(256);

@@ -34,7 +34,10 @@ struct FileSafety : ::testing::Test {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
     }
-    void TearDown() override { std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override
+    {
+        std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str());
+    }
 
     std::string At(const std::string& name) const { return dir + "/" + name; }
 
@@ -60,17 +63,20 @@ struct FileSafety : ::testing::Test {
         char line[4096];
         while (p && fgets(line, sizeof line, p)) {
             std::string s = line;
-            if (!s.empty() && s.back() == '\n') s.pop_back();
+            if (!s.empty() && s.back() == '\n')
+                s.pop_back();
             names.push_back(s);
         }
-        if (p) pclose(p);
+        if (p)
+            pclose(p);
         return names;
     }
 };
 
 TEST_F(FileSafety, ReadOnlyTargetIsRefused)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
     const std::string target = At("locked.prg");
     Put(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
@@ -151,9 +157,11 @@ TEST_F(FileSafety, FifoTakesTheWholeContent)
         char buf[4096];
         for (;;) {
             const ssize_t n = read(fd, buf, sizeof buf);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             received.append(buf, static_cast<size_t>(n));
-            if (received.size() < 8192) usleep(20000);
+            if (received.size() < 8192)
+                usleep(20000);
         }
         close(fd);
     });
@@ -162,7 +170,8 @@ TEST_F(FileSafety, FifoTakesTheWholeContent)
     bool bWritten = false;
     for (int i = 0; i < 200 && !bWritten; ++i) {
         bWritten = Write(fifo, content, &error);
-        if (!bWritten) usleep(10000);
+        if (!bWritten)
+            usleep(10000);
     }
     reader.join();
     EXPECT_TRUE(bWritten) << error;
@@ -180,8 +189,9 @@ TEST_F(FileSafety, FifoWithoutReaderSaysSoInChinese)
 
 TEST(SystemErrorText, ChineseForWhatUsersMeet)
 {
-    for (int err : {ENOENT, EACCES, EPERM, EISDIR, ENOSPC, EROFS, ENXIO, EAGAIN, EIO, EXDEV, ENAMETOOLONG,
-                    EEXIST, ELOOP, ENOTDIR, EFBIG, EBUSY, EPIPE, EMFILE, ENOMEM, EINVAL, EDQUOT, 12345}) {
+    for (int err :
+         {ENOENT, EACCES, EPERM,   EISDIR, ENOSPC, EROFS, ENXIO,  EAGAIN, EIO,    EXDEV,  ENAMETOOLONG,
+          EEXIST, ELOOP,  ENOTDIR, EFBIG,  EBUSY,  EPIPE, EMFILE, ENOMEM, EINVAL, EDQUOT, 12345}) {
         const std::string text = SystemErrorText(err);
         ASSERT_FALSE(text.empty()) << err;
         EXPECT_NE(text, std::strerror(err)) << err;
@@ -245,7 +255,8 @@ TEST_F(FileSafety, LongPathSaves)
 pid_t DeadPid()
 {
     const pid_t pid = fork();
-    if (pid == 0) _exit(0);
+    if (pid == 0)
+        _exit(0);
     int status = 0;
     waitpid(pid, &status, 0);
     return pid;
@@ -283,10 +294,12 @@ TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
     std::thread watcher([&] {
         alignas(inotify_event) char buf[4096];
         const ssize_t n = read(watch, buf, sizeof buf);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         const auto* pEvent = reinterpret_cast<const inotify_event*>(buf);
         struct stat st;
-        if (pEvent->len > 0 && stat(At(pEvent->name).c_str(), &st) == 0) nSeenMode = st.st_mode & 0777;
+        if (pEvent->len > 0 && stat(At(pEvent->name).c_str(), &st) == 0)
+            nSeenMode = st.st_mode & 0777;
     });
     const std::string content(32 << 20, 'c');
     const bool bWritten = Write(target, content);
@@ -294,7 +307,8 @@ TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
     close(watch);
     umask(oldMask);
     ASSERT_TRUE(bWritten);
-    if (nSeenMode < 0) GTEST_SKIP() << "the temporary file was gone before it could be seen";
+    if (nSeenMode < 0)
+        GTEST_SKIP() << "the temporary file was gone before it could be seen";
     EXPECT_EQ(nSeenMode, 0600);
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);

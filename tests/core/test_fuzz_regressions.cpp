@@ -37,7 +37,8 @@ TEST(FuzzRegressions, ProgramFileLoadedRecordsSurviveSaveAndLoad)
     for (const ProgramFileCase& c : kRoundTripCases) {
         SCOPED_TRACE(c.pszName);
         CProgramStore store;
-        if (ReadProgramFile(c.bytes, store) != PRG_LOADED) continue;
+        if (ReadProgramFile(c.bytes, store) != PRG_LOADED)
+            continue;
 
         Bytes saved;
         ASSERT_TRUE(WriteProgramFile(store, saved));

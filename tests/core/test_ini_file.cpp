@@ -54,8 +54,7 @@ TEST(IniFile, Syntax)
         {"nul ends the value", std::string("[S]\nk=ab\0cd\n", 12), "S", "k", "ab"},
         {"empty file", "", "S", "k", ""},
     };
-    for (const IniCase& c : cases)
-        EXPECT_EQ(GetOne(c.file, c.section, c.key), c.value) << c.what;
+    for (const IniCase& c : cases) EXPECT_EQ(GetOne(c.file, c.section, c.key), c.value) << c.what;
 }
 
 TEST(IniFile, Quotes)
@@ -64,19 +63,12 @@ TEST(IniFile, Quotes)
         std::string raw;
         std::string value;
     } cases[] = {
-        {"\"v\"", "v"},
-        {"'v'", "v"},
-        {"\"  v \"", "  v "},
-        {"  \"v\"  ", "v"},
-        {"\"\"", ""},
-        {"\"\"\"\"", "\"\""},  // one pair only
-        {"\"v'", "\"v'"},      // not a matching pair
-        {"\"", "\""},
-        {"\"v", "\"v"},
-        {"a\"v\"", "a\"v\""},
+        {"\"v\"", "v"},     {"'v'", "v"},   {"\"  v \"", "  v "},
+        {"  \"v\"  ", "v"}, {"\"\"", ""},   {"\"\"\"\"", "\"\""},  // one pair only
+        {"\"v'", "\"v'"},                                          // not a matching pair
+        {"\"", "\""},       {"\"v", "\"v"}, {"a\"v\"", "a\"v\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetOne("[S]\nk=" + c.raw + "\n", "S", "k"), c.value) << c.raw;
+    for (const auto& c : cases) EXPECT_EQ(GetOne("[S]\nk=" + c.raw + "\n", "S", "k"), c.value) << c.raw;
 }
 
 TEST(IniFile, ValueCutAt255Bytes)
@@ -104,8 +96,7 @@ TEST(IniFile, ManyLinesWithoutSeparator)
     // Lines lacking '=' or ']' must not make the parser search the rest of
     // the file for them.
     std::string file = "[S]\nk=v\n";
-    for (int i = 0; i < 200000; ++i)
-        file += (i % 2) ? "[no end\n" : "no equals sign\n";
+    for (int i = 0; i < 200000; ++i) file += (i % 2) ? "[no end\n" : "no equals sign\n";
     file += "[T]\nlast=w\n";
     CIniFile ini;
     ini.Parse(file);

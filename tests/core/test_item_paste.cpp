@@ -43,7 +43,8 @@ std::vector<Token> Jumps(const Record& rec)
     std::vector<Token> jumps;
     for (const CExpression& e : UnpackStatements(rec)) {
         for (const Token& t : e.GetTokens()) {
-            if (IsJumpKind(t.nKind)) jumps.push_back(t);
+            if (IsJumpKind(t.nKind))
+                jumps.push_back(t);
         }
     }
     return jumps;
@@ -89,7 +90,8 @@ TEST(ItemPaste, TakenIdsMoveAndReferencesAmongThePastedFollow)
     const std::vector<CExpression> statements = UnpackStatements(*items[0]);
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[3].GetTokens()[2], (Token{TK_U16, 130}));
-    EXPECT_EQ(GetRecordLength(*items[0]), GetRecordLength(*Proc(1, {{TK_CALL, 130}, {TK_GOTO, 2}, {TK_CALL, 1}})));
+    EXPECT_EQ(GetRecordLength(*items[0]),
+              GetRecordLength(*Proc(1, {{TK_CALL, 130}, {TK_GOTO, 2}, {TK_CALL, 1}})));
 }
 
 TEST(ItemPaste, IntoAnEmptyProgramNothingChanges)

@@ -11,9 +11,9 @@
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ struct OpenSaveFixture : ::testing::Test {
     std::string Put(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     std::vector<uint8_t> StoreBytes() const
@@ -161,7 +161,8 @@ TEST_F(OpenSaveFixture, SaveIsAtomicAndFailuresAreTold)
 
 TEST_F(OpenSaveFixture, NoPermission)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
     const std::string locked = Put("locked.prg", StoreBytes());
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
     const std::vector<uint8_t> before = StoreBytes();
@@ -179,8 +180,8 @@ TEST_F(OpenSaveFixture, NoPermission)
 TEST_F(OpenSaveFixture, RegisterFileWithoutRegistersIsAWarning)
 {
     const std::string text = "[OTHER]\r\n0=20,2,POS,position\r\n";
-    const OpenOutcome o =
-        OpenProgramOrRegisters(Put("empty.ini", std::vector<uint8_t>(text.begin(), text.end())), store, table);
+    const OpenOutcome o = OpenProgramOrRegisters(
+        Put("empty.ini", std::vector<uint8_t>(text.begin(), text.end())), store, table);
     EXPECT_EQ(o.nKind, OpenOutcome::OPEN_REGISTERS_LOADED);
     EXPECT_TRUE(o.bRefresh);
     EXPECT_EQ(o.strMessage, "寄存器文件“empty.ini”中没有寄存器定义");

@@ -109,14 +109,16 @@ TEST(ProgramFileRead, RefusalsKeepTheStore)
         {"version 0xFFFF", withChecksum({0xFF, 0xFF, 0x02, 0x00, 0x00, 0x02}), PRG_BAD_VERSION},
         {"record of 0 bytes", withChecksum({0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02}), PRG_BAD_RECORD},
         {"record of 1 byte", withChecksum({0x00, 0x01, 0x01, 0x00, 0x00, 0x00}), PRG_BAD_RECORD},
-        {"statement runs past record",
-         withChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x05, 0xA0, 0x05}), PRG_BAD_RECORD},
+        {"statement runs past record", withChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x05, 0xA0, 0x05}),
+         PRG_BAD_RECORD},
         {"statement ends short of record",
          withChecksum({0x00, 0x01, 0x06, 0x00, 0x02, 0x03, 0x02, 0xA0, 0x05, 0x07}), PRG_BAD_RECORD},
         {"zero length byte inside", withChecksum({0x00, 0x01, 0x05, 0x00, 0x02, 0x03, 0x00, 0xA0, 0x05}),
          PRG_BAD_RECORD},
-        {"statement length 1", withChecksum({0x00, 0x01, 0x04, 0x00, 0x02, 0x03, 0x01, 0x86}), PRG_BAD_RECORD},
-        {"condition of 4 bytes", withChecksum({0x00, 0x01, 0x04, 0x00, 0x01, 0x01, 0x02, 0xFF}), PRG_BAD_RECORD},
+        {"statement length 1", withChecksum({0x00, 0x01, 0x04, 0x00, 0x02, 0x03, 0x01, 0x86}),
+         PRG_BAD_RECORD},
+        {"condition of 4 bytes", withChecksum({0x00, 0x01, 0x04, 0x00, 0x01, 0x01, 0x02, 0xFF}),
+         PRG_BAD_RECORD},
         {"condition expression past record",
          withChecksum({0x00, 0x01, 0x06, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x03, 0x41}), PRG_BAD_RECORD},
     };
@@ -198,17 +200,20 @@ TEST(ProgramFileRead, EveryCutOfASavedFileIsRefused)
     }
     const Bytes file = Write(store);
     std::vector<bool> recordEnd(file.size(), false);
-    for (size_t at = 2; at + 1 < file.size(); at += 2 + (file[at] | (file[at + 1] << 8))) recordEnd[at] = true;
+    for (size_t at = 2; at + 1 < file.size(); at += 2 + (file[at] | (file[at + 1] << 8)))
+        recordEnd[at] = true;
     int nChecksumPassed = 0;
     for (size_t n = 7; n < file.size(); ++n) {
-        if (recordEnd[n - 1]) continue;
+        if (recordEnd[n - 1])
+            continue;
         const Bytes cut(file.begin(), file.begin() + n);
         CProgramStore target;
         target.Append(ProcCall5());
         const PrgLoadResult r = ReadProgramFile(cut, target);
         EXPECT_NE(r, PRG_LOADED) << n;
         EXPECT_EQ(target.GetCount(), 1u) << n;
-        if (r != PRG_BAD_CHECKSUM) ++nChecksumPassed;
+        if (r != PRG_BAD_CHECKSUM)
+            ++nChecksumPassed;
     }
     // Some cuts pass the checksum: the case at stake.
     EXPECT_GT(nChecksumPassed, 0);

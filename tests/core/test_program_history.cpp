@@ -82,29 +82,28 @@ TEST_P(ProgramHistoryTest, UndoRestoresAndRedoRepeats)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryChange, ProgramHistoryTest,
-    ::testing::Values(
-        ChangeCase{"添加过程 3", [](CProgramStore& s) { s.Append(Proc(3)); }},
-        ChangeCase{"修改过程 1", [](CProgramStore& s) { s.Replace(s.GetAt(1), Proc(1, 9)); }},
-        ChangeCase{"删除条件 128", [](CProgramStore& s) { s.Remove(s.GetAt(2)); }},
-        // A cascade takes records at scattered positions in one step.
-        ChangeCase{"删除过程 1", [](CProgramStore& s) { s.RemoveProcedure(s.GetAt(1)); }},
-        ChangeCase{"粘贴 2 项",
-                   [](CProgramStore& s) {
-                       s.Append(Proc(4));
-                       s.Append(Condition(131, 4, 0, 1));
-                   }},
-        ChangeCase{"打开 a.prg",
-                   [](CProgramStore& s) {
-                       s.RemoveAll();
-                       s.Append(Proc(7));
-                   }},
-        ChangeCase{"删除 3 项",
-                   [](CProgramStore& s) {
-                       s.Remove(s.GetAt(5));
-                       s.Remove(s.GetAt(0));
-                       s.Replace(s.GetAt(1), Proc(1, 8));
-                       s.Remove(s.GetAt(2));
-                   }}),
+    ::testing::Values(ChangeCase{"添加过程 3", [](CProgramStore& s) { s.Append(Proc(3)); }},
+                      ChangeCase{"修改过程 1", [](CProgramStore& s) { s.Replace(s.GetAt(1), Proc(1, 9)); }},
+                      ChangeCase{"删除条件 128", [](CProgramStore& s) { s.Remove(s.GetAt(2)); }},
+                      // A cascade takes records at scattered positions in one step.
+                      ChangeCase{"删除过程 1", [](CProgramStore& s) { s.RemoveProcedure(s.GetAt(1)); }},
+                      ChangeCase{"粘贴 2 项",
+                                 [](CProgramStore& s) {
+                                     s.Append(Proc(4));
+                                     s.Append(Condition(131, 4, 0, 1));
+                                 }},
+                      ChangeCase{"打开 a.prg",
+                                 [](CProgramStore& s) {
+                                     s.RemoveAll();
+                                     s.Append(Proc(7));
+                                 }},
+                      ChangeCase{"删除 3 项",
+                                 [](CProgramStore& s) {
+                                     s.Remove(s.GetAt(5));
+                                     s.Remove(s.GetAt(0));
+                                     s.Replace(s.GetAt(1), Proc(1, 8));
+                                     s.Remove(s.GetAt(2));
+                                 }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ProgramHistory, StepsUndoInReverseOrderAndSavedStateFollows)

@@ -45,7 +45,8 @@ std::vector<uint8_t> Ids(const CProgramStore& store)
 TEST(RecordKeys, EveryIdRoundTrips)
 {
     for (int id = 0; id <= 254; ++id) {
-        if (id == 127) continue;
+        if (id == 127)
+            continue;
         const uint8_t key = MakeKey(static_cast<uint8_t>(id));
         EXPECT_EQ(KeyToId(key), id);
         EXPECT_EQ(key & 1, id >= 128 ? 1 : 0);

@@ -73,7 +73,8 @@ TEST_F(RecoveryTest, StrangeNamesAndInfoAreIgnoredOrSurvived)
         {"recovery-99999999.info", "time=notanumber\nfile=" + std::string(10000, 'a') + "\n\n=\n"},
     };
     for (const auto& f : files)
-        ASSERT_TRUE(WriteFileAtomic(m_strState + "/" + f.pszName, f.strBytes.data(), f.strBytes.size(), nullptr));
+        ASSERT_TRUE(
+            WriteFileAtomic(m_strState + "/" + f.pszName, f.strBytes.data(), f.strBytes.size(), nullptr));
     const std::vector<RecoveryCandidate> found = FindStaleRecoveries(m_strState);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].tWritten, 0);

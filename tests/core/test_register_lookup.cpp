@@ -60,8 +60,8 @@ CRegisterTable RandomTable(std::mt19937& rng, int nEntries)
     for (int i = 0; i < nEntries; ++i) {
         uint32_t count = 1;
         switch (kind(rng)) {
-        case 0: count = 0; break;                                           // holds nothing
-        case 1: count = 0xFFFF; break;                                      // most of the space
+        case 0: count = 0; break;       // holds nothing
+        case 1: count = 0xFFFF; break;  // most of the space
         case 2: count = std::uniform_int_distribution<uint32_t>(1, 4000)(rng); break;
         default: count = std::uniform_int_distribution<uint32_t>(1, 16)(rng); break;
         }
@@ -74,7 +74,8 @@ TEST(RegisterLookup, OverlappingRunsGiveTheFirstInTableOrder)
 {
     CRegisterTable table;
     // Enough entries that the index answers.
-    for (int i = 0; i < 40; ++i) table.Append(Entry(0x1000 + static_cast<uint32_t>(i) * 16, 16, "R" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i)
+        table.Append(Entry(0x1000 + static_cast<uint32_t>(i) * 16, 16, "R" + std::to_string(i)));
     table.Append(Entry(0x10, 4, "A"));
     table.Append(Entry(0x12, 1, "B"));   // inside A: never found
     table.Append(Entry(0x08, 16, "C"));  // around A: found only where A is not
@@ -129,7 +130,8 @@ TEST(RegisterLookup, ChangesAfterALookupAreSeen)
     // Refilled, from big to small and back.
     table = RandomTable(rng, 5);
     ExpectSameAsWalk(table, "small");
-    for (int i = 0; i < 40; ++i) table.Append(Entry(static_cast<uint32_t>(i) * 1000, 500, "F" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i)
+        table.Append(Entry(static_cast<uint32_t>(i) * 1000, 500, "F" + std::to_string(i)));
     ExpectSameAsWalk(table, "grown");
 }
 
@@ -153,14 +155,16 @@ TEST(RegisterLookup, ACopyAnswersWithItsOwnEntries)
 TEST(RegisterLookup, LoadedFileReplacesTheIndex)
 {
     std::string file = "[REGLIST]\r\n";
-    for (int i = 0; i < 40; ++i) file += std::to_string(i) + "=" + Hex(i * 16) + ",4,N" + std::to_string(i) + ",c\r\n";
+    for (int i = 0; i < 40; ++i)
+        file += std::to_string(i) + "=" + Hex(i * 16) + ",4,N" + std::to_string(i) + ",c\r\n";
     CRegisterTable table;
     ASSERT_EQ(ReadRegisterBytes(file, table).nValues, 40);
     ASSERT_NE(table.FindByAddress(0x10), nullptr);
     EXPECT_EQ(table.FindByAddress(0x10)->m_strName, "N1");
 
     std::string other = "[REGLIST]\r\n";
-    for (int i = 0; i < 20; ++i) other += std::to_string(i) + "=" + Hex(0x100 + i) + ",1,M" + std::to_string(i) + ",c\r\n";
+    for (int i = 0; i < 20; ++i)
+        other += std::to_string(i) + "=" + Hex(0x100 + i) + ",1,M" + std::to_string(i) + ",c\r\n";
     ASSERT_EQ(ReadRegisterBytes(other, table).nValues, 20);
     EXPECT_EQ(table.FindByAddress(0x10), nullptr);
     ASSERT_NE(table.FindByAddress(0x105), nullptr);

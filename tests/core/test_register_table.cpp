@@ -1,5 +1,5 @@
-#include "files/RegisterFile.h"
 #include "files/Cp936.h"
+#include "files/RegisterFile.h"
 #include "model/RegisterTable.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ std::string Utf16(const std::u16string& text, bool bBigEndian = false)
 std::string MakeRegList(const std::vector<std::string>& values)
 {
     std::string file = "[REGLIST]\r\n";
-    for (size_t i = 0; i < values.size(); ++i)
-        file += std::to_string(i) + "=" + values[i] + "\r\n";
+    for (size_t i = 0; i < values.size(); ++i) file += std::to_string(i) + "=" + values[i] + "\r\n";
     return file;
 }
 
@@ -78,7 +77,7 @@ TEST(ReadHexField, Cases)
         {"-1", true, 0xFFFFFFFFu},
         {"-0x10", true, 0xFFFFFFF0u},
         {"12g4", true, 0x12},
-        {"0x", true, 0},   // the 0 is read, the x ends the number
+        {"0x", true, 0},  // the 0 is read, the x ends the number
         {"0xg", true, 0},
         {"123456789", true, 0x23456789},  // wraps, keeping the low bits
         {"", false, 0},
@@ -103,11 +102,10 @@ TEST(ReadDecimalField, Cases)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"2", 2},       {" 2", 2},   {"\t+7x", 7}, {"-5", -5}, {"12abc", 12},
-        {"", 0},        {"abc", 0},  {"- 5", 0},   {"0x10", 0}, {"4294967297", 1},
+        {"2", 2}, {" 2", 2},  {"\t+7x", 7}, {"-5", -5},  {"12abc", 12},
+        {"", 0},  {"abc", 0}, {"- 5", 0},   {"0x10", 0}, {"4294967297", 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadDecimalField(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ReadDecimalField(c.text), c.value) << c.text;
 }
 
 TEST(RegisterTable, EntryFromOneValue)
@@ -160,27 +158,26 @@ TEST(RegisterTable, KeySequence)
         std::vector<std::string> names;
     } cases[] = {
         {"gap stops reading", "[REGLIST]\n0=1,1,A,a\n1=2,1,B,b\n3=3,1,D,d\n", 2, {"A", "B"}},
-        {"skipped value counts and reading goes on",
-         MakeRegList({"10,1,SPEED", "20,1,POS,p"}), 2, {"POS"}},
+        {"skipped value counts and reading goes on", MakeRegList({"10,1,SPEED", "20,1,POS,p"}), 2, {"POS"}},
         {"empty value stops", "[REGLIST]\n0=1,1,A,a\n1=\n2=3,1,C,c\n", 1, {"A"}},
         {"blank value stops", "[REGLIST]\n0=1,1,A,a\n1=  \t\n2=3,1,C,c\n", 1, {"A"}},
         {"keys in any line order", "[REGLIST]\n1=2,1,B,b\n0=1,1,A,a\n", 2, {"A", "B"}},
         {"key 01 is not key 1", "[REGLIST]\n0=1,1,A,a\n01=2,1,B,b\n", 1, {"A"}},
         {"no key 0", "[REGLIST]\n1=2,1,B,b\n", 0, {}},
         {"no section", "[OTHER]\n0=1,1,A,a\n", 0, {}},
-        {"other sections ignored", "[X]\n0=9,1,X,x\n[reglist]\n0=1,1,A,a\n[Y]\n1=9,1,Y,y\n", 1,
-         {"A"}},
+        {"other sections ignored", "[X]\n0=9,1,X,x\n[reglist]\n0=1,1,A,a\n[Y]\n1=9,1,Y,y\n", 1, {"A"}},
         {"empty file", "", 0, {}},
         {"first of repeated sections wins", "[REGLIST]\n0=1,1,A,a\n[REGLIST]\n1=2,1,B,b\n", 1, {"A"}},
-        {"repeated section after another", "[REGLIST]\n0=1,1,A,a\n[X]\n[reglist]\n0=9,1,Z,z\n1=2,1,B,b\n", 1,
+        {"repeated section after another",
+         "[REGLIST]\n0=1,1,A,a\n[X]\n[reglist]\n0=9,1,Z,z\n1=2,1,B,b\n",
+         1,
          {"A"}},
     };
     for (const auto& c : cases) {
         CRegisterTable table;
         EXPECT_EQ(ReadRegisterBytes(c.file, table).nValues, c.read) << c.what;
         std::vector<std::string> names;
-        for (const RegisterEntry& e : table.GetEntries())
-            names.push_back(e.m_strName);
+        for (const RegisterEntry& e : table.GetEntries()) names.push_back(e.m_strName);
         EXPECT_EQ(names, c.names) << c.what;
     }
 }
@@ -188,9 +185,8 @@ TEST(RegisterTable, KeySequence)
 TEST(RegisterTable, FindByAddress)
 {
     CRegisterTable table;
-    ASSERT_EQ(ReadRegisterBytes(MakeRegList({"10,1,SPEED,motor speed", "20,2,POS,position",
-                                             "FFF0,32,TAIL,t", "30,4,A,a", "32,1,B,b",
-                                             "50,0,EMPTY,e"}),
+    ASSERT_EQ(ReadRegisterBytes(MakeRegList({"10,1,SPEED,motor speed", "20,2,POS,position", "FFF0,32,TAIL,t",
+                                             "30,4,A,a", "32,1,B,b", "50,0,EMPTY,e"}),
                                 table)
                   .nValues,
               6);
@@ -198,7 +194,7 @@ TEST(RegisterTable, FindByAddress)
         uint32_t address;
         const char* name;
     } cases[] = {
-        {0x0010, "SPEED"}, {0x0011, nullptr}, {0x000F, nullptr}, {0x0020, "POS"},
+        {0x0010, "SPEED"}, {0x0011, nullptr}, {0x000F, nullptr},  {0x0020, "POS"},
         {0x0021, "POS"},   {0x0022, nullptr}, {0x10010, "SPEED"}, {0xFFFF0020, "POS"},
         {0xFFF0, "TAIL"},  {0xFFFF, "TAIL"},  {0x0005, nullptr},  {0x0000, nullptr},
         {0x0032, "A"},     {0x0033, "A"},     {0x0034, nullptr},  {0x0050, nullptr},
@@ -247,7 +243,10 @@ TEST(RegisterTable, Encodings)
         // One CP936 byte pair elsewhere makes the whole file CP936.
         {"mostly utf-8 is cp936", MakeRegList({"10,1,MODE,\xCB\xD9", "20,1,X,运"}), "MODE", "速"},
         {"bom with bad bytes", BOM + MakeRegList({"10,1,MODE,a\xFF"}), "MODE", "a" + FFFD},
-        {"bad cp936 byte", MakeRegList({"10,1,MODE,a\xFF" "b"}), "MODE", "a" + FFFD + "b"},
+        {"bad cp936 byte",
+         MakeRegList({"10,1,MODE,a\xFF"
+                      "b"}),
+         "MODE", "a" + FFFD + "b"},
         // CP936 bytes that are valid UTF-8 too: the Chinese reading wins.
         {"cp936 that reads as utf-8", MakeRegList({"10,1,MODE,\xC4\xA3\xCA\xBD"}), "MODE", "模式"},
         {"cp936 that reads as utf-8, two values",
@@ -257,7 +256,10 @@ TEST(RegisterTable, Encodings)
         {"utf-8 of other scripts", MakeRegList({"10,1,T,Ĉu ĝi ŝanĝiĝas"}), "T", "Ĉu ĝi ŝanĝiĝas"},
         {"utf-16 little endian", Utf16(u"[REGLIST]\r\n0=10,1,M,运行模式\r\n"), "M", "运行模式"},
         {"utf-16 big endian", Utf16(u"[REGLIST]\n0=10,1,M,\U0001F600\n", true), "M", "\xF0\x9F\x98\x80"},
-        {"utf-16 unpaired surrogate", Utf16(u"[REGLIST]\n0=10,1,M,a\xD800" "b\n"), "M", "a" + FFFD + "b"},
+        {"utf-16 unpaired surrogate",
+         Utf16(u"[REGLIST]\n0=10,1,M,a\xD800"
+               "b\n"),
+         "M", "a" + FFFD + "b"},
     };
     for (const auto& c : cases) {
         CRegisterTable table;
@@ -283,8 +285,7 @@ TEST(RegisterTable, EncodingChoiceAndWarnings)
         {"guess", gbkAlsoUtf8, REG_ENCODING_GUESS, REG_ENCODING_GBK, "模式"},
         {"asked gbk", gbkAlsoUtf8, REG_ENCODING_GBK, REG_ENCODING_GBK, "模式"},
         {"asked utf-8", gbkAlsoUtf8, REG_ENCODING_UTF8, REG_ENCODING_UTF8, "ģʽ"},
-        {"asked gbk for utf-8", MakeRegList({"10,1,MODE,模式"}), REG_ENCODING_GBK, REG_ENCODING_GBK,
-         "妯″紡"},
+        {"asked gbk for utf-8", MakeRegList({"10,1,MODE,模式"}), REG_ENCODING_GBK, REG_ENCODING_GBK, "妯″紡"},
         {"utf-8 guessed", MakeRegList({"10,1,MODE,模式"}), REG_ENCODING_GUESS, REG_ENCODING_UTF8, "模式"},
         {"ascii", MakeRegList({"10,1,MODE,m"}), REG_ENCODING_GUESS, REG_ENCODING_GBK, "m"},
         {"utf-16 whatever is asked", Utf16(u"[REGLIST]\n0=10,1,M,m\n"), REG_ENCODING_GBK, REG_ENCODING_UTF16,
@@ -317,8 +318,7 @@ TEST(RegisterTable, ValueCutAt255FileBytes)
     }
     auto repeat = [](const std::string& unit, size_t n) {
         std::string text;
-        for (size_t i = 0; i < n; ++i)
-            text += unit;
+        for (size_t i = 0; i < n; ++i) text += unit;
         return text;
     };
     const struct {
@@ -329,13 +329,11 @@ TEST(RegisterTable, ValueCutAt255FileBytes)
         // 7 bytes before the comment leave room for 124 two-byte characters.
         {"cp936 cut between characters", MakeRegList({"10,1,N," + longCp936}), repeat("速", 124)},
         // 8 bytes before it: the 255th byte is a lead byte, which is dropped.
-        {"cp936 cut through a character", MakeRegList({"10,1,NN," + longCp936}),
-         repeat("速", 123)},
+        {"cp936 cut through a character", MakeRegList({"10,1,NN," + longCp936}), repeat("速", 123)},
         // Three-byte characters: 9 bytes before leave room for exactly 82.
         {"utf-8 cut between characters", MakeRegList({"10,1,NNN," + longUtf8}), repeat("速", 82)},
         {"utf-8 cut through a character", MakeRegList({"10,1,N," + longUtf8}), repeat("速", 82)},
-        {"ascii cut", MakeRegList({"10,1,N," + std::string(300, 'c') + ",extra"}),
-         std::string(248, 'c')},
+        {"ascii cut", MakeRegList({"10,1,N," + std::string(300, 'c') + ",extra"}), std::string(248, 'c')},
     };
     for (const auto& c : cases) {
         CRegisterTable table;
@@ -372,9 +370,15 @@ TEST(RegisterTable, HostileBytesLoadSafely)
     // Pieces that keep the random files close enough to real ones to reach
     // the field reading, plus raw bytes for everything else.
     const std::vector<std::string> pieces = {
-        "[REGLIST]", "\r\n", "\n", "\r", "=", ",", "0=", "1=", "2=", "0x", "-", "\"", "'",
-        ";", "[", "]", " ", "\xEF\xBB\xBF", "\xCB", "\xD9", "\xE8\xBF\x90", "\xFF", "\x80",
-        std::string(1, '\0'), "FFFF", "7", std::string(260, 'z'),
+        "[REGLIST]", "\r\n", "\n",
+        "\r",        "=",    ",",
+        "0=",        "1=",   "2=",
+        "0x",        "-",    "\"",
+        "'",         ";",    "[",
+        "]",         " ",    "\xEF\xBB\xBF",
+        "\xCB",      "\xD9", "\xE8\xBF\x90",
+        "\xFF",      "\x80", std::string(1, '\0'),
+        "FFFF",      "7",    std::string(260, 'z'),
     };
     std::mt19937 random(20240601);
     for (int round = 0; round < 2000; ++round) {

@@ -56,10 +56,15 @@ TEST(TextWriter, IntegerLiteralsAsBothTextsShowThem)
         const char* pszText;  // nullptr: not an integer literal
     };
     const Case cases[] = {
-        {TK_S16, 0xFFFF, "-1"},          {TK_S16, 0x12345, "9029"},  // the low 16 bits only
-        {TK_U16, 0xFFFF, "65535"},       {TK_U16, 0x10000, "0"},
-        {TK_S32, 0x80000000u, "-2147483648l"}, {TK_U32, 0xFFFFFFFFu, "4294967295l"},
-        {TK_FP32, 0x3F800000u, nullptr}, {TK_REG_S16, 1, nullptr},   {TK_ADD, 0, nullptr},
+        {TK_S16, 0xFFFF, "-1"},
+        {TK_S16, 0x12345, "9029"},  // the low 16 bits only
+        {TK_U16, 0xFFFF, "65535"},
+        {TK_U16, 0x10000, "0"},
+        {TK_S32, 0x80000000u, "-2147483648l"},
+        {TK_U32, 0xFFFFFFFFu, "4294967295l"},
+        {TK_FP32, 0x3F800000u, nullptr},
+        {TK_REG_S16, 1, nullptr},
+        {TK_ADD, 0, nullptr},
     };
     for (const Case& c : cases) {
         std::string out;

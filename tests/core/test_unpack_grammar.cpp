@@ -18,10 +18,14 @@ struct Decoded {
 
 int ValueBytes(int kind)
 {
-    if (kind == TK_S16 || kind == TK_U16 || IsRegisterKind(kind)) return 2;
-    if (kind == TK_S32 || kind == TK_U32 || kind == TK_FP32) return 4;
-    if (IsOperatorKind(kind)) return 0;
-    if (IsJumpKind(kind)) return 1;
+    if (kind == TK_S16 || kind == TK_U16 || IsRegisterKind(kind))
+        return 2;
+    if (kind == TK_S32 || kind == TK_U32 || kind == TK_FP32)
+        return 4;
+    if (IsOperatorKind(kind))
+        return 0;
+    if (IsJumpKind(kind))
+        return 1;
     return -1;
 }
 
@@ -31,12 +35,14 @@ int ValueBytes(int kind)
 Decoded Reference(const std::vector<uint8_t>& bytes, int bStatement)
 {
     Decoded d;
-    if (bytes.size() < 2 || bytes.size() != static_cast<size_t>(bytes[0]) + 1) return d;
+    if (bytes.size() < 2 || bytes.size() != static_cast<size_t>(bytes[0]) + 1)
+        return d;
     size_t at = 1;
     while (at < bytes.size()) {
         const int kind = bytes[at];
         const int n = ValueBytes(kind);
-        if (n < 0 || at + 1 + static_cast<size_t>(n) > bytes.size()) break;
+        if (n < 0 || at + 1 + static_cast<size_t>(n) > bytes.size())
+            break;
         uint32_t value = 0;
         for (int i = n; i >= 1; --i) value = (value << 8) | bytes[at + static_cast<size_t>(i)];
         CExpression::ScanState next = d.state;
@@ -54,10 +60,10 @@ Decoded Reference(const std::vector<uint8_t>& bytes, int bStatement)
 // with some unknown kinds and an occasional cut at the end.
 std::vector<uint8_t> RandomStream(std::mt19937& rng)
 {
-    static const int kinds[] = {TK_S16,    TK_U16,    TK_S32,    TK_U32,    TK_FP32,   TK_REG_S16, TK_REG_U16,
-                                TK_REG_S32, TK_REG_U32, TK_REG_FP32, TK_ADD,  TK_SUB,    TK_MUL,     TK_DIV,
-                                TK_AND,    TK_OR,     TK_NOT,    TK_XOR,    TK_LPAREN, TK_RPAREN,  TK_LT,
-                                TK_GT,     TK_EQ,     TK_LE,     TK_GE,     TK_NE,     TK_CALL,    TK_GOTO};
+    static const int kinds[] = {
+        TK_S16, TK_U16, TK_S32, TK_U32, TK_FP32, TK_REG_S16, TK_REG_U16, TK_REG_S32, TK_REG_U32, TK_REG_FP32,
+        TK_ADD, TK_SUB, TK_MUL, TK_DIV, TK_AND,  TK_OR,      TK_NOT,     TK_XOR,     TK_LPAREN,  TK_RPAREN,
+        TK_LT,  TK_GT,  TK_EQ,  TK_LE,  TK_GE,   TK_NE,      TK_CALL,    TK_GOTO};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kinds / sizeof kinds[0]) - 1);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> len(0, 60);
@@ -78,7 +84,8 @@ std::vector<uint8_t> RandomStream(std::mt19937& rng)
         const int n = ValueBytes(kind) < 0 ? 0 : ValueBytes(kind);
         for (int k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(byte(rng)));
     }
-    if (out.size() > 2 && byte(rng) < 16) out.pop_back();  // a token cut off
+    if (out.size() > 2 && byte(rng) < 16)
+        out.pop_back();  // a token cut off
     out[0] = static_cast<uint8_t>(out.size() - 1);
     return out;
 }
@@ -87,15 +94,16 @@ void ExpectSameState(const CExpression& e, const Decoded& ref, int bStatement)
 {
     // The state shows in what the tests give and in which next token stays.
     for (int bComplete = 0; bComplete < 2; ++bComplete) {
-        const bool bRefValid = !ref.state.bError && (ref.tokens.empty() || ref.state.nDepth >= 0) &&
-                               (!bComplete || (bStatement ? (ref.state.bJump || (ref.tokens.size() >= 3 &&
-                                                                                ref.state.nDepth == 0 &&
-                                                                                !ref.state.bExpectOperand))
-                                                          : (!ref.tokens.empty() && ref.state.nDepth == 0 &&
-                                                             !ref.state.bExpectOperand)));
+        const bool bRefValid =
+            !ref.state.bError && (ref.tokens.empty() || ref.state.nDepth >= 0) &&
+            (!bComplete ||
+             (bStatement ? (ref.state.bJump ||
+                            (ref.tokens.size() >= 3 && ref.state.nDepth == 0 && !ref.state.bExpectOperand))
+                         : (!ref.tokens.empty() && ref.state.nDepth == 0 && !ref.state.bExpectOperand)));
         EXPECT_EQ(e.IsValid(bComplete), bRefValid ? 1 : 0) << "complete " << bComplete;
     }
-    for (int kind : std::vector<int>{TK_REG_S16, TK_S16, TK_EQ, TK_ADD, TK_NOT, TK_LPAREN, TK_RPAREN, TK_LT, TK_CALL, 5, 300}) {
+    for (int kind : std::vector<int>{TK_REG_S16, TK_S16, TK_EQ, TK_ADD, TK_NOT, TK_LPAREN, TK_RPAREN, TK_LT,
+                                     TK_CALL, 5, 300}) {
         CExpression probe = e;
         CExpression::ScanState next = ref.state;
         CExpression::Step(next, kind, bStatement);
@@ -120,7 +128,8 @@ TEST(UnpackGrammar, RandomStreamsKeepWhatTheRulesKeep)
             CExpression byToken(bStatement);
             for (const Token& t : ref.tokens) ASSERT_EQ(byToken.AddToken(t.nKind, t.nValue), 1);
             ASSERT_EQ(byToken.GetTokens(), ref.tokens);
-            if (HasFailure()) return;
+            if (HasFailure())
+                return;
         }
     }
 }
@@ -139,7 +148,8 @@ TEST(UnpackGrammar, ReusedExpressionStartsAfresh)
         const Decoded ref = Reference(bytes, bStatement);
         ASSERT_EQ(e.GetTokens(), ref.tokens) << "round " << round;
         ExpectSameState(e, ref, bStatement);
-        if (HasFailure()) return;
+        if (HasFailure())
+            return;
     }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -90,8 +89,8 @@ TEST_F(UserFilesTest, RecentFilesKeepEightNewestFirstWithoutRepeats)
 TEST_F(UserFilesTest, HostileListsLoadOnlyPlausiblePaths)
 {
     const std::string strList = m_strDir + "/recent";
-    const std::string text = std::string("/ok/a.prg\n\nrelative\n/ok/a.prg\r\n/ok/b.prg\n") + std::string(5000, '/') +
-                             "\n" + std::string("/nul\0byte", 9) + "\n/ok/c.prg";
+    const std::string text = std::string("/ok/a.prg\n\nrelative\n/ok/a.prg\r\n/ok/b.prg\n") +
+                             std::string(5000, '/') + "\n" + std::string("/nul\0byte", 9) + "\n/ok/c.prg";
     ASSERT_TRUE(WriteFileAtomic(strList, text.data(), text.size(), nullptr));
     CRecentFiles recent;
     recent.Load(strList);

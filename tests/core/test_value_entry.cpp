@@ -25,10 +25,10 @@ TEST(ValueEntryAddress, ReadsLikeHexScanAndShowsFourDigits)
         {" \t ffff", 0xFFFF, "FFFF"},
         {"+0x10", 0x0010, "0010"},
         {"-0x1", 0xFFFF, "FFFF"},
-        {"12345", 0x2345, "2345"},          // low 16 bits
-        {"123456789ABCDEF", 0xCDEF, "CDEF"}, // overlong wraps
-        {"7g1", 0x0007, "0007"},            // stops at the first non-digit
-        {"00x1", 0x0000, "0000"},           // the prefix only counts at the start
+        {"12345", 0x2345, "2345"},            // low 16 bits
+        {"123456789ABCDEF", 0xCDEF, "CDEF"},  // overlong wraps
+        {"7g1", 0x0007, "0007"},              // stops at the first non-digit
+        {"00x1", 0x0000, "0000"},             // the prefix only counts at the start
         {"0x", 0x0000, "0000"},
         {"- 1", 0x0000, "0000"},
         {"--1", 0x0000, "0000"},
@@ -55,11 +55,11 @@ const ValueCase kValueCases[] = {
     {"-1", VT_U16, 65535, "65535"},
     {"2.9", VT_S32, 2, "2"},
     {"1.5", VT_FP32, 0x3FC00000u, "1.500000"},
-    {"1F", VT_S32, 1, "1"},   // no "f": decimal, stops at 'F'
+    {"1F", VT_S32, 1, "1"},  // no "f": decimal, stops at 'F'
     {"1F", VT_U32, 1, "1"},
-    {"1f", VT_S32, 1, "1"},   // "f": real 1.0
+    {"1f", VT_S32, 1, "1"},  // "f": real 1.0
     {"1f", VT_FP32, 0x3F800000u, "1.000000"},
-    {"ff", VT_S32, 0, "0"},   // "f": real, nothing readable
+    {"ff", VT_S32, 0, "0"},  // "f": real, nothing readable
     {"0xff", VT_S16, 255, "255"},
     {"10x5", VT_U32, 16, "16"},
     {"-2.7", VT_S16, 0xFFFFFFFEu, "-2"},
@@ -88,11 +88,11 @@ const ValueCase kValueCases[] = {
     {" +2.5", VT_S16, 2, "2"},
     {"\t-7", VT_S32, 0xFFFFFFF9u, "-7"},
     {".5", VT_FP32, 0x3F000000u, "0.500000"},
-    {"1F", VT_FP32, 0x3F800000u, "1.000000"}, // FP32 reads every text as real
-    {"0x10", VT_FP32, 0x41800000u, "16.000000"}, // "0x" wins over FP32
-    {"0x1.8", VT_FP32, 0x3F800000u, "1.000000"}, // and over "."
+    {"1F", VT_FP32, 0x3F800000u, "1.000000"},     // FP32 reads every text as real
+    {"0x10", VT_FP32, 0x41800000u, "16.000000"},  // "0x" wins over FP32
+    {"0x1.8", VT_FP32, 0x3F800000u, "1.000000"},  // and over "."
     {"-0x1", VT_U32, 4294967295u, "4294967295"},
-    {"1e10", VT_S32, 1, "1"}, // no "." or "f": decimal
+    {"1e10", VT_S32, 1, "1"},  // no "." or "f": decimal
     {"1e10", VT_FP32, 0x501502F9u, "10000000000.000000"},
 
     // Integer widths
@@ -114,14 +114,14 @@ const ValueCase kValueCases[] = {
     {"1.0e10", VT_S32, 1410065408u, "1410065408"},
     {"1.0e10", VT_U16, 58368, "58368"},
     {"-9.2e18", VT_U32, 1650982912u, "1650982912"},
-    {"1.0e19", VT_S32, 0, "0"},                  // outside signed 64 bits
-    {"9223372036854775807.0", VT_U32, 0, "0"}, // is 2^63 as a double
+    {"1.0e19", VT_S32, 0, "0"},                 // outside signed 64 bits
+    {"9223372036854775807.0", VT_U32, 0, "0"},  // is 2^63 as a double
     {"-1.0e19", VT_S32, 0, "0"},
     {"1.0e400", VT_S32, 0, "0"},
 
     // Float rounding and the "%f" text of the double
     {"0.1", VT_FP32, 0x3DCCCCCDu, "0.100000"},
-    {"16777217", VT_FP32, 0x4B800000u, "16777217.000000"}, // the text keeps x
+    {"16777217", VT_FP32, 0x4B800000u, "16777217.000000"},  // the text keeps x
     {"-0", VT_FP32, 0x80000000u, "-0.000000"},
     {"1e-7", VT_FP32, 0x33D6BF95u, "1e-07"},  // "0.000000" would read back as 0
     {"3.5e38", VT_FP32, 0x7F800000u, "350000000000000001565567347835409530880.000000"},
@@ -147,8 +147,8 @@ const ValueCase kValueCases[] = {
     {"-Infinity", VT_FP32, 0xFF800000u, "-inf"},
     {"nan", VT_FP32, 0x7FC00000u, "nan"},
     {"-nan", VT_FP32, 0x7FC00000u, "nan"},
-    {"nan", VT_S32, 0, "0"},    // no "." or "f": decimal, unreadable
-    {"nan.", VT_U32, 0, "0"},   // real NaN: no integer value
+    {"nan", VT_S32, 0, "0"},   // no "." or "f": decimal, unreadable
+    {"nan.", VT_U32, 0, "0"},  // real NaN: no integer value
 
     // Types outside the list
     {"5", 5, 0, "0"},
@@ -189,8 +189,7 @@ TEST(ValueEntryConvert, VeryLongTexts)
     EXPECT_EQ(ConvertValueText(strNines, VT_S32).strText, "-1");
 
     std::string strDigits;
-    for (int i = 0; i < 100; ++i)
-        strDigits += "1234567890";
+    for (int i = 0; i < 100; ++i) strDigits += "1234567890";
     EXPECT_EQ(ConvertValueText(strDigits, VT_U32).nValue, 3460238034u);
     EXPECT_EQ(ConvertValueText("-" + strDigits, VT_U32).nValue, 834729262u);
 
@@ -256,4 +255,4 @@ TEST(ValueEntryId, ReadsLikeAtoiAndReportsNothingReadable)
     }
 }
 
-} // namespace
+}  // namespace

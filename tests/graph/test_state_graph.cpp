@@ -10,12 +10,12 @@
 
 #include "../translate/translate_test_support.h"
 #include "analysis/ProgramCheck.h"
-#include "graph_test_support.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
 #include "graph/GraphLayout.h"
 #include "graph/StateGraph.h"
+#include "graph_test_support.h"
 
 using namespace tavrin_test;
 
@@ -72,8 +72,7 @@ TEST(StateGraphExample, DotHasEveryNodeAndArrowOfTheProgram)
 
     const DotGraph graph = Dot(store, &table);
     std::vector<std::string> names;
-    for (const auto& node : graph.nodes)
-        names.push_back(node.first);
+    for (const auto& node : graph.nodes) names.push_back(node.first);
     EXPECT_EQ((std::vector<std::string>{"f130", "global", "p0", "p1", "p2", "p3", "start"}), names);
 
     EXPECT_EQ((std::vector<std::string>{"过程 0（单次执行）", "REG[U16,0x0010 运行模式]＝1;"}),
@@ -150,9 +149,8 @@ const ArrowCase kArrowCases[] = {
          AddCondition(s, 128, SOURCE_GLOBAL, 7, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
      },
      "global", "x7", "128: REG[U16,0x0005]＞3", "solid", false},
-    {"CallOfAMissingItem",
-     [](CProgramStore& s) { AddProcedure(s, 1, EXEC_ALWAYS, {{T(TK_CALL, 9)}}); },
-     "p1", "x9", nullptr, "dashed", false},
+    {"CallOfAMissingItem", [](CProgramStore& s) { AddProcedure(s, 1, EXEC_ALWAYS, {{T(TK_CALL, 9)}}); }, "p1",
+     "x9", nullptr, "dashed", false},
     {"GotoOfAConditionThatIsNotAFunction",
      [](CProgramStore& s) {
          AddProcedure(s, 1, EXEC_COND_ONCE, {{T(TK_GOTO, 128)}});
@@ -187,8 +185,8 @@ TEST_P(StateGraphArrows, ArrowIsDrawnAsTheRuleSays)
     if (!c.pszStyle) {
         // TRUE and FALSE to the same procedure: two arrows, one labelled 否.
         ASSERT_EQ(2u, edges.size());
-        EXPECT_EQ("130: REG[U16,0x0005]＞3", Label(edges[0].attrs) == "否" ? Label(edges[1].attrs)
-                                                                         : Label(edges[0].attrs));
+        EXPECT_EQ("130: REG[U16,0x0005]＞3",
+                  Label(edges[0].attrs) == "否" ? Label(edges[1].attrs) : Label(edges[0].attrs));
         EXPECT_TRUE(Label(edges[0].attrs) == "否" || Label(edges[1].attrs) == "否");
         EXPECT_FALSE(IsGreyed(graph.nodes.at(c.pszFrom)));
         return;
@@ -210,9 +208,8 @@ TEST(StateGraphNodes, MissingTargetsSayWhy)
     AddCondition(store, 128, 1, 1, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
     const DotGraph graph = Dot(store);
     EXPECT_EQ((std::vector<std::string>{"9", "不存在"}), LabelLines(Label(graph.nodes.at("x9"))));
-    EXPECT_EQ((std::vector<std::string>{"128", "不是函数条件"}),
-              LabelLines(Label(graph.nodes.at("x128"))));
-    EXPECT_FALSE(graph.nodes.count("start"));  // no once procedure
+    EXPECT_EQ((std::vector<std::string>{"128", "不是函数条件"}), LabelLines(Label(graph.nodes.at("x128"))));
+    EXPECT_FALSE(graph.nodes.count("start"));   // no once procedure
     EXPECT_FALSE(graph.nodes.count("global"));  // no global condition
 }
 
@@ -294,8 +291,7 @@ TEST(StateGraphSvg, ExampleSvgParsesWithEveryNodeAndChineseText)
     // The texts name the font the diagram asked for, one that has Chinese.
     const std::string font = ResolveGraphFont(nullptr);
     ASSERT_FALSE(svg.fontFamilies.empty());
-    for (const std::string& family : svg.fontFamilies)
-        EXPECT_EQ(font, family);
+    for (const std::string& family : svg.fontFamilies) EXPECT_EQ(font, family);
 }
 
 TEST(StateGraphFont, PicksAnInstalledChineseFamily)
@@ -388,10 +384,8 @@ TEST(StateGraphLayout, RendersFromSeveralThreadsAtOnce)
             }
         });
     }
-    for (auto& t : threads)
-        t.join();
-    for (const std::string& result : results)
-        EXPECT_EQ(expected, result);
+    for (auto& t : threads) t.join();
+    for (const std::string& result : results) EXPECT_EQ(expected, result);
 }
 
 TEST(StateGraphText, CleanGraphText)
@@ -403,17 +397,18 @@ TEST(StateGraphText, CleanGraphText)
     } cases[] = {
         {"plain", 80, "plain"},
         {"tab\there\r\nline", 80, "tab here  line"},
-        {std::string("a\xff" "b"), 80, "a?b"},
-        {std::string("\xe8\xbf"), 80, "??"},                  // a cut-off character
-        {std::string("\xc0\xaf"), 80, "??"},                  // an overlong slash
-        {std::string("\xed\xa0\x80"), 80, "???"},             // a surrogate
-        {std::string("\xf4\x90\x80\x80"), 80, "????"},        // past U+10FFFF
-        {"速度速度", 12, "速度速度"},                         // exactly the limit
-        {"速度速度速", 12, "速度速…"},                        // cut at a character, mark within
+        {std::string("a\xff"
+                     "b"),
+         80, "a?b"},
+        {std::string("\xe8\xbf"), 80, "??"},            // a cut-off character
+        {std::string("\xc0\xaf"), 80, "??"},            // an overlong slash
+        {std::string("\xed\xa0\x80"), 80, "???"},       // a surrogate
+        {std::string("\xf4\x90\x80\x80"), 80, "????"},  // past U+10FFFF
+        {"速度速度", 12, "速度速度"},                   // exactly the limit
+        {"速度速度速", 12, "速度速…"},                  // cut at a character, mark within
         {"abcdefghij", 6, "abc…"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.out, CleanGraphText(c.in, c.nMax)) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(c.out, CleanGraphText(c.in, c.nMax)) << c.in;
 }
 
 TEST(StateGraphText, FormatFromOutputName)
@@ -423,9 +418,9 @@ TEST(StateGraphText, FormatFromOutputName)
         bool bKnown;
         GraphFormat format;
     } cases[] = {
-        {"out.svg", true, GRAPH_SVG},  {"OUT.SVG", true, GRAPH_SVG},  {"a.b/out.dot", true, GRAPH_DOT},
-        {"x.gv", true, GRAPH_DOT},     {"x.png", true, GRAPH_PNG},    {"x.jpg", false, GRAPH_SVG},
-        {"dir.png/x", false, GRAPH_SVG}, {"svg", false, GRAPH_SVG},   {".png", true, GRAPH_PNG},
+        {"out.svg", true, GRAPH_SVG},    {"OUT.SVG", true, GRAPH_SVG}, {"a.b/out.dot", true, GRAPH_DOT},
+        {"x.gv", true, GRAPH_DOT},       {"x.png", true, GRAPH_PNG},   {"x.jpg", false, GRAPH_SVG},
+        {"dir.png/x", false, GRAPH_SVG}, {"svg", false, GRAPH_SVG},    {".png", true, GRAPH_PNG},
     };
     for (const Case& c : cases) {
         GraphFormat format = GRAPH_SVG;
@@ -448,8 +443,9 @@ TEST(StateGraphWindowText, SummaryAndTheItemANodeOpens)
     AddCondition(store, 128, 1, 2, 1, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on an always procedure
     AddCondition(store, 130, SOURCE_FUNCTION, 2, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
     const CStateGraph graph = BuildStateGraph(store, nullptr);
-    EXPECT_EQ("2 个过程，1 个函数条件，3 条条件箭头，2 条调用/转跳箭头，2 条从不判断（灰色），1 个无效目标（红框）",
-              GetGraphSummaryText(SummarizeGraph(graph)));
+    EXPECT_EQ(
+        "2 个过程，1 个函数条件，3 条条件箭头，2 条调用/转跳箭头，2 条从不判断（灰色），1 个无效目标（红框）",
+        GetGraphSummaryText(SummarizeGraph(graph)));
 
     const long nP2 = graph.FindNode("p2");
     const long nF130 = graph.FindNode("f130");
@@ -476,14 +472,15 @@ namespace {
 TEST(StateGraphGreyed, AgreesWithTheProgramChecks)
 {
     std::vector<void (*)(CProgramStore&)> programs;
-    for (const ArrowCase& c : kArrowCases)
-        programs.push_back(c.build);
+    for (const ArrowCase& c : kArrowCases) programs.push_back(c.build);
     programs.push_back([](CProgramStore& s) { BuildDemoProgram(s); });
     programs.push_back([](CProgramStore& s) {
         AddProcedure(s, 0, EXEC_ONCE, {{T(TK_GOTO, 131)}});
         AddProcedure(s, 1, EXEC_COND_CONTINUOUS, {{T(TK_CALL, 130)}});
-        AddCondition(s, 128, 0, 1, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on a once procedure
-        AddCondition(s, 129, 200, 1, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on no procedure
+        AddCondition(s, 128, 0, 1, TARGET_NONE,
+                     {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on a once procedure
+        AddCondition(s, 129, 200, 1, TARGET_NONE,
+                     {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on no procedure
         AddCondition(s, 130, SOURCE_FUNCTION, 1, 0, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
         AddCondition(s, 131, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
         AddCondition(s, 132, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});

@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) return 2;
+    if (argc != 2)
+        return 2;
     EnsureApplication();
     CMainDlg dlg;
     dlg.m_initialFiles = {argv[1]};

@@ -68,8 +68,8 @@ std::string HookText(std::string text)
 }
 
 struct CRunResult {
-    bool bRefused = false;    // the simulator refused / C did not build
-    std::string strRows;      // rows after the header
+    bool bRefused = false;  // the simulator refused / C did not build
+    std::string strRows;    // rows after the header
     bool bFaulted = false;
     int nFaultPass = -1;
 };
@@ -92,8 +92,8 @@ public:
     explicit CCHarness(const std::string& name) : m_strDir(kWorkRoot + "/" + name)
     {
         mkdir(m_strDir.c_str(), 0755);
-        EXPECT_EQ(0, RunShell(std::string(kCompile) + " -c " + kHarnessDir +
-                              "/register_harness.c -o " + m_strDir + "/register_harness.o"));
+        EXPECT_EQ(0, RunShell(std::string(kCompile) + " -c " + kHarnessDir + "/register_harness.c -o " +
+                              m_strDir + "/register_harness.o"));
     }
 
     CRunResult Run(const std::string& cText, int nPasses, bool bHighFirst,
@@ -103,23 +103,21 @@ public:
         WriteAll(m_strDir + "/program.c", HookText(cText));
         const std::string exe = m_strDir + "/program";
         std::remove(exe.c_str());
-        if (RunShell(std::string(kCompile) + " -I" + kHarnessDir + " " + m_strDir + "/program.c " +
-                     m_strDir + "/register_harness.o -o " + exe + " >" + m_strDir +
-                     "/build.log 2>&1") != 0) {
+        if (RunShell(std::string(kCompile) + " -I" + kHarnessDir + " " + m_strDir + "/program.c " + m_strDir +
+                     "/register_harness.o -o " + exe + " >" + m_strDir + "/build.log 2>&1") != 0) {
             result.bRefused = true;
             return result;
         }
         std::string spec = std::to_string(nPasses) + (bHighFirst ? " 1" : " 0");
-        for (const CRegisterView& view : views)
-            spec += " W=" + FormatRegisterView(view);
+        for (const CRegisterView& view : views) spec += " W=" + FormatRegisterView(view);
         for (const CSimWrite& write : writes) {
             char bits[16];
             std::snprintf(bits, sizeof(bits), "%X", write.nBits);
-            spec += " S=" + FormatRegisterView(write.view) + "=" + bits + "@" +
-                    std::to_string(write.nAfterPass);
+            spec +=
+                " S=" + FormatRegisterView(write.view) + "=" + bits + "@" + std::to_string(write.nAfterPass);
         }
-        const int code = RunShell("TAVRIN_HARNESS='" + spec + "' " + exe + " >" + m_strDir +
-                                  "/out.csv 2>" + m_strDir + "/err.txt");
+        const int code = RunShell("TAVRIN_HARNESS='" + spec + "' " + exe + " >" + m_strDir + "/out.csv 2>" +
+                                  m_strDir + "/err.txt");
         result.strRows = ReadAll(m_strDir + "/out.csv");
         if (code == 3) {
             result.bFaulted = true;
@@ -157,8 +155,7 @@ std::string Translate(const CProgramStore& store, const CRegisterTable* pTable)
 {
     CCodeTranslator translator(pTable);
     translator.Reset();
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
+    for (size_t i = 0; i < store.GetCount(); ++i) translator.AddItem(store.GetAt(i));
     return translator.BuildProgramText();
 }
 
@@ -208,8 +205,7 @@ public:
         for (int id : procIds) {
             std::vector<std::vector<Token>> statements;
             const int n = Below(6);
-            for (int i = 0; i < n; ++i)
-                statements.push_back(MakeStatement());
+            for (int i = 0; i < n; ++i) statements.push_back(MakeStatement());
             AddProcedureUnchecked(store, id, Below(4), statements);
         }
         for (int id : condIds) {
@@ -262,7 +258,8 @@ private:
             return TARGET_NONE;
         if (Chance(0.05))
             return static_cast<uint8_t>(20 + Below(100));  // no such procedure
-        return static_cast<uint8_t>(m_procIds[static_cast<size_t>(Below(static_cast<int>(m_procIds.size())))]);
+        return static_cast<uint8_t>(
+            m_procIds[static_cast<size_t>(Below(static_cast<int>(m_procIds.size())))]);
     }
 
     Token Register()
@@ -282,18 +279,18 @@ private:
         float f;
         if (Chance(0.05)) {
             // Not finite: the text writes them as divisions by zero.
-            static const uint32_t kBits[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FA00001u,
-                                             0xFFC00000u};
+            static const uint32_t kBits[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7FA00001u, 0xFFC00000u};
             return kBits[Below(5)];
         }
         if (m_bExactFloats && Chance(0.5)) {
-            static const float kOdd[] = {0.1f, -3.3333333f, 1e-7f, 3.0e9f, -1.0e20f, 16777217.0f,
-                                         2147483648.0f, 4294967296.0f, 1.0e38f, -0.0f};
+            static const float kOdd[] = {0.1f,        -3.3333333f,   1e-7f,         3.0e9f,  -1.0e20f,
+                                         16777217.0f, 2147483648.0f, 4294967296.0f, 1.0e38f, -0.0f};
             f = kOdd[Below(10)];
         } else {
             // Values that six decimals hold exactly.
-            static const float kPlain[] = {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 2.5f, 100.0f,
-                                           32767.0f, 32768.0f, -32769.0f, 65535.0f, 65536.0f,
+            static const float kPlain[] = {0.0f,          1.0f,           -1.0f,         0.5f,
+                                           -0.25f,        2.5f,           100.0f,        32767.0f,
+                                           32768.0f,      -32769.0f,      65535.0f,      65536.0f,
                                            2147483520.0f, -2147483648.0f, 4294967040.0f, 1.0e10f};
             f = Chance(0.5) ? kPlain[Below(16)] : static_cast<float>(Below(400000) - 200000) / 8.0f;
         }
@@ -304,8 +301,9 @@ private:
 
     Token Literal()
     {
-        static const uint32_t kInts[] = {0, 1, 2, 3, 7, 0xFFFFFFFFu, 0x7FFF, 0x8000, 0xFFFF,
-                                         0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFEu, 100000};
+        static const uint32_t kInts[] = {0,           1,           2,           3,      7,
+                                         0xFFFFFFFFu, 0x7FFF,      0x8000,      0xFFFF, 0x10000,
+                                         0x7FFFFFFF,  0x80000000u, 0xFFFFFFFEu, 100000};
         const int kind = m_bFloats && Chance(0.15) ? TK_FP32 : Below(4);
         if (kind == TK_FP32)
             return T(TK_FP32, FloatBits());
@@ -401,13 +399,11 @@ private:
         std::vector<CExpression> exprs;
         for (const auto& tokens : statements) {
             CExpression expr(1);
-            for (const Token& t : tokens)
-                EXPECT_EQ(1, expr.AddToken(t.nKind, t.nValue));
+            for (const Token& t : tokens) EXPECT_EQ(1, expr.AddToken(t.nKind, t.nValue));
             exprs.push_back(expr);
         }
         std::vector<const CExpression*> ptrs;
-        for (const auto& e : exprs)
-            ptrs.push_back(&e);
+        for (const auto& e : exprs) ptrs.push_back(&e);
         store.Append(BuildProcedureRecord(nId, nMode, ptrs));
     }
 
@@ -445,7 +441,8 @@ TEST_P(SimAgainstC, RandomProgramsRunAsTheirCText)
     for (int i = 0; i < kPrograms; ++i) {
         // TAVRIN_SIM_SEED moves the programs on, to try others than CI does.
         const char* pszBase = std::getenv("TAVRIN_SIM_SEED");
-        const uint32_t seed = static_cast<uint32_t>((pszBase ? std::atoi(pszBase) : 0) + GetParam() * 1000 + i);
+        const uint32_t seed =
+            static_cast<uint32_t>((pszBase ? std::atoi(pszBase) : 0) + GetParam() * 1000 + i);
         SCOPED_TRACE("seed " + std::to_string(seed));
         CProgramStore store;
         std::vector<CSimWrite> writes;

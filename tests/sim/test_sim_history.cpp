@@ -17,7 +17,8 @@ CValueSpan BruteSpan(const std::vector<double>& values, int64_t nFirst, int64_t 
     CValueSpan span;
     nBegin = std::max(nBegin, nFirst);
     nEnd = std::min(nEnd, nFirst + static_cast<int64_t>(values.size()));
-    if (nBegin >= nEnd) return span;
+    if (nBegin >= nEnd)
+        return span;
     span.bAny = true;
     span.dMin = kInf;
     span.dMax = -kInf;
@@ -25,7 +26,8 @@ CValueSpan BruteSpan(const std::vector<double>& values, int64_t nFirst, int64_t 
     span.dLast = values[static_cast<size_t>(nEnd - 1 - nFirst)];
     for (int64_t n = nBegin; n < nEnd; ++n) {
         const double d = values[static_cast<size_t>(n - nFirst)];
-        if (!std::isfinite(d)) continue;
+        if (!std::isfinite(d))
+            continue;
         span.dMin = std::min(span.dMin, d);
         span.dMax = std::max(span.dMax, d);
     }
@@ -36,7 +38,8 @@ void ExpectSameSpan(const CValueSpan& got, const CValueSpan& want, int64_t nBegi
 {
     SCOPED_TRACE(testing::Message() << "[" << nBegin << ", " << nEnd << ")");
     ASSERT_EQ(got.bAny, want.bAny);
-    if (!want.bAny) return;
+    if (!want.bAny)
+        return;
     EXPECT_EQ(got.HasFiniteValues(), want.HasFiniteValues());
     if (want.HasFiniteValues()) {
         EXPECT_EQ(got.dMin, want.dMin);
@@ -59,8 +62,10 @@ TEST(MinMaxSeries, SpansEqualAScanOfEveryPass)
     CMinMaxSeries series(nFirst);
     for (int64_t i = 0; i < nCount; ++i) {
         double d = value(rng);
-        if (i % 997 == 5) d = kNaN;
-        if (i % 1499 == 3) d = -kInf;
+        if (i % 997 == 5)
+            d = kNaN;
+        if (i % 1499 == 3)
+            d = -kInf;
         values.push_back(d);
         series.Append(d);
     }
@@ -81,11 +86,13 @@ TEST(MinMaxSeries, SpansEqualAScanOfEveryPass)
         {nFirst + nCount, nFirst + nCount + 9},  // after the end
         {0, nFirst},                             // before the start
     };
-    for (const auto& c : cases) ExpectSameSpan(series.GetSpan(c[0], c[1]), BruteSpan(values, nFirst, c[0], c[1]), c[0], c[1]);
+    for (const auto& c : cases)
+        ExpectSameSpan(series.GetSpan(c[0], c[1]), BruteSpan(values, nFirst, c[0], c[1]), c[0], c[1]);
     for (int i = 0; i < 300; ++i) {
         std::uniform_int_distribution<int64_t> pos(0, nFirst + nCount + 10);
         int64_t a = pos(rng), b = pos(rng);
-        if (a > b) std::swap(a, b);
+        if (a > b)
+            std::swap(a, b);
         ExpectSameSpan(series.GetSpan(a, b), BruteSpan(values, nFirst, a, b), a, b);
     }
 }

@@ -38,8 +38,7 @@ std::string RunStatement(const std::vector<Token>& statement, const std::vector<
     std::vector<CTypeProblem> problems;
     if (!sim.Load(store, settings, &problems))
         return "refused: " + (problems.empty() ? std::string() : problems[0].strMessage);
-    for (const Preset& p : presets)
-        sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    for (const Preset& p : presets) sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
     if (!sim.Step())
         return "fault";
     const Token& target = statement[0];
@@ -55,8 +54,7 @@ std::string RunCondition(const std::vector<Token>& condition, const std::vector<
     CSimulator sim;
     if (!sim.Load(store, CSimSettings(), nullptr))
         return "refused";
-    for (const Preset& p : presets)
-        sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    for (const Preset& p : presets) sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
     if (sim.RunPasses(2) != 2)
         return "fault";
     return sim.GetCurrentProcId() == 1 ? "true" : sim.GetCurrentProcId() == 2 ? "false" : "?";
@@ -74,79 +72,145 @@ TEST(SimRules, Statements)
         std::vector<Preset> presets;
         const char* pszExpected;
     } cases[] = {
-        {"unsigned short promotes to int", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_ADD), T(TK_U16, 1)},
-         {{REG_U16, B, 0xFFFF}}, "65536"},
-        {"unsigned short minus one is negative", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_SUB), T(TK_U16, 1)},
-         {}, "-1"},
-        {"a large l literal is a long long", {T(TK_REG_S32, A), T(TK_EQ), T(TK_U32, 3000000000u), T(TK_DIV), T(TK_S16, 2)},
-         {}, "1500000000"},
-        {"-2147483648l is a long long", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_SUB), T(TK_S16, 1)},
-         {}, "-2.14748365e+09"},
-        {"long arithmetic wraps", {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1)},
-         {}, "-2147483648"},
-        {"S16 wraps on write", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 32767), T(TK_ADD), T(TK_S16, 1)},
-         {}, "-32768"},
-        {"U16 keeps the low bits", {T(TK_REG_U16, A), T(TK_EQ), T(TK_S32, 0x12345), T(TK_MUL), T(TK_S16, 1)},
-         {}, "9029"},
-        {"unsigned long division", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_S16, 2)},
-         {{REG_U32, B, 0xFFFFFFFFu}}, "2147483647"},
-        {"U32 mixed with a negative int", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_ADD), T(TK_S16, 0xFFFF)},
-         {{REG_U32, B, 0}}, "4.2949673e+09"},
-        {"~ on a promoted unsigned short", {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, B)}, {}, "-1"},
-        {"~ on unsigned long stays unsigned", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U32, B)},
-         {}, "4.2949673e+09"},
-        {"division truncates toward zero", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 0xFFF9), T(TK_DIV), T(TK_REG_S16, B)},
-         {{REG_S16, B, 2}}, "-3"},
-        {"integer division before the float", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 2)},
-         {}, "0"},
-        {"float division by zero is infinite", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(1.0f)), T(TK_DIV), T(TK_REG_S16, B)},
-         {}, "inf"},
-        {"a long converts to float rounded", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 16777217)}, {}, "16777216"},
+        {"unsigned short promotes to int",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_ADD), T(TK_U16, 1)},
+         {{REG_U16, B, 0xFFFF}},
+         "65536"},
+        {"unsigned short minus one is negative",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_SUB), T(TK_U16, 1)},
+         {},
+         "-1"},
+        {"a large l literal is a long long",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_U32, 3000000000u), T(TK_DIV), T(TK_S16, 2)},
+         {},
+         "1500000000"},
+        {"-2147483648l is a long long",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_SUB), T(TK_S16, 1)},
+         {},
+         "-2.14748365e+09"},
+        {"long arithmetic wraps",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1)},
+         {},
+         "-2147483648"},
+        {"S16 wraps on write",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 32767), T(TK_ADD), T(TK_S16, 1)},
+         {},
+         "-32768"},
+        {"U16 keeps the low bits",
+         {T(TK_REG_U16, A), T(TK_EQ), T(TK_S32, 0x12345), T(TK_MUL), T(TK_S16, 1)},
+         {},
+         "9029"},
+        {"unsigned long division",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_S16, 2)},
+         {{REG_U32, B, 0xFFFFFFFFu}},
+         "2147483647"},
+        {"U32 mixed with a negative int",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_ADD), T(TK_S16, 0xFFFF)},
+         {{REG_U32, B, 0}},
+         "4.2949673e+09"},
+        {"~ on a promoted unsigned short",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, B)},
+         {},
+         "-1"},
+        {"~ on unsigned long stays unsigned",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U32, B)},
+         {},
+         "4.2949673e+09"},
+        {"division truncates toward zero",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 0xFFF9), T(TK_DIV), T(TK_REG_S16, B)},
+         {{REG_S16, B, 2}},
+         "-3"},
+        {"integer division before the float",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 2)},
+         {},
+         "0"},
+        {"float division by zero is infinite",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(1.0f)), T(TK_DIV), T(TK_REG_S16, B)},
+         {},
+         "inf"},
+        {"a long converts to float rounded",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S32, 16777217)},
+         {},
+         "16777216"},
         {"float arithmetic in single precision",
-         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(16777216.0f)), T(TK_ADD), T(TK_FP32, F(1.0f))}, {}, "16777216"},
-        {"a float truncates on an integer write", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(-3.9f))}, {}, "-3"},
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, F(16777216.0f)), T(TK_ADD), T(TK_FP32, F(1.0f))},
+         {},
+         "16777216"},
+        {"a float truncates on an integer write",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(-3.9f))},
+         {},
+         "-3"},
         {"a float just inside S16", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(32767.9f))}, {}, "32767"},
         {"a float beyond S16 faults", {T(TK_REG_S16, A), T(TK_EQ), T(TK_FP32, F(32768.0f))}, {}, "fault"},
         {"-0.5 fits U16", {T(TK_REG_U16, A), T(TK_EQ), T(TK_FP32, F(-0.5f))}, {}, "0"},
         {"-1 does not fit U16", {T(TK_REG_U16, A), T(TK_EQ), T(TK_FP32, F(-1.0f))}, {}, "fault"},
         {"2^31 does not fit S32", {T(TK_REG_S32, A), T(TK_EQ), T(TK_FP32, F(2147483648.0f))}, {}, "fault"},
-        {"the largest float below 2^32 fits U32", {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, F(4294967040.0f))},
-         {}, "4294967040"},
+        {"the largest float below 2^32 fits U32",
+         {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, F(4294967040.0f))},
+         {},
+         "4294967040"},
         {"NaN fits no integer register", {T(TK_REG_S32, A), T(TK_EQ), T(TK_FP32, 0x7FC00000u)}, {}, "fault"},
-        {"an infinity fits no integer register", {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, 0x7F800000u)}, {}, "fault"},
+        {"an infinity fits no integer register",
+         {T(TK_REG_U32, A), T(TK_EQ), T(TK_FP32, 0x7F800000u)},
+         {},
+         "fault"},
         {"a NaN literal reads as nan", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_FP32, 0x7FA00001u)}, {}, "nan"},
-        {"integer division by zero", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "fault"},
-        {"INT_MIN / -1 in 32 bits", {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_S32, B), T(TK_DIV), T(TK_REG_S16, C)},
-         {{REG_S32, B, 0x80000000u}, {REG_S16, C, 0xFFFF}}, "fault"},
-        {"the long long INT_MIN / -1 does not overflow", {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_DIV), T(TK_REG_S16, C)},
-         {{REG_S16, C, 0xFFFF}}, "-2147483648"},
-        {"U32 division by zero", {T(TK_REG_U32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_REG_U32, C)}, {}, "fault"},
+        {"integer division by zero",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)},
+         {},
+         "fault"},
+        {"INT_MIN / -1 in 32 bits",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_S32, B), T(TK_DIV), T(TK_REG_S16, C)},
+         {{REG_S32, B, 0x80000000u}, {REG_S16, C, 0xFFFF}},
+         "fault"},
+        {"the long long INT_MIN / -1 does not overflow",
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_DIV), T(TK_REG_S16, C)},
+         {{REG_S16, C, 0xFFFF}},
+         "-2147483648"},
+        {"U32 division by zero",
+         {T(TK_REG_U32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_REG_U32, C)},
+         {},
+         "fault"},
         {"precedence: * before +, & after +",
-         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_ADD), T(TK_S16, 2), T(TK_MUL), T(TK_S16, 3), T(TK_AND), T(TK_S16, 6)},
-         {}, "6"},
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_ADD), T(TK_S16, 2), T(TK_MUL), T(TK_S16, 3),
+          T(TK_AND), T(TK_S16, 6)},
+         {},
+         "6"},
         {"precedence: ^ between & and |",
-         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_OR), T(TK_S16, 6), T(TK_XOR), T(TK_S16, 3), T(TK_AND), T(TK_S16, 2)},
-         {}, "5"},
-        {"the address 0xFFFF wraps to 0", {T(TK_REG_S32, 0xFFFF), T(TK_EQ), T(TK_S32, 0x00020001)}, {}, "131073"},
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_OR), T(TK_S16, 6), T(TK_XOR), T(TK_S16, 3),
+          T(TK_AND), T(TK_S16, 2)},
+         {},
+         "5"},
+        {"the address 0xFFFF wraps to 0",
+         {T(TK_REG_S32, 0xFFFF), T(TK_EQ), T(TK_S32, 0x00020001)},
+         {},
+         "131073"},
         // Literals only: the value is known before the run, a fault is not.
-        {"literal division by zero faults", {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)},
-         {}, "fault"},
+        {"literal division by zero faults",
+         {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)},
+         {},
+         "fault"},
         {"literal INT_MIN / -1 in 32 bits faults",
-         {T(TK_REG_S32, A), T(TK_EQ), T(TK_LPAREN), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1), T(TK_RPAREN),
-          T(TK_DIV), T(TK_S16, 0xFFFF)},
-         {}, "fault"},
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_LPAREN), T(TK_S32, 0x7FFFFFFF), T(TK_ADD), T(TK_S16, 1),
+          T(TK_RPAREN), T(TK_DIV), T(TK_S16, 0xFFFF)},
+         {},
+         "fault"},
         {"literal long long INT_MIN / -1 faults",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_LPAREN), T(TK_S32, 0x80000000u), T(TK_MUL), T(TK_S32, 0x80000000u),
           T(TK_MUL), T(TK_S16, 2), T(TK_RPAREN), T(TK_DIV), T(TK_S16, 0xFFFF)},
-         {}, "fault"},
+         {},
+         "fault"},
         {"literal float division in single precision",
-         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, B), T(TK_SUB), T(TK_FP32, F(1.25f)), T(TK_DIV), T(TK_FP32, F(3.0f))},
-         {{REG_FP32, B, F(1.0f)}}, "0.583333373"},
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, B), T(TK_SUB), T(TK_FP32, F(1.25f)), T(TK_DIV),
+          T(TK_FP32, F(3.0f))},
+         {{REG_FP32, B, F(1.0f)}},
+         "0.583333373"},
         {"literal ~ of unsigned long, then divided",
-         {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_U32, 0xFFFFFFFFu), T(TK_DIV), T(TK_S16, 2)}, {}, "-2147483648"},
+         {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_U32, 0xFFFFFFFFu), T(TK_DIV), T(TK_S16, 2)},
+         {},
+         "-2147483648"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.pszExpected, RunStatement(c.statement, c.presets)) << c.pszWhat;
+    for (const auto& c : cases) EXPECT_EQ(c.pszExpected, RunStatement(c.statement, c.presets)) << c.pszWhat;
 }
 
 TEST(SimRules, Conditions)
@@ -157,26 +221,54 @@ TEST(SimRules, Conditions)
         std::vector<Preset> presets;
         const char* pszExpected;
     } cases[] = {
-        {"U32 compared unsigned with an int", {T(TK_REG_U32, A), T(TK_GT), T(TK_S16, 0xFFFF)}, {{REG_U32, A, 5}}, "false"},
-        {"U32 compared with a long long", {T(TK_REG_U32, A), T(TK_GT), T(TK_U32, 0xFFFFFFFFu), T(TK_SUB), T(TK_U32, 0xFFFFFFFFu)},
-         {{REG_U32, A, 5}}, "true"},
+        {"U32 compared unsigned with an int",
+         {T(TK_REG_U32, A), T(TK_GT), T(TK_S16, 0xFFFF)},
+         {{REG_U32, A, 5}},
+         "false"},
+        {"U32 compared with a long long",
+         {T(TK_REG_U32, A), T(TK_GT), T(TK_U32, 0xFFFFFFFFu), T(TK_SUB), T(TK_U32, 0xFFFFFFFFu)},
+         {{REG_U32, A, 5}},
+         "true"},
         {"S16 compared signed", {T(TK_REG_S16, A), T(TK_LT), T(TK_S16, 0)}, {{REG_S16, A, 0xFFFF}}, "true"},
-        {"U16 compared after promotion", {T(TK_REG_U16, A), T(TK_GT), T(TK_S16, 0xFFFF)}, {{REG_U16, A, 0}}, "true"},
-        {"comparisons give 0 or 1", {T(TK_S16, 2), T(TK_LT), T(TK_S16, 3), T(TK_EQ), T(TK_S16, 1)}, {}, "true"},
-        {"&& skips a faulting division", {T(TK_REG_S16, A), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "false"},
-        {"|| skips a faulting division", {T(TK_S16, 1), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "true"},
-        {"&& runs the division when it must", {T(TK_S16, 1), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)}, {}, "fault"},
+        {"U16 compared after promotion",
+         {T(TK_REG_U16, A), T(TK_GT), T(TK_S16, 0xFFFF)},
+         {{REG_U16, A, 0}},
+         "true"},
+        {"comparisons give 0 or 1",
+         {T(TK_S16, 2), T(TK_LT), T(TK_S16, 3), T(TK_EQ), T(TK_S16, 1)},
+         {},
+         "true"},
+        {"&& skips a faulting division",
+         {T(TK_REG_S16, A), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)},
+         {},
+         "false"},
+        {"|| skips a faulting division",
+         {T(TK_S16, 1), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)},
+         {},
+         "true"},
+        {"&& runs the division when it must",
+         {T(TK_S16, 1), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)},
+         {},
+         "fault"},
         {"! of a float", {T(TK_NOT), T(TK_REG_FP32, A)}, {{REG_FP32, A, F(-0.0f)}}, "true"},
         {"a float as a condition", {T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "true"},
-        {"NaN equals nothing", {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "false"},
+        {"NaN equals nothing",
+         {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, A)},
+         {{REG_FP32, A, 0x7FC00000u}},
+         "false"},
         {"int compared as float", {T(TK_S32, 16777217), T(TK_EQ), T(TK_FP32, F(16777216.0f))}, {}, "true"},
         {"literal && of a float", {T(TK_FP32, F(0.5f)), T(TK_AND), T(TK_S16, 3)}, {}, "true"},
         {"literal ! of minus zero", {T(TK_NOT), T(TK_FP32, F(-0.0f))}, {}, "true"},
-        {"&& skips a literal division by zero", {T(TK_S16, 0), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)}, {}, "false"},
-        {"|| runs a literal division by zero", {T(TK_S16, 0), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)}, {}, "fault"},
+        {"&& skips a literal division by zero",
+         {T(TK_S16, 0), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)},
+         {},
+         "false"},
+        {"|| runs a literal division by zero",
+         {T(TK_S16, 0), T(TK_OR), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 0)},
+         {},
+         "fault"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.pszExpected, RunCondition(c.condition, c.presets)) << c.pszWhat;
+    for (const auto& c : cases) EXPECT_EQ(c.pszExpected, RunCondition(c.condition, c.presets)) << c.pszWhat;
 }
 
 TEST(SimRules, WordOrder)
@@ -202,9 +294,12 @@ TEST(SimRules, ScheduleAcrossPasses)
     // the case after its call; always procedures after the switch.
     CProgramStore store;
     AddProcedure(store, 0, EXEC_ONCE, {{T(TK_GOTO, 1)}});
-    AddProcedure(store, 1, EXEC_COND_ONCE, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}});
-    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {{T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, B), T(TK_ADD), T(TK_S16, 1)}});
-    AddProcedure(store, 3, EXEC_ALWAYS, {{T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_ADD), T(TK_S16, 1)}});
+    AddProcedure(store, 1, EXEC_COND_ONCE,
+                 {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}});
+    AddProcedure(store, 2, EXEC_COND_CONTINUOUS,
+                 {{T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, B), T(TK_ADD), T(TK_S16, 1)}});
+    AddProcedure(store, 3, EXEC_ALWAYS,
+                 {{T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_ADD), T(TK_S16, 1)}});
     AddCondition(store, 128, 1, 2, TARGET_NONE, {T(TK_REG_S16, A), T(TK_GE), T(TK_S16, 1)});
     AddCondition(store, 129, 2, 1, TARGET_NONE, {T(TK_REG_S16, B), T(TK_GE), T(TK_S16, 3)});
     CSimulator sim;
@@ -227,9 +322,11 @@ TEST(SimRules, CallDepthLimit)
     // the loop's call is the first active call, so B = 256 fits and 257 not.
     for (const auto& c : {std::make_pair(256, true), std::make_pair(257, false)}) {
         CProgramStore store;
-        AddProcedure(store, 0, EXEC_ALWAYS, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)},
-                                              {T(TK_CALL, 130)}});
-        AddCondition(store, 130, SOURCE_FUNCTION, 0, TARGET_NONE, {T(TK_REG_S16, A), T(TK_LT), T(TK_REG_S16, B)});
+        AddProcedure(
+            store, 0, EXEC_ALWAYS,
+            {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}, {T(TK_CALL, 130)}});
+        AddCondition(store, 130, SOURCE_FUNCTION, 0, TARGET_NONE,
+                     {T(TK_REG_S16, A), T(TK_LT), T(TK_REG_S16, B)});
         CSimulator sim;
         ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
         sim.WriteBits({REG_S16, B}, static_cast<uint32_t>(c.first));
@@ -240,7 +337,8 @@ TEST(SimRules, CallDepthLimit)
             EXPECT_EQ(1, sim.GetFault()->nPass);
             EXPECT_EQ(0, sim.GetFault()->nItemId);
             EXPECT_EQ(1, sim.GetFault()->nStatement);
-            EXPECT_EQ("第 1 遍，过程 0 第 2 条语句：同时活动的过程调用超过 256 层", DescribeFault(*sim.GetFault()));
+            EXPECT_EQ("第 1 遍，过程 0 第 2 条语句：同时活动的过程调用超过 256 层",
+                      DescribeFault(*sim.GetFault()));
             EXPECT_FALSE(sim.Step()) << "nothing runs after a fault";
         }
     }
@@ -250,7 +348,8 @@ TEST(SimRules, FaultNamesTheFunctionConditionItRaisedIn)
 {
     CProgramStore store;
     AddProcedure(store, 5, EXEC_ALWAYS, {{T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 1)}, {T(TK_GOTO, 131)}});
-    AddCondition(store, 131, SOURCE_FUNCTION, 1, TARGET_NONE, {T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B), T(TK_GT), T(TK_S16, 0)});
+    AddCondition(store, 131, SOURCE_FUNCTION, 1, TARGET_NONE,
+                 {T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B), T(TK_GT), T(TK_S16, 0)});
     CSimulator sim;
     ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
     EXPECT_EQ(1, sim.RunPasses(5));
@@ -265,15 +364,16 @@ TEST(SimRules, FaultNamesTheFunctionConditionItRaisedIn)
 TEST(SimRules, UsedRegistersByAddressThenType)
 {
     CProgramStore store;
-    AddProcedure(store, 0, EXEC_ALWAYS, {{T(TK_REG_FP32, 0x20), T(TK_EQ), T(TK_REG_U16, 0x20), T(TK_ADD), T(TK_REG_S16, 0x10)},
-                                          {T(TK_REG_S16, 0x20), T(TK_EQ), T(TK_S16, 1)}});
-    AddCondition(store, 128, 7, 1, TARGET_NONE, {T(TK_REG_U32, 0x05), T(TK_GT), T(TK_S16, 0)});  // never placed
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_FP32, 0x20), T(TK_EQ), T(TK_REG_U16, 0x20), T(TK_ADD), T(TK_REG_S16, 0x10)},
+                  {T(TK_REG_S16, 0x20), T(TK_EQ), T(TK_S16, 1)}});
+    AddCondition(store, 128, 7, 1, TARGET_NONE,
+                 {T(TK_REG_U32, 0x05), T(TK_GT), T(TK_S16, 0)});  // never placed
     AddCondition(store, 129, SOURCE_GLOBAL, 1, TARGET_NONE, {T(TK_REG_S32, 0x40), T(TK_GT), T(TK_S16, 0)});
     CSimulator sim;
     ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
     std::string text;
-    for (const CRegisterView& view : sim.GetUsedRegisters())
-        text += FormatRegisterView(view) + " ";
+    for (const CRegisterView& view : sim.GetUsedRegisters()) text += FormatRegisterView(view) + " ";
     EXPECT_EQ("S16:0x0010 S16:0x0020 U16:0x0020 FP32:0x0020 S32:0x0040 ", text);
 }
 
@@ -285,13 +385,24 @@ TEST(SimRules, RegisterValueTexts)
         bool bOk;
         uint32_t nBits;
     } cases[] = {
-        {REG_S16, "-32768", true, 0x8000}, {REG_S16, "32768", false, 0}, {REG_S16, "0x7FFF", true, 0x7FFF},
-        {REG_S16, "0x8000", false, 0},     {REG_U16, "65535", true, 0xFFFF}, {REG_U16, "-1", false, 0},
-        {REG_S32, "-2147483648", true, 0x80000000u}, {REG_U32, "0xFFFFFFFF", true, 0xFFFFFFFFu},
-        {REG_U32, "4294967296", false, 0}, {REG_U16, "12x", false, 0}, {REG_U16, "", false, 0},
-        {REG_U16, "0x", false, 0}, {REG_S32, "99999999999999999999999", false, 0},
-        {REG_FP32, "1.5", true, 0x3FC00000u}, {REG_FP32, "-0.25", true, 0xBE800000u},
-        {REG_FP32, "1e39", false, 0}, {REG_FP32, "nan", false, 0}, {REG_FP32, "1.5 ", false, 0},
+        {REG_S16, "-32768", true, 0x8000},
+        {REG_S16, "32768", false, 0},
+        {REG_S16, "0x7FFF", true, 0x7FFF},
+        {REG_S16, "0x8000", false, 0},
+        {REG_U16, "65535", true, 0xFFFF},
+        {REG_U16, "-1", false, 0},
+        {REG_S32, "-2147483648", true, 0x80000000u},
+        {REG_U32, "0xFFFFFFFF", true, 0xFFFFFFFFu},
+        {REG_U32, "4294967296", false, 0},
+        {REG_U16, "12x", false, 0},
+        {REG_U16, "", false, 0},
+        {REG_U16, "0x", false, 0},
+        {REG_S32, "99999999999999999999999", false, 0},
+        {REG_FP32, "1.5", true, 0x3FC00000u},
+        {REG_FP32, "-0.25", true, 0xBE800000u},
+        {REG_FP32, "1e39", false, 0},
+        {REG_FP32, "nan", false, 0},
+        {REG_FP32, "1.5 ", false, 0},
     };
     for (const auto& c : cases) {
         uint32_t bits = 0;

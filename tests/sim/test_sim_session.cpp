@@ -25,14 +25,18 @@ int IndexOf(const CSimSession& session, RegType type, uint16_t wAddress)
 {
     const auto& watched = session.GetWatched();
     for (size_t i = 0; i < watched.size(); ++i)
-        if (watched[i].view == CRegisterView{type, wAddress}) return static_cast<int>(i);
+        if (watched[i].view == CRegisterView{type, wAddress})
+            return static_cast<int>(i);
     return -1;
 }
 
 // A clock the test moves by hand.
 struct FakeClock {
     double dNow = 0;
-    CSimSession::Clock Get() { return [this] { return dNow; }; }
+    CSimSession::Clock Get()
+    {
+        return [this] { return dNow; };
+    }
 };
 
 // Divides by a register every pass: 0 there is a fault.
@@ -120,10 +124,11 @@ TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
         const char* pszShown;
     };
     const Case cases[] = {
-        {nMode, "abc", false, "0"},      {nMode, "70000", false, "0"}, {nMode, "-1", false, "0"},
-        {nMode, "0x20", true, "32"},     {nSpeed, "-32768", true, "-32768"}, {nSpeed, "32768", false, "-32768"},
-        {nFloat, "1.5", true, "1.5"},    {nFloat, "nan", false, "1.5"}, {nFloat, "", false, "1.5"},
-        {nFloat, strPasted.c_str(), false, "1.5"},
+        {nMode, "abc", false, "0"},         {nMode, "70000", false, "0"},
+        {nMode, "-1", false, "0"},          {nMode, "0x20", true, "32"},
+        {nSpeed, "-32768", true, "-32768"}, {nSpeed, "32768", false, "-32768"},
+        {nFloat, "1.5", true, "1.5"},       {nFloat, "nan", false, "1.5"},
+        {nFloat, "", false, "1.5"},         {nFloat, strPasted.c_str(), false, "1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszText);
@@ -192,9 +197,9 @@ TEST(SimSession, ExportEqualsTheCommandLinesRunWithTheWritesAsSets)
     const int nOther = IndexOf(session, REG_S16, 0x0042);
     ASSERT_TRUE(session.WriteValue(nOther, "7", nullptr));  // before pass 0
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step());
-    ASSERT_TRUE(session.WriteValue(nMode, "0", nullptr));   // after pass 2
+    ASSERT_TRUE(session.WriteValue(nMode, "0", nullptr));  // after pass 2
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(session.Step());
-    ASSERT_TRUE(session.WriteValue(nMode, "1", nullptr));   // after pass 4
+    ASSERT_TRUE(session.WriteValue(nMode, "1", nullptr));  // after pass 4
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.Step());
 
     std::vector<CRegisterView> views;
@@ -227,8 +232,12 @@ TEST(SimSession, RealTimeAndTenfoldPaceFollowTheClockAndCatchUpOnlyAMoment)
         int nPasses;
     };
     const Case cases[] = {
-        {SIM_SPEED_REALTIME, 5, 5},   {SIM_SPEED_REALTIME, 0, 0},     {SIM_SPEED_REALTIME, 2.5, 2},
-        {SIM_SPEED_REALTIME, 0.5, 1}, {SIM_SPEED_TIMES_10, 3, 30},    {SIM_SPEED_TIMES_10, 0.25, 2},
+        {SIM_SPEED_REALTIME, 5, 5},
+        {SIM_SPEED_REALTIME, 0, 0},
+        {SIM_SPEED_REALTIME, 2.5, 2},
+        {SIM_SPEED_REALTIME, 0.5, 1},
+        {SIM_SPEED_TIMES_10, 3, 30},
+        {SIM_SPEED_TIMES_10, 0.25, 2},
         {SIM_SPEED_REALTIME, 10000, static_cast<int>(CSimSession::kMaxCatchUpMs)},
         {SIM_SPEED_REALTIME, 1, 1},
     };
@@ -237,7 +246,8 @@ TEST(SimSession, RealTimeAndTenfoldPaceFollowTheClockAndCatchUpOnlyAMoment)
     session.Run();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nSpeed << " +" << c.dAdvanceMs);
-        if (c.nSpeed != nSpeed) session.SetSpeed(nSpeed = c.nSpeed);
+        if (c.nSpeed != nSpeed)
+            session.SetSpeed(nSpeed = c.nSpeed);
         clock.dNow += c.dAdvanceMs;
         EXPECT_EQ(session.Tick(), c.nPasses);
         EXPECT_TRUE(session.IsRunning());

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "text_test_support.h"
 #include "files/FileIO.h"
 #include "text/ProgramDiff.h"
 #include "text/ProgramText.h"
+#include "text_test_support.h"
 
 using namespace tavrin_test;
 
@@ -39,7 +39,8 @@ Lines ApplyHunks(const Lines& a, const Lines& hunks)
                 EXPECT_EQ(a[nA], body);
             }
             ++nA;
-            if (hunks[i][0] == ' ') out.push_back(body);
+            if (hunks[i][0] == ' ')
+                out.push_back(body);
         }
     }
     while (nA < a.size()) out.push_back(a[nA++]);
@@ -56,7 +57,8 @@ std::vector<const Record*> Items(const CProgramStore& store)
 CProgramStore ReadFixture(const std::string& name)
 {
     std::string text, reason;
-    EXPECT_TRUE(ReadFileBytes(std::string(TAVRIN_SOURCE_DIR) + "/tests/data/text/" + name, text, &reason)) << reason;
+    EXPECT_TRUE(ReadFileBytes(std::string(TAVRIN_SOURCE_DIR) + "/tests/data/text/" + name, text, &reason))
+        << reason;
     CProgramStore store;
     TextError error;
     EXPECT_TRUE(ReadProgramText(text, nullptr, store, error)) << error.Format();
@@ -166,7 +168,8 @@ TEST(DiffPrograms, OrderAndDuplicates)
     ASSERT_TRUE(ReadProgramText("过程 1 单次执行\n", nullptr, extra, error));
     twice.push_back(extra.GetAt(0));
     const ProgramDiff dup = DiffPrograms(Items(a), twice, nullptr, "a", "b");
-    EXPECT_NE(std::string::npos, dup.strText.find("新增 过程 1（第 2 个）\n@@ -0,0 +1,1 @@\n+过程 1 单次执行\n"))
+    EXPECT_NE(std::string::npos,
+              dup.strText.find("新增 过程 1（第 2 个）\n@@ -0,0 +1,1 @@\n+过程 1 单次执行\n"))
         << dup.strText;
 }
 
@@ -186,7 +189,8 @@ TEST(DiffPrograms, RandomChangesShowAsHunksThatApply)
     };
     auto itemText = [&](const CProgramStore& store, int nId) {
         for (size_t i = 0; i < store.GetCount(); ++i)
-            if (GetRecordId(*store.GetAt(i)) == nId) return split(WriteItemText(*store.GetAt(i), nullptr));
+            if (GetRecordId(*store.GetAt(i)) == nId)
+                return split(WriteItemText(*store.GetAt(i), nullptr));
         return Lines();
     };
     for (uint32_t nSeed = 1; nSeed <= 300; ++nSeed) {
@@ -197,14 +201,16 @@ TEST(DiffPrograms, RandomChangesShowAsHunksThatApply)
         const CProgramStore c = other.Program();
         CProgramStore b;
         for (size_t i = 0; i < a.GetCount(); ++i) {
-            if (random.Chance(20)) continue;
+            if (random.Chance(20))
+                continue;
             b.Append(std::make_unique<Record>(*a.GetAt(i)));
         }
         for (size_t i = 0; i < c.GetCount(); ++i) {
             const int nId = GetRecordId(*c.GetAt(i));
             bool bTaken = false;
             for (size_t j = 0; j < b.GetCount(); ++j) bTaken = bTaken || GetRecordId(*b.GetAt(j)) == nId;
-            if (!bTaken) b.Append(std::make_unique<Record>(*c.GetAt(i)));
+            if (!bTaken)
+                b.Append(std::make_unique<Record>(*c.GetAt(i)));
         }
 
         const ProgramDiff diff = DiffPrograms(Items(a), Items(b), nullptr, "a", "b");
@@ -213,7 +219,8 @@ TEST(DiffPrograms, RandomChangesShowAsHunksThatApply)
         for (size_t i = 2; i < lines.size();) {
             const std::string& head = lines[i];
             // Item sections come first, then the order, then the summary.
-            if (head == "顺序改变" || head.find(" 项") != std::string::npos) break;
+            if (head == "顺序改变" || head.find(" 项") != std::string::npos)
+                break;
             int nId = -1;
             EXPECT_EQ(1, std::sscanf(head.c_str(), "%*s %*s %d", &nId)) << head;
             Lines hunks;
@@ -221,12 +228,14 @@ TEST(DiffPrograms, RandomChangesShowAsHunksThatApply)
                       (lines[i][0] == '@' || lines[i][0] == ' ' || lines[i][0] == '-' || lines[i][0] == '+');
                  ++i)
                 hunks.push_back(lines[i]);
-            EXPECT_EQ(itemText(b, nId), ApplyHunks(itemText(a, nId), hunks)) << "seed " << nSeed << " item " << nId;
+            EXPECT_EQ(itemText(b, nId), ApplyHunks(itemText(a, nId), hunks))
+                << "seed " << nSeed << " item " << nId;
             named.push_back(nId);
         }
         std::vector<int> expected;
         for (int nId = 0; nId <= 254; ++nId)
-            if (itemText(a, nId) != itemText(b, nId)) expected.push_back(nId);
+            if (itemText(a, nId) != itemText(b, nId))
+                expected.push_back(nId);
         EXPECT_EQ(expected, named) << diff.strText;
         EXPECT_TRUE(expected.empty() || diff.bDiffer);
         EXPECT_FALSE(DiffPrograms(Items(b), Items(b), nullptr, "b", "b").bDiffer);

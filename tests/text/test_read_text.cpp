@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "text_test_support.h"
 #include "files/ProgramFile.h"
 #include "text/ProgramText.h"
+#include "text_test_support.h"
 
 using namespace tavrin_test;
 
@@ -22,8 +22,10 @@ std::vector<Token> ReadTokens(const std::string& text, const CRegisterTable* pTa
     std::vector<std::unique_ptr<Record>> records;
     TextError error;
     EXPECT_TRUE(ParseProgramText(text, pTable, records, error)) << error.Format() << "\n" << text;
-    if (records.size() != 1) return {};
-    if (IsConditionRecord(*records[0])) return UnpackConditionExpression(*records[0]).GetTokens();
+    if (records.size() != 1)
+        return {};
+    if (IsConditionRecord(*records[0]))
+        return UnpackConditionExpression(*records[0]).GetTokens();
     const std::vector<CExpression> statements = UnpackStatements(*records[0]);
     return statements.size() == 1 ? statements[0].GetTokens() : std::vector<Token>{};
 }
@@ -69,15 +71,46 @@ TEST(ReadText, StatementForms)
         {"REG[U16,0x0010] = ~REG[FP32,0xffff] ^ 1",
          {R16, {TK_EQ}, {TK_NOT}, {TK_REG_FP32, 0xFFFF}, {TK_XOR}, {TK_S16, 1}}},
         {"REG[S16,0x0001] = 1 && 2 || 3 & 4 | 5",
-         {{TK_REG_S16, 1}, {TK_EQ}, {TK_S16, 1}, {TK_AND}, {TK_S16, 2}, {TK_OR}, {TK_S16, 3}, {TK_AND},
-          {TK_S16, 4}, {TK_OR}, {TK_S16, 5}}},
+         {{TK_REG_S16, 1},
+          {TK_EQ},
+          {TK_S16, 1},
+          {TK_AND},
+          {TK_S16, 2},
+          {TK_OR},
+          {TK_S16, 3},
+          {TK_AND},
+          {TK_S16, 4},
+          {TK_OR},
+          {TK_S16, 5}}},
         {"REG[S32,0x0001] = !1 AND NOT 2 XOR 3 OR 4",
-         {{TK_REG_S32, 1}, {TK_EQ}, {TK_NOT}, {TK_S16, 1}, {TK_AND}, {TK_NOT}, {TK_S16, 2}, {TK_XOR}, {TK_S16, 3},
-          {TK_OR}, {TK_S16, 4}}},
+         {{TK_REG_S32, 1},
+          {TK_EQ},
+          {TK_NOT},
+          {TK_S16, 1},
+          {TK_AND},
+          {TK_NOT},
+          {TK_S16, 2},
+          {TK_XOR},
+          {TK_S16, 3},
+          {TK_OR},
+          {TK_S16, 4}}},
         // The item list's own symbols.
         {"REG[U32,0x0001]＝（1＋2）×3／4÷5－6",
-         {{TK_REG_U32, 1}, {TK_EQ}, {TK_LPAREN}, {TK_S16, 1}, {TK_ADD}, {TK_S16, 2}, {TK_RPAREN}, {TK_MUL},
-          {TK_S16, 3}, {TK_DIV}, {TK_S16, 4}, {TK_DIV}, {TK_S16, 5}, {TK_SUB}, {TK_S16, 6}}},
+         {{TK_REG_U32, 1},
+          {TK_EQ},
+          {TK_LPAREN},
+          {TK_S16, 1},
+          {TK_ADD},
+          {TK_S16, 2},
+          {TK_RPAREN},
+          {TK_MUL},
+          {TK_S16, 3},
+          {TK_DIV},
+          {TK_S16, 4},
+          {TK_DIV},
+          {TK_S16, 5},
+          {TK_SUB},
+          {TK_S16, 6}}},
         {"CALL 0", {{TK_CALL, 0}}},
         {"goto   254", {{TK_GOTO, 254}}},
         {"CALL 128  # 注释", {{TK_CALL, 128}}},
@@ -114,8 +147,18 @@ TEST(ReadText, ConditionForms)
         EXPECT_EQ(expected, ReadTokens(Condition(std::string("REG[U16,0x0010]") + c.pszWide + "2")));
     }
     // Comparisons chain and mix with logic, as the grammar allows.
-    EXPECT_EQ(Tokens({{TK_S16, 1}, {TK_LT}, {TK_S16, 2}, {TK_LT}, {TK_S16, 3}, {TK_AND}, {TK_LPAREN}, R16,
-                      {TK_OR}, {TK_NOT}, R16, {TK_RPAREN}}),
+    EXPECT_EQ(Tokens({{TK_S16, 1},
+                      {TK_LT},
+                      {TK_S16, 2},
+                      {TK_LT},
+                      {TK_S16, 3},
+                      {TK_AND},
+                      {TK_LPAREN},
+                      R16,
+                      {TK_OR},
+                      {TK_NOT},
+                      R16,
+                      {TK_RPAREN}}),
               ReadTokens(Condition("1 < 2 < 3 and (REG[U16,0x10] or not REG[U16,0x10])")));
 }
 
@@ -127,10 +170,8 @@ TEST(ReadText, RegisterNames)
         uint32_t nAddress;
     };
     const Case cases[] = {
-        {"REG[S16,MODE] = 1", 0x0010},
-        {"REG[S16,SPD] = 1", 0x0040},
-        {"REG[S16,SPD+3] = 1", 0x0043},
-        {"REG[S16, SPD + 0x2 ] = 1", 0x0042},
+        {"REG[S16,MODE] = 1", 0x0010},    {"REG[S16,SPD] = 1", 0x0040},
+        {"REG[S16,SPD+3] = 1", 0x0043},   {"REG[S16, SPD + 0x2 ] = 1", 0x0042},
         {"REG[S16,TAIL+15] = 1", 0xFFFF},
     };
     for (const Case& c : cases) {
@@ -142,17 +183,16 @@ TEST(ReadText, RegisterNames)
 
 TEST(ReadText, ItemsAndTheirShape)
 {
-    const std::string text =
-        "\xEF\xBB\xBF# 程序说明\r\n"
-        "// 另一种注释\r\n"
-        "\r\n"
-        "过程 3 单次常态\r\n"
-        "\tREG[U16,0x0010] = 1\r\n"
-        "\r\n"
-        "    REG[U16,0x0011] = 2   \r\n"
-        "过程 4 条件单次\n"
-        "条件 254 源 3 真 无效 假 4\n"
-        "  CALL5 == 1 # no: CALL5 is a word\n";
+    const std::string text = "\xEF\xBB\xBF# 程序说明\r\n"
+                             "// 另一种注释\r\n"
+                             "\r\n"
+                             "过程 3 单次常态\r\n"
+                             "\tREG[U16,0x0010] = 1\r\n"
+                             "\r\n"
+                             "    REG[U16,0x0011] = 2   \r\n"
+                             "过程 4 条件单次\n"
+                             "条件 254 源 3 真 无效 假 4\n"
+                             "  CALL5 == 1 # no: CALL5 is a word\n";
     std::vector<std::unique_ptr<Record>> records;
     TextError error;
     EXPECT_FALSE(ParseProgramText(text, nullptr, records, error));
@@ -161,8 +201,8 @@ TEST(ReadText, ItemsAndTheirShape)
     const std::string good = text.substr(0, text.find("  CALL5")) + "  REG[U16,0x0010] == 1 # 注释\n";
     ASSERT_TRUE(ParseProgramText(good, nullptr, records, error)) << error.Format();
     ASSERT_EQ(3u, records.size());
-    EXPECT_EQ((Record{0x06, EXEC_ONCE, 0x07, 0x41, 0x10, 0x00, 0x8C, 0x00, 0x01, 0x00, 0x07, 0x41, 0x11, 0x00, 0x8C,
-                      0x00, 0x02, 0x00, 0x00}),
+    EXPECT_EQ((Record{0x06, EXEC_ONCE, 0x07, 0x41, 0x10, 0x00, 0x8C, 0x00, 0x01, 0x00, 0x07, 0x41, 0x11, 0x00,
+                      0x8C, 0x00, 0x02, 0x00, 0x00}),
               *records[0]);
     // An empty procedure is a shape the file holds.
     EXPECT_EQ((Record{0x08, EXEC_COND_ONCE, 0x00}), *records[1]);
@@ -320,7 +360,8 @@ TEST(ReadText, AStoreIsReplacedOnlyByATextThatReads)
     store.Append(BuildProcedureRecord(9, EXEC_ALWAYS, {}));
     const Record* pBefore = store.GetAt(0);
     TextError error;
-    EXPECT_FALSE(ReadProgramText("过程 1 常态执行\n    CALL 3\n过程 2 常态执行\n    CALL\n", nullptr, store, error));
+    EXPECT_FALSE(
+        ReadProgramText("过程 1 常态执行\n    CALL 3\n过程 2 常态执行\n    CALL\n", nullptr, store, error));
     EXPECT_EQ(4, error.nLine);
     ASSERT_EQ(1u, store.GetCount());
     EXPECT_EQ(pBefore, store.GetAt(0));
@@ -350,7 +391,8 @@ TEST(WriteText, DamagedAndForeignRecordsStayVisible)
     };
     for (const Case& c : cases) {
         Record rec = c.rec;
-        if (IsConditionRecord(rec)) rec.resize(CONDITION_RECORD_SIZE, 0);
+        if (IsConditionRecord(rec))
+            rec.resize(CONDITION_RECORD_SIZE, 0);
         EXPECT_EQ(c.pszText, WriteItemText(rec, nullptr));
         EXPECT_NE("", CheckRecordForText(rec)) << c.pszText;
     }

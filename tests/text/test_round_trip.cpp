@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "text_test_support.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
 #include "text/ProgramText.h"
+#include "text_test_support.h"
 
 using namespace tavrin_test;
 
@@ -48,34 +48,34 @@ TEST(TextRoundTrip, ExampleProgram)
 {
     std::vector<uint8_t> file;
     std::string reason;
-    ASSERT_TRUE(ReadFileBytes(std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg", file, &reason)) << reason;
+    ASSERT_TRUE(ReadFileBytes(std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg", file, &reason))
+        << reason;
     CRegisterTable table;
     ASSERT_GT(ReadRegisterFile(std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini", table).nValues, 0);
 
     const std::string bare = CheckRoundTrip(file, nullptr);
     const std::string named = CheckRoundTrip(file, &table);
-    EXPECT_EQ(
-        "过程 0 单次执行\n"
-        "    REG[U16,0x0010] = 1u  // MODE 运行模式\n"
-        "\n"
-        "过程 1 条件单次\n"
-        "    REG[S32,0x0100] = 20000l  // TARGET_POSITION 目标位置\n"
-        "\n"
-        "过程 2 条件常态\n"
-        "    REG[S16,0x0041] = REG[S16,0x0041] + 1  // SPD+1 速度\n"
-        "\n"
-        "过程 3 常态执行\n"
-        "    CALL 130\n"
-        "\n"
-        "条件 128 源 1 TRUE 2 FALSE 无效\n"
-        "    REG[S32,0x0100] >= 20000l  // TARGET_POSITION 目标位置\n"
-        "\n"
-        "条件 129 源 全局 TRUE 1 FALSE 无效\n"
-        "    REG[U16,0x0010] == 0u  // MODE 运行模式\n"
-        "\n"
-        "条件 130 源 函数 TRUE 1 FALSE 无效\n"
-        "    REG[U16,0x0020] != 0u\n",
-        named);
+    EXPECT_EQ("过程 0 单次执行\n"
+              "    REG[U16,0x0010] = 1u  // MODE 运行模式\n"
+              "\n"
+              "过程 1 条件单次\n"
+              "    REG[S32,0x0100] = 20000l  // TARGET_POSITION 目标位置\n"
+              "\n"
+              "过程 2 条件常态\n"
+              "    REG[S16,0x0041] = REG[S16,0x0041] + 1  // SPD+1 速度\n"
+              "\n"
+              "过程 3 常态执行\n"
+              "    CALL 130\n"
+              "\n"
+              "条件 128 源 1 TRUE 2 FALSE 无效\n"
+              "    REG[S32,0x0100] >= 20000l  // TARGET_POSITION 目标位置\n"
+              "\n"
+              "条件 129 源 全局 TRUE 1 FALSE 无效\n"
+              "    REG[U16,0x0010] == 0u  // MODE 运行模式\n"
+              "\n"
+              "条件 130 源 函数 TRUE 1 FALSE 无效\n"
+              "    REG[U16,0x0020] != 0u\n",
+              named);
     // The names are comments only: the text without them builds the same.
     CProgramStore fromBare, fromNamed;
     TextError error;
@@ -125,7 +125,9 @@ TEST(TextRoundTrip, RawRecordsReadBackExactlyOrNotAtAll)
         ++nExact;
         ASSERT_EQ(store.GetCount(), rebuilt.GetCount()) << text;
         for (size_t i = 0; i < store.GetCount(); ++i)
-            ASSERT_EQ(Significant(*store.GetAt(i)), Significant(*rebuilt.GetAt(i))) << "seed " << nSeed << "\n" << text;
+            ASSERT_EQ(Significant(*store.GetAt(i)), Significant(*rebuilt.GetAt(i)))
+                << "seed " << nSeed << "\n"
+                << text;
         for (size_t i = 0; i < store.GetCount(); ++i) EXPECT_EQ("", CheckRecordForText(*store.GetAt(i)));
     }
     // Both outcomes must really occur, or the test shows nothing.
@@ -168,8 +170,10 @@ TEST(TextRoundTrip, EveryLiteralValueIsExact)
             ASSERT_EQ(1, expr.AddToken(TK_EQ, 0));
             ASSERT_EQ(1, expr.AddToken(c.nKind, c.nValue));
             CProgramStore store;
-            if (bStatement) store.Append(BuildProcedureRecord(1, EXEC_ALWAYS, {&expr}));
-            else store.Append(BuildConditionRecord(128, SOURCE_GLOBAL, 1, TARGET_NONE, expr));
+            if (bStatement)
+                store.Append(BuildProcedureRecord(1, EXEC_ALWAYS, {&expr}));
+            else
+                store.Append(BuildConditionRecord(128, SOURCE_GLOBAL, 1, TARGET_NONE, expr));
             const std::string text = WriteProgramText(store, nullptr);
             const std::string expected = std::string(bStatement ? "= " : "== ") + c.pszText + "\n";
             EXPECT_NE(std::string::npos, text.find(expected)) << text;
@@ -192,7 +196,8 @@ TEST(TextRoundTrip, ItemsAtTheLimits)
 {
     // A statement of exactly 254 bytes: 10 + 40 * 6 + 4.
     CExpression full(1);
-    for (const Token& t : {Token{TK_REG_U32, 0x30}, Token{TK_EQ, 0}, Token{TK_S32, 1}}) ASSERT_EQ(1, full.AddToken(t.nKind, t.nValue));
+    for (const Token& t : {Token{TK_REG_U32, 0x30}, Token{TK_EQ, 0}, Token{TK_S32, 1}})
+        ASSERT_EQ(1, full.AddToken(t.nKind, t.nValue));
     for (int i = 0; i < 40; ++i) {
         ASSERT_EQ(1, full.AddToken(TK_ADD, 0));
         ASSERT_EQ(1, full.AddToken(TK_S32, 0x12345678u * static_cast<uint32_t>(i)));

@@ -115,7 +115,8 @@ TEST_F(TextCommands, TextAndBuildGiveTheSameProgramFile)
     const RunResult text = Run({"text", kDemo, "--registers", kRegisters});
     EXPECT_EQ(0, text.nExit);
     EXPECT_EQ("", text.strErr);
-    EXPECT_EQ(0u, text.strOut.rfind("过程 0 单次执行\n    REG[U16,0x0010] = 1u  // MODE 运行模式\n\n", 0)) << text.strOut;
+    EXPECT_EQ(0u, text.strOut.rfind("过程 0 单次执行\n    REG[U16,0x0010] = 1u  // MODE 运行模式\n\n", 0))
+        << text.strOut;
 
     const std::string txt = Path("demo.txt");
     const RunResult toFile = Run({"text", kDemo, "-o", txt});
@@ -138,7 +139,8 @@ TEST_F(TextCommands, TextAndBuildGiveTheSameProgramFile)
 TEST_F(TextCommands, BuildReportsTheFirstErrorAndWritesNothing)
 {
     const std::string txt = Path("bad.txt");
-    WriteWhole(txt, "过程 1 常态执行\n    CALL 3\n\n条件 130 源 全局 TRUE 1 FALSE 无效\n    REG[U16,0x10] >\n");
+    WriteWhole(txt,
+               "过程 1 常态执行\n    CALL 3\n\n条件 130 源 全局 TRUE 1 FALSE 无效\n    REG[U16,0x10] >\n");
     const std::string out = Path("bad.prg");
     RunResult r = Run({"build", txt, "-o", out});
     EXPECT_EQ(1, r.nExit);
@@ -186,7 +188,8 @@ TEST_F(TextCommands, TextOfADamagedProgramWarns)
     const RunResult r = Run({"text", prg});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("过程 1 常态执行\n    损坏 8C 01 00\n", r.strOut);
-    EXPECT_EQ("警告：文本不能还原为同一程序（标准输出:2:5: 这条语句在程序文件中已损坏（只列出了原始字节），不能读入）\n",
+    EXPECT_EQ("警告：文本不能还原为同一程序（标准输出:2:5: "
+              "这条语句在程序文件中已损坏（只列出了原始字节），不能读入）\n",
               r.strErr);
 }
 
@@ -219,7 +222,8 @@ TEST_F(TextCommands, DiffExitsLikeDiff)
     WriteWhole(Path("bad.txt"), "过程 1 常态\n");
     trouble = Run({"diff", Path("bad.txt"), before});
     EXPECT_EQ(2, trouble.nExit);
-    EXPECT_EQ(Path("bad.txt") + ":1:6: 执行方式应为 条件单次、条件常态、常态执行 或 单次执行\n", trouble.strErr);
+    EXPECT_EQ(Path("bad.txt") + ":1:6: 执行方式应为 条件单次、条件常态、常态执行 或 单次执行\n",
+              trouble.strErr);
     EXPECT_EQ(2, Run({"diff", before}).nExit);
 }
 
@@ -229,7 +233,8 @@ TEST_F(TextCommands, GitDiffShowsProgramsAsText)
     const std::string repo = Path("repo");
     std::filesystem::create_directory(repo);
     auto git = [&](std::vector<std::string> args) {
-        std::vector<std::string> all = {"-C", repo, "-c", "user.name=Tavrin", "-c", "user.email=tavrin@example.invalid"};
+        std::vector<std::string> all = {
+            "-C", repo, "-c", "user.name=Tavrin", "-c", "user.email=tavrin@example.invalid"};
         all.insert(all.end(), args.begin(), args.end());
         return RunProgram("git", all);
     };
@@ -243,7 +248,8 @@ TEST_F(TextCommands, GitDiffShowsProgramsAsText)
 
     const RunResult diff = git({"diff", "--no-color"});
     EXPECT_EQ(0, diff.nExit) << diff.strErr;
-    EXPECT_NE(std::string::npos, diff.strOut.find("-    REG[S32,0x0100] = 20000l\n+    REG[S32,0x0100] = 25000l\n"))
+    EXPECT_NE(std::string::npos,
+              diff.strOut.find("-    REG[S32,0x0100] = 20000l\n+    REG[S32,0x0100] = 25000l\n"))
         << diff.strOut;
     EXPECT_NE(std::string::npos, diff.strOut.find("+过程 5 条件单次\n+    GOTO 128\n")) << diff.strOut;
     EXPECT_EQ(std::string::npos, diff.strOut.find("Binary files")) << diff.strOut;

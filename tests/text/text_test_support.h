@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"
+#include "model/RegisterTable.h"
 
 namespace tavrin_test {
 
@@ -60,13 +60,16 @@ public:
     {
         const int nKind = Below(5);
         uint32_t v = Bits();
-        if (nKind == TK_FP32) v = FloatBits();
+        if (nKind == TK_FP32)
+            v = FloatBits();
         if (Chance(20)) {
-            static const uint32_t kEdges[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+            static const uint32_t kEdges[] = {0,      1,          0x7FFF,     0x8000,
+                                              0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
             v = kEdges[Below(8)];
         }
         // What the packed form gives back for the 16-bit kinds.
-        if (nKind == TK_S16 || nKind == TK_U16) v &= 0xFFFF;
+        if (nKind == TK_S16 || nKind == TK_U16)
+            v &= 0xFFFF;
         return Token{nKind, v};
     }
 
@@ -79,10 +82,7 @@ public:
 
     Token Operand() { return Chance(50) ? Literal() : Register(); }
 
-    int ItemId()
-    {
-        return Chance(50) ? Below(127) : 128 + Below(127);
-    }
+    int ItemId() { return Chance(50) ? Below(127) : 128 + Below(127); }
 
     // Appends a random complete expression body: operands joined by infix
     // operators, with NOT and parentheses; stops short of nMaxBytes.
@@ -108,7 +108,8 @@ public:
                 Add(expr, TK_RPAREN);
                 --nDepth;
             }
-            if (bLast) break;
+            if (bLast)
+                break;
             Add(expr, bStatement ? kStatementInfix[Below(7)] : kConditionInfix[Below(13)]);
         }
     }
@@ -157,14 +158,17 @@ public:
                 uint8_t source, trueTarget, falseTarget;
                 do {
                     const int nPick = Below(10);
-                    source = nPick == 0 ? SOURCE_GLOBAL : nPick == 1 ? SOURCE_FUNCTION : static_cast<uint8_t>(Below(127));
+                    source = nPick == 0   ? SOURCE_GLOBAL
+                             : nPick == 1 ? SOURCE_FUNCTION
+                                          : static_cast<uint8_t>(Below(127));
                     trueTarget = Chance(20) ? TARGET_NONE : static_cast<uint8_t>(Below(127));
                     falseTarget = Chance(40) ? TARGET_NONE : static_cast<uint8_t>(Below(127));
                 } while (trueTarget == falseTarget ||
                          (source <= 126 && (source == trueTarget || source == falseTarget)));
                 auto rec = BuildConditionRecord(nId, source, trueTarget, falseTarget, Condition());
                 EXPECT_TRUE(rec != nullptr);
-                if (rec) store.Append(std::move(rec));
+                if (rec)
+                    store.Append(std::move(rec));
             }
         }
         return store;
@@ -194,7 +198,8 @@ public:
         }
         auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
         (*rec)[0] = static_cast<uint8_t>(Bits() | 1);
-        for (size_t i = 1; i <= 3; ++i) (*rec)[i] = Chance(70) ? static_cast<uint8_t>(Below(127)) : static_cast<uint8_t>(Bits());
+        for (size_t i = 1; i <= 3; ++i)
+            (*rec)[i] = Chance(70) ? static_cast<uint8_t>(Below(127)) : static_cast<uint8_t>(Bits());
         const int nLength = Below(Chance(90) ? 14 : 252);
         (*rec)[COND_EXPR] = static_cast<uint8_t>(nLength);
         for (int i = 0; i < nLength; ++i) (*rec)[COND_EXPR + 1 + static_cast<size_t>(i)] = Byte();
@@ -204,7 +209,8 @@ public:
 private:
     void Add(CExpression& expr, int32_t nKind, uint32_t nValue = 0)
     {
-        EXPECT_EQ(1, expr.AddToken(nKind, nValue)) << "generator made kind " << nKind << " where it does not fit";
+        EXPECT_EQ(1, expr.AddToken(nKind, nValue))
+            << "generator made kind " << nKind << " where it does not fit";
     }
 
     std::mt19937 m_rng;

@@ -51,8 +51,7 @@ void ExpectCompiles(const std::string& text, const std::string& name)
     const std::string compiler = FindCCompiler();
     if (compiler.empty())
         GTEST_SKIP() << "no C compiler found";
-    const std::string base = ::testing::TempDir() + "tavrin_" + name + "_" +
-                             std::to_string(::getpid());
+    const std::string base = ::testing::TempDir() + "tavrin_" + name + "_" + std::to_string(::getpid());
     const std::string source = base + ".c";
     const std::string log = base + ".log";
     {
@@ -61,7 +60,8 @@ void ExpectCompiles(const std::string& text, const std::string& name)
     }
     const std::string command = compiler +
                                 " -std=c99 -fsyntax-only -Werror=implicit-function-declaration "
-                                "-Werror=implicit-int '" + source + "' 2> '" + log + "'";
+                                "-Werror=implicit-int '" +
+                                source + "' 2> '" + log + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(0, status) << ReadWhole(log) << "\n" << text;
     std::remove(source.c_str());
@@ -86,45 +86,41 @@ TEST(CSyntax, ProgramUsingEveryAccessorCompiles)
     AddRegister(table, 0x0040, 4, "SPD", "速度");
     AddRegister(table, 0x0100, 2, "TARGET_POSITION", "目标位置");
     CProgramStore store;
-    AddProcedure(store, 0, EXEC_ONCE,
-                 {{T(TK_REG_S16, 0x40), T(TK_EQ), T(TK_S16, 0x8000), T(TK_SUB), T(TK_S16, 0xFFFF)},
-                  {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, 0x41), T(TK_AND),
-                   T(TK_U16, 0xFF), T(TK_OR), T(TK_U16, 1), T(TK_XOR), T(TK_U16, 2)},
-                  {T(TK_REG_S32, 0x101), T(TK_EQ), T(TK_LPAREN), T(TK_REG_S32, 0x100), T(TK_MUL),
-                   T(TK_S32, 0xFFFFFFFF), T(TK_RPAREN), T(TK_DIV), T(TK_S32, 3)},
-                  {T(TK_REG_U32, 0x0300), T(TK_EQ), T(TK_REG_U32, 0x0301), T(TK_ADD),
-                   T(TK_U32, 4294967295u)},
-                  {T(TK_REG_FP32, 0x43), T(TK_EQ), T(TK_REG_FP32, 0x42), T(TK_MUL),
-                   T(TK_FP32, 0xBE800000), T(TK_ADD), T(TK_FP32, 0x7F800000), T(TK_SUB),
-                   T(TK_FP32, 0xFF800000), T(TK_ADD), T(TK_FP32, 0x7FC00000)},
-                  {T(TK_REG_S16, 0x0200), T(TK_EQ), T(TK_REG_S16, 0x0201)}});
+    AddProcedure(
+        store, 0, EXEC_ONCE,
+        {{T(TK_REG_S16, 0x40), T(TK_EQ), T(TK_S16, 0x8000), T(TK_SUB), T(TK_S16, 0xFFFF)},
+         {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, 0x41), T(TK_AND), T(TK_U16, 0xFF), T(TK_OR),
+          T(TK_U16, 1), T(TK_XOR), T(TK_U16, 2)},
+         {T(TK_REG_S32, 0x101), T(TK_EQ), T(TK_LPAREN), T(TK_REG_S32, 0x100), T(TK_MUL),
+          T(TK_S32, 0xFFFFFFFF), T(TK_RPAREN), T(TK_DIV), T(TK_S32, 3)},
+         {T(TK_REG_U32, 0x0300), T(TK_EQ), T(TK_REG_U32, 0x0301), T(TK_ADD), T(TK_U32, 4294967295u)},
+         {T(TK_REG_FP32, 0x43), T(TK_EQ), T(TK_REG_FP32, 0x42), T(TK_MUL), T(TK_FP32, 0xBE800000), T(TK_ADD),
+          T(TK_FP32, 0x7F800000), T(TK_SUB), T(TK_FP32, 0xFF800000), T(TK_ADD), T(TK_FP32, 0x7FC00000)},
+         {T(TK_REG_S16, 0x0200), T(TK_EQ), T(TK_REG_S16, 0x0201)}});
     AddProcedure(store, 1, EXEC_COND_ONCE, {{T(TK_CALL, 130)}, {T(TK_GOTO, 130)}, {T(TK_CALL, 2)}});
     AddProcedure(store, 2, EXEC_COND_CONTINUOUS,
-                 {{T(TK_CALL, 99)}, {T(TK_GOTO, 99)}, {T(TK_CALL, 129)}, {T(TK_GOTO, 129)},
-                  {T(TK_GOTO, 1)}});
-    AddProcedure(store, 3, EXEC_ALWAYS, {{T(TK_REG_U16, 0x10)}, {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 0)}});
+                 {{T(TK_CALL, 99)}, {T(TK_GOTO, 99)}, {T(TK_CALL, 129)}, {T(TK_GOTO, 129)}, {T(TK_GOTO, 1)}});
+    AddProcedure(store, 3, EXEC_ALWAYS,
+                 {{T(TK_REG_U16, 0x10)}, {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 0)}});
     AddCondition(store, 128, SOURCE_GLOBAL, 1, 2,
-                 {T(TK_NOT), T(TK_LPAREN), T(TK_REG_S32, 0x42), T(TK_GE), T(TK_S32, 5000),
-                  T(TK_RPAREN), T(TK_OR), T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 3)});
+                 {T(TK_NOT), T(TK_LPAREN), T(TK_REG_S32, 0x42), T(TK_GE), T(TK_S32, 5000), T(TK_RPAREN),
+                  T(TK_OR), T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 3)});
     AddCondition(store, 129, 1, TARGET_NONE, 2,
-                 {T(TK_REG_FP32, 0x43), T(TK_LT), T(TK_FP32, 0x3FC00000), T(TK_AND),
-                  T(TK_REG_U32, 0x300), T(TK_LE), T(TK_U32, 7), T(TK_XOR), T(TK_REG_S16, 0x40),
-                  T(TK_GT), T(TK_S16, 1)});
+                 {T(TK_REG_FP32, 0x43), T(TK_LT), T(TK_FP32, 0x3FC00000), T(TK_AND), T(TK_REG_U32, 0x300),
+                  T(TK_LE), T(TK_U32, 7), T(TK_XOR), T(TK_REG_S16, 0x40), T(TK_GT), T(TK_S16, 1)});
     AddCondition(store, 130, SOURCE_FUNCTION, 2, 1,
-                 {T(TK_REG_U16, 0x20), T(TK_NE), T(TK_U16, 0), T(TK_AND), T(TK_REG_S32, 0x100),
-                  T(TK_ADD), T(TK_S32, 1), T(TK_SUB), T(TK_S32, 2), T(TK_DIV), T(TK_S32, 4)});
+                 {T(TK_REG_U16, 0x20), T(TK_NE), T(TK_U16, 0), T(TK_AND), T(TK_REG_S32, 0x100), T(TK_ADD),
+                  T(TK_S32, 1), T(TK_SUB), T(TK_S32, 2), T(TK_DIV), T(TK_S32, 4)});
 
     CCodeTranslator translator(&table);
     const std::string text = TranslateProgram(translator, store);
     for (bool CCodeTranslator::*flag :
-         {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16,
-          &CCodeTranslator::m_bUseGetS32, &CCodeTranslator::m_bUseGetU32,
-          &CCodeTranslator::m_bUseGetFP32, &CCodeTranslator::m_bUseSetS16,
-          &CCodeTranslator::m_bUseSetU16, &CCodeTranslator::m_bUseSetS32,
-          &CCodeTranslator::m_bUseSetU32, &CCodeTranslator::m_bUseSetFP32})
+         {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16, &CCodeTranslator::m_bUseGetS32,
+          &CCodeTranslator::m_bUseGetU32, &CCodeTranslator::m_bUseGetFP32, &CCodeTranslator::m_bUseSetS16,
+          &CCodeTranslator::m_bUseSetU16, &CCodeTranslator::m_bUseSetS32, &CCodeTranslator::m_bUseSetU32,
+          &CCodeTranslator::m_bUseSetFP32})
         EXPECT_TRUE(translator.*flag);
-    EXPECT_NE(std::string::npos,
-              text.find("unsigned long REG_GetU32(unsigned short addr); "
-                        "//从寄存器读取四字节无符号整型数据\r\n"));
+    EXPECT_NE(std::string::npos, text.find("unsigned long REG_GetU32(unsigned short addr); "
+                                           "//从寄存器读取四字节无符号整型数据\r\n"));
     ExpectCompiles(text, "accessors");
 }

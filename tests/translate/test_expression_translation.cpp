@@ -22,8 +22,7 @@ protected:
     void Load()
     {
         m_translator.Reset();
-        for (size_t i = 0; i < m_store.GetCount(); ++i)
-            m_translator.AddItem(m_store.GetAt(i));
+        for (size_t i = 0; i < m_store.GetCount(); ++i) m_translator.AddItem(m_store.GetAt(i));
     }
 
     // A procedure with the given statements, translated at level 1.
@@ -37,9 +36,8 @@ protected:
     bool AnyFlag() const
     {
         const CCodeTranslator& t = m_translator;
-        return t.m_bUseGetS16 || t.m_bUseGetU16 || t.m_bUseGetS32 || t.m_bUseGetU32 ||
-               t.m_bUseGetFP32 || t.m_bUseSetS16 || t.m_bUseSetU16 || t.m_bUseSetS32 ||
-               t.m_bUseSetU32 || t.m_bUseSetFP32;
+        return t.m_bUseGetS16 || t.m_bUseGetU16 || t.m_bUseGetS32 || t.m_bUseGetU32 || t.m_bUseGetFP32 ||
+               t.m_bUseSetS16 || t.m_bUseSetU16 || t.m_bUseSetS32 || t.m_bUseSetU32 || t.m_bUseSetFP32;
     }
 
     CRegisterTable m_table;
@@ -58,42 +56,50 @@ TEST_F(ExpressionTranslation, Texts)
         std::string expected;
     };
     const Case cases[] = {
-        {"assignment with a read", true,
+        {"assignment with a read",
+         true,
          {T(TK_REG_S16, 0x41), T(TK_EQ), T(TK_REG_U16, 0x10), T(TK_ADD), T(TK_S16, 100)},
          "REG_SetS16(REG_SPD + 1, REG_GetU16(REG_MODE) + 100)"},
-        {"unnamed register", true, {T(TK_REG_FP32, 0x300), T(TK_EQ), T(TK_FP32, 0x3FC00000)},
+        {"unnamed register",
+         true,
+         {T(TK_REG_FP32, 0x300), T(TK_EQ), T(TK_FP32, 0x3FC00000)},
          "REG_SetFP32(0x0300, 1.500000f)"},
-        {"condition with NOT and OR", false,
-         {T(TK_NOT), T(TK_LPAREN), T(TK_REG_S32, 0x42), T(TK_GE), T(TK_S32, 5000), T(TK_RPAREN),
-          T(TK_OR), T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 3)},
+        {"condition with NOT and OR",
+         false,
+         {T(TK_NOT), T(TK_LPAREN), T(TK_REG_S32, 0x42), T(TK_GE), T(TK_S32, 5000), T(TK_RPAREN), T(TK_OR),
+          T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_U16, 3)},
          " ! (REG_GetS32(REG_SPD + 2) >= 5000l) || REG_GetU16(REG_MODE) == 3"},
-        {"statement operators", true,
+        {"statement operators",
+         true,
          {T(TK_REG_U16, 0x10), T(TK_EQ), T(TK_NOT), T(TK_U16, 1), T(TK_AND), T(TK_U16, 2), T(TK_OR),
-          T(TK_U16, 3), T(TK_XOR), T(TK_U16, 4), T(TK_SUB), T(TK_U16, 5), T(TK_MUL), T(TK_U16, 6),
-          T(TK_DIV), T(TK_LPAREN), T(TK_U16, 7), T(TK_RPAREN)},
+          T(TK_U16, 3), T(TK_XOR), T(TK_U16, 4), T(TK_SUB), T(TK_U16, 5), T(TK_MUL), T(TK_U16, 6), T(TK_DIV),
+          T(TK_LPAREN), T(TK_U16, 7), T(TK_RPAREN)},
          "REG_SetU16(REG_MODE,  ~ 1 & 2 | 3 ^ 4 - 5 * 6 / (7))"},
-        {"condition operators", false,
-         {T(TK_U16, 1), T(TK_LT), T(TK_U16, 2), T(TK_AND), T(TK_U16, 3), T(TK_GT), T(TK_U16, 4),
-          T(TK_OR), T(TK_U16, 5), T(TK_LE), T(TK_U16, 6), T(TK_XOR), T(TK_U16, 7), T(TK_GE),
-          T(TK_U16, 8), T(TK_NE), T(TK_U16, 9), T(TK_EQ), T(TK_U16, 10), T(TK_ADD), T(TK_U16, 11),
-          T(TK_SUB), T(TK_U16, 12), T(TK_MUL), T(TK_U16, 13), T(TK_DIV), T(TK_U16, 14)},
+        {"condition operators",
+         false,
+         {T(TK_U16, 1),  T(TK_LT),  T(TK_U16, 2),  T(TK_AND), T(TK_U16, 3),  T(TK_GT),
+          T(TK_U16, 4),  T(TK_OR),  T(TK_U16, 5),  T(TK_LE),  T(TK_U16, 6),  T(TK_XOR),
+          T(TK_U16, 7),  T(TK_GE),  T(TK_U16, 8),  T(TK_NE),  T(TK_U16, 9),  T(TK_EQ),
+          T(TK_U16, 10), T(TK_ADD), T(TK_U16, 11), T(TK_SUB), T(TK_U16, 12), T(TK_MUL),
+          T(TK_U16, 13), T(TK_DIV), T(TK_U16, 14)},
          "1 < 2 && 3 > 4 || 5 <= 6 ^ 7 >= 8 != 9 == 10 + 11 - 12 * 13 / 14"},
         {"empty statement", true, {}, ""},
         {"empty condition", false, {}, ""},
         {"lone register", true, {T(TK_REG_U16, 0x10)}, ""},
-        {"register and assignment only", true, {T(TK_REG_U16, 0x10), T(TK_EQ)},
-         "REG_SetU16(REG_MODE, )"},
-        {"unknown kinds are marked in place", false,
+        {"register and assignment only", true, {T(TK_REG_U16, 0x10), T(TK_EQ)}, "REG_SetU16(REG_MODE, )"},
+        {"unknown kinds are marked in place",
+         false,
          {T(TK_U16, 1), T(5), T(TK_ADD), T(69), T(144), T(TK_U16, 2)},
          "1<\t错误操作符> + <\t错误操作符><\t错误操作符>2"},
-        {"jumps in condition style", false, {T(TK_CALL, 1), T(TK_GOTO, 1)},
-         "<\t错误操作符><\t错误操作符>"},
-        {"every read accessor", false,
-         {T(TK_REG_S16, 0x10), T(TK_ADD), T(TK_REG_U16, 0x10), T(TK_ADD), T(TK_REG_S32, 0x10),
-          T(TK_ADD), T(TK_REG_U32, 0x10), T(TK_ADD), T(TK_REG_FP32, 0x10)},
+        {"jumps in condition style", false, {T(TK_CALL, 1), T(TK_GOTO, 1)}, "<\t错误操作符><\t错误操作符>"},
+        {"every read accessor",
+         false,
+         {T(TK_REG_S16, 0x10), T(TK_ADD), T(TK_REG_U16, 0x10), T(TK_ADD), T(TK_REG_S32, 0x10), T(TK_ADD),
+          T(TK_REG_U32, 0x10), T(TK_ADD), T(TK_REG_FP32, 0x10)},
          "REG_GetS16(REG_MODE) + REG_GetU16(REG_MODE) + REG_GetS32(REG_MODE) + "
          "REG_GetU32(REG_MODE) + REG_GetFP32(REG_MODE)"},
-        {"register in the upper half of the address word", true,
+        {"register in the upper half of the address word",
+         true,
          {T(TK_REG_U32, 0x10043), T(TK_EQ), T(TK_REG_U32, 0xFFFF0010)},
          "REG_SetU32(REG_SPD + 3, REG_GetU32(REG_MODE))"},
     };
@@ -197,13 +203,11 @@ TEST_F(ExpressionTranslation, RegisterOperands)
         const char* expected;
     };
     const Case cases[] = {
-        {0x0010, "REG_MODE"},        {0x0011, "0x0011"},      {0x0040, "REG_SPD"},
-        {0x0043, "REG_SPD + 3"},     {0x0044, "0x0044"},      {0x0042, "REG_SPD + 2"},
-        {0x10041, "REG_SPD + 1"},    {0x000a, "0x000A"},      {0xFFFF, "REG_TAIL + 15"},
-        {0x0005, "0x0005"},          {0xABCD, "0xABCD"},
+        {0x0010, "REG_MODE"},      {0x0011, "0x0011"},      {0x0040, "REG_SPD"},      {0x0043, "REG_SPD + 3"},
+        {0x0044, "0x0044"},        {0x0042, "REG_SPD + 2"}, {0x10041, "REG_SPD + 1"}, {0x000a, "0x000A"},
+        {0xFFFF, "REG_TAIL + 15"}, {0x0005, "0x0005"},      {0xABCD, "0xABCD"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, m_translator.RegisterOperand(c.address)) << c.address;
+    for (const Case& c : cases) EXPECT_EQ(c.expected, m_translator.RegisterOperand(c.address)) << c.address;
 
     CCodeTranslator noTable;
     EXPECT_EQ("0x0010", noTable.RegisterOperand(0x0010));
@@ -227,12 +231,18 @@ TEST_F(ExpressionTranslation, ConditionItems)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {2, 1, TARGET_NONE,
+        {2,
+         1,
+         TARGET_NONE,
          {"        if (REG_GetU16(REG_MODE) == 0) {", "            g_nCurProcID = 1;", "        }"}},
-        {2, TARGET_NONE, 2,
-         {"        if (REG_GetU16(REG_MODE) == 0) {", "        } else {",
-          "            g_nCurProcID = 2;", "        }"}},
-        {3, 1, 126,
+        {2,
+         TARGET_NONE,
+         2,
+         {"        if (REG_GetU16(REG_MODE) == 0) {", "        } else {", "            g_nCurProcID = 2;",
+          "        }"}},
+        {3,
+         1,
+         126,
          {"            if (REG_GetU16(REG_MODE) == 0) {", "                g_nCurProcID = 1;",
           "            } else {", "                g_nCurProcID = 126;", "            }"}},
         // 127 and every value above 126 is no target.
@@ -314,19 +324,22 @@ TEST_F(ExpressionTranslation, FunctionConditionsExpandInPlace)
         std::vector<std::string> gotoLines;
     };
     const Case cases[] = {
-        {1, 2,
-         {"    if (REG_GetU16(REG_MODE) != 3) {", "        Proc_1();", "    } else {",
-          "        Proc_2();", "    };"},
+        {1,
+         2,
+         {"    if (REG_GetU16(REG_MODE) != 3) {", "        Proc_1();", "    } else {", "        Proc_2();",
+          "    };"},
          {"    if (REG_GetU16(REG_MODE) != 3) {", "        g_nCurProcID = 1;", "    } else {",
           "        g_nCurProcID = 2;", "    };"}},
-        {1, TARGET_NONE,
+        {1,
+         TARGET_NONE,
          {"    if (REG_GetU16(REG_MODE) != 3) {", "        Proc_1();", "    };"},
          {"    if (REG_GetU16(REG_MODE) != 3) {", "        g_nCurProcID = 1;", "    };"}},
-        {TARGET_NONE, 0,
+        {TARGET_NONE,
+         0,
          {"    if (REG_GetU16(REG_MODE) != 3) {", "    } else {", "        Proc_0();", "    };"},
-         {"    if (REG_GetU16(REG_MODE) != 3) {", "    } else {", "        g_nCurProcID = 0;",
-          "    };"}},
-        {TARGET_NONE, TARGET_NONE,
+         {"    if (REG_GetU16(REG_MODE) != 3) {", "    } else {", "        g_nCurProcID = 0;", "    };"}},
+        {TARGET_NONE,
+         TARGET_NONE,
          {"    if (REG_GetU16(REG_MODE) != 3) {", "    };"},
          {"    if (REG_GetU16(REG_MODE) != 3) {", "    };"}},
     };
@@ -336,8 +349,7 @@ TEST_F(ExpressionTranslation, FunctionConditionsExpandInPlace)
                      {T(TK_REG_U16, 0x10), T(TK_NE), T(TK_U16, 3)});
         AddProcedure(store, 60, EXEC_COND_ONCE, {{T(TK_CALL, 130)}, {T(TK_GOTO, 130)}});
         CCodeTranslator translator(&m_table);
-        for (size_t i = 0; i < store.GetCount(); ++i)
-            translator.AddItem(store.GetAt(i));
+        for (size_t i = 0; i < store.GetCount(); ++i) translator.AddItem(store.GetAt(i));
         std::vector<std::string> expected = c.callLines;
         expected.insert(expected.end(), c.gotoLines.begin(), c.gotoLines.end());
         EXPECT_EQ(JoinCrlf(expected), translator.TranslateItem(store.GetAt(1), 1))
@@ -350,13 +362,13 @@ TEST_F(ExpressionTranslation, FunctionConditionExpandedPerStatement)
 {
     AddCondition(m_store, 130, SOURCE_FUNCTION, 1, TARGET_NONE,
                  {T(TK_REG_U16, 0x10), T(TK_NE), T(TK_REG_S32, 0x42)});
-    const std::string text = Statements(
-        {{T(TK_REG_S16, 0x40), T(TK_EQ), T(TK_U16, 1)}, {T(TK_CALL, 130)}, {T(TK_GOTO, 130)},
-         {T(TK_CALL, 130)}});
+    const std::string text = Statements({{T(TK_REG_S16, 0x40), T(TK_EQ), T(TK_U16, 1)},
+                                         {T(TK_CALL, 130)},
+                                         {T(TK_GOTO, 130)},
+                                         {T(TK_CALL, 130)}});
     const std::string expansion = "if (REG_GetU16(REG_MODE) != REG_GetS32(REG_SPD + 2)) {\r\n";
     size_t n = 0;
-    for (size_t pos = text.find(expansion); pos != std::string::npos;
-         pos = text.find(expansion, pos + 1))
+    for (size_t pos = text.find(expansion); pos != std::string::npos; pos = text.find(expansion, pos + 1))
         ++n;
     EXPECT_EQ(3u, n) << text;
     // Recorded at the first expansion, once.

@@ -132,7 +132,8 @@ TEST(FloatTexts, SampledFloatsReadBackAsCLiterals)
     for (int i = 0; i < 100000; ++i) {
         const uint32_t nBits = rng();
         const float f = FromBits(nBits);
-        if (!std::isfinite(f)) continue;
+        if (!std::isfinite(f))
+            continue;
         const std::string strText = FormatFloatExact(f);
         ASSERT_TRUE(ReadsBack(strText, nBits)) << std::hex << nBits;
         ASSERT_NE(strText.find_first_of(".e"), std::string::npos) << strText;
@@ -157,8 +158,10 @@ TEST(FloatTexts, WrittenInTheCLocaleWhateverTheLocale)
     const char* const locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
     const char* pszSet = nullptr;
     for (const char* p : locales)
-        if ((pszSet = std::setlocale(LC_NUMERIC, p))) break;
-    if (!pszSet) GTEST_SKIP() << "no locale with a decimal comma installed";
+        if ((pszSet = std::setlocale(LC_NUMERIC, p)))
+            break;
+    if (!pszSet)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
     const std::string strShown = DisplayText(0x40490FDBu);
     const std::string strC = CText(0x3FC00000u);
     const std::string strBox = ConvertValueText("1e-7", VT_FP32).strText;

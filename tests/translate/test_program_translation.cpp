@@ -19,8 +19,7 @@ bool Contains(const std::string& text, const std::string& part)
 size_t CountOf(const std::string& text, const std::string& part)
 {
     size_t n = 0;
-    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
     return n;
 }
 
@@ -99,8 +98,8 @@ TEST(ProgramTranslation, NoDefineBlockWithoutNamedRegisters)
     BuildDemoProgram(store);
     CRegisterTable unrelated;
     AddRegister(unrelated, 0x5000, 8, "OTHER", "x");
-    for (const CRegisterTable* pTable : {static_cast<const CRegisterTable*>(nullptr),
-                                         static_cast<const CRegisterTable*>(&unrelated)}) {
+    for (const CRegisterTable* pTable :
+         {static_cast<const CRegisterTable*>(nullptr), static_cast<const CRegisterTable*>(&unrelated)}) {
         const std::string text = TranslateStore(store, pTable);
         EXPECT_EQ(0u, text.rfind("/* 系统函数定义 */\r\nshort REG_GetS16(", 0)) << text;
         EXPECT_FALSE(Contains(text, "寄存器定义"));
@@ -120,11 +119,11 @@ TEST(ProgramTranslation, DefineAlignmentCountsCp936Bytes)
         const char* tabs;
     };
     const Case cases[] = {
-        {"ABCDEFGHIJK", "\t\t"},    // 11 bytes
-        {"ABCDEFGHIJKL", "\t"},     // 12 bytes
-        {"AB速度速度C", "\t\t"},    // 11 CP936 bytes, 15 UTF-8 bytes
-        {"速度速度速度", "\t"},     // 12 CP936 bytes
-        {"ABCDEFGHIJKLMNOP", "\t"}, // longer still
+        {"ABCDEFGHIJK", "\t\t"},     // 11 bytes
+        {"ABCDEFGHIJKL", "\t"},      // 12 bytes
+        {"AB速度速度C", "\t\t"},     // 11 CP936 bytes, 15 UTF-8 bytes
+        {"速度速度速度", "\t"},      // 12 CP936 bytes
+        {"ABCDEFGHIJKLMNOP", "\t"},  // longer still
         {"", "\t\t"},
     };
     for (const Case& c : cases) {
@@ -133,10 +132,10 @@ TEST(ProgramTranslation, DefineAlignmentCountsCp936Bytes)
         CProgramStore store;
         AddProcedure(store, 0, EXEC_ONCE, {{T(TK_REG_U16, 0x0030), T(TK_EQ), T(TK_U16, 7)}});
         const std::string text = TranslateStore(store, &table);
-        const std::string line =
-            std::string("#define REG_") + c.name + c.tabs + "0x0030\t//注释\r\n";
+        const std::string line = std::string("#define REG_") + c.name + c.tabs + "0x0030\t//注释\r\n";
         EXPECT_TRUE(Contains(text, "/* 寄存器定义 */\r\n" + line + "\r\n/* 系统函数定义 */\r\n"))
-            << c.name << "\n" << text;
+            << c.name << "\n"
+            << text;
     }
 }
 
@@ -148,8 +147,8 @@ TEST(ProgramTranslation, DefinesAreSortedByAddressWithTheEntryBase)
     AddRegister(table, 0x0001, 1, "LOW", "l");
     CProgramStore store;
     AddProcedure(store, 0, EXEC_ONCE,
-                 {{T(TK_REG_U16, 0x0200), T(TK_EQ), T(TK_REG_U16, 0x0043), T(TK_ADD),
-                   T(TK_REG_U16, 0x0001), T(TK_ADD), T(TK_REG_U16, 0x0041)}});
+                 {{T(TK_REG_U16, 0x0200), T(TK_EQ), T(TK_REG_U16, 0x0043), T(TK_ADD), T(TK_REG_U16, 0x0001),
+                   T(TK_ADD), T(TK_REG_U16, 0x0041)}});
     const std::string text = TranslateStore(store, &table);
     EXPECT_TRUE(Contains(text, "/* 寄存器定义 */\r\n"
                                "#define REG_LOW\t\t0x0001\t//l\r\n"
@@ -318,8 +317,7 @@ TEST(ProgramTranslation, ResetClearsItemsAndFlagsButNotUsedRegisters)
     CProgramStore store;
     BuildDemoProgram(store);
     CCodeTranslator translator(&table);
-    for (size_t i = 0; i < store.GetCount(); ++i)
-        translator.AddItem(store.GetAt(i));
+    for (size_t i = 0; i < store.GetCount(); ++i) translator.AddItem(store.GetAt(i));
     translator.BuildProgramText();
     ASSERT_TRUE(translator.m_bUseSetU16);
 
@@ -404,12 +402,21 @@ TEST(ProgramTranslation, HeaderDefinesTheEntriesTheTextNames)
     const Case cases[] = {
         {"the later entry only", overlap, {0x0050}, {"REG_B + 1"}, {"B 0x004F"}},
         {"both", overlap, {0x0050, 0x004E}, {"REG_B + 1", "REG_A"}, {"A 0x004E", "B 0x004F"}},
-        {"the shared address is the first entry's", overlap, {0x004F, 0x0050},
-         {"REG_A + 1", "REG_B + 1"}, {"A 0x004E", "B 0x004F"}},
-        {"equal bases in table order", {{0x0010, 1, "X"}, {0x0010, 4, "Y"}}, {0x0012, 0x0010},
-         {"REG_Y + 2", "REG_X"}, {"X 0x0010", "Y 0x0010"}},
-        {"by base, not by table or use", {{0x0200, 1, "P"}, {0x0100, 1, "Q"}}, {0x0200, 0x0100},
-         {"REG_P", "REG_Q"}, {"Q 0x0100", "P 0x0200"}},
+        {"the shared address is the first entry's",
+         overlap,
+         {0x004F, 0x0050},
+         {"REG_A + 1", "REG_B + 1"},
+         {"A 0x004E", "B 0x004F"}},
+        {"equal bases in table order",
+         {{0x0010, 1, "X"}, {0x0010, 4, "Y"}},
+         {0x0012, 0x0010},
+         {"REG_Y + 2", "REG_X"},
+         {"X 0x0010", "Y 0x0010"}},
+        {"by base, not by table or use",
+         {{0x0200, 1, "P"}, {0x0100, 1, "Q"}},
+         {0x0200, 0x0100},
+         {"REG_P", "REG_Q"},
+         {"Q 0x0100", "P 0x0200"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -425,7 +432,8 @@ TEST(ProgramTranslation, HeaderDefinesTheEntriesTheTextNames)
             EXPECT_TRUE(Contains(text, "REG_SetU16(" + operand + ", 1);")) << operand;
         std::vector<std::string> defines;
         for (const std::string& line : SplitCrlf(text)) {
-            if (line.rfind("#define REG_", 0) != 0) continue;
+            if (line.rfind("#define REG_", 0) != 0)
+                continue;
             const size_t nTab = line.find('\t');
             const size_t nHex = line.find("0x");
             ASSERT_NE(nHex, std::string::npos) << line;

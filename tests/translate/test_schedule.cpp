@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "translate_test_support.h"
 #include "translate/Schedule.h"
+#include "translate_test_support.h"
 
 using namespace tavrin_test;
 
@@ -10,8 +10,7 @@ namespace {
 std::vector<int> Ids(const std::vector<ProgramItem>& items)
 {
     std::vector<int> ids;
-    for (ProgramItem item : items)
-        ids.push_back(GetRecordId(*item));
+    for (ProgramItem item : items) ids.push_back(GetRecordId(*item));
     return ids;
 }
 

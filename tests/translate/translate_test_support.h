@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "model/RegisterTable.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Record.h"
+#include "model/RegisterTable.h"
 #include "model/Token.h"
 #include "translate/CodeTranslator.h"
 
@@ -35,25 +35,22 @@ inline void AddProcedure(CProgramStore& store, int nId, int nMode,
                          const std::vector<std::vector<Token>>& statements)
 {
     std::vector<CExpression> exprs;
-    for (const auto& tokens : statements)
-        exprs.push_back(MakeExpression(true, tokens));
+    for (const auto& tokens : statements) exprs.push_back(MakeExpression(true, tokens));
     std::vector<const CExpression*> ptrs;
-    for (const auto& e : exprs)
-        ptrs.push_back(&e);
+    for (const auto& e : exprs) ptrs.push_back(&e);
     store.Append(BuildProcedureRecord(nId, nMode, ptrs));
 }
 
 inline void AddCondition(CProgramStore& store, int nId, uint8_t source, uint8_t trueTarget,
                          uint8_t falseTarget, const std::vector<Token>& tokens)
 {
-    auto rec = BuildConditionRecord(nId, source, trueTarget, falseTarget,
-                                    MakeExpression(false, tokens));
+    auto rec = BuildConditionRecord(nId, source, trueTarget, falseTarget, MakeExpression(false, tokens));
     ASSERT_TRUE(rec != nullptr);
     store.Append(std::move(rec));
 }
 
-inline void AddRegister(CRegisterTable& table, uint16_t base, uint16_t count,
-                        const std::string& name, const std::string& comment)
+inline void AddRegister(CRegisterTable& table, uint16_t base, uint16_t count, const std::string& name,
+                        const std::string& comment)
 {
     RegisterEntry entry;
     entry.m_wBase = base;
@@ -79,8 +76,7 @@ inline void BuildDemoProgram(CProgramStore& store)
                  {{T(TK_REG_S16, 0x0041), T(TK_EQ), T(TK_REG_S16, 0x0041), T(TK_ADD), T(TK_S16, 1)}});
     AddProcedure(store, 3, EXEC_ALWAYS, {{T(TK_CALL, 130)}});
     AddCondition(store, 128, 1, 2, TARGET_NONE, {T(TK_REG_S32, 0x0100), T(TK_GE), T(TK_S32, 20000)});
-    AddCondition(store, 129, SOURCE_GLOBAL, 1, TARGET_NONE,
-                 {T(TK_REG_U16, 0x0010), T(TK_EQ), T(TK_U16, 0)});
+    AddCondition(store, 129, SOURCE_GLOBAL, 1, TARGET_NONE, {T(TK_REG_U16, 0x0010), T(TK_EQ), T(TK_U16, 0)});
     AddCondition(store, 130, SOURCE_FUNCTION, 1, TARGET_NONE,
                  {T(TK_REG_U16, 0x0020), T(TK_NE), T(TK_U16, 0)});
 }
@@ -168,8 +164,7 @@ inline const std::vector<std::string>& DemoLines()
 inline std::string JoinCrlf(const std::vector<std::string>& lines)
 {
     std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
+    for (const auto& line : lines) text += line + "\r\n";
     return text;
 }
 

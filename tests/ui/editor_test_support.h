@@ -18,11 +18,11 @@
 #include "model/Record.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
-#include "ui/toolkit/App.h"
-#include "ui/toolkit/Dialog.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/ScriptedResponders.h"
 #include "ui/testing/UserActions.h"
+#include "ui/toolkit/App.h"
+#include "ui/toolkit/Dialog.h"
 
 class EditorTest : public ::testing::Test {
 protected:

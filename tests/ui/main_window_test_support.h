@@ -17,10 +17,10 @@
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "ui/MainDlg.h"
-#include "ui/toolkit/App.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/ScriptedResponders.h"
 #include "ui/testing/UserActions.h"
+#include "ui/toolkit/App.h"
 
 class MainWindowTest : public ::testing::Test {
 protected:

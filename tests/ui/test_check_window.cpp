@@ -19,8 +19,7 @@ std::vector<std::string> Rows(const CListCtrl& list, int nColumns)
     std::vector<std::string> rows;
     for (int r = 0; r < list.GetItemCount(); ++r) {
         std::string row;
-        for (int c = 0; c < nColumns; ++c)
-            row += (c ? " | " : "") + list.GetItemText(r, c);
+        for (int c = 0; c < nColumns; ++c) row += (c ? " | " : "") + list.GetItemText(r, c);
         rows.push_back(row);
     }
     return rows;
@@ -46,7 +45,8 @@ TEST_F(MainWindowTest, CheckCommandListsTheFindingsOfTheProgram)
                           "TARGET_POSITION 的范围内",
                           "提示 | TV016 | 条件 130 |  | 寄存器 0x0020 不在寄存器表中"}));
             EXPECT_TRUE(dlg.m_list.HasItemIcon(0, 0));
-            EXPECT_EQ(ControlText(dlg, IDC_CHECK_SUMMARY), "0 个错误，0 个警告，2 个提示。双击一行打开该项目的编辑器。");
+            EXPECT_EQ(ControlText(dlg, IDC_CHECK_SUMMARY),
+                      "0 个错误，0 个警告，2 个提示。双击一行打开该项目的编辑器。");
             d.EndDialog(IDCANCEL);
         });
         // The menu command with its key.

@@ -41,9 +41,9 @@ TEST_F(ComposingKeysTest, AWholeStatementFromTheKeyboardAlone)
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
-        TypeInto(dlg, IDC_REG_ADDR, "40");   // register and "＝"
+        TypeInto(dlg, IDC_REG_ADDR, "40");  // register and "＝"
         TypeInDisplay(dlg, "(");
-        TypeInDisplay(dlg, "5");             // on into the value box
+        TypeInDisplay(dlg, "5");  // on into the value box
         EXPECT_EQ(Text(dlg, IDC_VALUE), "5");
         QTest::keyClicks(Widget(dlg, IDC_VALUE), "0");
         Press(dlg, IDC_VALUE, Qt::Key_Return, Qt::ControlModifier);
@@ -51,10 +51,16 @@ TEST_F(ComposingKeysTest, AWholeStatementFromTheKeyboardAlone)
         TypeInto(dlg, IDC_VALUE, "7");
         TypeInDisplay(dlg, ")^");
         TypeInto(dlg, IDC_VALUE, "1");
-        TypeInDisplay(dlg, "<>");            // no comparison keys here: nothing
+        TypeInDisplay(dlg, "<>");  // no comparison keys here: nothing
         CExpression expected(1);
-        for (const Token& t : std::vector<Token>{{TK_REG_S16, 0x40}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 50},
-                                                 {TK_ADD, 0}, {TK_S16, 7}, {TK_RPAREN, 0}, {TK_XOR, 0},
+        for (const Token& t : std::vector<Token>{{TK_REG_S16, 0x40},
+                                                 {TK_EQ, 0},
+                                                 {TK_LPAREN, 0},
+                                                 {TK_S16, 50},
+                                                 {TK_ADD, 0},
+                                                 {TK_S16, 7},
+                                                 {TK_RPAREN, 0},
+                                                 {TK_XOR, 0},
                                                  {TK_S16, 1}})
             ASSERT_TRUE(expected.AddToken(t.nKind, t.nValue));
         ASSERT_NE(dlg.m_pCurrent, nullptr);
@@ -77,22 +83,32 @@ TEST_F(ComposingKeysTest, AWholeConditionFromTheKeyboardAlone)
     dlg.m_strID = "128";
     RunEditor(dlg, [&] {
         TypeInto(dlg, IDC_REG_ADDR, "10");
-        TypeInDisplay(dlg, "<=");             // two presses: "<="
+        TypeInDisplay(dlg, "<=");  // two presses: "<="
         TypeInto(dlg, IDC_VALUE, "3");
-        TypeInDisplay(dlg, "&!(");            // AND, NOT, (
+        TypeInDisplay(dlg, "&!(");  // AND, NOT, (
         TypeInto(dlg, IDC_REG_ADDR, "11");
-        TypeInDisplay(dlg, "!=");             // "!" after an operand, then "=": "!="
+        TypeInDisplay(dlg, "!=");  // "!" after an operand, then "=": "!="
         TypeInto(dlg, IDC_VALUE, "4");
         TypeInDisplay(dlg, ")|");
         TypeInto(dlg, IDC_REG_ADDR, "12");
-        TypeInDisplay(dlg, "=x");             // "=" alone is 等于; a letter is nothing
+        TypeInDisplay(dlg, "=x");  // "=" alone is 等于; a letter is nothing
         TypeInto(dlg, IDC_VALUE, "9");
-        TypeInDisplay(dlg, "^");              // no XOR in conditions
+        TypeInDisplay(dlg, "^");  // no XOR in conditions
         CExpression expected(0);
-        for (const Token& t : std::vector<Token>{
-                 {TK_REG_S16, 0x10}, {TK_LE, 0}, {TK_S16, 3}, {TK_AND, 0}, {TK_NOT, 0}, {TK_LPAREN, 0},
-                 {TK_REG_S16, 0x11}, {TK_NE, 0}, {TK_S16, 4}, {TK_RPAREN, 0}, {TK_OR, 0},
-                 {TK_REG_S16, 0x12}, {TK_EQ, 0}, {TK_S16, 9}})
+        for (const Token& t : std::vector<Token>{{TK_REG_S16, 0x10},
+                                                 {TK_LE, 0},
+                                                 {TK_S16, 3},
+                                                 {TK_AND, 0},
+                                                 {TK_NOT, 0},
+                                                 {TK_LPAREN, 0},
+                                                 {TK_REG_S16, 0x11},
+                                                 {TK_NE, 0},
+                                                 {TK_S16, 4},
+                                                 {TK_RPAREN, 0},
+                                                 {TK_OR, 0},
+                                                 {TK_REG_S16, 0x12},
+                                                 {TK_EQ, 0},
+                                                 {TK_S16, 9}})
             ASSERT_TRUE(expected.AddToken(t.nKind, t.nValue)) << t.nKind;
         EXPECT_EQ(dlg.m_expr.GetTokens(), expected.GetTokens());
         // the first choices pass: TRUE is not the source
@@ -124,19 +140,47 @@ TEST_F(ComposingKeysTest, CaretMovesByTokenAndKeysActThere)
         const std::vector<Step> steps = {
             {"Home", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Home); }, 0, {r, gt, v}},
             {"NOT in front", [&] { TypeInDisplay(dlg, "~"); }, 1, {no, r, gt, v}},
-            {"bracket key in front of the register", [&] { ClickButton(dlg, IDC_KEY_LPAREN); }, 2, {no, lp, r, gt, v}},
+            {"bracket key in front of the register",
+             [&] { ClickButton(dlg, IDC_KEY_LPAREN); },
+             2,
+             {no, lp, r, gt, v}},
             {"refused operator keeps all", [&] { TypeInDisplay(dlg, "+"); }, 2, {no, lp, r, gt, v}},
             {"Right", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); }, 3, {no, lp, r, gt, v}},
-            {"refused backspace (the register)", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Backspace); }, 3,
+            {"refused backspace (the register)",
+             [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Backspace); },
+             3,
              {no, lp, r, gt, v}},
-            {"Left twice", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Left); Press(dlg, IDC_DISPLAY, Qt::Key_Left); }, 1,
+            {"Left twice",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left);
+             },
+             1,
              {no, lp, r, gt, v}},
-            {"Left at the start stays", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Left); Press(dlg, IDC_DISPLAY, Qt::Key_Left); }, 0,
+            {"Left at the start stays",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left);
+             },
+             0,
              {no, lp, r, gt, v}},
-            {"backspace at the start: nothing", [&] { ClickButton(dlg, IDC_KEY_BACK); }, 0, {no, lp, r, gt, v}},
-            {"Right then ←退格 takes NOT out", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); ClickButton(dlg, IDC_KEY_BACK); }, 0,
+            {"backspace at the start: nothing",
+             [&] { ClickButton(dlg, IDC_KEY_BACK); },
+             0,
+             {no, lp, r, gt, v}},
+            {"Right then ←退格 takes NOT out",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right);
+                 ClickButton(dlg, IDC_KEY_BACK);
+             },
+             0,
              {lp, r, gt, v}},
-            {"Right then ←退格 takes the bracket out", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Right); ClickButton(dlg, IDC_KEY_BACK); }, 0,
+            {"Right then ←退格 takes the bracket out",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right);
+                 ClickButton(dlg, IDC_KEY_BACK);
+             },
+             0,
              {r, gt, v}},
             {"End", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_End); }, 3, {r, gt, v}},
         };
@@ -266,21 +310,44 @@ TEST_F(StatementListTest, InsertMoveAndCopyKeepTheStatementInView)
         };
         const std::vector<Step> steps = {
             {"Alt+Up from the top line does nothing",
-             [&] { SelectListEntry(dlg, IDC_STATEMENTS, 0); Press(dlg, IDC_STATEMENTS, Qt::Key_Up, Qt::AltModifier); },
-             {1, 2, 3, 4, 5, 6, 7, 8}, 0},
-            {"Alt+Down", [&] { Press(dlg, IDC_STATEMENTS, Qt::Key_Down, Qt::AltModifier); }, {2, 1, 3, 4, 5, 6, 7, 8}, 1},
+             [&] {
+                 SelectListEntry(dlg, IDC_STATEMENTS, 0);
+                 Press(dlg, IDC_STATEMENTS, Qt::Key_Up, Qt::AltModifier);
+             },
+             {1, 2, 3, 4, 5, 6, 7, 8},
+             0},
+            {"Alt+Down",
+             [&] { Press(dlg, IDC_STATEMENTS, Qt::Key_Down, Qt::AltModifier); },
+             {2, 1, 3, 4, 5, 6, 7, 8},
+             1},
             {"上移 from the menu",
-             [&] { popups.QueueChoice(ID_STATEMENT_UP); RightClickEntry(dlg, IDC_STATEMENTS, 1); },
-             {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_UP);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 1);
+             },
+             {1, 2, 3, 4, 5, 6, 7, 8},
+             0},
             {"下移 of the last line does nothing",
-             [&] { popups.QueueChoice(ID_STATEMENT_DOWN); RightClickEntry(dlg, IDC_STATEMENTS, 7); },
-             {1, 2, 3, 4, 5, 6, 7, 8}, 7},
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_DOWN);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 7);
+             },
+             {1, 2, 3, 4, 5, 6, 7, 8},
+             7},
             {"复制 from the menu goes below itself",
-             [&] { popups.QueueChoice(ID_STATEMENT_COPY); RightClickEntry(dlg, IDC_STATEMENTS, 6); },
-             {1, 2, 3, 4, 5, 6, 7, 7, 8}, 7},
+             [&] {
+                 popups.QueueChoice(ID_STATEMENT_COPY);
+                 RightClickEntry(dlg, IDC_STATEMENTS, 6);
+             },
+             {1, 2, 3, 4, 5, 6, 7, 7, 8},
+             7},
             {"Ctrl+D",
-             [&] { SelectListEntry(dlg, IDC_STATEMENTS, 0); Press(dlg, IDC_STATEMENTS, Qt::Key_D, Qt::ControlModifier); },
-             {1, 1, 2, 3, 4, 5, 6, 7, 7, 8}, 1},
+             [&] {
+                 SelectListEntry(dlg, IDC_STATEMENTS, 0);
+                 Press(dlg, IDC_STATEMENTS, Qt::Key_D, Qt::ControlModifier);
+             },
+             {1, 1, 2, 3, 4, 5, 6, 7, 7, 8},
+             1},
             {"插入 before line 3, then two composed",
              [&] {
                  popups.QueueChoice(ID_STATEMENT_INSERT);
@@ -289,7 +356,8 @@ TEST_F(StatementListTest, InsertMoveAndCopyKeepTheStatementInView)
                  AddAssignment(dlg, "A");
                  AddAssignment(dlg, "B");
              },
-             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8}, 4},
+             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8},
+             4},
             {"添加到末尾 again",
              [&] {
                  popups.QueueChoice(ID_STATEMENT_APPEND);
@@ -297,21 +365,24 @@ TEST_F(StatementListTest, InsertMoveAndCopyKeepTheStatementInView)
                  EXPECT_EQ(Text(dlg, IDC_COMMIT), "添加表达式");
                  AddAssignment(dlg, "C");
              },
-             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 12},
+             {1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC},
+             12},
             {"Insert key, then a statement",
              [&] {
                  SelectListEntry(dlg, IDC_STATEMENTS, 0);
                  Press(dlg, IDC_STATEMENTS, Qt::Key_Insert);
                  AddAssignment(dlg, "D");
              },
-             {0xD, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 0},
+             {0xD, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC},
+             0},
             {"删除 from the menu keeps the insertion point before the same statement",
              [&] {
                  popups.QueueChoice(ID_STATEMENT_DELETE);
                  RightClickEntry(dlg, IDC_STATEMENTS, 0);
                  AddAssignment(dlg, "E");
              },
-             {0xE, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC}, 0},
+             {0xE, 1, 1, 2, 0xA, 0xB, 3, 4, 5, 6, 7, 7, 8, 0xC},
+             0},
         };
         for (const Step& s : steps) {
             s.fnAct();
@@ -320,7 +391,8 @@ TEST_F(StatementListTest, InsertMoveAndCopyKeepTheStatementInView)
         }
         EXPECT_EQ(popups.GetCount(), 6u);
         const std::vector<std::string> expectedMenu = {
-            "在此之前插入\tInsert", "添加到末尾", "-", "上移\tAlt+Up (灰)", "下移\tAlt+Down", "复制\tCtrl+D", "删除\tDelete"};
+            "在此之前插入\tInsert", "添加到末尾",   "-",           "上移\tAlt+Up (灰)",
+            "下移\tAlt+Down",       "复制\tCtrl+D", "删除\tDelete"};
         EXPECT_EQ(popups.LastTexts(), expectedMenu) << "on the top line, with the insertion point set";
         // a copy is a statement of its own
         EXPECT_NE(dlg.m_statements[1].get(), dlg.m_statements[2].get());
@@ -338,8 +410,9 @@ TEST_F(StatementListTest, MenuGreysWhatTheSelectionCannotTake)
         AddAssignment(dlg, "1");
         CScriptedPopupMenus popups;
         RightClickEntry(dlg, IDC_STATEMENTS, 0);
-        const std::vector<std::string> expected = {"在此之前插入\tInsert", "添加到末尾 (灰)", "-", "上移\tAlt+Up (灰)",
-                                                   "下移\tAlt+Down (灰)", "复制\tCtrl+D", "删除\tDelete"};
+        const std::vector<std::string> expected = {
+            "在此之前插入\tInsert", "添加到末尾 (灰)", "-",           "上移\tAlt+Up (灰)",
+            "下移\tAlt+Down (灰)",  "复制\tCtrl+D",    "删除\tDelete"};
         EXPECT_EQ(popups.LastTexts(), expected);
         EXPECT_EQ(dlg.m_statements.size(), 1u) << "a dismissed menu does nothing";
     });

@@ -51,11 +51,21 @@ TEST_F(ConditionDlgTest, EachKeyAppendsItsOperator)
     };
     const std::vector<Token> operand = {{TK_REG_S16, 1}};
     const std::vector<Case> cases = {
-        {IDC_KEY_ADD, TK_ADD, operand},   {IDC_KEY_SUB, TK_SUB, operand},      {IDC_KEY_MUL, TK_MUL, operand},
-        {IDC_KEY_DIV, TK_DIV, operand},   {IDC_KEY_AND, TK_AND, operand},      {IDC_KEY_OR, TK_OR, operand},
-        {IDC_KEY_NOT, TK_NOT, {}},        {IDC_KEY_LT_XOR, TK_LT, operand},       {IDC_KEY_GT, TK_GT, operand},
-        {IDC_KEY_LE, TK_LE, operand},    {IDC_KEY_GE, TK_GE, operand},       {IDC_KEY_EQ, TK_EQ, operand},
-        {IDC_KEY_NE, TK_NE, operand},    {IDC_KEY_LPAREN, TK_LPAREN, {}},        {IDC_KEY_RPAREN, TK_RPAREN, {{TK_LPAREN, 0}, {TK_S16, 1}}},
+        {IDC_KEY_ADD, TK_ADD, operand},
+        {IDC_KEY_SUB, TK_SUB, operand},
+        {IDC_KEY_MUL, TK_MUL, operand},
+        {IDC_KEY_DIV, TK_DIV, operand},
+        {IDC_KEY_AND, TK_AND, operand},
+        {IDC_KEY_OR, TK_OR, operand},
+        {IDC_KEY_NOT, TK_NOT, {}},
+        {IDC_KEY_LT_XOR, TK_LT, operand},
+        {IDC_KEY_GT, TK_GT, operand},
+        {IDC_KEY_LE, TK_LE, operand},
+        {IDC_KEY_GE, TK_GE, operand},
+        {IDC_KEY_EQ, TK_EQ, operand},
+        {IDC_KEY_NE, TK_NE, operand},
+        {IDC_KEY_LPAREN, TK_LPAREN, {}},
+        {IDC_KEY_RPAREN, TK_RPAREN, {{TK_LPAREN, 0}, {TK_S16, 1}}},
     };
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "128";
@@ -136,12 +146,18 @@ TEST_F(ConditionDlgTest, ValueBoxShowsTheNumberAsItWillBeInserted)
         const char* pszShown;
     };
     const Case cases[] = {
-        {"70000", VT_S16, "4464"},          {"-1", VT_U16, "65535"},
-        {"2.9", VT_S32, "2"},               {"1.5", VT_FP32, "1.500000"},
-        {"1F", VT_S16, "1"},                {"1f", VT_S16, "1"},
-        {"ff", VT_U32, "0"},                {"0xff", VT_U16, "255"},
-        {"10x5", VT_S32, "16"},             {"-2.7", VT_S16, "-2"},
-        {"4294967295", VT_U32, "4294967295"}, {"4294967295", VT_S32, "-1"},
+        {"70000", VT_S16, "4464"},
+        {"-1", VT_U16, "65535"},
+        {"2.9", VT_S32, "2"},
+        {"1.5", VT_FP32, "1.500000"},
+        {"1F", VT_S16, "1"},
+        {"1f", VT_S16, "1"},
+        {"ff", VT_U32, "0"},
+        {"0xff", VT_U16, "255"},
+        {"10x5", VT_S32, "16"},
+        {"-2.7", VT_S16, "-2"},
+        {"4294967295", VT_U32, "4294967295"},
+        {"4294967295", VT_S32, "-1"},
         {"-3", VT_FP32, "-3.000000"},
         // Written back whole, past the 16 characters one can type.
         {"1234567890", VT_FP32, "1234567890.000000"},
@@ -259,7 +275,7 @@ TEST_F(ConditionDlgTest, GlobalSourceLocksTheFalseTarget)
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "129";
     RunEditor(dlg, [&] {
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_FALSE, 1));  // procedure 2
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_FALSE, 1));   // procedure 2
         ASSERT_TRUE(SelectComboEntry(dlg, IDC_SOURCE, 2));  // 全局
         EXPECT_FALSE(Enabled(dlg, IDC_FALSE));
         EXPECT_EQ(dlg.m_comboFalse.GetCurSel(), 2);
@@ -294,7 +310,8 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
     };
     const auto tooLong = [](CConditionDlg& d) {
         for (int i = 0; i < 43; ++i) {
-            if (i) d.m_expr.AddToken(TK_ADD, 0);
+            if (i)
+                d.m_expr.AddToken(TK_ADD, 0);
             d.m_expr.AddToken(TK_FP32, 0);
         }
         SelectComboEntry(d, IDC_TRUE, 1);
@@ -347,7 +364,8 @@ TEST_F(ConditionDlgTest, OkChecksInOrderWithTheirMessages)
         dlg.m_strID = "129";
         const INT_PTR nResult = RunEditor(dlg, [&] {
             c.fnSetUp(dlg);
-            if (c.pszId) Retype(dlg, IDC_ITEM_ID, c.pszId);
+            if (c.pszId)
+                Retype(dlg, IDC_ITEM_ID, c.pszId);
             if (c.bEnter)
                 PressKey(dlg, IDC_ITEM_ID, Qt::Key_Return);
             else
@@ -404,7 +422,8 @@ TEST_F(ConditionDlgTest, IdBoxRefusesIdsOutsideTheConditionRange)
 {
     store.Append(CondRecord(128, 255, 255, 255));
     const std::pair<const char*, bool> cases[] = {
-        {"127", false}, {"255", false}, {"-1", false}, {"", false}, {"128", true}, {"254", true}, {"200", true},
+        {"127", false}, {"255", false}, {"-1", false}, {"", false},
+        {"128", true},  {"254", true},  {"200", true},
     };
     for (const auto& c : cases) {
         ForgetMessages();
@@ -415,8 +434,8 @@ TEST_F(ConditionDlgTest, IdBoxRefusesIdsOutsideTheConditionRange)
             KillFocus(dlg, IDC_ITEM_ID);
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.second ? c.first : "129") << c.first;
         });
-        EXPECT_EQ(Messages(), c.second ? std::vector<std::string>{}
-                                       : std::vector<std::string>{"过程ID应在128~254之间"})
+        EXPECT_EQ(Messages(),
+                  c.second ? std::vector<std::string>{} : std::vector<std::string>{"过程ID应在128~254之间"})
             << c.first;
     }
 }

@@ -197,7 +197,8 @@ TEST_F(ClipboardTest, CopyAndPasteIntoTheSameProgramRenumbersAndRemaps)
         Trigger(main, ID_EDIT_PASTE);
         EXPECT_EQ(boxes.GetCount(), 0u);
         ASSERT_EQ(main.m_list.GetItemCount(), 9);
-        EXPECT_EQ(Row(main, 7), (std::vector<std::string>{"4", "过程", "条件单次", "REG[S32,0x0100]＝20000l;"}));
+        EXPECT_EQ(Row(main, 7),
+                  (std::vector<std::string>{"4", "过程", "条件单次", "REG[S32,0x0100]＝20000l;"}));
         // The condition follows its source to 4; its target 2 was not pasted.
         EXPECT_EQ(Row(main, 8)[0], "131");
         EXPECT_EQ(Row(main, 8)[2], "4→2");
@@ -224,8 +225,9 @@ TEST_F(ClipboardTest, TheListsContextMenuCopiesAndPastes)
         // Without a selection only 粘贴 is offered.
         SelectRows(main, {});
         main.ShowItemMenu();
-        EXPECT_EQ(popups.LastTexts(), (std::vector<std::string>{"剪切(&T)\tCtrl+X (灰)", "复制(&C)\tCtrl+C (灰)",
-                                                                "粘贴(&P)\tCtrl+V", "删除(&D)\tDel (灰)"}));
+        EXPECT_EQ(popups.LastTexts(),
+                  (std::vector<std::string>{"剪切(&T)\tCtrl+X (灰)", "复制(&C)\tCtrl+C (灰)",
+                                            "粘贴(&P)\tCtrl+V", "删除(&D)\tDel (灰)"}));
     });
 }
 
@@ -258,7 +260,8 @@ TEST_F(ClipboardTest, TextFromAnEditorPastesAndBadTextChangesNothing)
             const char* pszText;
             const char* pszStart;  // the message's beginning
         } cases[] = {
-            {"过程 5 常态执行\n    REG[U16,0x0010] = = 1\n", "剪贴板中的文字不是过程或条件，无法粘贴\n第 2 行"},
+            {"过程 5 常态执行\n    REG[U16,0x0010] = = 1\n",
+             "剪贴板中的文字不是过程或条件，无法粘贴\n第 2 行"},
             {"hello", "剪贴板中的文字不是过程或条件，无法粘贴\n第 1 行"},
             {"  \n", "剪贴板中没有可以粘贴的过程或条件"},
         };
@@ -270,8 +273,9 @@ TEST_F(ClipboardTest, TextFromAnEditorPastesAndBadTextChangesNothing)
             EXPECT_EQ(StoreBytes(main), before);
         }
         // Damaged bytes in our own format fall back to the text beside them.
-        SetClipboardFormats({{"application/x-tavrin-items", "\x01\x02garbage"},
-                             {"text/plain", "条件 140 源 全局 TRUE 5 FALSE 无效\n    REG[U16,0x0010] == 0\n"}});
+        SetClipboardFormats(
+            {{"application/x-tavrin-items", "\x01\x02garbage"},
+             {"text/plain", "条件 140 源 全局 TRUE 5 FALSE 无效\n    REG[U16,0x0010] == 0\n"}});
         Trigger(main, ID_EDIT_PASTE);
         EXPECT_EQ(main.m_list.GetItemCount(), 2);
     });

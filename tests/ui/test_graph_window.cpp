@@ -77,7 +77,8 @@ TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
                 EXPECT_EQ(view.GetGraph().m_listNodes[static_cast<size_t>(n)].strName, name);
             }
             const std::string status = dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText();
-            EXPECT_EQ(status.rfind("4 个过程，1 个函数条件，3 条条件箭头，1 条调用/转跳箭头", 0), 0u) << status;
+            EXPECT_EQ(status.rfind("4 个过程，1 个函数条件，3 条条件箭头，1 条调用/转跳箭头", 0), 0u)
+                << status;
 
             // The window can be resized and the view follows.
             const QSize before = view.size();
@@ -109,8 +110,8 @@ TEST_F(GraphWindowTest, ZoomWithCtrlWheelAndFitWithCtrl0)
             const double dFit = view.GetZoom();
             auto wheel = [&](int nDelta, Qt::KeyboardModifiers modifiers) {
                 const QPointF at(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0);
-                QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton,
-                                  modifiers, Qt::NoScrollPhase, false);
+                QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, nDelta),
+                                  Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
                 QCoreApplication::sendEvent(view.viewport(), &event);
             };
             wheel(240, Qt::ControlModifier);
@@ -120,8 +121,7 @@ TEST_F(GraphWindowTest, ZoomWithCtrlWheelAndFitWithCtrl0)
             const double dZoomed = view.GetZoom();
             wheel(120, Qt::NoModifier);  // scrolls, does not zoom
             EXPECT_DOUBLE_EQ(view.GetZoom(), dZoomed);
-            for (int i = 0; i < 100; ++i)
-                wheel(-1200, Qt::ControlModifier);
+            for (int i = 0; i < 100; ++i) wheel(-1200, Qt::ControlModifier);
             EXPECT_GT(view.GetZoom(), 0.0);  // bounded, never flips or vanishes
 
             QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);

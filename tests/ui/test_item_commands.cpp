@@ -118,7 +118,8 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
         });
         ASSERT_TRUE(ClickButton(main, IDC_TRANSLATE));
         EXPECT_NE(shown.find("    Proc_0();\r\n    while (1) {"), std::string::npos);
-        EXPECT_NE(shown.find("void Proc_0(void)\r\n{\r\n    REG_SetU16(0x0010, 1);\r\n}\r\n"), std::string::npos);
+        EXPECT_NE(shown.find("void Proc_0(void)\r\n{\r\n    REG_SetU16(0x0010, 1);\r\n}\r\n"),
+                  std::string::npos);
     });
 }
 
@@ -196,7 +197,7 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
         ASSERT_EQ(main.m_list.GetItemCount(), 7);
         EXPECT_NE(main.m_store.GetAt(2), pBefore);
         EXPECT_EQ(Row(main, 2), (std::vector<std::string>{"2", "过程", "条件单次",
-                                                           "REG[S16,0x0041]＝REG[S16,0x0041]＋2;GOTO 1;"}));
+                                                          "REG[S16,0x0041]＝REG[S16,0x0041]＋2;GOTO 1;"}));
     });
 }
 

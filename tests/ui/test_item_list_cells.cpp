@@ -28,9 +28,11 @@ bool IsValidUtf8(const std::string& s)
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
+        if (n == 0 || i + n > s.size())
+            return false;
         for (size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
         }
         i += n;
     }
@@ -124,7 +126,8 @@ TEST_F(MainWindowTest, CutNeverSplitsACharacter)
                 e.AddToken(TK_REG_U16, static_cast<uint32_t>(0x11 + (s + nShift) % 3));
                 e.AddToken(TK_EQ, 0);
                 for (int t = 0; t < 8 + nShift; ++t) {
-                    if (t > 0) e.AddToken(TK_ADD, 0);
+                    if (t > 0)
+                        e.AddToken(TK_ADD, 0);
                     e.AddToken(TK_REG_U16, static_cast<uint32_t>(0x11 + (s + t) % 3));
                 }
                 statements.push_back(e);
@@ -136,7 +139,8 @@ TEST_F(MainWindowTest, CutNeverSplitsACharacter)
         main.RefreshList();
         ASSERT_EQ(main.m_list.GetItemCount(), 6);
         for (int r = 0; r < 6; ++r) {
-            const ItemTexts whole = GetItemTexts(*main.m_store.GetAt(static_cast<size_t>(r)), &main.m_regTable);
+            const ItemTexts whole =
+                GetItemTexts(*main.m_store.GetAt(static_cast<size_t>(r)), &main.m_regTable);
             ASSERT_GT(whole.strContent.size(), kCellBytes);
             ExpectCell(main.m_list.GetItemText(r, 3), whole.strContent, "row " + std::to_string(r));
         }

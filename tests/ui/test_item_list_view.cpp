@@ -2,8 +2,8 @@
 // current row's marker, the content column's width, the tooltip of a cut
 // cell, and a new item selected and in view.
 
-#include <QImage>
 #include <QHelpEvent>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -29,7 +29,8 @@ std::vector<int> SelectedRows(CMainDlg& main)
 {
     std::vector<int> rows;
     for (int i = 0; i < main.m_list.GetItemCount(); ++i)
-        if (main.m_list.GetItemState(i, LVIS_SELECTED)) rows.push_back(i);
+        if (main.m_list.GetItemState(i, LVIS_SELECTED))
+            rows.push_back(i);
     return rows;
 }
 

@@ -128,7 +128,8 @@ TEST_F(MainWindowTest, PopupMenusSendTheChosenCommandOrReturnIt)
         });
         EXPECT_TRUE(menu.TrackPopupMenu(0, 10, 10, &main));
         EXPECT_EQ(nAbout, 1);
-        EXPECT_EQ(popups.LastTexts(), (std::vector<std::string>{"关于 Tavrin(&A)...", "-", "保存(&S)... (灰)"}));
+        EXPECT_EQ(popups.LastTexts(),
+                  (std::vector<std::string>{"关于 Tavrin(&A)...", "-", "保存(&S)... (灰)"}));
 
         popups.QueueChoice(ID_FILE_SAVE);
         EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &main), ID_FILE_SAVE);

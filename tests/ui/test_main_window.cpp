@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include "files/OpenSave.h"
-#include "model/RegisterTable.h"
 #include "main_window_test_support.h"
 #include "model/Expression.h"
 #include "model/ItemText.h"
+#include "model/RegisterTable.h"
 #include "translate/CodeTranslator.h"
 #include "ui/res/Resource.h"
 

@@ -14,7 +14,8 @@ protected:
     static std::vector<std::string> Lines(const CProcedureDlg& dlg)
     {
         std::vector<std::string> lines;
-        for (int i = 0; i < dlg.m_listStatements.GetCount(); ++i) lines.push_back(dlg.m_listStatements.GetText(i));
+        for (int i = 0; i < dlg.m_listStatements.GetCount(); ++i)
+            lines.push_back(dlg.m_listStatements.GetText(i));
         return lines;
     }
 
@@ -52,7 +53,8 @@ protected:
     {
         Retype(dlg, IDC_REG_ADDR, pszAddress);
         ClickButton(dlg, IDC_INSERT_REG);
-        if (!pszValue) return;
+        if (!pszValue)
+            return;
         Retype(dlg, IDC_VALUE, pszValue);
         ClickButton(dlg, IDC_INSERT_VALUE);
     }
@@ -99,10 +101,17 @@ TEST_F(ProcedureDlgTest, EachKeyAppendsItsOperator)
     const std::vector<Token> operand = {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_S16, 1}};
     const std::vector<Token> assign = {{TK_REG_S16, 1}, {TK_EQ, 0}};
     const std::vector<Case> cases = {
-        {IDC_KEY_ADD, TK_ADD, operand}, {IDC_KEY_SUB, TK_SUB, operand},       {IDC_KEY_MUL, TK_MUL, operand},
-        {IDC_KEY_DIV, TK_DIV, operand}, {IDC_KEY_AND, TK_AND, operand},       {IDC_KEY_OR, TK_OR, operand},
-        {IDC_KEY_NOT, TK_NOT, assign},  {IDC_KEY_LT_XOR, TK_XOR, operand},       {IDC_KEY_EQ, TK_EQ, {{TK_REG_S16, 1}}},
-        {IDC_KEY_LPAREN, TK_LPAREN, assign}, {IDC_KEY_RPAREN, TK_RPAREN, {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 1}}},
+        {IDC_KEY_ADD, TK_ADD, operand},
+        {IDC_KEY_SUB, TK_SUB, operand},
+        {IDC_KEY_MUL, TK_MUL, operand},
+        {IDC_KEY_DIV, TK_DIV, operand},
+        {IDC_KEY_AND, TK_AND, operand},
+        {IDC_KEY_OR, TK_OR, operand},
+        {IDC_KEY_NOT, TK_NOT, assign},
+        {IDC_KEY_LT_XOR, TK_XOR, operand},
+        {IDC_KEY_EQ, TK_EQ, {{TK_REG_S16, 1}}},
+        {IDC_KEY_LPAREN, TK_LPAREN, assign},
+        {IDC_KEY_RPAREN, TK_RPAREN, {{TK_REG_S16, 1}, {TK_EQ, 0}, {TK_LPAREN, 0}, {TK_S16, 1}}},
     };
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";
@@ -235,20 +244,44 @@ TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)
     const std::string s2 = "REG[S16,0x0002]＝2";
     const std::vector<Step> steps = {
         {"backspace in idle", [](CProcedureDlg& d) { ClickButton(d, IDC_KEY_BACK); }, IDLE, -1, {}, "", ""},
-        {"commit without statement", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, IDLE, -1, {}, "",
+        {"commit without statement",
+         [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); },
+         IDLE,
+         -1,
+         {},
+         "",
          "表达式不能为空"},
-        {"a key starts a statement", [](CProcedureDlg& d) { Compose(d, "1", nullptr); }, COMPOSING, -1, {},
-         "REG[S16,0x0001]＝", ""},
-        {"commit register and sign only", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, COMPOSING, -1, {},
-         "REG[S16,0x0001]＝", "表达式输入不完整"},
+        {"a key starts a statement",
+         [](CProcedureDlg& d) { Compose(d, "1", nullptr); },
+         COMPOSING,
+         -1,
+         {},
+         "REG[S16,0x0001]＝",
+         ""},
+        {"commit register and sign only",
+         [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); },
+         COMPOSING,
+         -1,
+         {},
+         "REG[S16,0x0001]＝",
+         "表达式输入不完整"},
         {"commit complete",
          [](CProcedureDlg& d) {
              Retype(d, IDC_VALUE, "1");
              ClickButton(d, IDC_INSERT_VALUE);
              ClickButton(d, IDC_COMMIT);
          },
-         COMPOSING, -1, {s1}, "", ""},
-        {"commit the new empty one", [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); }, COMPOSING, -1, {s1}, "",
+         COMPOSING,
+         -1,
+         {s1},
+         "",
+         ""},
+        {"commit the new empty one",
+         [](CProcedureDlg& d) { ClickButton(d, IDC_COMMIT); },
+         COMPOSING,
+         -1,
+         {s1},
+         "",
          "表达式不能为空"},
         {"second statement, then a pending third",
          [](CProcedureDlg& d) {
@@ -256,48 +289,92 @@ TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)
              ClickButton(d, IDC_COMMIT);
              Compose(d, "3", nullptr);
          },
-         COMPOSING, -1, {s1, s2}, "REG[S16,0x0003]＝", ""},
+         COMPOSING,
+         -1,
+         {s1, s2},
+         "REG[S16,0x0003]＝",
+         ""},
         {"double-click drops the pending one",
-         [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 0); }, EDITING, 0, {s1, s2}, s1.c_str(), ""},
+         [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 0); },
+         EDITING,
+         0,
+         {s1, s2},
+         s1.c_str(),
+         ""},
         {"keys change the listed one, its line keeps the old text",
          [](CProcedureDlg& d) {
              ClickButton(d, IDC_KEY_ADD);
              Retype(d, IDC_VALUE, "1");
              ClickButton(d, IDC_INSERT_VALUE);
          },
-         EDITING, 0, {s1, s2}, s1b.c_str(), ""},
-        {"double-click another", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); }, EDITING, 1,
-         {s1, s2}, s2.c_str(), ""},
-        {"double-click the same", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); }, EDITING, 1,
-         {s1, s2}, s2.c_str(), ""},
+         EDITING,
+         0,
+         {s1, s2},
+         s1b.c_str(),
+         ""},
+        {"double-click another",
+         [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); },
+         EDITING,
+         1,
+         {s1, s2},
+         s2.c_str(),
+         ""},
+        {"double-click the same",
+         [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 1); },
+         EDITING,
+         1,
+         {s1, s2},
+         s2.c_str(),
+         ""},
         {"commit an unfinished edit",
          [](CProcedureDlg& d) {
              ClickButton(d, IDC_KEY_BACK);
              ClickButton(d, IDC_COMMIT);
          },
-         EDITING, 1, {s1, s2}, "REG[S16,0x0002]＝", "表达式输入不完整"},
+         EDITING,
+         1,
+         {s1, s2},
+         "REG[S16,0x0002]＝",
+         "表达式输入不完整"},
         {"commit the edit: it stays in place, the list is refilled",
          [](CProcedureDlg& d) {
              Retype(d, IDC_VALUE, "2");
              ClickButton(d, IDC_INSERT_VALUE);
              ClickButton(d, IDC_COMMIT);
          },
-         COMPOSING, -1, {s1b, s2}, "", ""},
+         COMPOSING,
+         -1,
+         {s1b, s2},
+         "",
+         ""},
         {"deleting another statement ends the editing",
          [](CProcedureDlg& d) {
              DoubleClickEntry(d, IDC_STATEMENTS, 0);
              SelectListEntry(d, IDC_STATEMENTS, 1);
              PressDelete(d);
          },
-         IDLE, -1, {s1b}, "", ""},
+         IDLE,
+         -1,
+         {s1b},
+         "",
+         ""},
         {"a deletion keeps the pending statement",
          [](CProcedureDlg& d) {
              Compose(d, "5", nullptr);
              SelectListEntry(d, IDC_STATEMENTS, 0);
              PressDelete(d);
          },
-         COMPOSING, -1, {}, "REG[S16,0x0005]＝", ""},
-        {"Delete with no line", [](CProcedureDlg& d) { PressDelete(d); }, COMPOSING, -1, {}, "REG[S16,0x0005]＝",
+         COMPOSING,
+         -1,
+         {},
+         "REG[S16,0x0005]＝",
+         ""},
+        {"Delete with no line",
+         [](CProcedureDlg& d) { PressDelete(d); },
+         COMPOSING,
+         -1,
+         {},
+         "REG[S16,0x0005]＝",
          ""},
     };
     CProcedureDlg dlg(store, nullptr);
@@ -312,7 +389,8 @@ TEST_F(ProcedureDlgTest, StatementStatesFollowTheirTransitions)
             ExpectState(dlg, s.state, s.nEdited);
             EXPECT_EQ(Lines(dlg), s.lines);
             EXPECT_EQ(Text(dlg, IDC_DISPLAY), s.pszDisplay);
-            EXPECT_EQ(Messages(), *s.pszMessage ? std::vector<std::string>{s.pszMessage} : std::vector<std::string>{});
+            EXPECT_EQ(Messages(),
+                      *s.pszMessage ? std::vector<std::string>{s.pszMessage} : std::vector<std::string>{});
         }
     });
     EXPECT_EQ(dlg.m_statements.size(), 0u);
@@ -389,7 +467,8 @@ TEST_F(ProcedureDlgTest, CallAndJumpKeysCheckTheirTarget)
                 EXPECT_EQ(Lines(dlg), std::vector<std::string>{c.pszDisplay});
             }
         });
-        EXPECT_EQ(Messages(), *c.pszMessage ? std::vector<std::string>{c.pszMessage} : std::vector<std::string>{})
+        EXPECT_EQ(Messages(),
+                  *c.pszMessage ? std::vector<std::string>{c.pszMessage} : std::vector<std::string>{})
             << c.pszTarget;
     }
 }
@@ -429,8 +508,8 @@ TEST_F(ProcedureDlgTest, IdBoxRefusesIdsOutsideTheProcedureRange)
             KillFocus(dlg, IDC_ITEM_ID);
             EXPECT_EQ(Text(dlg, IDC_ITEM_ID), c.second ? c.first : "2") << c.first;
         });
-        EXPECT_EQ(Messages(), c.second ? std::vector<std::string>{}
-                                       : std::vector<std::string>{"过程ID应在0~126之间"})
+        EXPECT_EQ(Messages(),
+                  c.second ? std::vector<std::string>{} : std::vector<std::string>{"过程ID应在0~126之间"})
             << c.first;
     }
 }
@@ -455,8 +534,8 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
     };
     const std::vector<Case> cases = {
         {"no statement", [](CProcedureDlg&) {}, nullptr, false, "过程表达式不能为空!", "0", -1},
-        {"pending statement is not part of it", [](CProcedureDlg& d) { Compose(d, "1", "1"); }, nullptr, false,
-         "过程表达式不能为空!", "0", -1},
+        {"pending statement is not part of it", [](CProcedureDlg& d) { Compose(d, "1", "1"); }, nullptr,
+         false, "过程表达式不能为空!", "0", -1},
         {"ID in use", addOne, "3", false, "过程ID已存在!", "0", -1},
         {"listed statement emptied",
          [&](CProcedureDlg& d) {
@@ -475,7 +554,8 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
          },
          "3", false, "表达式输入不完整", "3", 0},
         // Enter reaches OK before the box's own check; the range comes first.
-        {"ID out of range confirmed with Enter", [](CProcedureDlg&) {}, "200", true, "过程ID应在0~126之间", "0", -1},
+        {"ID out of range confirmed with Enter", [](CProcedureDlg&) {}, "200", true, "过程ID应在0~126之间",
+         "0", -1},
     };
     for (const Case& c : cases) {
         ForgetMessages();
@@ -483,7 +563,8 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
         dlg.m_strID = "0";
         const INT_PTR nResult = RunEditor(dlg, [&] {
             c.fnSetUp(dlg);
-            if (c.pszId) Retype(dlg, IDC_ITEM_ID, c.pszId);
+            if (c.pszId)
+                Retype(dlg, IDC_ITEM_ID, c.pszId);
             if (c.bEnter)
                 PressKey(dlg, IDC_ITEM_ID, Qt::Key_Return);
             else
@@ -573,7 +654,8 @@ TEST_F(ProcedureDlgTest, RefusesAProcedureTooLongForTheFile)
         const INT_PTR nResult = RunEditor(dlg, [&] { ClickButton(dlg, IDOK); });
         // 2 + 258 * 254 = 65534 bytes still fit the 16-bit length.
         EXPECT_EQ(nResult, nStatements == 258 ? IDOK : IDCANCEL) << nStatements;
-        EXPECT_EQ(Messages(), nStatements == 258 ? std::vector<std::string>{} : std::vector<std::string>{"过程过长"})
+        EXPECT_EQ(Messages(),
+                  nStatements == 258 ? std::vector<std::string>{} : std::vector<std::string>{"过程过长"})
             << nStatements;
     }
 }
@@ -621,7 +703,8 @@ TEST_F(ProcedureDlgTest, OkWithAPendingStatementAsksBeforeDroppingIt)
             ClickButton(dlg, IDC_COMMIT);
             Compose(dlg, "2", c.bComplete ? "2" : nullptr);
             const std::string strPending = Text(dlg, IDC_DISPLAY);
-            if (c.nAnswer) m_pBoxes->QueueAnswer(c.nAnswer);
+            if (c.nAnswer)
+                m_pBoxes->QueueAnswer(c.nAnswer);
             if (c.bEnter) {
                 SetFocusTo(dlg, IDC_STATEMENTS);
                 PressKey(dlg, IDC_STATEMENTS, Qt::Key_Return);
@@ -632,9 +715,11 @@ TEST_F(ProcedureDlgTest, OkWithAPendingStatementAsksBeforeDroppingIt)
             const MessageBoxRequest& r = m_pBoxes->Last();
             EXPECT_EQ(r.strText, DISCARD_PENDING_QUESTION);
             EXPECT_EQ(r.strCaption, "Tavrin");
-            EXPECT_EQ(r.nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)) << "否 is the default";
+            EXPECT_EQ(r.nType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
+                << "否 is the default";
             EXPECT_EQ(r.pOwner, &dlg);
-            if (c.nResult == IDOK) return;
+            if (c.nResult == IDOK)
+                return;
             // Back in the editor with the statement where it was.
             EXPECT_FALSE(dlg.IsEnded());
             ExpectState(dlg, COMPOSING);
@@ -659,8 +744,19 @@ TEST_F(ProcedureDlgTest, OkAsksNothingWhenTheComposingBoxHoldsNothingNew)
 {
     const std::vector<std::pair<const char*, std::function<void(CProcedureDlg&)>>> cases = {
         {"fresh after an add", [](CProcedureDlg&) {}},
-        {"all typed tokens taken back", [](CProcedureDlg& d) { Compose(d, "2", nullptr); ClickButton(d, IDC_KEY_BACK); ClickButton(d, IDC_KEY_BACK); }},
-        {"a listed statement being edited", [](CProcedureDlg& d) { DoubleClickEntry(d, IDC_STATEMENTS, 0); ClickButton(d, IDC_KEY_ADD); Retype(d, IDC_VALUE, "3"); ClickButton(d, IDC_INSERT_VALUE); }},
+        {"all typed tokens taken back",
+         [](CProcedureDlg& d) {
+             Compose(d, "2", nullptr);
+             ClickButton(d, IDC_KEY_BACK);
+             ClickButton(d, IDC_KEY_BACK);
+         }},
+        {"a listed statement being edited",
+         [](CProcedureDlg& d) {
+             DoubleClickEntry(d, IDC_STATEMENTS, 0);
+             ClickButton(d, IDC_KEY_ADD);
+             Retype(d, IDC_VALUE, "3");
+             ClickButton(d, IDC_INSERT_VALUE);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);

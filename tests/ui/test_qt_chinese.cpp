@@ -35,7 +35,8 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        if (!InstallQtChineseTranslation()) GTEST_SKIP() << "qt6-translations-l10n is not installed";
+        if (!InstallQtChineseTranslation())
+            GTEST_SKIP() << "qt6-translations-l10n is not installed";
     }
 };
 
@@ -53,7 +54,8 @@ std::vector<std::string> ActionTexts(QMenu* pMenu)
 {
     std::vector<std::string> texts;
     for (QAction* pAction : pMenu->actions())
-        if (!pAction->isSeparator()) texts.push_back(FromQt(pAction->text().section('\t', 0, 0)));
+        if (!pAction->isSeparator())
+            texts.push_back(FromQt(pAction->text().section('\t', 0, 0)));
     return texts;
 }
 
@@ -89,11 +91,13 @@ TEST_F(QtChineseTest, MessageBoxButtonsWithTheirDefault)
             ASSERT_NE(pBox->defaultButton(), nullptr);
             EXPECT_EQ(FromQt(pBox->defaultButton()->text()), c.strDefault);
             for (QAbstractButton* pButton : pBox->buttons())
-                if (FromQt(pButton->text()) == c.buttons[static_cast<size_t>(c.nClicked)]) pClick = pButton;
+                if (FromQt(pButton->text()) == c.buttons[static_cast<size_t>(c.nClicked)])
+                    pClick = pButton;
             ASSERT_NE(pClick, nullptr);
             pClick->click();
         });
-        EXPECT_EQ(ShowQtMessageBox({"当前程序尚未保存，确定要放弃修改吗?", "注意", c.nType, nullptr}), c.nAnswer);
+        EXPECT_EQ(ShowQtMessageBox({"当前程序尚未保存，确定要放弃修改吗?", "注意", c.nType, nullptr}),
+                  c.nAnswer);
     }
 }
 
@@ -108,8 +112,13 @@ TEST_F(QtChineseTest, SaveDialogAsksBeforeReplacingWithNoAsDefault)
         f.write("x");
     }
     const std::string strDir = FromQt(dir.path());
-    const FileDialogRequest request{FALSE, "*.prg", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                                    "Zorvik自定义过程文件(*.prg)|*.prg|", "Zorvik自定义过程文件(*.prg)", nullptr,
+    const FileDialogRequest request{FALSE,
+                                    "*.prg",
+                                    "",
+                                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                                    "Zorvik自定义过程文件(*.prg)|*.prg|",
+                                    "Zorvik自定义过程文件(*.prg)",
+                                    nullptr,
                                     strDir};
     for (const int nAnswer : {IDNO, IDYES}) {
         SCOPED_TRACE(nAnswer);
@@ -174,7 +183,8 @@ TEST_F(QtChineseTest, OpenDialogTitleAndButtons)
 
 TEST_F(QtChineseTest, EntryBoxContextMenus)
 {
-    const std::vector<std::string> expected = {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"};
+    const std::vector<std::string> expected = {"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)",
+                                               "粘贴(&P)", "删除",     "全选"};
     QLineEdit line;
     std::unique_ptr<QMenu> pLineMenu(line.createStandardContextMenu());
     EXPECT_EQ(ActionTexts(pLineMenu.get()), expected);

@@ -37,7 +37,8 @@ std::vector<uint8_t> DemoWithoutFirstItem(const std::string& strDemo)
 bool RunAndKillChild(const std::string& strProgram, std::string& strSaid)
 {
     int fds[2];
-    if (::pipe(fds) != 0) return false;
+    if (::pipe(fds) != 0)
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -56,7 +57,8 @@ bool RunAndKillChild(const std::string& strProgram, std::string& strSaid)
     char buffer[64] = {};
     if (::poll(&pfd, 1, 30000) == 1) {
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
-        if (n > 0) strSaid.assign(buffer, static_cast<size_t>(n));
+        if (n > 0)
+            strSaid.assign(buffer, static_cast<size_t>(n));
     }
     ::kill(pid, SIGKILL);
     int status = 0;

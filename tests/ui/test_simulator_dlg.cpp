@@ -43,7 +43,9 @@ protected:
     static int RowOf(CSimulatorDlg& dlg, const std::string& strAddress, const std::string& strType)
     {
         for (int i = 0; i < dlg.m_registers.GetItemCount(); ++i)
-            if (dlg.m_registers.GetItemText(i, 0) == strAddress && dlg.m_registers.GetItemText(i, 3) == strType) return i;
+            if (dlg.m_registers.GetItemText(i, 0) == strAddress &&
+                dlg.m_registers.GetItemText(i, 3) == strType)
+                return i;
         return -1;
     }
     static std::string Value(CSimulatorDlg& dlg, const std::string& strAddress, const std::string& strType)
@@ -158,10 +160,10 @@ TEST_F(SimulatorWindowTest, AFaultShowsTheCoresMessageStopsTheRunAndResetStartsA
 {
     CProgramStore store;
     // Divides by register 0x0020 every pass; it is 0 until the user writes it.
-    tavrin_test::AddProcedure(store, 0, EXEC_ALWAYS,
-                              {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ),
-                                tavrin_test::T(TK_S16, 100), tavrin_test::T(TK_DIV),
-                                tavrin_test::T(TK_REG_S16, 0x0020)}});
+    tavrin_test::AddProcedure(
+        store, 0, EXEC_ALWAYS,
+        {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ), tavrin_test::T(TK_S16, 100),
+          tavrin_test::T(TK_DIV), tavrin_test::T(TK_REG_S16, 0x0020)}});
     const std::string path = WriteProgram("divide.prg", store);
     Simulate({path}, [&](CSimulatorDlg& dlg) {
         CModalWatchdog watchdog;
@@ -228,8 +230,9 @@ TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineForTheSameInputs)
     QProcess cli;
     cli.start(QString(TAVRIN_BINARY_DIR) + "/tavrin",
               {"simulate", QString::fromStdString(Example("demo.prg")), "--registers",
-               QString::fromStdString(Example("registers.ini")), "--passes", QString::fromStdString(strPasses),
-               "--set", "U16:0x0010=0@2", "--set", "U16:MODE=1@4", "-o", QString::fromStdString(cliPath)});
+               QString::fromStdString(Example("registers.ini")), "--passes",
+               QString::fromStdString(strPasses), "--set", "U16:0x0010=0@2", "--set", "U16:MODE=1@4", "-o",
+               QString::fromStdString(cliPath)});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(exported, Bytes(cliPath));
@@ -322,7 +325,8 @@ TEST_F(SimulatorWindowTest, RegistersAreAddedRemovedAndCheckedForThePlot)
         EXPECT_EQ(pSource->GetSeriesCount(), 4);
         EXPECT_FALSE(dlg.GetSession().GetWatched()[1].bPlotted);
 
-        for (int i = 0; i < dlg.m_registers.GetItemCount(); ++i) dlg.m_registers.SetItemState(i, 0, LVIS_SELECTED);
+        for (int i = 0; i < dlg.m_registers.GetItemCount(); ++i)
+            dlg.m_registers.SetItemState(i, 0, LVIS_SELECTED);
         ASSERT_TRUE(ClickButton(dlg, IDC_SIM_REMOVE));
         EXPECT_EQ(boxes.GetCount(), 3u);  // nothing selected
         dlg.m_registers.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
@@ -340,9 +344,10 @@ TEST_F(SimulatorWindowTest, RegistersAreAddedRemovedAndCheckedForThePlot)
 TEST_F(SimulatorWindowTest, AProgramThatCRefusesIsNamedAndNoWindowOpens)
 {
     CProgramStore store;
-    tavrin_test::AddProcedure(store, 4, EXEC_ALWAYS,
-                              {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ), tavrin_test::T(TK_S16, 5),
-                                tavrin_test::T(TK_AND), tavrin_test::T(TK_FP32, 0x3FC00000)}});
+    tavrin_test::AddProcedure(
+        store, 4, EXEC_ALWAYS,
+        {{tavrin_test::T(TK_REG_S16, 0x0010), tavrin_test::T(TK_EQ), tavrin_test::T(TK_S16, 5),
+          tavrin_test::T(TK_AND), tavrin_test::T(TK_FP32, 0x3FC00000)}});
     const std::string path = WriteProgram("float-and.prg", store);
     Run({path}, [&](CMainDlg& main) {
         CScriptedMessageBoxes boxes;

@@ -3,8 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -16,24 +16,24 @@
 
 #include <cstring>
 
-#include <QClipboard>
-#include <QMouseEvent>
-#include "ui/toolkit/CodeView.h"
 #include "toolkit_test_support.h"
 #include "ui/res/Resource.h"
+#include "ui/toolkit/CodeView.h"
+#include <QClipboard>
+#include <QMouseEvent>
 
 namespace {
 
 // Windows' rounding of dialog units; kept apart from the toolkit's own.
-int Scale(int nUnits, int nBase, int nDiv) {
-    return (2 * nUnits * nBase + nDiv) / (2 * nDiv);
-}
+int Scale(int nUnits, int nBase, int nDiv) { return (2 * nUnits * nBase + nDiv) / (2 * nDiv); }
 
-QRect ExpectedRect(int bx, int by, int x, int y, int cx, int cy) {
+QRect ExpectedRect(int bx, int by, int x, int y, int cx, int cy)
+{
     return QRect(Scale(x, bx, 4), Scale(y, by, 8), Scale(cx, bx, 4), Scale(cy, by, 8));
 }
 
-QWidget* Widget(CDialog& dlg, int nId) {
+QWidget* Widget(CDialog& dlg, int nId)
+{
     CWnd* p = dlg.GetDlgItem(nId);
     return p ? p->GetWidget() : nullptr;
 }
@@ -44,15 +44,18 @@ const int kTemplateIds[] = {IDD_ABOUTBOX, IDD_MAIN, IDD_CONDITION, IDD_PROCEDURE
 
 using TemplateBuilderTest = ToolkitTest;
 
-TEST_F(TemplateBuilderTest, ControlsLandWhereTheFontsBaseUnitsPutThem) {
+TEST_F(TemplateBuilderTest, ControlsLandWhereTheFontsBaseUnitsPutThem)
+{
     for (int nId : kTemplateIds) {
         SCOPED_TRACE(nId);
         CTestDlg dlg(nId);
         RunWithHook(dlg, [&](CDialog& d) {
             const QFontMetrics fm(d.GetWidget()->font());
-            const int bx =
-                (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 +
-                 1) / 2;
+            const int bx = (fm.horizontalAdvance(
+                                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                                26 +
+                            1) /
+                           2;
             const int by = fm.height();
             int nBaseX = 0, nBaseY = 0;
             d.GetBaseUnits(&nBaseX, &nBaseY);
@@ -83,7 +86,8 @@ TEST_F(TemplateBuilderTest, ControlsLandWhereTheFontsBaseUnitsPutThem) {
     }
 }
 
-TEST_F(TemplateBuilderTest, MainWindowListAndAboutIcon) {
+TEST_F(TemplateBuilderTest, MainWindowListAndAboutIcon)
+{
     CTestDlg main(IDD_MAIN);
     RunWithHook(main, [](CDialog& d) {
         int bx = 0, by = 0;
@@ -110,14 +114,20 @@ TEST_F(TemplateBuilderTest, MainWindowListAndAboutIcon) {
     });
 }
 
-TEST_F(TemplateBuilderTest, DialogFontIsAnInstalledCjkFont) {
+TEST_F(TemplateBuilderTest, DialogFontIsAnInstalledCjkFont)
+{
     CTestDlg dlg(IDD_CONDITION);
     RunWithHook(dlg, [](CDialog& d) {
         const QFont font = d.GetWidget()->font();
         EXPECT_EQ(QFontInfo(font).pointSize(), 9);
         const QString family = QFontInfo(font).family();
-        const QStringList cjk{"SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
-                              "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
+        const QStringList cjk{"SimSun",
+                              "NSimSun",
+                              "WenQuanYi Micro Hei",
+                              "Noto Sans CJK SC",
+                              "Noto Serif CJK SC",
+                              "Source Han Sans SC",
+                              "WenQuanYi Zen Hei",
                               "Droid Sans Fallback"};
         if (QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei"))) {
             EXPECT_TRUE(cjk.contains(family)) << family.toStdString();
@@ -128,26 +138,40 @@ TEST_F(TemplateBuilderTest, DialogFontIsAnInstalledCjkFont) {
     });
 }
 
-TEST_F(TemplateBuilderTest, CaptionsAndTextsAsTheTemplatesSayThem) {
+TEST_F(TemplateBuilderTest, CaptionsAndTextsAsTheTemplatesSayThem)
+{
     struct Case {
         int nTemplate;
         int nId;  // 0: the caption
         const char* pszText;
     };
     const Case cases[] = {
-        {IDD_ABOUTBOX, 0, "关于 Tavrin"},  {IDD_ABOUTBOX, IDOK, "确定"},
-        {IDD_MAIN, 0, "Tavrin"},           {IDD_MAIN, 1002, "添加过程"},
-        {IDD_MAIN, 1001, "添加条件"},      {IDD_MAIN, 1076, "翻译为C语言"},
-        {IDD_MAIN, 1078, "打开"},          {IDD_MAIN, 1079, "保存"},
-        {IDD_CONDITION, 0, "添加触发条件"}, {IDD_CONDITION, 1, "添加条件"},
-        {IDD_CONDITION, 2, "取 消"},       {IDD_CONDITION, 1021, "AND"},
-        {IDD_CONDITION, 1026, "≤"},        {IDD_CONDITION, 1042, "←退格"},
-        {IDD_CONDITION, 1063, "插入寄存器"}, {IDD_CONDITION, 1061, ""},
-        {IDD_PROCEDURE, 0, "Dialog"},      {IDD_PROCEDURE, 1, "添加过程"},
-        {IDD_PROCEDURE, 1021, "&&"},       {IDD_PROCEDURE, 1022, "|"},
-        {IDD_PROCEDURE, 1023, "~"},        {IDD_PROCEDURE, 1024, "^"},
-        {IDD_PROCEDURE, 1032, "调用子过程"}, {IDD_PROCEDURE, 1033, "转跳到过程"},
-        {IDD_PROCEDURE, 1069, "添加表达式"}, {IDD_PREVIEW, 0, "C语言伪代码预览"},
+        {IDD_ABOUTBOX, 0, "关于 Tavrin"},
+        {IDD_ABOUTBOX, IDOK, "确定"},
+        {IDD_MAIN, 0, "Tavrin"},
+        {IDD_MAIN, 1002, "添加过程"},
+        {IDD_MAIN, 1001, "添加条件"},
+        {IDD_MAIN, 1076, "翻译为C语言"},
+        {IDD_MAIN, 1078, "打开"},
+        {IDD_MAIN, 1079, "保存"},
+        {IDD_CONDITION, 0, "添加触发条件"},
+        {IDD_CONDITION, 1, "添加条件"},
+        {IDD_CONDITION, 2, "取 消"},
+        {IDD_CONDITION, 1021, "AND"},
+        {IDD_CONDITION, 1026, "≤"},
+        {IDD_CONDITION, 1042, "←退格"},
+        {IDD_CONDITION, 1063, "插入寄存器"},
+        {IDD_CONDITION, 1061, ""},
+        {IDD_PROCEDURE, 0, "Dialog"},
+        {IDD_PROCEDURE, 1, "添加过程"},
+        {IDD_PROCEDURE, 1021, "&&"},
+        {IDD_PROCEDURE, 1022, "|"},
+        {IDD_PROCEDURE, 1023, "~"},
+        {IDD_PROCEDURE, 1024, "^"},
+        {IDD_PROCEDURE, 1032, "调用子过程"},
+        {IDD_PROCEDURE, 1033, "转跳到过程"},
+        {IDD_PROCEDURE, 1069, "添加表达式"},
+        {IDD_PREVIEW, 0, "C语言伪代码预览"},
         {IDD_PREVIEW, 1009, ""},
     };
     for (int nTemplate : kTemplateIds) {
@@ -166,7 +190,8 @@ TEST_F(TemplateBuilderTest, CaptionsAndTextsAsTheTemplatesSayThem) {
     }
 }
 
-TEST_F(TemplateBuilderTest, AmpersandButtonShowsOneAmpersandAndNoMnemonic) {
+TEST_F(TemplateBuilderTest, AmpersandButtonShowsOneAmpersandAndNoMnemonic)
+{
     CTestDlg dlg(IDD_PROCEDURE);
     RunWithHook(dlg, [](CDialog& d) {
         auto* pAnd = qobject_cast<QPushButton*>(Widget(d, 1021));
@@ -179,7 +204,8 @@ TEST_F(TemplateBuilderTest, AmpersandButtonShowsOneAmpersandAndNoMnemonic) {
     });
 }
 
-TEST_F(TemplateBuilderTest, MultiLineButtonWrapsButKeepsItsText) {
+TEST_F(TemplateBuilderTest, MultiLineButtonWrapsButKeepsItsText)
+{
     CTestDlg dlg(IDD_PROCEDURE);
     RunWithHook(dlg, [](CDialog& d) {
         auto* pButton = qobject_cast<QPushButton*>(Widget(d, 1069));
@@ -197,7 +223,8 @@ TEST_F(TemplateBuilderTest, MultiLineButtonWrapsButKeepsItsText) {
     });
 }
 
-TEST_F(TemplateBuilderTest, CombosStartWithTheTemplatesEntriesAndNoSelection) {
+TEST_F(TemplateBuilderTest, CombosStartWithTheTemplatesEntriesAndNoSelection)
+{
     struct Case {
         int nTemplate;
         int nId;
@@ -205,14 +232,10 @@ TEST_F(TemplateBuilderTest, CombosStartWithTheTemplatesEntriesAndNoSelection) {
     };
     const std::vector<std::string> types{"S16", "U16", "S32", "U32", "FP32"};
     const Case cases[] = {
-        {IDD_CONDITION, 1062, types},
-        {IDD_CONDITION, 1064, types},
-        {IDD_CONDITION, 1074, {}},
-        {IDD_CONDITION, 1075, {}},
-        {IDD_CONDITION, 1076, {}},
-        {IDD_PROCEDURE, 1062, types},
-        {IDD_PROCEDURE, 1064, types},
-        {IDD_PROCEDURE, 1077, {"条件单次", "条件常态", "常态执行", "单次常态"}},
+        {IDD_CONDITION, 1062, types}, {IDD_CONDITION, 1064, types},
+        {IDD_CONDITION, 1074, {}},    {IDD_CONDITION, 1075, {}},
+        {IDD_CONDITION, 1076, {}},    {IDD_PROCEDURE, 1062, types},
+        {IDD_PROCEDURE, 1064, types}, {IDD_PROCEDURE, 1077, {"条件单次", "条件常态", "常态执行", "单次常态"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nTemplate) + "/" + std::to_string(c.nId));
@@ -230,7 +253,8 @@ TEST_F(TemplateBuilderTest, CombosStartWithTheTemplatesEntriesAndNoSelection) {
     }
 }
 
-TEST_F(TemplateBuilderTest, TabKeyWalksTheTabStopsInTemplateOrder) {
+TEST_F(TemplateBuilderTest, TabKeyWalksTheTabStopsInTemplateOrder)
+{
     for (int nId : {IDD_MAIN, IDD_CONDITION, IDD_PROCEDURE}) {
         SCOPED_TRACE(nId);
         CTestDlg dlg(nId);
@@ -252,7 +276,8 @@ TEST_F(TemplateBuilderTest, TabKeyWalksTheTabStopsInTemplateOrder) {
     }
 }
 
-TEST_F(TemplateBuilderTest, DefaultButtonsAndEnabledControls) {
+TEST_F(TemplateBuilderTest, DefaultButtonsAndEnabledControls)
+{
     for (int nId : kTemplateIds) {
         SCOPED_TRACE(nId);
         CTestDlg dlg(nId);
@@ -280,7 +305,8 @@ TEST_F(TemplateBuilderTest, DefaultButtonsAndEnabledControls) {
     }
 }
 
-TEST_F(TemplateBuilderTest, MainWindowMinimizesButDoesNotResize) {
+TEST_F(TemplateBuilderTest, MainWindowMinimizesButDoesNotResize)
+{
     CTestDlg dlg(IDD_MAIN);
     RunWithHook(dlg, [](CDialog& d) {
         QWidget* w = d.GetWidget();
@@ -298,7 +324,8 @@ TEST_F(TemplateBuilderTest, MainWindowMinimizesButDoesNotResize) {
     });
 }
 
-TEST_F(TemplateBuilderTest, ThickFrameMakesThePreviewResizable) {
+TEST_F(TemplateBuilderTest, ThickFrameMakesThePreviewResizable)
+{
     CTestDlg dlg(IDD_PREVIEW);
     bool bFixedBefore = false;
     dlg.m_fnInit = [&](CTestDlg& d) {
@@ -320,7 +347,8 @@ TEST_F(TemplateBuilderTest, ThickFrameMakesThePreviewResizable) {
     EXPECT_TRUE(bFixedBefore);
 }
 
-TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
+TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace)
+{
     CTestDlg dlg(IDD_PREVIEW);
     std::string strCode = "int main()\r\n{\r\n\treturn 0; // 零\r\n}\r\n";
     dlg.m_fnExchange = [&](CDataExchange* pDX) { DDX_Text(pDX, 1009, strCode); };
@@ -365,7 +393,8 @@ TEST_F(TemplateBuilderTest, PreviewTextIsReadOnlySelectableAndMonospace) {
     EXPECT_EQ(nResult, IDCANCEL);
 }
 
-TEST_F(TemplateBuilderTest, PreviewCopiesTabsAsTheyAre) {
+TEST_F(TemplateBuilderTest, PreviewCopiesTabsAsTheyAre)
+{
     CTestDlg dlg(IDD_PREVIEW);
     std::string strCode = "a\tb\tc\r\n\tx\r\n";
     dlg.m_fnExchange = [&](CDataExchange* pDX) { DDX_Text(pDX, 1009, strCode); };
@@ -379,13 +408,8 @@ TEST_F(TemplateBuilderTest, PreviewCopiesTabsAsTheyAre) {
             const char* pszCopied;
         };
         const Case cases[] = {
-            {0, -1, "a\tb\tc"},
-            {0, 1, "a"},
-            {0, 2, "a\t"},  // a tab partly selected is copied whole
-            {3, 5, "\t"},
-            {3, 6, "\tb"},
-            {8, -1, "b\tc"},
-            {9, 8, "\tc"},
+            {0, -1, "a\tb\tc"}, {0, 1, "a"},   {0, 2, "a\t"},  // a tab partly selected is copied whole
+            {3, 5, "\t"},       {3, 6, "\tb"}, {8, -1, "b\tc"}, {9, 8, "\tc"},
         };
         SetFocusTo(d, 1009);
         for (const Case& c : cases) {
@@ -404,7 +428,8 @@ TEST_F(TemplateBuilderTest, PreviewCopiesTabsAsTheyAre) {
     });
 }
 
-TEST_F(TemplateBuilderTest, IconAndStringResources) {
+TEST_F(TemplateBuilderTest, IconAndStringResources)
+{
     HICON hIcon = AfxLoadIcon(IDR_MAINFRAME);
     ASSERT_NE(hIcon, nullptr);
     EXPECT_EQ(AfxLoadIcon(1), nullptr);
@@ -422,22 +447,22 @@ TEST_F(TemplateBuilderTest, IconAndStringResources) {
     EXPECT_EQ(AfxLoadString(4711), "");
 }
 
-TEST_F(TemplateBuilderTest, MissingTemplateGivesMinusOne) {
+TEST_F(TemplateBuilderTest, MissingTemplateGivesMinusOne)
+{
     CTestDlg dlg(4711);
     EXPECT_EQ(dlg.DoModal(), -1);
 }
 
-TEST_F(TemplateBuilderTest, ReadOnlyBoxesAreDrawnOnTheDialogFace) {
+TEST_F(TemplateBuilderTest, ReadOnlyBoxesAreDrawnOnTheDialogFace)
+{
     struct Case {
         int nTemplate;
         int nControl;
         bool bReadOnly;
     };
     const Case cases[] = {
-        {IDD_PROCEDURE, IDC_DISPLAY, true},
-        {IDD_CONDITION, IDC_DISPLAY, true},
-        {IDD_PREVIEW, IDC_CODE, true},
-        {IDD_PROCEDURE, IDC_VALUE, false},
+        {IDD_PROCEDURE, IDC_DISPLAY, true},   {IDD_CONDITION, IDC_DISPLAY, true},
+        {IDD_PREVIEW, IDC_CODE, true},        {IDD_PROCEDURE, IDC_VALUE, false},
         {IDD_CONDITION, IDC_REG_ADDR, false},
     };
     for (const Case& c : cases) {
@@ -462,7 +487,8 @@ TEST_F(TemplateBuilderTest, ReadOnlyBoxesAreDrawnOnTheDialogFace) {
     }
 }
 
-TEST_F(TemplateBuilderTest, StatementButtonKeepsItsTextOnOneLine) {
+TEST_F(TemplateBuilderTest, StatementButtonKeepsItsTextOnOneLine)
+{
     CTestDlg dlg(IDD_PROCEDURE);
     RunWithHook(dlg, [&](CDialog& d) {
         CWnd* pCommit = d.GetDlgItem(IDC_COMMIT);

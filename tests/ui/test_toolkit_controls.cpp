@@ -21,7 +21,8 @@ using Log = std::vector<std::string>;
 // Controls on their own, outside any dialog.
 template <class TWidget, class TControl>
 struct Standalone {
-    Standalone() : pWidget(std::make_unique<TWidget>()) {
+    Standalone() : pWidget(std::make_unique<TWidget>())
+    {
         EXPECT_TRUE(control.SubclassWidget(pWidget.get(), 1000));
     }
     std::unique_ptr<TWidget> pWidget;
@@ -32,7 +33,8 @@ struct Standalone {
 
 using ControlTest = ToolkitTest;
 
-TEST_F(ControlTest, ComboEntriesCarryItemData) {
+TEST_F(ControlTest, ComboEntriesCarryItemData)
+{
     Standalone<QComboBox, CComboBox> s;
     CComboBox& c = s.control;
     EXPECT_EQ(c.GetCount(), 0);
@@ -69,7 +71,8 @@ TEST_F(ControlTest, ComboEntriesCarryItemData) {
     EXPECT_EQ(c.GetCurSel(), -1);
 }
 
-TEST_F(ControlTest, ListBoxLinesCarryPointers) {
+TEST_F(ControlTest, ListBoxLinesCarryPointers)
+{
     Standalone<QListWidget, CListBox> s;
     CListBox& l = s.control;
     int a = 1, b = 2;
@@ -95,7 +98,8 @@ TEST_F(ControlTest, ListBoxLinesCarryPointers) {
     EXPECT_EQ(l.GetCount(), 0);
 }
 
-TEST_F(ControlTest, ListViewColumnsRowsAndSelection) {
+TEST_F(ControlTest, ListViewColumnsRowsAndSelection)
+{
     Standalone<QTreeWidget, CListCtrl> s;
     CListCtrl& v = s.control;
     EXPECT_EQ(v.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50), 0);
@@ -150,7 +154,8 @@ TEST_F(ControlTest, ListViewColumnsRowsAndSelection) {
     EXPECT_EQ(v.GetSelectedCount(), 0u);
 }
 
-TEST_F(ControlTest, ObjectsRefuseWidgetsOfAnotherKind) {
+TEST_F(ControlTest, ObjectsRefuseWidgetsOfAnotherKind)
+{
     QComboBox combo;
     CListBox list;
     CEdit edit;
@@ -176,7 +181,8 @@ public:
     Log* m_pLog = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* pEvent) override {
+    void keyPressEvent(QKeyEvent* pEvent) override
+    {
         m_pLog->push_back("default " + std::to_string(pEvent->key() == Qt::Key_Delete ? 46 : 0));
         if (pEvent->key() == Qt::Key_Delete)
             RemoveCurrent();
@@ -186,11 +192,13 @@ protected:
 };
 
 template <>
-void CLoggingList<QListWidget>::RemoveCurrent() {
+void CLoggingList<QListWidget>::RemoveCurrent()
+{
     delete takeItem(currentRow());
 }
 template <>
-void CLoggingList<QTreeWidget>::RemoveCurrent() {
+void CLoggingList<QTreeWidget>::RemoveCurrent()
+{
     delete takeTopLevelItem(indexOfTopLevelItem(currentItem()));
 }
 
@@ -199,7 +207,8 @@ struct Observer {
     std::function<int()> count;  // rows of the control right now
 };
 
-void OnDelete(Observer* pObserver) {
+void OnDelete(Observer* pObserver)
+{
     pObserver->log.push_back("callback sees " + std::to_string(pObserver->count()));
 }
 
@@ -211,21 +220,20 @@ struct DeleteKeyList {
 };
 
 template <class TWidget, class TControl>
-DeleteKeyList MakeDeleteKeyList(Observer& observer, bool bRegister) {
+DeleteKeyList MakeDeleteKeyList(Observer& observer, bool bRegister)
+{
     auto pWidget = std::make_unique<CLoggingList<TWidget>>();
     pWidget->m_pLog = &observer.log;
     auto pControl = std::make_unique<TControl>();
     EXPECT_TRUE(pControl->SubclassWidget(pWidget.get(), 1003));
     TControl* p = pControl.get();
     if constexpr (std::is_base_of_v<CListBox, TControl>) {
-        for (const char* psz : {"a", "b", "c"})
-            p->AddString(psz);
+        for (const char* psz : {"a", "b", "c"}) p->AddString(psz);
         p->SetCurSel(1);
         observer.count = [p] { return p->GetCount(); };
     } else {
         p->InsertColumn(0, "ID", LVCFMT_CENTER, 50);
-        for (int i = 0; i < 3; ++i)
-            p->InsertItem(i, std::to_string(i));
+        for (int i = 0; i < 3; ++i) p->InsertItem(i, std::to_string(i));
         p->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         observer.count = [p] { return p->GetItemCount(); };
     }
@@ -246,7 +254,8 @@ const DeleteKeyCase kDeleteKeyCases[] = {
 
 }  // namespace
 
-TEST_F(ControlTest, DeleteRunsTheCallbackBeforeTheControlsOwnHandling) {
+TEST_F(ControlTest, DeleteRunsTheCallbackBeforeTheControlsOwnHandling)
+{
     for (const DeleteKeyCase& c : kDeleteKeyCases) {
         SCOPED_TRACE(c.pszName);
         Observer observer;
@@ -262,8 +271,9 @@ TEST_F(ControlTest, DeleteRunsTheCallbackBeforeTheControlsOwnHandling) {
         QTest::keyClick(pWidget, Qt::Key_Delete, Qt::ShiftModifier);
         QTest::keyClick(pWidget, Qt::Key_Delete, Qt::ControlModifier);
         QTest::keyClick(pWidget, Qt::Key_Delete, Qt::AltModifier);
-        EXPECT_EQ(observer.log, (Log{"default 0", "callback sees 2", "default 46", "default 0", "callback sees 1",
-                                     "default 46", "default 0", "callback sees 0", "default 46"}));
+        EXPECT_EQ(observer.log,
+                  (Log{"default 0", "callback sees 2", "default 46", "default 0", "callback sees 1",
+                       "default 46", "default 0", "callback sees 0", "default 46"}));
 
         // Nothing selected or left: the callback still runs.
         observer.log.clear();
@@ -278,7 +288,8 @@ TEST_F(ControlTest, DeleteRunsTheCallbackBeforeTheControlsOwnHandling) {
     }
 }
 
-TEST_F(ControlTest, HeldDeleteCallsTheCallbackForEveryRepeat) {
+TEST_F(ControlTest, HeldDeleteCallsTheCallbackForEveryRepeat)
+{
     for (const DeleteKeyCase& c : kDeleteKeyCases) {
         SCOPED_TRACE(c.pszName);
         Observer observer;
@@ -294,7 +305,8 @@ TEST_F(ControlTest, HeldDeleteCallsTheCallbackForEveryRepeat) {
     }
 }
 
-TEST_F(ControlTest, WithoutACallbackDeleteIsTheControlsAlone) {
+TEST_F(ControlTest, WithoutACallbackDeleteIsTheControlsAlone)
+{
     for (const DeleteKeyCase& c : kDeleteKeyCases) {
         SCOPED_TRACE(c.pszName);
         Observer observer;
@@ -306,14 +318,16 @@ TEST_F(ControlTest, WithoutACallbackDeleteIsTheControlsAlone) {
     }
 }
 
-TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
+TEST_F(ControlTest, DeleteKeyListsBoundInADialog)
+{
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     static const DialogItem items[] = {
         {1003, CtlClass::ListView, nullptr, 7, 7, 150, 60, kChild | WS_BORDER | LVS_REPORT},
         {1072, CtlClass::ListBox, nullptr, 7, 70, 150, 40, kChild | WS_BORDER | LBS_NOTIFY},
     };
-    static const DialogTemplate t{9301, 0, 0, 170, 120, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, "Lists", "宋体", 9,
-                                  items, 2, nullptr, 0};
+    static const DialogTemplate t{9301,    0,       0,      170, 120,   WS_POPUP | WS_CAPTION | DS_SETFONT,
+                                  0,       "Lists", "宋体", 9,   items, 2,
+                                  nullptr, 0};
     struct CListsDlg : CTestDlg {
         CListsDlg() : CTestDlg(t) {}
         CDeleteKeyListCtrl m_list;
@@ -344,7 +358,8 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog) {
     EXPECT_EQ(nStatements, 2);
 }
 
-TEST_F(ControlTest, ListViewInsertsManyRowsInOneStep) {
+TEST_F(ControlTest, ListViewInsertsManyRowsInOneStep)
+{
     Standalone<QTreeWidget, CListCtrl> s;
     CListCtrl& v = s.control;
     v.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50);

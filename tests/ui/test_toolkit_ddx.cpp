@@ -23,8 +23,9 @@ const DialogItem kItems[] = {
     {1005, CtlClass::Edit, nullptr, 10, 70, 80, 12, kChild | WS_BORDER | ES_AUTOHSCROLL},
 };
 const DialogInitEntry kInit[] = {{1003, "A"}, {1003, "B"}, {1003, "C"}, {1004, "x"}, {1004, "y"}};
-const DialogTemplate kExchangeTemplate{9001, 0, 0, 180, 120, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT,
-                                       0, "Exchange", "宋体", 9, kItems, 7, kInit, 5};
+const DialogTemplate kExchangeTemplate{
+    9001, 0,      0, 180,   120, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "Exchange", "宋体",
+    9,    kItems, 7, kInit, 5};
 
 QLineEdit* Line(CDialog& d, int nId) { return qobject_cast<QLineEdit*>(d.GetDlgItem(nId)->GetWidget()); }
 
@@ -38,7 +39,8 @@ struct Members {
     int nLimit = 4;
 };
 
-void Bind(CTestDlg& dlg, Members& m) {
+void Bind(CTestDlg& dlg, Members& m)
+{
     dlg.m_fnExchange = [&m](CDataExchange* pDX) {
         DDX_Text(pDX, 1001, m.strLine);
         DDX_Text(pDX, 1002, m.strLines);
@@ -53,7 +55,8 @@ void Bind(CTestDlg& dlg, Members& m) {
 
 using DataExchangeTest = ToolkitTest;
 
-TEST_F(DataExchangeTest, MembersReachTheControlsAndComeBackOnOK) {
+TEST_F(DataExchangeTest, MembersReachTheControlsAndComeBackOnOK)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     Bind(dlg, m);
@@ -80,7 +83,8 @@ TEST_F(DataExchangeTest, MembersReachTheControlsAndComeBackOnOK) {
     EXPECT_EQ(dlg.GetDlgItem(1001), nullptr);
 }
 
-TEST_F(DataExchangeTest, NoSelectionIsMinusOneBothWays) {
+TEST_F(DataExchangeTest, NoSelectionIsMinusOneBothWays)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     m.nCombo = -1;
@@ -97,7 +101,8 @@ TEST_F(DataExchangeTest, NoSelectionIsMinusOneBothWays) {
     });
 }
 
-TEST_F(DataExchangeTest, CancelLeavesTheMembersAlone) {
+TEST_F(DataExchangeTest, CancelLeavesTheMembersAlone)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     Bind(dlg, m);
@@ -109,7 +114,8 @@ TEST_F(DataExchangeTest, CancelLeavesTheMembersAlone) {
     EXPECT_EQ(m.strLine, "héllo 中文");
 }
 
-TEST_F(DataExchangeTest, ProgramWrittenTextLongerThanTheLimitSurvives) {
+TEST_F(DataExchangeTest, ProgramWrittenTextLongerThanTheLimitSurvives)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     m.nLimit = 10;
@@ -129,7 +135,8 @@ TEST_F(DataExchangeTest, ProgramWrittenTextLongerThanTheLimitSurvives) {
     EXPECT_EQ(m.strLimited, "1234567.500000");
 }
 
-TEST_F(DataExchangeTest, TypingStopsAtTheLimit) {
+TEST_F(DataExchangeTest, TypingStopsAtTheLimit)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     Bind(dlg, m);
@@ -150,7 +157,8 @@ TEST_F(DataExchangeTest, TypingStopsAtTheLimit) {
     EXPECT_EQ(m.strLimited, "ab");
 }
 
-TEST_F(DataExchangeTest, TextOverTheLimitCanShrinkButNotGrow) {
+TEST_F(DataExchangeTest, TextOverTheLimitCanShrinkButNotGrow)
+{
     CTestDlg dlg(kExchangeTemplate);
     Members m;
     m.strLimited = "1.500000";
@@ -169,7 +177,8 @@ TEST_F(DataExchangeTest, TextOverTheLimitCanShrinkButNotGrow) {
     });
 }
 
-TEST_F(DataExchangeTest, ControlBindsAMemberUntilTheWindowCloses) {
+TEST_F(DataExchangeTest, ControlBindsAMemberUntilTheWindowCloses)
+{
     CTestDlg dlg(kExchangeTemplate);
     CComboBox combo;
     CListBox list;
@@ -199,19 +208,20 @@ TEST_F(DataExchangeTest, ControlBindsAMemberUntilTheWindowCloses) {
     });
 }
 
-TEST_F(DataExchangeTest, ExchangeFailsOnAMissingOrMismatchedControl) {
+TEST_F(DataExchangeTest, ExchangeFailsOnAMissingOrMismatchedControl)
+{
     struct Case {
         const char* pszName;
         std::function<void(CDataExchange*)> fn;
     };
     CListBox wrongKind;
     const Case cases[] = {
-        {"missing control", [](CDataExchange* pDX) {
+        {"missing control",
+         [](CDataExchange* pDX) {
              std::string strDummy;
              DDX_Text(pDX, 4711, strDummy);
          }},
-        {"list box object on an edit",
-         [&](CDataExchange* pDX) { DDX_Control(pDX, 1001, wrongKind); }},
+        {"list box object on an edit", [&](CDataExchange* pDX) { DDX_Control(pDX, 1001, wrongKind); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);

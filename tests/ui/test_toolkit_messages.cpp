@@ -35,10 +35,9 @@ const DialogInitEntry kInit[] = {{1003, "S16"}, {1003, "U16"}, {1003, "S32"},
 const DialogTemplate kTemplate{9201, 0, 0, 220, 110, kFrame, 0, "Messages", "宋体", 9, kItems, 9, kInit, 6};
 
 // Logs every notification of interest as "id:code".
-void MapEverything(CTestDlg& d) {
-    auto log = [&d](const char* pszWhat) {
-        return [&d, pszWhat] { d.m_log.push_back(pszWhat); };
-    };
+void MapEverything(CTestDlg& d)
+{
+    auto log = [&d](const char* pszWhat) { return [&d, pszWhat] { d.m_log.push_back(pszWhat); }; };
     d.MapCommand(1010, BN_CLICKED, log("1010 clicked"));
     d.MapCommand(1011, BN_CLICKED, log("1011 clicked"));
     d.MapCommand(1001, EN_KILLFOCUS, log("1001 killfocus"));
@@ -52,7 +51,8 @@ void MapEverything(CTestDlg& d) {
                           std::to_string(static_cast<CListBox*>(d.GetDlgItem(1004))->GetCurSel()));
     });
     d.MapCommand(1004, LBN_DBLCLK, [&d] {
-        d.m_log.push_back("1004 dblclk " + std::to_string(static_cast<CListBox*>(d.GetDlgItem(1004))->GetCurSel()));
+        d.m_log.push_back("1004 dblclk " +
+                          std::to_string(static_cast<CListBox*>(d.GetDlgItem(1004))->GetCurSel()));
     });
     auto listView = [&d](const char* pszWhat) {
         return [&d, pszWhat](NMHDR* pNMHDR, LRESULT* pResult) {
@@ -61,7 +61,8 @@ void MapEverything(CTestDlg& d) {
             for (int i = 0; i < pList->GetItemCount(); ++i)
                 if (pList->GetItemState(i, LVIS_SELECTED))
                     strSelected += std::to_string(i);
-            d.m_log.push_back(std::string(pszWhat) + " " + std::to_string(pNMHDR->idFrom) + " sel " + strSelected);
+            d.m_log.push_back(std::string(pszWhat) + " " + std::to_string(pNMHDR->idFrom) + " sel " +
+                              strSelected);
             *pResult = 0;
         };
     };
@@ -69,18 +70,19 @@ void MapEverything(CTestDlg& d) {
     d.MapNotify(1005, NM_RCLICK, listView("1005 rclick"));
 }
 
-void FillListView(CDialog& d) {
+void FillListView(CDialog& d)
+{
     auto* pList = static_cast<CListCtrl*>(d.GetDlgItem(1005));
     pList->InsertColumn(0, "ID", LVCFMT_CENTER, 50);
-    for (int i = 0; i < 3; ++i)
-        pList->InsertItem(i, std::to_string(i));
+    for (int i = 0; i < 3; ++i) pList->InsertItem(i, std::to_string(i));
 }
 
 using Log = std::vector<std::string>;
 
 // The entries of one control; the first edit box has the focus at the start
 // and reports losing it.
-Log Of(const Log& log, const std::string& strId) {
+Log Of(const Log& log, const std::string& strId)
+{
     Log out;
     for (const std::string& str : log)
         if (str.compare(0, strId.size(), strId) == 0)
@@ -92,7 +94,8 @@ Log Of(const Log& log, const std::string& strId) {
 
 using MessageRoutingTest = ToolkitTest;
 
-TEST_F(MessageRoutingTest, ButtonClicksReachTheirHandlers) {
+TEST_F(MessageRoutingTest, ButtonClicksReachTheirHandlers)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
@@ -109,7 +112,8 @@ TEST_F(MessageRoutingTest, ButtonClicksReachTheirHandlers) {
     EXPECT_EQ(Of(dlg.m_log, "101"), (Log{"1010 clicked", "1010 clicked", "1011 clicked"}));
 }
 
-TEST_F(MessageRoutingTest, FocusLeavingAnEditBoxSendsKillFocus) {
+TEST_F(MessageRoutingTest, FocusLeavingAnEditBoxSendsKillFocus)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
@@ -127,7 +131,8 @@ TEST_F(MessageRoutingTest, FocusLeavingAnEditBoxSendsKillFocus) {
               (Log{"1001 killfocus", "1002 killfocus", "1001 killfocus", "1002 killfocus", "1010 clicked"}));
 }
 
-TEST_F(MessageRoutingTest, ComboSelectionChangesOnlyFromTheUser) {
+TEST_F(MessageRoutingTest, ComboSelectionChangesOnlyFromTheUser)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
@@ -143,7 +148,8 @@ TEST_F(MessageRoutingTest, ComboSelectionChangesOnlyFromTheUser) {
     EXPECT_EQ(Of(dlg.m_log, "1003"), (Log{"1003 selchange 2", "1003 selchange 1"}));
 }
 
-TEST_F(MessageRoutingTest, ListBoxClicksAndDoubleClicks) {
+TEST_F(MessageRoutingTest, ListBoxClicksAndDoubleClicks)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     RunWithHook(dlg, [](CDialog& d) {
@@ -157,7 +163,8 @@ TEST_F(MessageRoutingTest, ListBoxClicksAndDoubleClicks) {
     EXPECT_EQ(Of(dlg.m_log, "1004"), (Log{"1004 selchange 2", "1004 selchange 1", "1004 dblclk 1"}));
 }
 
-TEST_F(MessageRoutingTest, ListViewDoubleAndRightClicksNotify) {
+TEST_F(MessageRoutingTest, ListViewDoubleAndRightClicksNotify)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = MapEverything;
     dlg.m_fnInit = [](CTestDlg& d) { FillListView(d); };
@@ -193,12 +200,14 @@ public:
     std::vector<Size> m_sizes;
 
 protected:
-    BOOL OnInitDialog() override {
+    BOOL OnInitDialog() override
+    {
         CDialog::OnInitDialog();
         ModifyStyle(0, WS_THICKFRAME);
         return TRUE;
     }
-    void OnSize(UINT nType, int cx, int cy) {
+    void OnSize(UINT nType, int cx, int cy)
+    {
         Default();
         CWnd* pEdit = GetDlgItem(1009);
         m_sizes.push_back({nType, cx, cy, pEdit != nullptr});
@@ -214,7 +223,8 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-TEST_F(MessageRoutingTest, SizeArrivesBeforeTheControlsAndOnEveryResize) {
+TEST_F(MessageRoutingTest, SizeArrivesBeforeTheControlsAndOnEveryResize)
+{
     CMarginDlg dlg;
     QSize initial;
     RunWithHook(dlg, [&](CDialog& d) {
@@ -241,7 +251,8 @@ TEST_F(MessageRoutingTest, SizeArrivesBeforeTheControlsAndOnEveryResize) {
     EXPECT_TRUE(dlg.m_sizes[1].bHadControl);
 }
 
-TEST_F(MessageRoutingTest, SystemMenuOffersAppendedCommandsOnTheBackground) {
+TEST_F(MessageRoutingTest, SystemMenuOffersAppendedCommandsOnTheBackground)
+{
     CTestDlg dlg(IDD_MAIN);
     std::vector<UINT> commands;
     dlg.m_fnRegister = [&](CTestDlg& d) {
@@ -293,7 +304,8 @@ TEST_F(MessageRoutingTest, SystemMenuOffersAppendedCommandsOnTheBackground) {
     EXPECT_EQ(commands, (std::vector<UINT>{IDM_ABOUTBOX, ID_HELP, SC_CLOSE}));
 }
 
-TEST_F(MessageRoutingTest, LastRegisteredEntryWins) {
+TEST_F(MessageRoutingTest, LastRegisteredEntryWins)
+{
     CTestDlg dlg(kTemplate);
     dlg.m_fnRegister = [](CTestDlg& d) {
         d.MapCommand(IDOK, BN_CLICKED, [&d] { d.m_log.push_back("own OK"); });

@@ -26,7 +26,8 @@ const DialogItem kEditorItems[] = {
     {IDOK, CtlClass::Button, "OK", 10, 60, 50, 14, kChild | BS_DEFPUSHBUTTON},
     {IDCANCEL, CtlClass::Button, "Cancel", 70, 60, 50, 14, kChild},
 };
-const DialogTemplate kEditor{9101, 0, 0, 140, 80, kFrame, 0, "Editor", "宋体", 9, kEditorItems, 4, nullptr, 0};
+const DialogTemplate kEditor{9101,     0,      0, 140,          80, kFrame,  0,
+                             "Editor", "宋体", 9, kEditorItems, 4,  nullptr, 0};
 
 // Like the main window: no default button, no cancel button.
 const DialogItem kPlainItems[] = {
@@ -35,15 +36,14 @@ const DialogItem kPlainItems[] = {
 };
 const DialogTemplate kPlain{9102, 0, 0, 140, 60, kFrame, 0, "Plain", "宋体", 9, kPlainItems, 2, nullptr, 0};
 
-void PressKey(Qt::Key key) {
-    QTest::keyClick(QApplication::focusWidget(), key);
-}
+void PressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 }  // namespace
 
 using ModalTest = ToolkitTest;
 
-TEST_F(ModalTest, EachWayOfEndingGivesItsResult) {
+TEST_F(ModalTest, EachWayOfEndingGivesItsResult)
+{
     struct Case {
         const char* pszName;
         std::function<void(CDialog&)> end;
@@ -59,14 +59,16 @@ TEST_F(ModalTest, EachWayOfEndingGivesItsResult) {
              PressKey(Qt::Key_Return);
          },
          IDOK, "OnOK"},
-        {"Esc", [](CDialog& d) {
+        {"Esc",
+         [](CDialog& d) {
              SetFocusTo(d, 1001);
              PressKey(Qt::Key_Escape);
          },
          IDCANCEL, "OnCancel"},
         {"close box", [](CDialog& d) { d.GetWidget()->close(); }, IDCANCEL, "OnCancel"},
         {"WM_CLOSE", [](CDialog& d) { d.SendMessage(WM_CLOSE); }, IDCANCEL, "OnCancel"},
-        {"system menu close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL, "OnCancel"},
+        {"system menu close", [](CDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL,
+         "OnCancel"},
         {"EndDialog with a value", [](CDialog& d) { d.EndDialog(42); }, 42, nullptr},
         {"hook returns with the dialog open", [](CDialog&) {}, IDCANCEL, nullptr},
     };
@@ -91,9 +93,12 @@ TEST_F(ModalTest, EachWayOfEndingGivesItsResult) {
     }
 }
 
-TEST_F(ModalTest, EnterOnAFocusedButtonPressesThatButton) {
+TEST_F(ModalTest, EnterOnAFocusedButtonPressesThatButton)
+{
     CTestDlg dlg(kEditor);
-    dlg.m_fnRegister = [](CTestDlg& d) { d.MapCommand(1010, BN_CLICKED, [&d] { d.m_log.push_back("1010"); }); };
+    dlg.m_fnRegister = [](CTestDlg& d) {
+        d.MapCommand(1010, BN_CLICKED, [&d] { d.m_log.push_back("1010"); });
+    };
     RunWithHook(dlg, [](CDialog& d) {
         SetFocusTo(d, 1010);
         PressKey(Qt::Key_Return);
@@ -103,7 +108,8 @@ TEST_F(ModalTest, EnterOnAFocusedButtonPressesThatButton) {
     EXPECT_EQ(dlg.m_log, std::vector<std::string>{"1010"});
 }
 
-TEST_F(ModalTest, EnterWithoutDefaultButtonAsksOnOKWhichMayRefuse) {
+TEST_F(ModalTest, EnterWithoutDefaultButtonAsksOnOKWhichMayRefuse)
+{
     CTestDlg dlg(kPlain);
     dlg.m_fnOK = [](CTestDlg&) { return false; };
     RunWithHook(dlg, [](CDialog& d) {
@@ -117,7 +123,8 @@ TEST_F(ModalTest, EnterWithoutDefaultButtonAsksOnOKWhichMayRefuse) {
     EXPECT_EQ(dlg.m_log, (std::vector<std::string>{"OnOK", "OnCancel"}));
 }
 
-TEST_F(ModalTest, DisabledDefaultOrCancelButtonIgnoresItsKey) {
+TEST_F(ModalTest, DisabledDefaultOrCancelButtonIgnoresItsKey)
+{
     CTestDlg dlg(kEditor);
     RunWithHook(dlg, [](CDialog& d) {
         d.GetDlgItem(IDOK)->EnableWindow(FALSE);
@@ -132,7 +139,8 @@ TEST_F(ModalTest, DisabledDefaultOrCancelButtonIgnoresItsKey) {
     EXPECT_TRUE(dlg.m_log.empty());
 }
 
-TEST_F(ModalTest, HooksNestWithTheInnerDialogOwnedByTheOuter) {
+TEST_F(ModalTest, HooksNestWithTheInnerDialogOwnedByTheOuter)
+{
     CTestDlg outer(kEditor);
     INT_PTR nInnerResult = 0;
     outer.m_fnRegister = [&](CTestDlg& d) {
@@ -158,11 +166,12 @@ TEST_F(ModalTest, HooksNestWithTheInnerDialogOwnedByTheOuter) {
     });
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_EQ(nInnerResult, 7);
-    EXPECT_EQ(outer.m_log,
-              (std::vector<std::string>{"outer hook", "outer handler", "inner hook", "inner returned", "OnOK"}));
+    EXPECT_EQ(outer.m_log, (std::vector<std::string>{"outer hook", "outer handler", "inner hook",
+                                                     "inner returned", "OnOK"}));
 }
 
-TEST_F(ModalTest, EndDialogDuringInitialisationSkipsTheRun) {
+TEST_F(ModalTest, EndDialogDuringInitialisationSkipsTheRun)
+{
     CTestDlg dlg(kEditor);
     dlg.m_fnInit = [](CTestDlg& d) { d.EndDialog(IDOK); };
     QueueModalHook([](CDialog&) { ADD_FAILURE() << "the hook must not run"; });
@@ -171,7 +180,8 @@ TEST_F(ModalTest, EndDialogDuringInitialisationSkipsTheRun) {
     ClearModalHooks();
 }
 
-TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog) {
+TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog)
+{
     CTestDlg dlg(kEditor);
     CModalWatchdog watchdog;
     QTimer::singleShot(0, [&] { ClickButton(dlg, IDOK); });
@@ -183,7 +193,8 @@ TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog) {
 
 using MessageBoxTest = ToolkitTest;
 
-TEST_F(MessageBoxTest, CaptionDefaultsToTheApplicationsName) {
+TEST_F(MessageBoxTest, CaptionDefaultsToTheApplicationsName)
+{
     CScriptedMessageBoxes boxes;
     CWnd wnd;
     EXPECT_EQ(wnd.MessageBox("表达式不能为空"), IDOK);
@@ -200,10 +211,15 @@ TEST_F(MessageBoxTest, CaptionDefaultsToTheApplicationsName) {
     EXPECT_EQ(boxes.Last().nType, 0x24u);
 }
 
-TEST_F(MessageBoxTest, UnscriptedBoxesGiveTheirDismissAnswer) {
+TEST_F(MessageBoxTest, UnscriptedBoxesGiveTheirDismissAnswer)
+{
     const std::pair<UINT, int> cases[] = {
-        {MB_OK, IDOK},        {MB_OK | MB_ICONWARNING, IDOK}, {MB_OKCANCEL, IDCANCEL},
-        {MB_YESNO, IDNO},     {MB_YESNOCANCEL, IDCANCEL},     {MB_RETRYCANCEL, IDCANCEL},
+        {MB_OK, IDOK},
+        {MB_OK | MB_ICONWARNING, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
         {MB_ABORTRETRYIGNORE, IDABORT},
     };
     CScriptedMessageBoxes boxes;
@@ -212,7 +228,8 @@ TEST_F(MessageBoxTest, UnscriptedBoxesGiveTheirDismissAnswer) {
         EXPECT_EQ(wnd.MessageBox("?", nullptr, nType), nAnswer) << nType;
 }
 
-TEST_F(MessageBoxTest, ScriptsNestAndRestore) {
+TEST_F(MessageBoxTest, ScriptsNestAndRestore)
+{
     CWnd wnd;
     CScriptedMessageBoxes outer;
     {
@@ -226,7 +243,8 @@ TEST_F(MessageBoxTest, ScriptsNestAndRestore) {
     EXPECT_EQ(outer.GetTexts(), std::vector<std::string>{"b"});
 }
 
-TEST_F(MessageBoxTest, AfxMessageBoxBelongsToTheRunningDialog) {
+TEST_F(MessageBoxTest, AfxMessageBoxBelongsToTheRunningDialog)
+{
     CScriptedMessageBoxes boxes;
     CTestDlg dlg(kEditor);
     RunWithHook(dlg, [](CDialog& d) {
@@ -238,7 +256,8 @@ TEST_F(MessageBoxTest, AfxMessageBoxBelongsToTheRunningDialog) {
     EXPECT_EQ(boxes.Last().strCaption, "Tavrin");
 }
 
-TEST_F(MessageBoxTest, RealBoxShowsCaptionIconAndButtons) {
+TEST_F(MessageBoxTest, RealBoxShowsCaptionIconAndButtons)
+{
     struct Case {
         UINT nType;
         QMessageBox::Icon icon;
@@ -247,10 +266,10 @@ TEST_F(MessageBoxTest, RealBoxShowsCaptionIconAndButtons) {
         int nExpected;
     };
     const Case cases[] = {
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-         IDNO},
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-         IDYES},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, IDYES},
         {MB_ICONWARNING, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, IDOK},
         {MB_OK, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, IDOK},
     };
@@ -278,7 +297,8 @@ TEST_F(MessageBoxTest, RealBoxShowsCaptionIconAndButtons) {
 
 using FileDialogTest = ToolkitTest;
 
-TEST_F(FileDialogTest, ResponderAnswersAndRecordsTheCall) {
+TEST_F(FileDialogTest, ResponderAnswersAndRecordsTheCall)
+{
     CScriptedFileDialogs files;
     CWnd owner;
     files.QueuePath("/data/dir.v2/Motor.PRG");
@@ -309,10 +329,11 @@ TEST_F(FileDialogTest, ResponderAnswersAndRecordsTheCall) {
     EXPECT_EQ(files.GetCount(), 3u);
 }
 
-TEST_F(FileDialogTest, ExtensionIsTakenFromTheFileNameOnly) {
+TEST_F(FileDialogTest, ExtensionIsTakenFromTheFileNameOnly)
+{
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/b/name.ini", "ini"}, {"/a/b.c/name", ""}, {"x.tar.gz", "gz"}, {"C:\\dir\\f.Prg", "Prg"},
-        {"/a/trailing.", ""},
+        {"/a/b/name.ini", "ini"},  {"/a/b.c/name", ""},  {"x.tar.gz", "gz"},
+        {"C:\\dir\\f.Prg", "Prg"}, {"/a/trailing.", ""},
     };
     for (const auto& [pszPath, pszExt] : cases) {
         CScriptedFileDialogs files;
@@ -323,7 +344,8 @@ TEST_F(FileDialogTest, ExtensionIsTakenFromTheFileNameOnly) {
     }
 }
 
-TEST_F(FileDialogTest, FilterConversion) {
+TEST_F(FileDialogTest, FilterConversion)
+{
     const std::pair<const char*, const char*> filters[] = {
         {"A(*.prg)|*.prg|B(*.ini)|*.ini|", "A(*.prg);;B(*.ini)"},
         {"Texts|*.txt;*.log|", "Texts (*.txt *.log)"},
@@ -340,7 +362,8 @@ TEST_F(FileDialogTest, FilterConversion) {
         EXPECT_EQ(CFileDialog::DefaultSuffixOf(pszPatterns), pszSuffix) << pszPatterns;
 }
 
-TEST_F(FileDialogTest, RealSaveDialogGivesATypedNameTheFiltersExtension) {
+TEST_F(FileDialogTest, RealSaveDialogGivesATypedNameTheFiltersExtension)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CModalWatchdog watchdog;
@@ -362,7 +385,8 @@ TEST_F(FileDialogTest, RealSaveDialogGivesATypedNameTheFiltersExtension) {
     EXPECT_EQ(save.GetFileExt(), "prg");
 }
 
-TEST_F(FileDialogTest, RealOpenDialogCanBeCancelled) {
+TEST_F(FileDialogTest, RealOpenDialogCanBeCancelled)
+{
     CModalWatchdog watchdog;
     QTimer::singleShot(0, [] {
         auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -24,8 +24,9 @@ const DialogItem kItems[] = {
     {1004, CtlClass::Edit, nullptr, 7, 92, 60, 12, kChild | WS_BORDER | ES_AUTOHSCROLL},
     {IDOK, CtlClass::Button, "确定", 150, 92, 50, 14, kChild | BS_DEFPUSHBUTTON},
 };
-const DialogTemplate kTemplate{9401, 0, 0, 215, 112, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "Parts",
-                               "宋体", 9, kItems, 3, nullptr, 0};
+const DialogTemplate kTemplate{
+    9401, 0,      0, 215,     112, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "Parts", "宋体",
+    9,    kItems, 3, nullptr, 0};
 
 struct CPartsDlg : CTestDlg {
     CPartsDlg() : CTestDlg(kTemplate) {}
@@ -99,7 +100,9 @@ TEST_F(PartsTest, CheckBoxesReportOnlyTheUsersChanges)
     dlg.m_fnRegister = [&](CTestDlg& d) {
         d.MapNotify(1003, LVN_ITEMCHANGED, [&](NMHDR* pHdr, LRESULT*) {
             const auto* p = reinterpret_cast<const NMLISTVIEW*>(pHdr);
-            log.push_back(std::to_string(p->iItem) + ((p->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? " on" : " off"));
+            log.push_back(
+                std::to_string(p->iItem) +
+                ((p->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? " on" : " off"));
         });
     };
     RunWithHook(dlg, [&](CDialog& d) {
@@ -147,8 +150,8 @@ TEST_F(PartsTest, EditableCellsAskTheOwnerAndKeepEnterAndEscFromTheDialog)
         dlg.m_fnRegister = [&](CTestDlg& d) {
             d.MapNotify(1003, LVN_ENDLABELEDIT, [&](NMHDR* pHdr, LRESULT* pResult) {
                 const auto* p = reinterpret_cast<const NMLVDISPINFO*>(pHdr);
-                dlg.m_log.push_back(std::to_string(p->item.iItem) + "/" + std::to_string(p->item.iSubItem) + " " +
-                                    p->item.pszText);
+                dlg.m_log.push_back(std::to_string(p->item.iItem) + "/" + std::to_string(p->item.iSubItem) +
+                                    " " + p->item.pszText);
                 *pResult = c.bAccept ? TRUE : FALSE;
             });
         };
@@ -192,7 +195,10 @@ public:
     int GetSeriesCount() const override { return static_cast<int>(m_series.size()); }
     std::string GetSeriesName(int n) const override { return "R" + std::to_string(n); }
     int64_t GetBeginSample() const override { return 0; }
-    int64_t GetEndSample() const override { return m_strip.empty() ? 0 : static_cast<int64_t>(m_strip.size()); }
+    int64_t GetEndSample() const override
+    {
+        return m_strip.empty() ? 0 : static_cast<int64_t>(m_strip.size());
+    }
     Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override
     {
         ++m_nAsked;
@@ -206,7 +212,8 @@ public:
         Span s;
         nBegin = std::max<int64_t>(nBegin, 0);
         nEnd = std::min<int64_t>(nEnd, static_cast<int64_t>(v.size()));
-        if (nBegin >= nEnd) return s;
+        if (nBegin >= nEnd)
+            return s;
         s.bAny = true;
         s.dMin = *std::min_element(v.begin() + nBegin, v.begin() + nEnd);
         s.dMax = *std::max_element(v.begin() + nBegin, v.begin() + nEnd);
@@ -229,7 +236,9 @@ std::vector<int> RowsWithColour(const QImage& image, int x, const QColor& colour
     std::vector<int> rows;
     for (int y = nTop; y <= nBottom; ++y) {
         const QColor c = image.pixelColor(x, y);
-        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 60)
+        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                std::abs(c.blue() - colour.blue()) <
+            60)
             rows.push_back(y);
     }
     return rows;
@@ -259,11 +268,13 @@ TEST_F(PartsTest, PlotShowsASingleSpikeAmongManySamplesAndAsksPerColumnNotPerSam
     int nTopmost = lanes.bottom();
     for (int x = xSpike - 1; x <= xSpike + 1; ++x) {
         const std::vector<int> rows = RowsWithColour(image, x, colour, lanes.top(), lanes.bottom());
-        if (!rows.empty()) nTopmost = std::min(nTopmost, rows.front());
+        if (!rows.empty())
+            nTopmost = std::min(nTopmost, rows.front());
     }
     EXPECT_LT(nTopmost, lanes.top() + lanes.height() / 4) << "the spike does not reach the top of the lane";
     // Elsewhere the line stays at the bottom.
-    const std::vector<int> flat = RowsWithColour(image, lanes.left() + 50, colour, lanes.top(), lanes.bottom());
+    const std::vector<int> flat =
+        RowsWithColour(image, lanes.left() + 50, colour, lanes.top(), lanes.bottom());
     ASSERT_FALSE(flat.empty());
     EXPECT_GT(flat.front(), lanes.top() + lanes.height() * 3 / 4);
 }

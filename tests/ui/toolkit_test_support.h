@@ -14,20 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/App.h"
-#include "ui/toolkit/Controls.h"
-#include "ui/toolkit/Dialog.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/ScriptedResponders.h"
 #include "ui/testing/UserActions.h"
+#include "ui/toolkit/App.h"
+#include "ui/toolkit/Controls.h"
+#include "ui/toolkit/Dialog.h"
 
 class ToolkitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EnsureApplication();
         ClearModalHooks();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_EQ(GetPendingModalHooks(), 0u) << "a queued modal hook was never used";
         ClearModalHooks();
     }
@@ -44,34 +46,40 @@ public:
     std::vector<std::string> m_log;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override {
+    void DoDataExchange(CDataExchange* pDX) override
+    {
         if (m_fnExchange)
             m_fnExchange(pDX);
     }
-    void RegisterMessageMap() override {
+    void RegisterMessageMap() override
+    {
         CDialog::RegisterMessageMap();
         if (m_fnRegister)
             m_fnRegister(*this);
     }
-    BOOL OnInitDialog() override {
+    BOOL OnInitDialog() override
+    {
         const BOOL bResult = CDialog::OnInitDialog();
         if (m_fnInit)
             m_fnInit(*this);
         return bResult;
     }
-    void OnOK() override {
+    void OnOK() override
+    {
         m_log.push_back("OnOK");
         if (!m_fnOK || m_fnOK(*this))
             CDialog::OnOK();
     }
-    void OnCancel() override {
+    void OnCancel() override
+    {
         m_log.push_back("OnCancel");
         CDialog::OnCancel();
     }
 };
 
 // Runs the dialog with one hook and returns DoModal's result.
-inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& hook) {
+inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& hook)
+{
     QueueModalHook(hook);
     return dlg.DoModal();
 }
@@ -80,12 +88,12 @@ inline INT_PTR RunWithHook(CDialog& dlg, const std::function<void(CDialog&)>& ho
 // whose scripted answer never came fails instead of waiting for ever.
 class CModalWatchdog {
 public:
-    explicit CModalWatchdog(int nMilliseconds = 10000) {
+    explicit CModalWatchdog(int nMilliseconds = 10000)
+    {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
             ADD_FAILURE() << "a modal window was still open";
-            while (QWidget* w = QApplication::activeModalWidget())
-                w->close();
+            while (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
         m_timer.start(nMilliseconds);
     }

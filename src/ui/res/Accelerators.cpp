@@ -6,7 +6,10 @@
 namespace {
 
 template <int N>
-constexpr int Count(const AccelEntry (&)[N]) { return N; }
+constexpr int Count(const AccelEntry (&)[N])
+{
+    return N;
+}
 
 const AccelEntry kSimulatorKeys[] = {
     {"F5", IDC_SIM_RUN},
@@ -17,7 +20,8 @@ const AccelTemplate kSimulatorAccel{IDR_SIMULATOR_KEYS, kSimulatorKeys, Count(kS
 
 }  // namespace
 
-const AccelTemplate* FindAccelTemplate(int nId) {
+const AccelTemplate* FindAccelTemplate(int nId)
+{
     switch (nId) {
     case IDR_SIMULATOR_KEYS: return &kSimulatorAccel;
     default: return nullptr;

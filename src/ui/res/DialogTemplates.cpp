@@ -18,9 +18,15 @@ constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS
 constexpr const char* kFont = "宋体";
 
 template <int N>
-constexpr int Count(const DialogItem (&)[N]) { return N; }
+constexpr int Count(const DialogItem (&)[N])
+{
+    return N;
+}
 template <int N>
-constexpr int Count(const DialogInitEntry (&)[N]) { return N; }
+constexpr int Count(const DialogInitEntry (&)[N])
+{
+    return N;
+}
 
 // ------------------------------------------------------------ 100: about box
 
@@ -31,8 +37,8 @@ const DialogItem kAboutItems[] = {
 };
 
 const DialogTemplate kAbout{
-    IDD_ABOUTBOX, 0, 0, 235, 55, kModal, 0, "关于 Tavrin", kFont, 9,
-    kAboutItems, Count(kAboutItems), nullptr, 0};
+    IDD_ABOUTBOX,       0,       0, 235, 55, kModal, 0, "关于 Tavrin", kFont, 9, kAboutItems,
+    Count(kAboutItems), nullptr, 0};
 
 // ------------------------------------------------------------ 102: main window
 
@@ -46,8 +52,9 @@ const DialogItem kMainItems[] = {
 };
 
 const DialogTemplate kMain{
-    IDD_MAIN, 0, 0, 320, 200, kModal | WS_VISIBLE | WS_MINIMIZEBOX, WS_EX_APPWINDOW, "Tavrin", kFont, 9,
-    kMainItems, Count(kMainItems), nullptr, 0};
+    IDD_MAIN,        0,        0,     320, 200,        kModal | WS_VISIBLE | WS_MINIMIZEBOX,
+    WS_EX_APPWINDOW, "Tavrin", kFont, 9,   kMainItems, Count(kMainItems),
+    nullptr,         0};
 
 // ------------------------------------------------------------ 129: condition editor
 
@@ -92,13 +99,25 @@ const DialogItem kConditionItems[] = {
 };
 
 const DialogInitEntry kConditionInit[] = {
-    {IDC_REG_TYPE, "S16"}, {IDC_REG_TYPE, "U16"}, {IDC_REG_TYPE, "S32"}, {IDC_REG_TYPE, "U32"}, {IDC_REG_TYPE, "FP32"},
-    {IDC_VALUE_TYPE, "S16"}, {IDC_VALUE_TYPE, "U16"}, {IDC_VALUE_TYPE, "S32"}, {IDC_VALUE_TYPE, "U32"}, {IDC_VALUE_TYPE, "FP32"},
+    {IDC_REG_TYPE, "S16"},   {IDC_REG_TYPE, "U16"},    {IDC_REG_TYPE, "S32"},   {IDC_REG_TYPE, "U32"},
+    {IDC_REG_TYPE, "FP32"},  {IDC_VALUE_TYPE, "S16"},  {IDC_VALUE_TYPE, "U16"}, {IDC_VALUE_TYPE, "S32"},
+    {IDC_VALUE_TYPE, "U32"}, {IDC_VALUE_TYPE, "FP32"},
 };
 
-const DialogTemplate kCondition{
-    IDD_CONDITION, 0, 0, 252, 213, kModal, 0, "添加触发条件", kFont, 9,
-    kConditionItems, Count(kConditionItems), kConditionInit, Count(kConditionInit)};
+const DialogTemplate kCondition{IDD_CONDITION,
+                                0,
+                                0,
+                                252,
+                                213,
+                                kModal,
+                                0,
+                                "添加触发条件",
+                                kFont,
+                                9,
+                                kConditionItems,
+                                Count(kConditionItems),
+                                kConditionInit,
+                                Count(kConditionInit)};
 
 // ------------------------------------------------------------ 131: procedure editor
 
@@ -143,14 +162,27 @@ const DialogItem kProcedureItems[] = {
 };
 
 const DialogInitEntry kProcedureInit[] = {
-    {IDC_REG_TYPE, "S16"}, {IDC_REG_TYPE, "U16"}, {IDC_REG_TYPE, "S32"}, {IDC_REG_TYPE, "U32"}, {IDC_REG_TYPE, "FP32"},
-    {IDC_VALUE_TYPE, "S16"}, {IDC_VALUE_TYPE, "U16"}, {IDC_VALUE_TYPE, "S32"}, {IDC_VALUE_TYPE, "U32"}, {IDC_VALUE_TYPE, "FP32"},
-    {IDC_EXEC_MODE, "条件单次"}, {IDC_EXEC_MODE, "条件常态"}, {IDC_EXEC_MODE, "常态执行"}, {IDC_EXEC_MODE, "单次常态"},
+    {IDC_REG_TYPE, "S16"},       {IDC_REG_TYPE, "U16"},       {IDC_REG_TYPE, "S32"},
+    {IDC_REG_TYPE, "U32"},       {IDC_REG_TYPE, "FP32"},      {IDC_VALUE_TYPE, "S16"},
+    {IDC_VALUE_TYPE, "U16"},     {IDC_VALUE_TYPE, "S32"},     {IDC_VALUE_TYPE, "U32"},
+    {IDC_VALUE_TYPE, "FP32"},    {IDC_EXEC_MODE, "条件单次"}, {IDC_EXEC_MODE, "条件常态"},
+    {IDC_EXEC_MODE, "常态执行"}, {IDC_EXEC_MODE, "单次常态"},
 };
 
-const DialogTemplate kProcedure{
-    IDD_PROCEDURE, 0, 0, 255, 247, kModal, 0, "Dialog", kFont, 9,
-    kProcedureItems, Count(kProcedureItems), kProcedureInit, Count(kProcedureInit)};
+const DialogTemplate kProcedure{IDD_PROCEDURE,
+                                0,
+                                0,
+                                255,
+                                247,
+                                kModal,
+                                0,
+                                "Dialog",
+                                kFont,
+                                9,
+                                kProcedureItems,
+                                Count(kProcedureItems),
+                                kProcedureInit,
+                                Count(kProcedureInit)};
 
 // ------------------------------------------------------------ 133: C preview
 
@@ -160,9 +192,20 @@ const DialogItem kPreviewItems[] = {
          ES_WANTRETURN},
 };
 
-const DialogTemplate kPreview{
-    IDD_PREVIEW, 0, 0, 424, 299, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "C语言伪代码预览", kFont, 9,
-    kPreviewItems, Count(kPreviewItems), nullptr, 0};
+const DialogTemplate kPreview{IDD_PREVIEW,
+                              0,
+                              0,
+                              424,
+                              299,
+                              kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                              0,
+                              "C语言伪代码预览",
+                              kFont,
+                              9,
+                              kPreviewItems,
+                              Count(kPreviewItems),
+                              nullptr,
+                              0};
 
 // ------------------------------------------------------------ 160: simulator
 
@@ -193,14 +236,25 @@ const DialogItem kSimulatorItems[] = {
 };
 
 const DialogInitEntry kSimulatorInit[] = {
-    {IDC_SIM_SPEED, "实时"}, {IDC_SIM_SPEED, "×10"}, {IDC_SIM_SPEED, "最快"},
-    {IDC_SIM_ADD_TYPE, "S16"}, {IDC_SIM_ADD_TYPE, "U16"}, {IDC_SIM_ADD_TYPE, "S32"},
+    {IDC_SIM_SPEED, "实时"},   {IDC_SIM_SPEED, "×10"},     {IDC_SIM_SPEED, "最快"},
+    {IDC_SIM_ADD_TYPE, "S16"}, {IDC_SIM_ADD_TYPE, "U16"},  {IDC_SIM_ADD_TYPE, "S32"},
     {IDC_SIM_ADD_TYPE, "U32"}, {IDC_SIM_ADD_TYPE, "FP32"},
 };
 
-const DialogTemplate kSimulator{
-    IDD_SIMULATOR, 0, 0, 560, 322, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "模拟运行", kFont, 9,
-    kSimulatorItems, Count(kSimulatorItems), kSimulatorInit, Count(kSimulatorInit)};
+const DialogTemplate kSimulator{IDD_SIMULATOR,
+                                0,
+                                0,
+                                560,
+                                322,
+                                kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                                0,
+                                "模拟运行",
+                                kFont,
+                                9,
+                                kSimulatorItems,
+                                Count(kSimulatorItems),
+                                kSimulatorInit,
+                                Count(kSimulatorInit)};
 // ------------------------------------------------------------ 135: program check
 
 const DialogItem kCheckItems[] = {
@@ -210,20 +264,21 @@ const DialogItem kCheckItems[] = {
     {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
 };
 
-const DialogTemplate kCheck{
-    IDD_CHECK, 0, 0, 460, 213, kModal | WS_MAXIMIZEBOX, 0, "检查程序", kFont, 9,
-    kCheckItems, Count(kCheckItems), nullptr, 0};
+const DialogTemplate kCheck{IDD_CHECK, 0,          0,     460, 213,         kModal | WS_MAXIMIZEBOX,
+                            0,         "检查程序", kFont, 9,   kCheckItems, Count(kCheckItems),
+                            nullptr,   0};
 
 // ------------------------------------------------------------ 136: where-used
 
 const DialogItem kXrefItems[] = {
-    {IDC_XREF_LIST, CtlClass::ListView, nullptr, 7, 7, 366, 160, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_XREF_LIST, CtlClass::ListView, nullptr, 7, 7, 366, 160,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
     {IDCANCEL, CtlClass::Button, "关闭", 323, 173, 50, 14, kDefPush},
 };
 
-const DialogTemplate kXref{
-    IDD_XREF, 0, 0, 380, 194, kModal | WS_MAXIMIZEBOX, 0, "查找引用", kFont, 9,
-    kXrefItems, Count(kXrefItems), nullptr, 0};
+const DialogTemplate kXref{IDD_XREF, 0,          0,     380, 194,        kModal | WS_MAXIMIZEBOX,
+                           0,        "查找引用", kFont, 9,   kXrefItems, Count(kXrefItems),
+                           nullptr,  0};
 
 // ------------------------------------------------------------ 150: recovery
 
@@ -235,8 +290,8 @@ const DialogItem kRecoveryItems[] = {
 };
 
 const DialogTemplate kRecovery{
-    IDD_RECOVERY, 0, 0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9,
-    kRecoveryItems, Count(kRecoveryItems), nullptr, 0};
+    IDD_RECOVERY,          0,       0, 248, 80, kModal, 0, "恢复未保存的修改", kFont, 9, kRecoveryItems,
+    Count(kRecoveryItems), nullptr, 0};
 
 // ------------------------------------------------------------ 137: state diagram
 
@@ -248,16 +303,21 @@ const DialogItem kGraphItems[] = {
     {IDCANCEL, CtlClass::Button, "关闭", 458, 313, 55, 14, kPush},
 };
 
-const DialogTemplate kGraph{
-    IDD_GRAPH, 0, 0, 520, 334, kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, "程序流程图", kFont, 9,
-    kGraphItems, Count(kGraphItems), nullptr, 0};
+const DialogTemplate kGraph{IDD_GRAPH,   0,
+                            0,           520,
+                            334,         kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                            0,           "程序流程图",
+                            kFont,       9,
+                            kGraphItems, Count(kGraphItems),
+                            nullptr,     0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,  &kCondition, &kProcedure, &kPreview,
-                                            &kCheck, &kXref,  &kRecovery,  &kGraph,     &kSimulator};
+const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview,
+                                            &kCheck, &kXref, &kRecovery,  &kGraph,     &kSimulator};
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int nId) {
+const DialogTemplate* FindDialogTemplate(int nId)
+{
     for (const DialogTemplate* pTemplate : kTemplates)
         if (pTemplate->nId == nId)
             return pTemplate;

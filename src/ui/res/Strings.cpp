@@ -14,7 +14,8 @@ const StringEntry kStrings[] = {
 
 }  // namespace
 
-std::string AfxLoadString(UINT nID) {
+std::string AfxLoadString(UINT nID)
+{
     for (const StringEntry& entry : kStrings)
         if (entry.nId == nID)
             return entry.pszText;

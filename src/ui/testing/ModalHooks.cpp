@@ -10,7 +10,8 @@
 
 namespace {
 
-std::deque<ModalHook>& Hooks() {
+std::deque<ModalHook>& Hooks()
+{
     static std::deque<ModalHook> hooks;
     return hooks;
 }
@@ -18,7 +19,8 @@ std::deque<ModalHook>& Hooks() {
 // Takes the place of a dialog's modal loop while hooks are queued. The
 // window is shown modal and active, as a user would meet it, and the hook
 // runs inside it.
-BOOL RunQueuedHook(CDialog& dlg) {
+BOOL RunQueuedHook(CDialog& dlg)
+{
     if (Hooks().empty())
         return FALSE;
     ModalHook hook = std::move(Hooks().front());
@@ -27,8 +29,7 @@ BOOL RunQueuedHook(CDialog& dlg) {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
         w->activateWindow();
-        for (int i = 0; i < 20 && !w->isActiveWindow(); ++i)
-            QCoreApplication::processEvents();
+        for (int i = 0; i < 20 && !w->isActiveWindow(); ++i) QCoreApplication::processEvents();
     }
     hook(dlg);
     if (!dlg.IsEnded())
@@ -38,15 +39,12 @@ BOOL RunQueuedHook(CDialog& dlg) {
 
 }  // namespace
 
-void QueueModalHook(ModalHook hook) {
+void QueueModalHook(ModalHook hook)
+{
     CDialog::SetModalRunner(RunQueuedHook);
     Hooks().push_back(std::move(hook));
 }
 
-std::size_t GetPendingModalHooks() {
-    return Hooks().size();
-}
+std::size_t GetPendingModalHooks() { return Hooks().size(); }
 
-void ClearModalHooks() {
-    Hooks().clear();
-}
+void ClearModalHooks() { Hooks().clear(); }

@@ -4,7 +4,8 @@
 
 #include <utility>
 
-CScriptedMessageBoxes::CScriptedMessageBoxes() {
+CScriptedMessageBoxes::CScriptedMessageBoxes()
+{
     m_previous = SetMessageBoxResponder([this](const MessageBoxRequest& request) {
         m_calls.push_back(request);
         if (m_fnOnShow)
@@ -17,18 +18,17 @@ CScriptedMessageBoxes::CScriptedMessageBoxes() {
     });
 }
 
-CScriptedMessageBoxes::~CScriptedMessageBoxes() {
-    SetMessageBoxResponder(std::move(m_previous));
-}
+CScriptedMessageBoxes::~CScriptedMessageBoxes() { SetMessageBoxResponder(std::move(m_previous)); }
 
-std::vector<std::string> CScriptedMessageBoxes::GetTexts() const {
+std::vector<std::string> CScriptedMessageBoxes::GetTexts() const
+{
     std::vector<std::string> texts;
-    for (const MessageBoxRequest& call : m_calls)
-        texts.push_back(call.strText);
+    for (const MessageBoxRequest& call : m_calls) texts.push_back(call.strText);
     return texts;
 }
 
-CScriptedPopupMenus::CScriptedPopupMenus() {
+CScriptedPopupMenus::CScriptedPopupMenus()
+{
     m_previous = SetPopupMenuResponder([this](const PopupMenuRequest& request) -> UINT {
         std::vector<std::string> texts;
         if (request.pMenu) {
@@ -48,11 +48,10 @@ CScriptedPopupMenus::CScriptedPopupMenus() {
     });
 }
 
-CScriptedPopupMenus::~CScriptedPopupMenus() {
-    SetPopupMenuResponder(std::move(m_previous));
-}
+CScriptedPopupMenus::~CScriptedPopupMenus() { SetPopupMenuResponder(std::move(m_previous)); }
 
-CScriptedFileDialogs::CScriptedFileDialogs() {
+CScriptedFileDialogs::CScriptedFileDialogs()
+{
     m_previous = SetFileDialogResponder([this](const FileDialogRequest& request) {
         m_calls.push_back(request);
         if (m_answers.empty())
@@ -63,6 +62,4 @@ CScriptedFileDialogs::CScriptedFileDialogs() {
     });
 }
 
-CScriptedFileDialogs::~CScriptedFileDialogs() {
-    SetFileDialogResponder(std::move(m_previous));
-}
+CScriptedFileDialogs::~CScriptedFileDialogs() { SetFileDialogResponder(std::move(m_previous)); }

@@ -12,27 +12,30 @@
 
 namespace {
 
-QWidget* ChildWidget(const CWnd& wnd, int nId) {
+QWidget* ChildWidget(const CWnd& wnd, int nId)
+{
     CWnd* pChild = wnd.GetDlgItem(nId);
     return pChild ? pChild->GetWidget() : nullptr;
 }
 
 // Focus events need an active window; a window that has just been shown or
 // uncovered becomes active through the event queue.
-void MakeActive(QWidget* pWidget) {
+void MakeActive(QWidget* pWidget)
+{
     QWidget* pWindow = pWidget->window();
     if (!pWindow->isVisible() || pWindow->isActiveWindow())
         return;
     pWindow->activateWindow();
-    for (int i = 0; i < 20 && !pWindow->isActiveWindow(); ++i)
-        QCoreApplication::processEvents();
+    for (int i = 0; i < 20 && !pWindow->isActiveWindow(); ++i) QCoreApplication::processEvents();
 }
 
-bool CanTakeFocus(const QWidget* w) {
+bool CanTakeFocus(const QWidget* w)
+{
     return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
-QRect EntryRect(QWidget* pWidget, int nIndex) {
+QRect EntryRect(QWidget* pWidget, int nIndex)
+{
     if (auto* pList = qobject_cast<QListWidget*>(pWidget)) {
         QListWidgetItem* pItem = pList->item(nIndex);
         if (!pItem)
@@ -51,7 +54,8 @@ QRect EntryRect(QWidget* pWidget, int nIndex) {
 }
 
 // The list or list view nId ready for a click on entry nIndex, or null.
-QAbstractItemView* PrepareEntryClick(CWnd& wnd, int nId, int nIndex, QRect& rect) {
+QAbstractItemView* PrepareEntryClick(CWnd& wnd, int nId, int nIndex, QRect& rect)
+{
     QWidget* w = ChildWidget(wnd, nId);
     auto* pView = qobject_cast<QAbstractItemView*>(w);
     if (!pView || !pView->isEnabled() || !pView->isVisible())
@@ -63,7 +67,8 @@ QAbstractItemView* PrepareEntryClick(CWnd& wnd, int nId, int nIndex, QRect& rect
     return pView;
 }
 
-BOOL ClickEntry(CWnd& wnd, int nId, int nIndex, Qt::MouseButton button) {
+BOOL ClickEntry(CWnd& wnd, int nId, int nIndex, Qt::MouseButton button)
+{
     QRect rect;
     QAbstractItemView* pView = PrepareEntryClick(wnd, nId, nIndex, rect);
     if (!pView)
@@ -74,7 +79,8 @@ BOOL ClickEntry(CWnd& wnd, int nId, int nIndex, Qt::MouseButton button) {
 
 }  // namespace
 
-BOOL ClickButton(CWnd& wnd, int nId) {
+BOOL ClickButton(CWnd& wnd, int nId)
+{
     auto* pButton = qobject_cast<QAbstractButton*>(ChildWidget(wnd, nId));
     if (!pButton || !pButton->isEnabled())
         return FALSE;
@@ -85,7 +91,8 @@ BOOL ClickButton(CWnd& wnd, int nId) {
     return TRUE;
 }
 
-BOOL SetFocusTo(CWnd& wnd, int nId) {
+BOOL SetFocusTo(CWnd& wnd, int nId)
+{
     QWidget* w = ChildWidget(wnd, nId);
     if (!w || !CanTakeFocus(w))
         return FALSE;
@@ -94,7 +101,8 @@ BOOL SetFocusTo(CWnd& wnd, int nId) {
     return TRUE;
 }
 
-BOOL KillFocus(CWnd& wnd, int nId) {
+BOOL KillFocus(CWnd& wnd, int nId)
+{
     QWidget* w = ChildWidget(wnd, nId);
     if (!w)
         return FALSE;
@@ -104,7 +112,8 @@ BOOL KillFocus(CWnd& wnd, int nId) {
     return TRUE;
 }
 
-BOOL TypeText(CWnd& wnd, int nId, const std::string& strText) {
+BOOL TypeText(CWnd& wnd, int nId, const std::string& strText)
+{
     QWidget* w = ChildWidget(wnd, nId);
     if (!w || !IsEditWidget(w) || !SetFocusTo(wnd, nId))
         return FALSE;
@@ -112,7 +121,8 @@ BOOL TypeText(CWnd& wnd, int nId, const std::string& strText) {
     return TRUE;
 }
 
-BOOL SelectComboEntry(CWnd& wnd, int nId, int nIndex) {
+BOOL SelectComboEntry(CWnd& wnd, int nId, int nIndex)
+{
     auto* pCombo = qobject_cast<QComboBox*>(ChildWidget(wnd, nId));
     if (!pCombo || !pCombo->isEnabled() || nIndex < 0 || nIndex >= pCombo->count())
         return FALSE;
@@ -122,11 +132,10 @@ BOOL SelectComboEntry(CWnd& wnd, int nId, int nIndex) {
     return TRUE;
 }
 
-BOOL SelectListEntry(CWnd& wnd, int nId, int nIndex) {
-    return ClickEntry(wnd, nId, nIndex, Qt::LeftButton);
-}
+BOOL SelectListEntry(CWnd& wnd, int nId, int nIndex) { return ClickEntry(wnd, nId, nIndex, Qt::LeftButton); }
 
-BOOL DoubleClickEntry(CWnd& wnd, int nId, int nIndex) {
+BOOL DoubleClickEntry(CWnd& wnd, int nId, int nIndex)
+{
     QRect rect;
     QAbstractItemView* pView = PrepareEntryClick(wnd, nId, nIndex, rect);
     if (!pView)
@@ -141,6 +150,4 @@ BOOL DoubleClickEntry(CWnd& wnd, int nId, int nIndex) {
     return TRUE;
 }
 
-BOOL RightClickEntry(CWnd& wnd, int nId, int nIndex) {
-    return ClickEntry(wnd, nId, nIndex, Qt::RightButton);
-}
+BOOL RightClickEntry(CWnd& wnd, int nId, int nIndex) { return ClickEntry(wnd, nId, nIndex, Qt::RightButton); }

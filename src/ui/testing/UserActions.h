@@ -12,7 +12,7 @@
 
 BOOL ClickButton(CWnd& wnd, int nId);
 BOOL SetFocusTo(CWnd& wnd, int nId);
-BOOL KillFocus(CWnd& wnd, int nId);  // focus leaves the control: EN_KILLFOCUS
+BOOL KillFocus(CWnd& wnd, int nId);                             // focus leaves the control: EN_KILLFOCUS
 BOOL TypeText(CWnd& wnd, int nId, const std::string& strText);  // key by key
 BOOL SelectComboEntry(CWnd& wnd, int nId, int nIndex);          // CBN_SELCHANGE
 BOOL SelectListEntry(CWnd& wnd, int nId, int nIndex);           // list box line / list view row

@@ -13,7 +13,8 @@
 
 namespace {
 
-CWinApp*& CurrentApp() {
+CWinApp*& CurrentApp()
+{
     static CWinApp* pApp = nullptr;
     return pApp;
 }
@@ -27,7 +28,8 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char* pszContext, const char* pszSource, const char*, int) const override
     {
-        const bool bTextBox = qstrcmp(pszContext, "QLineEdit") == 0 || qstrcmp(pszContext, "QWidgetTextControl") == 0;
+        const bool bTextBox =
+            qstrcmp(pszContext, "QLineEdit") == 0 || qstrcmp(pszContext, "QWidgetTextControl") == 0;
         if (bTextBox && qstrcmp(pszSource, "&Undo") == 0)
             return QStringLiteral("撤销(&U)");
         return QString();
@@ -36,16 +38,19 @@ public:
 
 }  // namespace
 
-CWinApp::CWinApp(const char* pszAppName) : m_pszAppName(pszAppName ? pszAppName : kAppName) {
+CWinApp::CWinApp(const char* pszAppName) : m_pszAppName(pszAppName ? pszAppName : kAppName)
+{
     CurrentApp() = this;
 }
 
-CWinApp::~CWinApp() {
+CWinApp::~CWinApp()
+{
     if (CurrentApp() == this)
         CurrentApp() = nullptr;
 }
 
-int CWinApp::Run(int argc, char** argv) {
+int CWinApp::Run(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(m_pszAppName));
     InstallQtChineseTranslation();
@@ -55,23 +60,16 @@ int CWinApp::Run(int argc, char** argv) {
     return nResult;
 }
 
-HICON CWinApp::LoadIcon(UINT nIDResource) const {
-    return AfxLoadIcon(nIDResource);
-}
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return AfxLoadIcon(nIDResource); }
 
-CWinApp* AfxGetApp() {
-    return CurrentApp();
-}
+CWinApp* AfxGetApp() { return CurrentApp(); }
 
-CWnd* AfxGetMainWnd() {
-    return CurrentApp() ? CurrentApp()->m_pMainWnd : nullptr;
-}
+CWnd* AfxGetMainWnd() { return CurrentApp() ? CurrentApp()->m_pMainWnd : nullptr; }
 
-const char* AfxGetAppName() {
-    return CurrentApp() ? CurrentApp()->m_pszAppName : kAppName;
-}
+const char* AfxGetAppName() { return CurrentApp() ? CurrentApp()->m_pszAppName : kAppName; }
 
-void EnsureApplication() {
+void EnsureApplication()
+{
     if (QCoreApplication::instance())
         return;
     // Kept for the life of the process: Qt holds on to argc and argv.
@@ -84,7 +82,8 @@ void EnsureApplication() {
     (void)s_pApp;
 }
 
-bool InstallQtChineseTranslation() {
+bool InstallQtChineseTranslation()
+{
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp)
         return false;
@@ -94,7 +93,8 @@ bool InstallQtChineseTranslation() {
         return true;
     auto* pTranslator = new QTranslator(pApp);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!pTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), dir)) {
+    if (!pTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), dir)) {
         delete pTranslator;
         return false;
     }
@@ -107,11 +107,13 @@ bool InstallQtChineseTranslation() {
     return true;
 }
 
-int AfxMessageBox(const std::string& strText, UINT nType) {
+int AfxMessageBox(const std::string& strText, UINT nType)
+{
     return RunMessageBox({strText, AfxGetAppName(), nType, CDialog::GetActiveModal()});
 }
 
-void AfxGetCursorPos(int& x, int& y) {
+void AfxGetCursorPos(int& x, int& y)
+{
     const QPoint at = QCursor::pos();
     x = at.x();
     y = at.y();

@@ -43,8 +43,8 @@ void EnsureApplication();
 bool InstallQtChineseTranslation();
 
 // Resources of the program (ui/res).
-HICON AfxLoadIcon(UINT nIDResource);    // nullptr when there is no such icon
-std::string AfxLoadString(UINT nID);   // "" when there is no such string
+HICON AfxLoadIcon(UINT nIDResource);  // nullptr when there is no such icon
+std::string AfxLoadString(UINT nID);  // "" when there is no such string
 
 // Where the mouse pointer is, in screen coordinates (for popup menus).
 void AfxGetCursorPos(int& x, int& y);

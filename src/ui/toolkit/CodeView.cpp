@@ -20,7 +20,8 @@ constexpr int kMargin = 4;
 
 QString ExpandTabs(const QString& line)
 {
-    if (!line.contains(QLatin1Char('\t'))) return line;
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
     QString out;
     out.reserve(line.size() + kTabColumns);
     for (QChar c : line) {
@@ -40,9 +41,11 @@ int RawIndexAt(const QString& raw, int nCol, bool bEnd)
 {
     int nShown = 0;
     for (int i = 0; i < raw.size(); ++i) {
-        const int nNext = raw[i] == QLatin1Char('\t') ? nShown + kTabColumns - nShown % kTabColumns : nShown + 1;
+        const int nNext =
+            raw[i] == QLatin1Char('\t') ? nShown + kTabColumns - nShown % kTabColumns : nShown + 1;
         // A start inside a tab takes the tab; an end inside it too.
-        if (bEnd ? nCol <= nShown : nCol < nNext) return i;
+        if (bEnd ? nCol <= nShown : nCol < nNext)
+            return i;
         nShown = nNext;
     }
     return static_cast<int>(raw.size());
@@ -76,7 +79,8 @@ void CCodeView::SetText(const std::string& strText)
         m_nLongestLineBytes = std::max(m_nLongestLineBytes, static_cast<size_t>(pNl - p));
         p = pNl + 1;
         // A final line end opens no empty line of its own.
-        if (p < pEnd) m_lineStarts.push_back(static_cast<size_t>(p - pBegin));
+        if (p < pEnd)
+            m_lineStarts.push_back(static_cast<size_t>(p - pBegin));
     }
     m_anchor = m_cursor = Pos{};
     verticalScrollBar()->setValue(0);
@@ -87,18 +91,19 @@ void CCodeView::SetText(const std::string& strText)
 
 QString CCodeView::GetRawLine(int nLine) const
 {
-    if (nLine < 0 || nLine >= GetLineCount()) return QString();
+    if (nLine < 0 || nLine >= GetLineCount())
+        return QString();
     const size_t nStart = m_lineStarts[static_cast<size_t>(nLine)];
-    size_t nEnd = nLine + 1 < GetLineCount() ? m_lineStarts[static_cast<size_t>(nLine) + 1] : m_strText.size();
-    if (nEnd > nStart && m_strText[nEnd - 1] == '\n') --nEnd;
-    if (nEnd > nStart && m_strText[nEnd - 1] == '\r') --nEnd;
+    size_t nEnd =
+        nLine + 1 < GetLineCount() ? m_lineStarts[static_cast<size_t>(nLine) + 1] : m_strText.size();
+    if (nEnd > nStart && m_strText[nEnd - 1] == '\n')
+        --nEnd;
+    if (nEnd > nStart && m_strText[nEnd - 1] == '\r')
+        --nEnd;
     return QString::fromUtf8(m_strText.data() + nStart, static_cast<qsizetype>(nEnd - nStart));
 }
 
-QString CCodeView::GetDisplayLine(int nLine) const
-{
-    return ExpandTabs(GetRawLine(nLine));
-}
+QString CCodeView::GetDisplayLine(int nLine) const { return ExpandTabs(GetRawLine(nLine)); }
 
 void CCodeView::UpdateMetrics()
 {
@@ -132,7 +137,8 @@ void CCodeView::resizeEvent(QResizeEvent* pEvent)
 void CCodeView::changeEvent(QEvent* pEvent)
 {
     QAbstractScrollArea::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::FontChange) UpdateMetrics();
+    if (pEvent->type() == QEvent::FontChange)
+        UpdateMetrics();
 }
 
 void CCodeView::paintEvent(QPaintEvent*)
@@ -156,7 +162,8 @@ void CCodeView::paintEvent(QPaintEvent*)
             const int c1 = nLine == selTo.nLine ? std::min<int>(selTo.nCol, line.size()) : line.size();
             const int xa = x0 + fm.horizontalAdvance(line.left(c0));
             int xb = x0 + fm.horizontalAdvance(line.left(c1));
-            if (nLine != selTo.nLine) xb += m_nCharWidth / 2;  // the line end is selected too
+            if (nLine != selTo.nLine)
+                xb += m_nCharWidth / 2;  // the line end is selected too
             painter.fillRect(QRect(xa, y, std::max(0, xb - xa), m_nLineHeight), pal.highlight());
         }
         painter.setPen(pal.text().color());
@@ -167,7 +174,8 @@ void CCodeView::paintEvent(QPaintEvent*)
             const int c1 = nLine == selTo.nLine ? std::min<int>(selTo.nCol, line.size()) : line.size();
             if (c1 > c0) {
                 painter.setPen(pal.highlightedText().color());
-                painter.drawText(QPoint(x0 + fm.horizontalAdvance(line.left(c0)), y + fm.ascent()), line.mid(c0, c1 - c0));
+                painter.drawText(QPoint(x0 + fm.horizontalAdvance(line.left(c0)), y + fm.ascent()),
+                                 line.mid(c0, c1 - c0));
             }
         }
     }
@@ -194,7 +202,8 @@ CCodeView::Pos CCodeView::PosAt(const QPoint& pt) const
     int nCol = 0;
     while (nCol < line.size()) {
         const int w = fm.horizontalAdvance(line.at(nCol));
-        if (nAdvance + w / 2 >= x) break;
+        if (nAdvance + w / 2 >= x)
+            break;
         nAdvance += w;
         ++nCol;
     }
@@ -205,7 +214,8 @@ CCodeView::Pos CCodeView::PosAt(const QPoint& pt) const
 void CCodeView::MoveCursor(const Pos& pos, bool bKeepAnchor)
 {
     m_cursor = pos;
-    if (!bKeepAnchor) m_anchor = pos;
+    if (!bKeepAnchor)
+        m_anchor = pos;
     EnsureVisible(pos);
     viewport()->update();
 }
@@ -214,19 +224,24 @@ void CCodeView::EnsureVisible(const Pos& pos)
 {
     QScrollBar* pV = verticalScrollBar();
     const int nVisible = std::max(1, viewport()->height() / m_nLineHeight);
-    if (pos.nLine < pV->value()) pV->setValue(pos.nLine);
-    else if (pos.nLine >= pV->value() + nVisible) pV->setValue(pos.nLine - nVisible + 1);
+    if (pos.nLine < pV->value())
+        pV->setValue(pos.nLine);
+    else if (pos.nLine >= pV->value() + nVisible)
+        pV->setValue(pos.nLine - nVisible + 1);
     const QFontMetrics fm(font());
     const QString line = GetDisplayLine(pos.nLine);
     const int x = kMargin + fm.horizontalAdvance(line.left(std::min<int>(pos.nCol, line.size())));
     QScrollBar* pH = horizontalScrollBar();
-    if (x < pH->value()) pH->setValue(std::max(0, x - kMargin));
-    else if (x > pH->value() + viewport()->width() - m_nCharWidth) pH->setValue(x - viewport()->width() + m_nCharWidth);
+    if (x < pH->value())
+        pH->setValue(std::max(0, x - kMargin));
+    else if (x > pH->value() + viewport()->width() - m_nCharWidth)
+        pH->setValue(x - viewport()->width() + m_nCharWidth);
 }
 
 void CCodeView::mousePressEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(pEvent);
+    if (pEvent->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(pEvent);
     setFocus(Qt::MouseFocusReason);
     MoveCursor(PosAt(pEvent->position().toPoint()), (pEvent->modifiers() & Qt::ShiftModifier) != 0);
     m_bSelecting = true;
@@ -234,18 +249,22 @@ void CCodeView::mousePressEvent(QMouseEvent* pEvent)
 
 void CCodeView::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    if (m_bSelecting) MoveCursor(PosAt(pEvent->position().toPoint()), true);
+    if (m_bSelecting)
+        MoveCursor(PosAt(pEvent->position().toPoint()), true);
 }
 
 void CCodeView::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() == Qt::LeftButton) m_bSelecting = false;
+    if (pEvent->button() == Qt::LeftButton)
+        m_bSelecting = false;
 }
 
 void CCodeView::keyPressEvent(QKeyEvent* pEvent)
 {
-    if (pEvent->matches(QKeySequence::Copy)) return CopySelection();
-    if (pEvent->matches(QKeySequence::SelectAll)) return SelectAll();
+    if (pEvent->matches(QKeySequence::Copy))
+        return CopySelection();
+    if (pEvent->matches(QKeySequence::SelectAll))
+        return SelectAll();
     const bool bShift = (pEvent->modifiers() & Qt::ShiftModifier) != 0;
     const bool bCtrl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
     const int nPage = std::max(1, viewport()->height() / m_nLineHeight - 1);
@@ -256,23 +275,26 @@ void CCodeView::keyPressEvent(QKeyEvent* pEvent)
     case Qt::Key_PageUp: pos.nLine = ClampLine(pos.nLine - nPage); break;
     case Qt::Key_PageDown: pos.nLine = ClampLine(pos.nLine + nPage); break;
     case Qt::Key_Left:
-        if (pos.nCol > 0) --pos.nCol;
-        else if (pos.nLine > 0) pos = Pos{pos.nLine - 1, static_cast<int>(GetDisplayLine(pos.nLine - 1).size())};
+        if (pos.nCol > 0)
+            --pos.nCol;
+        else if (pos.nLine > 0)
+            pos = Pos{pos.nLine - 1, static_cast<int>(GetDisplayLine(pos.nLine - 1).size())};
         break;
     case Qt::Key_Right:
-        if (pos.nCol < GetDisplayLine(pos.nLine).size()) ++pos.nCol;
-        else if (pos.nLine + 1 < GetLineCount()) pos = Pos{pos.nLine + 1, 0};
+        if (pos.nCol < GetDisplayLine(pos.nLine).size())
+            ++pos.nCol;
+        else if (pos.nLine + 1 < GetLineCount())
+            pos = Pos{pos.nLine + 1, 0};
         break;
     case Qt::Key_Home: pos = bCtrl ? Pos{} : Pos{pos.nLine, 0}; break;
     case Qt::Key_End:
-        if (bCtrl) pos.nLine = ClampLine(GetLineCount() - 1);
+        if (bCtrl)
+            pos.nLine = ClampLine(GetLineCount() - 1);
         pos.nCol = static_cast<int>(GetDisplayLine(pos.nLine).size());
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return;  // read-only: Enter changes nothing and closes nothing
-    default:
-        return QAbstractScrollArea::keyPressEvent(pEvent);
+    case Qt::Key_Enter: return;  // read-only: Enter changes nothing and closes nothing
+    default: return QAbstractScrollArea::keyPressEvent(pEvent);
     }
     pos.nCol = std::min<int>(pos.nCol, GetDisplayLine(pos.nLine).size());
     MoveCursor(pos, bShift);
@@ -299,15 +321,18 @@ QString CCodeView::GetSelectedText() const
 {
     const Pos from = std::min(m_anchor, m_cursor);
     const Pos to = std::max(m_anchor, m_cursor);
-    if (from == to) return QString();
+    if (from == to)
+        return QString();
     QString out;
     // The text as it was given, tabs included, not as it is shown.
     for (int nLine = from.nLine; nLine <= to.nLine; ++nLine) {
         const QString line = GetRawLine(nLine);
         const int c0 = nLine == from.nLine ? RawIndexAt(line, from.nCol, false) : 0;
         const int c1 = nLine == to.nLine ? RawIndexAt(line, to.nCol, true) : static_cast<int>(line.size());
-        if (c1 > c0) out += line.mid(c0, c1 - c0);
-        if (nLine != to.nLine) out += QLatin1Char('\n');
+        if (c1 > c0)
+            out += line.mid(c0, c1 - c0);
+        if (nLine != to.nLine)
+            out += QLatin1Char('\n');
     }
     return out;
 }
@@ -315,5 +340,6 @@ QString CCodeView::GetSelectedText() const
 void CCodeView::CopySelection() const
 {
     const QString text = GetSelectedText();
-    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
 }

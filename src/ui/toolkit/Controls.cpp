@@ -1,19 +1,19 @@
 #include "ui/toolkit/Controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
-#include <QAbstractItemView>
-#include <QStandardItemModel>
-#include <QTimer>
-#include <QFontMetrics>
-#include <QStyle>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTimer>
 
 #include "ui/toolkit/CodeView.h"
 #include <QKeyEvent>
@@ -35,7 +35,8 @@ constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kColumnFormatRole = Qt::UserRole + 1;
 constexpr int kColumnEditableRole = Qt::UserRole + 2;
 
-Qt::Alignment AlignmentOfFormat(int nFormat) {
+Qt::Alignment AlignmentOfFormat(int nFormat)
+{
     switch (nFormat & LVCFMT_JUSTIFYMASK) {
     case LVCFMT_CENTER: return Qt::AlignCenter;
     case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
@@ -47,41 +48,44 @@ Qt::Alignment AlignmentOfFormat(int nFormat) {
 
 // ---------------------------------------------------------------- simple kinds
 
-BOOL CButton::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CButton::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QAbstractButton*>(pWidget) != nullptr;
 }
 
-BOOL CStatic::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CStatic::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QLabel*>(pWidget) != nullptr;
 }
 
 // ---------------------------------------------------------------- CEdit
 
-BOOL CEdit::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CEdit::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QPlainTextEdit*>(pWidget) ||
            qobject_cast<const CCodeView*>(pWidget);
 }
 
-void CEdit::SetLimitText(UINT nMax) {
-    SetEditTypingLimit(m_pWidget, static_cast<int>(nMax));
-}
+void CEdit::SetLimitText(UINT nMax) { SetEditTypingLimit(m_pWidget, static_cast<int>(nMax)); }
 
-UINT CEdit::GetLimitText() const {
-    return static_cast<UINT>(EditTypingLimit(m_pWidget));
-}
+UINT CEdit::GetLimitText() const { return static_cast<UINT>(EditTypingLimit(m_pWidget)); }
 
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
+BOOL CEdit::SetReadOnly(BOOL bReadOnly)
+{
     if (!m_pWidget)
         return FALSE;
     ModifyStyle(bReadOnly ? 0 : ES_READONLY, bReadOnly ? ES_READONLY : 0);
     return TRUE;
 }
 
-BOOL CEdit::IsMultiLine() const {
-    return qobject_cast<QPlainTextEdit*>(m_pWidget) != nullptr || qobject_cast<CCodeView*>(m_pWidget) != nullptr;
+BOOL CEdit::IsMultiLine() const
+{
+    return qobject_cast<QPlainTextEdit*>(m_pWidget) != nullptr ||
+           qobject_cast<CCodeView*>(m_pWidget) != nullptr;
 }
 
-void CEdit::SetSel(int nStartChar, int nEndChar) {
+void CEdit::SetSel(int nStartChar, int nEndChar)
+{
     if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget)) {
         const int nLength = static_cast<int>(pLine->text().size());
         const int nEnd = (nEndChar < 0 || nEndChar > nLength) ? nLength : nEndChar;
@@ -98,7 +102,8 @@ void CEdit::SetSel(int nStartChar, int nEndChar) {
     }
 }
 
-void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
+void CEdit::GetSel(int& nStartChar, int& nEndChar) const
+{
     nStartChar = nEndChar = 0;
     if (auto* pLine = qobject_cast<QLineEdit*>(m_pWidget)) {
         if (pLine->hasSelectedText()) {
@@ -123,14 +128,16 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
         // Only when the user moves the focus here: not when the program does
         // (it places the caret itself), nor when a popup such as the
         // completion list gives it back.
-        const Qt::FocusReason reason =
-            pEvent->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(pEvent)->reason() : Qt::OtherFocusReason;
-        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason) {
+        const Qt::FocusReason reason = pEvent->type() == QEvent::FocusIn
+                                           ? static_cast<QFocusEvent*>(pEvent)->reason()
+                                           : Qt::OtherFocusReason;
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             if (auto* pLine = qobject_cast<QLineEdit*>(pWatched)) {
                 pLine->selectAll();
                 QTimer::singleShot(0, pLine, [pLine] {
@@ -145,14 +152,16 @@ protected:
 
 constexpr const char* kSelectOnFocusName = "tavrinSelectOnFocus";
 
-QCompleter* LineCompleter(QWidget* pWidget) {
+QCompleter* LineCompleter(QWidget* pWidget)
+{
     auto* pLine = qobject_cast<QLineEdit*>(pWidget);
     return pLine ? pLine->completer() : nullptr;
 }
 
 }  // namespace
 
-void CEdit::SetSelectOnFocus(BOOL bSelect) {
+void CEdit::SetSelectOnFocus(BOOL bSelect)
+{
     auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
     if (!pLine)
         return;
@@ -166,7 +175,8 @@ void CEdit::SetSelectOnFocus(BOOL bSelect) {
     }
 }
 
-void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>& lines, BOOL bShow) {
+void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>& lines, BOOL bShow)
+{
     auto* pLine = qobject_cast<QLineEdit*>(m_pWidget);
     if (!pLine)
         return;
@@ -208,19 +218,22 @@ void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>
         pCompleter->complete();
 }
 
-int CEdit::GetCompletionCount() const {
+int CEdit::GetCompletionCount() const
+{
     QCompleter* pCompleter = LineCompleter(m_pWidget);
     return pCompleter ? pCompleter->model()->rowCount() : 0;
 }
 
-std::string CEdit::GetCompletionText(int nIndex) const {
+std::string CEdit::GetCompletionText(int nIndex) const
+{
     QCompleter* pCompleter = LineCompleter(m_pWidget);
     if (!pCompleter || nIndex < 0 || nIndex >= pCompleter->model()->rowCount())
         return std::string();
     return FromQt(pCompleter->model()->index(nIndex, 0).data(Qt::DisplayRole).toString());
 }
 
-BOOL CEdit::IsCompletionShown() const {
+BOOL CEdit::IsCompletionShown() const
+{
     QCompleter* pCompleter = LineCompleter(m_pWidget);
     return pCompleter && pCompleter->popup()->isVisible();
 }
@@ -231,16 +244,19 @@ namespace {
 QComboBox* Combo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 }  // namespace
 
-BOOL CComboBox::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CComboBox::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QComboBox*>(pWidget) != nullptr;
 }
 
-void CComboBox::ResetContent() {
+void CComboBox::ResetContent()
+{
     if (QComboBox* c = Combo(m_pWidget))
         c->clear();
 }
 
-int CComboBox::AddString(const std::string& strText) {
+int CComboBox::AddString(const std::string& strText)
+{
     QComboBox* c = Combo(m_pWidget);
     if (!c)
         return CB_ERR;
@@ -253,7 +269,8 @@ int CComboBox::AddString(const std::string& strText) {
     return c->count() - 1;
 }
 
-int CComboBox::InsertString(int nIndex, const std::string& strText) {
+int CComboBox::InsertString(int nIndex, const std::string& strText)
+{
     QComboBox* c = Combo(m_pWidget);
     if (!c || nIndex > c->count())
         return CB_ERR;
@@ -264,7 +281,8 @@ int CComboBox::InsertString(int nIndex, const std::string& strText) {
     return nAt;
 }
 
-int CComboBox::DeleteString(int nIndex) {
+int CComboBox::DeleteString(int nIndex)
+{
     QComboBox* c = Combo(m_pWidget);
     if (!c || nIndex < 0 || nIndex >= c->count())
         return CB_ERR;
@@ -275,17 +293,20 @@ int CComboBox::DeleteString(int nIndex) {
     return c->count();
 }
 
-int CComboBox::GetCount() const {
+int CComboBox::GetCount() const
+{
     const QComboBox* c = Combo(m_pWidget);
     return c ? c->count() : CB_ERR;
 }
 
-int CComboBox::GetCurSel() const {
+int CComboBox::GetCurSel() const
+{
     const QComboBox* c = Combo(m_pWidget);
     return c ? c->currentIndex() : CB_ERR;
 }
 
-int CComboBox::SetCurSel(int nSelect) {
+int CComboBox::SetCurSel(int nSelect)
+{
     QComboBox* c = Combo(m_pWidget);
     if (!c)
         return CB_ERR;
@@ -297,7 +318,8 @@ int CComboBox::SetCurSel(int nSelect) {
     return nSelect;
 }
 
-int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
     QComboBox* c = Combo(m_pWidget);
     if (!c || nIndex < 0 || nIndex >= c->count())
         return CB_ERR;
@@ -305,25 +327,26 @@ int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
     return 0;
 }
 
-DWORD_PTR CComboBox::GetItemData(int nIndex) const {
+DWORD_PTR CComboBox::GetItemData(int nIndex) const
+{
     const QComboBox* c = Combo(m_pWidget);
     if (!c || nIndex < 0 || nIndex >= c->count())
         return static_cast<DWORD_PTR>(CB_ERR);
     return static_cast<DWORD_PTR>(c->itemData(nIndex, kItemDataRole).toULongLong());
 }
 
-void CComboBox::GetLBText(int nIndex, std::string& strText) const {
-    strText = GetLBText(nIndex);
-}
+void CComboBox::GetLBText(int nIndex, std::string& strText) const { strText = GetLBText(nIndex); }
 
-std::string CComboBox::GetLBText(int nIndex) const {
+std::string CComboBox::GetLBText(int nIndex) const
+{
     const QComboBox* c = Combo(m_pWidget);
     if (!c || nIndex < 0 || nIndex >= c->count())
         return std::string();
     return FromQt(c->itemText(nIndex));
 }
 
-int CComboBox::FindStringExact(int nIndexStart, const std::string& strText) const {
+int CComboBox::FindStringExact(int nIndexStart, const std::string& strText) const
+{
     const QComboBox* c = Combo(m_pWidget);
     if (!c)
         return CB_ERR;
@@ -345,22 +368,23 @@ namespace {
 QListWidget* List(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 }  // namespace
 
-BOOL CListBox::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CListBox::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QListWidget*>(pWidget) != nullptr;
 }
 
-void CListBox::ResetContent() {
+void CListBox::ResetContent()
+{
     if (QListWidget* l = List(m_pWidget)) {
         const QSignalBlocker block(l);
         l->clear();
     }
 }
 
-int CListBox::AddString(const std::string& strText) {
-    return InsertString(-1, strText);
-}
+int CListBox::AddString(const std::string& strText) { return InsertString(-1, strText); }
 
-int CListBox::InsertString(int nIndex, const std::string& strText) {
+int CListBox::InsertString(int nIndex, const std::string& strText)
+{
     QListWidget* l = List(m_pWidget);
     if (!l || nIndex > l->count())
         return LB_ERR;
@@ -372,7 +396,8 @@ int CListBox::InsertString(int nIndex, const std::string& strText) {
     return nAt;
 }
 
-int CListBox::DeleteString(int nIndex) {
+int CListBox::DeleteString(int nIndex)
+{
     QListWidget* l = List(m_pWidget);
     if (!l || nIndex < 0 || nIndex >= l->count())
         return LB_ERR;
@@ -381,12 +406,14 @@ int CListBox::DeleteString(int nIndex) {
     return l->count();
 }
 
-int CListBox::GetCount() const {
+int CListBox::GetCount() const
+{
     const QListWidget* l = List(m_pWidget);
     return l ? l->count() : LB_ERR;
 }
 
-int CListBox::GetCurSel() const {
+int CListBox::GetCurSel() const
+{
     const QListWidget* l = List(m_pWidget);
     if (!l)
         return LB_ERR;
@@ -394,7 +421,8 @@ int CListBox::GetCurSel() const {
     return selected.isEmpty() ? -1 : l->row(selected.first());
 }
 
-int CListBox::SetCurSel(int nSelect) {
+int CListBox::SetCurSel(int nSelect)
+{
     QListWidget* l = List(m_pWidget);
     if (!l)
         return LB_ERR;
@@ -408,7 +436,8 @@ int CListBox::SetCurSel(int nSelect) {
     return nSelect;
 }
 
-int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
+int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
     QListWidget* l = List(m_pWidget);
     QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
     if (!pItem)
@@ -417,7 +446,8 @@ int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
     return 0;
 }
 
-DWORD_PTR CListBox::GetItemData(int nIndex) const {
+DWORD_PTR CListBox::GetItemData(int nIndex) const
+{
     const QListWidget* l = List(m_pWidget);
     const QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
     if (!pItem)
@@ -425,18 +455,18 @@ DWORD_PTR CListBox::GetItemData(int nIndex) const {
     return static_cast<DWORD_PTR>(pItem->data(kItemDataRole).toULongLong());
 }
 
-void* CListBox::GetItemDataPtr(int nIndex) const {
+void* CListBox::GetItemDataPtr(int nIndex) const
+{
     const QListWidget* l = List(m_pWidget);
     if (!l || !l->item(nIndex))
         return nullptr;
     return reinterpret_cast<void*>(GetItemData(nIndex));
 }
 
-void CListBox::GetText(int nIndex, std::string& strText) const {
-    strText = GetText(nIndex);
-}
+void CListBox::GetText(int nIndex, std::string& strText) const { strText = GetText(nIndex); }
 
-std::string CListBox::GetText(int nIndex) const {
+std::string CListBox::GetText(int nIndex) const
+{
     const QListWidget* l = List(m_pWidget);
     const QListWidgetItem* pItem = l ? l->item(nIndex) : nullptr;
     return pItem ? FromQt(pItem->text()) : std::string();
@@ -455,14 +485,17 @@ class CCellDelegate : public QStyledItemDelegate {
 public:
     explicit CCellDelegate(QTreeWidget* pTree) : QStyledItemDelegate(pTree), m_pTree(pTree) {}
 
-    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
+    {
         if (!m_pTree->headerItem()->data(index.column(), kColumnEditableRole).toBool())
             return nullptr;
         auto* pEdit = new QLineEdit(pParent);
         pEdit->setFrame(false);
         return pEdit;
     }
-    void setEditorData(QWidget* pEditor, const QModelIndex& index) const override {
+    void setEditorData(QWidget* pEditor, const QModelIndex& index) const override
+    {
         // A cell whose text changes while the box is open (a value shown
         // live) must not overwrite what the user is typing.
         if (pEditor->property(kPropEditorLoaded).toBool())
@@ -473,7 +506,8 @@ public:
             pEdit->selectAll();
         }
     }
-    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override {
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override
+    {
         auto* pEdit = qobject_cast<QLineEdit*>(pEditor);
         CWnd* pList = CWnd::FromWidget(m_pTree);
         if (!pEdit || !pList)
@@ -495,7 +529,8 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
         auto* pEditor = qobject_cast<QWidget*>(pObject);
         if (pEditor && pEvent->type() == QEvent::KeyPress) {
             const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
@@ -518,12 +553,11 @@ private:
     QTreeWidget* m_pTree;
 };
 
-bool HasEditableColumn(const QTreeWidget* t) {
-    return t->property("tavrinHasEditable").toBool();
-}
+bool HasEditableColumn(const QTreeWidget* t) { return t->property("tavrinHasEditable").toBool(); }
 
 // The flags a new or changed row needs for check boxes and cell editing.
-void ApplyRowFlags(QTreeWidget* t, QTreeWidgetItem* pItem, DWORD dwExStyle) {
+void ApplyRowFlags(QTreeWidget* t, QTreeWidgetItem* pItem, DWORD dwExStyle)
+{
     Qt::ItemFlags flags = pItem->flags();
     flags.setFlag(Qt::ItemIsUserCheckable, (dwExStyle & LVS_EX_CHECKBOXES) != 0);
     flags.setFlag(Qt::ItemIsEditable, HasEditableColumn(t));
@@ -539,16 +573,19 @@ void ApplyRowFlags(QTreeWidget* t, QTreeWidgetItem* pItem, DWORD dwExStyle) {
     }
 }
 
-int ColumnFormat(const QTreeWidget* t, int nCol) {
+int ColumnFormat(const QTreeWidget* t, int nCol)
+{
     return t->headerItem()->data(nCol, kColumnFormatRole).toInt();
 }
 }  // namespace
 
-BOOL CListCtrl::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CListCtrl::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const QTreeWidget*>(pWidget) != nullptr;
 }
 
-int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat, int nWidth) {
+int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat, int nWidth)
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nCol < 0)
         return -1;
@@ -557,8 +594,7 @@ int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat
     const int nAt = std::min(nCol, nCount);
     QTreeWidgetItem* pHeader = t->headerItem();
     std::vector<int> widths;
-    for (int c = 0; c < nCount; ++c)
-        widths.push_back(t->columnWidth(c));
+    for (int c = 0; c < nCount; ++c) widths.push_back(t->columnWidth(c));
     t->setColumnCount(nCount + 1);
     // Shift the later columns one place to the right.
     for (int c = nCount; c > nAt; --c) {
@@ -580,25 +616,24 @@ int CListCtrl::InsertColumn(int nCol, const std::string& strHeading, int nFormat
         pItem->setText(nAt, QString());
         pItem->setTextAlignment(nAt, align);
     }
-    widths.insert(widths.begin() + nAt, nWidth >= 0 ? nWidth : t->fontMetrics().horizontalAdvance(
-                                                                    pHeader->text(nAt)) + 12);
-    for (int c = 0; c <= nCount; ++c)
-        t->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+    widths.insert(widths.begin() + nAt,
+                  nWidth >= 0 ? nWidth : t->fontMetrics().horizontalAdvance(pHeader->text(nAt)) + 12);
+    for (int c = 0; c <= nCount; ++c) t->setColumnWidth(c, widths[static_cast<size_t>(c)]);
     t->header()->setVisible(true);
     m_pWidget->setProperty(kPropColumns, nCount + 1);
     return nAt;
 }
 
-int CListCtrl::GetColumnCount() const {
-    return m_pWidget ? m_pWidget->property(kPropColumns).toInt() : 0;
-}
+int CListCtrl::GetColumnCount() const { return m_pWidget ? m_pWidget->property(kPropColumns).toInt() : 0; }
 
-int CListCtrl::GetColumnWidth(int nCol) const {
+int CListCtrl::GetColumnWidth(int nCol) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     return (t && nCol >= 0 && nCol < GetColumnCount()) ? t->columnWidth(nCol) : 0;
 }
 
-BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
     QTreeWidget* t = Tree(m_pWidget);
     const int nCount = GetColumnCount();
     if (!t || nCol < 0 || nCol >= nCount)
@@ -618,7 +653,8 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
     return TRUE;
 }
 
-BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem)
@@ -629,24 +665,26 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
     return TRUE;
 }
 
-int CListCtrl::InsertItem(int nItem, const std::string& strText) {
+int CListCtrl::InsertItem(int nItem, const std::string& strText)
+{
     return InsertItem(LVIF_TEXT, nItem, strText, 0, 0, 0, 0);
 }
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UINT nState, UINT nStateMask,
-                          int, LPARAM lParam) {
+                          int, LPARAM lParam)
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nItem < 0)
         return -1;
     const int nAt = std::min(nItem, t->topLevelItemCount());
     auto* pItem = new QTreeWidgetItem();
     const int nColumns = std::max(1, GetColumnCount());
-    for (int c = 0; c < nColumns; ++c)
-        pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
+    for (int c = 0; c < nColumns; ++c) pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
     if (nMask & LVIF_TEXT)
         pItem->setText(0, ToQt(strText));
-    pItem->setData(0, kItemDataRole,
-                   QVariant::fromValue<qulonglong>((nMask & LVIF_PARAM) ? static_cast<qulonglong>(lParam) : 0));
+    pItem->setData(
+        0, kItemDataRole,
+        QVariant::fromValue<qulonglong>((nMask & LVIF_PARAM) ? static_cast<qulonglong>(lParam) : 0));
     t->insertTopLevelItem(nAt, pItem);
     ApplyRowFlags(t, pItem, GetExtendedStyle());
     if (nMask & LVIF_STATE)
@@ -654,7 +692,8 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const std::string& strText, UIN
     return nAt;
 }
 
-int CListCtrl::InsertItems(int nItem, int nCount) {
+int CListCtrl::InsertItems(int nItem, int nCount)
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nItem < 0 || nCount < 0)
         return -1;
@@ -664,8 +703,7 @@ int CListCtrl::InsertItems(int nItem, int nCount) {
     items.reserve(nCount);
     for (int i = 0; i < nCount; ++i) {
         auto* pItem = new QTreeWidgetItem();
-        for (int c = 0; c < nColumns; ++c)
-            pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
+        for (int c = 0; c < nColumns; ++c) pItem->setTextAlignment(c, AlignmentOfFormat(ColumnFormat(t, c)));
         pItem->setData(0, kItemDataRole, QVariant::fromValue<qulonglong>(0));
         items.append(pItem);
     }
@@ -674,7 +712,8 @@ int CListCtrl::InsertItems(int nItem, int nCount) {
 }
 
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszItem, int, UINT nState,
-                        UINT nStateMask, LPARAM lParam) {
+                        UINT nStateMask, LPARAM lParam)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem || nSubItem < 0)
@@ -688,7 +727,8 @@ BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, const char* lpszIte
     return TRUE;
 }
 
-BOOL CListCtrl::DeleteItem(int nItem) {
+BOOL CListCtrl::DeleteItem(int nItem)
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nItem < 0 || nItem >= t->topLevelItemCount())
         return FALSE;
@@ -696,7 +736,8 @@ BOOL CListCtrl::DeleteItem(int nItem) {
     return TRUE;
 }
 
-BOOL CListCtrl::DeleteAllItems() {
+BOOL CListCtrl::DeleteAllItems()
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t)
         return FALSE;
@@ -704,12 +745,14 @@ BOOL CListCtrl::DeleteAllItems() {
     return TRUE;
 }
 
-int CListCtrl::GetItemCount() const {
+int CListCtrl::GetItemCount() const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     return t ? t->topLevelItemCount() : 0;
 }
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText) {
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem || nSubItem < 0 || nSubItem >= std::max(1, GetColumnCount()))
@@ -718,13 +761,15 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& strText)
     return TRUE;
 }
 
-std::string CListCtrl::GetItemText(int nItem, int nSubItem) const {
+std::string CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     return pItem && nSubItem >= 0 ? FromQt(pItem->text(nSubItem)) : std::string();
 }
 
-BOOL CListCtrl::SetItemIcon(int nItem, int nSubItem, HICON hIcon) {
+BOOL CListCtrl::SetItemIcon(int nItem, int nSubItem, HICON hIcon)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem || nSubItem < 0 || nSubItem >= std::max(1, GetColumnCount()))
@@ -733,13 +778,15 @@ BOOL CListCtrl::SetItemIcon(int nItem, int nSubItem, HICON hIcon) {
     return TRUE;
 }
 
-BOOL CListCtrl::HasItemIcon(int nItem, int nSubItem) const {
+BOOL CListCtrl::HasItemIcon(int nItem, int nSubItem) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     return pItem && nSubItem >= 0 && !pItem->icon(nSubItem).isNull();
 }
 
-BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem)
@@ -748,13 +795,15 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
     return TRUE;
 }
 
-DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     return pItem ? static_cast<DWORD_PTR>(pItem->data(0, kItemDataRole).toULongLong()) : 0;
 }
 
-UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem)
@@ -767,7 +816,8 @@ UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
     return nState & nMask;
 }
 
-BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem)
@@ -783,16 +833,19 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
     return TRUE;
 }
 
-UINT CListCtrl::GetSelectedCount() const {
+UINT CListCtrl::GetSelectedCount() const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     return t ? static_cast<UINT>(t->selectedItems().size()) : 0;
 }
 
-DWORD CListCtrl::GetExtendedStyle() const {
+DWORD CListCtrl::GetExtendedStyle() const
+{
     return m_pWidget ? static_cast<DWORD>(m_pWidget->property(kPropLvExStyle).toULongLong()) : 0;
 }
 
-DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
+{
     const DWORD dwOld = GetExtendedStyle();
     QTreeWidget* t = Tree(m_pWidget);
     if (!t)
@@ -802,12 +855,12 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     // focus frame span every column.
     t->setAllColumnsShowFocus((dwNewStyle & LVS_EX_FULLROWSELECT) != 0);
     if ((dwOld ^ dwNewStyle) & LVS_EX_CHECKBOXES)
-        for (int r = 0; r < t->topLevelItemCount(); ++r)
-            ApplyRowFlags(t, t->topLevelItem(r), dwNewStyle);
+        for (int r = 0; r < t->topLevelItemCount(); ++r) ApplyRowFlags(t, t->topLevelItem(r), dwNewStyle);
     return dwOld;
 }
 
-BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
+BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem || !(GetExtendedStyle() & LVS_EX_CHECKBOXES))
@@ -819,13 +872,15 @@ BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
     return TRUE;
 }
 
-BOOL CListCtrl::GetCheck(int nItem) const {
+BOOL CListCtrl::GetCheck(int nItem) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
     const QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     return pItem && (GetExtendedStyle() & LVS_EX_CHECKBOXES) && pItem->checkState(0) == Qt::Checked;
 }
 
-void CListCtrl::SetColumnEditable(int nCol, BOOL bEditable) {
+void CListCtrl::SetColumnEditable(int nCol, BOOL bEditable)
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t || nCol < 0 || nCol >= GetColumnCount())
         return;
@@ -838,16 +893,18 @@ void CListCtrl::SetColumnEditable(int nCol, BOOL bEditable) {
     t->setProperty("tavrinHasEditable", bAny);
     t->setEditTriggers(bAny ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed)
                             : QAbstractItemView::NoEditTriggers);
-    for (int r = 0; r < t->topLevelItemCount(); ++r)
-        ApplyRowFlags(t, t->topLevelItem(r), GetExtendedStyle());
+    for (int r = 0; r < t->topLevelItemCount(); ++r) ApplyRowFlags(t, t->topLevelItem(r), GetExtendedStyle());
 }
 
-BOOL CListCtrl::IsColumnEditable(int nCol) const {
+BOOL CListCtrl::IsColumnEditable(int nCol) const
+{
     const QTreeWidget* t = Tree(m_pWidget);
-    return t && nCol >= 0 && nCol < GetColumnCount() && t->headerItem()->data(nCol, kColumnEditableRole).toBool();
+    return t && nCol >= 0 && nCol < GetColumnCount() &&
+           t->headerItem()->data(nCol, kColumnEditableRole).toBool();
 }
 
-BOOL CListCtrl::EditCell(int nItem, int nSubItem) {
+BOOL CListCtrl::EditCell(int nItem, int nSubItem)
+{
     QTreeWidget* t = Tree(m_pWidget);
     QTreeWidgetItem* pItem = t ? t->topLevelItem(nItem) : nullptr;
     if (!pItem || !IsColumnEditable(nSubItem))
@@ -857,7 +914,8 @@ BOOL CListCtrl::EditCell(int nItem, int nSubItem) {
     return GetCellEditor() != nullptr;
 }
 
-QWidget* CListCtrl::GetCellEditor() const {
+QWidget* CListCtrl::GetCellEditor() const
+{
     QTreeWidget* t = Tree(m_pWidget);
     if (!t)
         return nullptr;
@@ -869,25 +927,27 @@ QWidget* CListCtrl::GetCellEditor() const {
 
 // ---------------------------------------------------------------- CPlotCtrl
 
-BOOL CPlotCtrl::AcceptsWidget(const QWidget* pWidget) const {
+BOOL CPlotCtrl::AcceptsWidget(const QWidget* pWidget) const
+{
     return qobject_cast<const CPlotView*>(pWidget) != nullptr;
 }
 
-CPlotView* CPlotCtrl::GetView() const {
-    return qobject_cast<CPlotView*>(m_pWidget);
-}
+CPlotView* CPlotCtrl::GetView() const { return qobject_cast<CPlotView*>(m_pWidget); }
 
-void CPlotCtrl::SetSource(const CPlotSource* pSource) {
+void CPlotCtrl::SetSource(const CPlotSource* pSource)
+{
     if (CPlotView* pView = GetView())
         pView->SetSource(pSource);
 }
 
-void CPlotCtrl::SetSampleSeconds(double dSeconds) {
+void CPlotCtrl::SetSampleSeconds(double dSeconds)
+{
     if (CPlotView* pView = GetView())
         pView->SetSampleSeconds(dSeconds);
 }
 
-void CPlotCtrl::Refresh() {
+void CPlotCtrl::Refresh()
+{
     if (CPlotView* pView = GetView())
         pView->update();
 }

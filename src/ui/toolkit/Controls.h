@@ -59,8 +59,8 @@ public:
     int InsertString(int nIndex, const std::string& strText);
     int DeleteString(int nIndex);  // remaining count, CB_ERR when outside
     int GetCount() const;
-    int GetCurSel() const;           // -1 when none
-    int SetCurSel(int nSelect);      // CB_ERR when outside (selection cleared)
+    int GetCurSel() const;                              // -1 when none
+    int SetCurSel(int nSelect);                         // CB_ERR when outside (selection cleared)
     int SetItemData(int nIndex, DWORD_PTR dwItemData);  // CB_ERR when outside
     DWORD_PTR GetItemData(int nIndex) const;            // CB_ERR when outside
     void GetLBText(int nIndex, std::string& strText) const;
@@ -79,11 +79,12 @@ public:
     int InsertString(int nIndex, const std::string& strText);
     int DeleteString(int nIndex);
     int GetCount() const;
-    int GetCurSel() const;  // -1 when none
+    int GetCurSel() const;       // -1 when none
     int SetCurSel(int nSelect);  // -1 clears; LB_ERR when outside
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     DWORD_PTR GetItemData(int nIndex) const;  // LB_ERR when outside
-    int SetItemDataPtr(int nIndex, void* pData) {
+    int SetItemDataPtr(int nIndex, void* pData)
+    {
         return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
     }
     void* GetItemDataPtr(int nIndex) const;  // nullptr when outside

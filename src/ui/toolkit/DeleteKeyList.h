@@ -16,7 +16,10 @@ public:
 
     // Keys of the owner's own (nFlags as WM_KEYDOWN's, KF_ALTDOWN and
     // KF_CTRLDOWN included): true keeps the key from the control.
-    void SetKeyCallback(std::function<bool(UINT nChar, UINT nFlags)> fnOnKey) { m_fnOnKey = std::move(fnOnKey); }
+    void SetKeyCallback(std::function<bool(UINT nChar, UINT nFlags)> fnOnKey)
+    {
+        m_fnOnKey = std::move(fnOnKey);
+    }
 
     std::function<void()> m_fnOnDelete;
     std::function<bool(UINT, UINT)> m_fnOnKey;

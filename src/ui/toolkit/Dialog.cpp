@@ -15,12 +15,12 @@
 #include <QPlainTextEdit>
 
 #include "ui/toolkit/CodeView.h"
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -28,22 +28,24 @@
 #include <utility>
 #include <vector>
 
+#include "ui/toolkit/AccelTemplate.h"
 #include "ui/toolkit/App.h"
 #include "ui/toolkit/Controls.h"
-#include "ui/toolkit/AccelTemplate.h"
-#include "ui/toolkit/MenuTemplate.h"
 #include "ui/toolkit/ListView.h"
+#include "ui/toolkit/MenuTemplate.h"
 #include "ui/toolkit/PlotView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {
 
-CDialog::ModalRunner& CurrentModalRunner() {
+CDialog::ModalRunner& CurrentModalRunner()
+{
     static CDialog::ModalRunner runner;
     return runner;
 }
 
-std::vector<CDialog*>& ModalStack() {
+std::vector<CDialog*>& ModalStack()
+{
     static std::vector<CDialog*> stack;
     return stack;
 }
@@ -53,9 +55,12 @@ std::vector<CDialog*>& ModalStack() {
 // ---------------------------------------------------------------- data exchange
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+}
 
-CWnd* CDataExchange::PrepareCtrl(int nIDC) {
+CWnd* CDataExchange::PrepareCtrl(int nIDC)
+{
     CWnd* pControl = m_pDlgWnd->GetDlgItem(nIDC);
     if (!pControl) {
         qWarning("data exchange: no control %d", nIDC);
@@ -67,18 +72,18 @@ CWnd* CDataExchange::PrepareCtrl(int nIDC) {
     return pControl;
 }
 
-CWnd* CDataExchange::PrepareEditCtrl(int nIDC) {
+CWnd* CDataExchange::PrepareEditCtrl(int nIDC)
+{
     CWnd* pControl = PrepareCtrl(nIDC);
     if (pControl)
         m_bEditLastControl = TRUE;
     return pControl;
 }
 
-void CDataExchange::Fail() {
-    m_bFailed = TRUE;
-}
+void CDataExchange::Fail() { m_bFailed = TRUE; }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value)
+{
     if (pDX->m_bFailed)
         return;
     CWnd* pControl = pDX->PrepareEditCtrl(nIDC);
@@ -90,7 +95,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
         pControl->SetWindowText(value);
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
     if (pDX->m_bFailed)
         return;
     CWnd* pControl = pDX->PrepareCtrl(nIDC);
@@ -107,7 +113,8 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
         pCombo->setCurrentIndex(index >= 0 && index < pCombo->count() ? index : -1);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
     if (pDX->m_bFailed)
         return;
     CWnd* pControl = pDX->PrepareCtrl(nIDC);
@@ -130,7 +137,8 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
     }
 }
 
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
     if (pDX->m_bFailed || rControl.GetWidget())
         return;
     CWnd* pDialogObject = pDX->m_pDlgWnd->GetDlgItem(nIDC);
@@ -151,7 +159,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     pDX->m_pDlgWnd->RegisterChild(nIDC, &rControl);
 }
 
-void DDV_MaxChars(CDataExchange* pDX, const std::string&, int nChars) {
+void DDV_MaxChars(CDataExchange* pDX, const std::string&, int nChars)
+{
     if (pDX->m_bFailed || pDX->m_bSaveAndValidate || !pDX->m_bEditLastControl)
         return;
     if (CWnd* pEdit = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))
@@ -162,21 +171,24 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string&, int nChars) {
 
 CQtDialog::CQtDialog(CDialog* pOwner, QWidget* pParent) : QDialog(pParent), m_pOwner(pOwner) {}
 
-void CQtDialog::reject() {
+void CQtDialog::reject()
+{
     if (m_pOwner)
         m_pOwner->HandleEscapeKey();
     else
         QDialog::reject();
 }
 
-void CQtDialog::accept() {
+void CQtDialog::accept()
+{
     if (m_pOwner)
         m_pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     else
         QDialog::accept();
 }
 
-void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
+void CQtDialog::keyPressEvent(QKeyEvent* pEvent)
+{
     if (!m_pOwner) {
         QDialog::keyPressEvent(pEvent);
         return;
@@ -219,11 +231,10 @@ void CQtDialog::keyPressEvent(QKeyEvent* pEvent) {
     QWidget::keyPressEvent(pEvent);
 }
 
-BOOL CDialog::OnUnhandledKey(UINT, UINT, UINT) {
-    return FALSE;
-}
+BOOL CDialog::OnUnhandledKey(UINT, UINT, UINT) { return FALSE; }
 
-void CQtDialog::closeEvent(QCloseEvent* pEvent) {
+void CQtDialog::closeEvent(QCloseEvent* pEvent)
+{
     if (!m_pOwner) {
         QDialog::closeEvent(pEvent);
         return;
@@ -233,13 +244,15 @@ void CQtDialog::closeEvent(QCloseEvent* pEvent) {
     m_pOwner->HandleClose();
 }
 
-void CQtDialog::resizeEvent(QResizeEvent* pEvent) {
+void CQtDialog::resizeEvent(QResizeEvent* pEvent)
+{
     QDialog::resizeEvent(pEvent);
     if (m_pOwner)
         m_pOwner->HandleResize(width(), height());
 }
 
-void CQtDialog::changeEvent(QEvent* pEvent) {
+void CQtDialog::changeEvent(QEvent* pEvent)
+{
     QDialog::changeEvent(pEvent);
     if (!m_pOwner || pEvent->type() != QEvent::WindowStateChange)
         return;
@@ -252,7 +265,8 @@ void CQtDialog::changeEvent(QEvent* pEvent) {
     }
 }
 
-void CQtDialog::contextMenuEvent(QContextMenuEvent* pEvent) {
+void CQtDialog::contextMenuEvent(QContextMenuEvent* pEvent)
+{
     QWidget* pChild = childAt(pEvent->pos());
     // Labels count as background, like the dialog surface itself.
     if (m_pOwner && (!pChild || qobject_cast<QLabel*>(pChild))) {
@@ -266,12 +280,17 @@ void CQtDialog::contextMenuEvent(QContextMenuEvent* pEvent) {
 // ---------------------------------------------------------------- CDialog
 
 CDialog::CDialog(int nIDTemplate, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd), m_nTemplateId(nIDTemplate), m_pTemplate(FindDialogTemplate(nIDTemplate)) {}
+    : m_pParentWnd(pParentWnd), m_nTemplateId(nIDTemplate), m_pTemplate(FindDialogTemplate(nIDTemplate))
+{
+}
 
 CDialog::CDialog(const DialogTemplate& rTemplate, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd), m_nTemplateId(rTemplate.nId), m_pTemplate(&rTemplate) {}
+    : m_pParentWnd(pParentWnd), m_nTemplateId(rTemplate.nId), m_pTemplate(&rTemplate)
+{
+}
 
-CDialog::~CDialog() {
+CDialog::~CDialog()
+{
     // Only a dialog destroyed in the middle of its own run gets here with a
     // window; the members bound to it are gone already, so just let go.
     if (CQtDialog* d = m_pDialogWidget) {
@@ -282,15 +301,15 @@ CDialog::~CDialog() {
     }
 }
 
-CDialog::ModalRunner CDialog::SetModalRunner(ModalRunner runner) {
+CDialog::ModalRunner CDialog::SetModalRunner(ModalRunner runner)
+{
     return std::exchange(CurrentModalRunner(), std::move(runner));
 }
 
-CDialog* CDialog::GetActiveModal() {
-    return ModalStack().empty() ? nullptr : ModalStack().back();
-}
+CDialog* CDialog::GetActiveModal() { return ModalStack().empty() ? nullptr : ModalStack().back(); }
 
-INT_PTR CDialog::DoModal() {
+INT_PTR CDialog::DoModal()
+{
     if (!m_pTemplate) {
         qWarning("dialog template %d does not exist", m_nTemplateId);
         return -1;
@@ -323,7 +342,8 @@ INT_PTR CDialog::DoModal() {
     const BOOL bFocusFirst = OnInitDialog();
     if (!m_bEnded) {
         if (bFocusFirst) {
-            for (const DialogItem* p = m_pTemplate->pItems; p != m_pTemplate->pItems + m_pTemplate->nItems; ++p) {
+            for (const DialogItem* p = m_pTemplate->pItems; p != m_pTemplate->pItems + m_pTemplate->nItems;
+                 ++p) {
                 CWnd* pItem = GetDlgItem(p->nId);
                 QWidget* w = pItem ? pItem->GetWidget() : nullptr;
                 if (w && (WidgetStyle(w) & WS_TABSTOP) && !w->isHidden() && w->isEnabled()) {
@@ -352,7 +372,8 @@ INT_PTR CDialog::DoModal() {
     return m_nModalResult;
 }
 
-void CDialog::EndDialog(int nResult) {
+void CDialog::EndDialog(int nResult)
+{
     if (m_bEnded)
         return;
     m_bEnded = true;
@@ -361,22 +382,23 @@ void CDialog::EndDialog(int nResult) {
         m_pDialogWidget->QDialog::done(nResult);
 }
 
-BOOL CDialog::OnInitDialog() {
+BOOL CDialog::OnInitDialog()
+{
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CDialog::OnOK() {
+void CDialog::OnOK()
+{
     if (!UpdateData(TRUE))
         return;
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::MapDialogRect(CRect* pRect) const {
+void CDialog::MapDialogRect(CRect* pRect) const
+{
     if (!pRect)
         return;
     pRect->left = MulDiv(pRect->left, m_nBaseX, 4);
@@ -385,14 +407,16 @@ void CDialog::MapDialogRect(CRect* pRect) const {
     pRect->bottom = MulDiv(pRect->bottom, m_nBaseY, 8);
 }
 
-void CDialog::GetBaseUnits(int* pBaseX, int* pBaseY) const {
+void CDialog::GetBaseUnits(int* pBaseX, int* pBaseY) const
+{
     if (pBaseX)
         *pBaseX = m_nBaseX;
     if (pBaseY)
         *pBaseY = m_nBaseY;
 }
 
-int CDialog::GetDefID() const {
+int CDialog::GetDefID() const
+{
     if (!m_pTemplate)
         return 0;
     for (const DialogItem* p = m_pTemplate->pItems; p != m_pTemplate->pItems + m_pTemplate->nItems; ++p)
@@ -401,7 +425,8 @@ int CDialog::GetDefID() const {
     return 0;
 }
 
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
@@ -411,15 +436,13 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnCancel();
         }
         return 0;
-    case WM_CLOSE:
-        HandleEscapeKey();
-        return 0;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_CLOSE: HandleEscapeKey(); return 0;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
-void CDialog::HandleEnterKey() {
+void CDialog::HandleEnterKey()
+{
     // A push button with the focus takes Enter itself.
     if (auto* pButton = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
         if (pButton->window() == m_pDialogWidget && pButton->isEnabled()) {
@@ -433,21 +456,22 @@ void CDialog::HandleEnterKey() {
     CWnd* pButton = GetDlgItem(nId);
     if (pButton && !pButton->IsWindowEnabled())
         return;
-    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(nId), BN_CLICKED), reinterpret_cast<LPARAM>(pButton));
+    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(nId), BN_CLICKED),
+                reinterpret_cast<LPARAM>(pButton));
 }
 
-void CDialog::HandleEscapeKey() {
+void CDialog::HandleEscapeKey()
+{
     CWnd* pCancel = GetDlgItem(IDCANCEL);
     if (pCancel && !pCancel->IsWindowEnabled())
         return;
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(pCancel));
 }
 
-void CDialog::HandleClose() {
-    SendMessage(WM_CLOSE);
-}
+void CDialog::HandleClose() { SendMessage(WM_CLOSE); }
 
-void CDialog::HandleResize(int cx, int cy) {
+void CDialog::HandleResize(int cx, int cy)
+{
     if (m_pMenuBar)
         m_pMenuBar->setGeometry(0, 0, cx, m_nClientTop);
     cy = std::max(0, cy - m_nClientTop);
@@ -461,7 +485,8 @@ void CDialog::HandleResize(int cx, int cy) {
     SendMessage(WM_SIZE, nType, MAKELPARAM(static_cast<unsigned>(cx), static_cast<unsigned>(cy)));
 }
 
-void CDialog::ShowSystemMenuAt(int xGlobal, int yGlobal) {
+void CDialog::ShowSystemMenuAt(int xGlobal, int yGlobal)
+{
     CMenu* pMenu = GetSystemMenu(FALSE);
     if (!pMenu || !m_pDialogWidget)
         return;
@@ -483,7 +508,8 @@ void CDialog::ShowSystemMenuAt(int xGlobal, int yGlobal) {
     pPopup->popup(QPoint(xGlobal, yGlobal));
 }
 
-void CDialog::ApplyStyle(DWORD dwOld, DWORD dwNew) {
+void CDialog::ApplyStyle(DWORD dwOld, DWORD dwNew)
+{
     if (!m_pDialogWidget)
         return;
     QDialog* d = m_pDialogWidget;
@@ -520,7 +546,8 @@ namespace {
 // Command IDs ride on the actions, so that the dialog can find them again.
 constexpr const char* kPropCommand = "tavrinCommand";
 
-QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwner) {
+QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwner)
+{
     auto* pBar = new QMenuBar(pWindow);
     pBar->setNativeMenuBar(false);
     std::vector<QMenu*> stack;
@@ -548,21 +575,20 @@ QMenuBar* BuildMenuBar(const MenuTemplate& menu, QWidget* pWindow, CDialog* pOwn
         const QStringList parts = text.split('\t');
         QAction* pAction = stack.back()->addAction(parts.front());
         QList<QKeySequence> shortcuts;
-        for (int nPart = 1; nPart < parts.size(); ++nPart)
-            shortcuts.push_back(QKeySequence(parts[nPart]));
+        for (int nPart = 1; nPart < parts.size(); ++nPart) shortcuts.push_back(QKeySequence(parts[nPart]));
         pAction->setShortcuts(shortcuts);
         pAction->setEnabled(!(item.nFlags & (MF_GRAYED | MF_DISABLED)));
         pAction->setProperty(kPropCommand, static_cast<uint>(item.nId));
         const UINT nId = item.nId;
-        QObject::connect(pAction, &QAction::triggered, pWindow, [pOwner, nId] {
-            pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0);
-        });
+        QObject::connect(pAction, &QAction::triggered, pWindow,
+                         [pOwner, nId] { pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nId, 0), 0); });
     }
     return pBar;
 }
 
 // The builder's object for each kind of control.
-std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass) {
+std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass)
+{
     switch (nClass) {
     case CtlClass::Button: return std::make_unique<CButton>();
     case CtlClass::Edit: return std::make_unique<CEdit>();
@@ -575,15 +601,18 @@ std::unique_ptr<CWnd> MakeControlObject(CtlClass nClass) {
     return std::make_unique<CWnd>();
 }
 
-Qt::ScrollBarPolicy EditScrollPolicy(DWORD dwStyle, DWORD dwBar) {
+Qt::ScrollBarPolicy EditScrollPolicy(DWORD dwStyle, DWORD dwBar)
+{
     return (dwStyle & dwBar) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
-Qt::ScrollBarPolicy ListScrollPolicy(DWORD dwStyle, DWORD dwBar) {
+Qt::ScrollBarPolicy ListScrollPolicy(DWORD dwStyle, DWORD dwBar)
+{
     return (dwStyle & dwBar) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
 }
 
-QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
+QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect)
+{
     const DWORD s = item.dwStyle;
     switch (item.nClass) {
     case CtlClass::Button: {
@@ -706,7 +735,8 @@ QWidget* MakeWidget(const DialogItem& item, QDialog* pDialog, QRect* pRect) {
 
 }  // namespace
 
-BOOL CDialog::CreateFromTemplate() {
+BOOL CDialog::CreateFromTemplate()
+{
     const DialogTemplate& t = *m_pTemplate;
     CWnd* pOwner = GetParent();
     QWidget* pOwnerWindow = pOwner && pOwner->GetWidget() ? pOwner->GetWidget()->window() : nullptr;
@@ -717,8 +747,8 @@ BOOL CDialog::CreateFromTemplate() {
     d->setProperty(kPropId, t.nId);
     StoreStyle(t.dwStyle & ~WS_VISIBLE, t.dwExStyle);
 
-    const QFont font = (t.dwStyle & DS_SETFONT) ? ResolveDialogFont(t.pszFontFace, t.nPointSize)
-                                                : QApplication::font();
+    const QFont font =
+        (t.dwStyle & DS_SETFONT) ? ResolveDialogFont(t.pszFontFace, t.nPointSize) : QApplication::font();
     d->setFont(font);
     const QSize baseUnits = DialogBaseUnits(font);
     m_nBaseX = baseUnits.width();
@@ -782,7 +812,8 @@ BOOL CDialog::CreateFromTemplate() {
     return TRUE;
 }
 
-void CDialog::DestroyWindow() {
+void CDialog::DestroyWindow()
+{
     CQtDialog* d = m_pDialogWidget;
     if (!d)
         return;
@@ -798,7 +829,8 @@ void CDialog::DestroyWindow() {
 
 // ---------------------------------------------------------------- menu bar
 
-QAction* CDialog::FindMenuAction(UINT nId) const {
+QAction* CDialog::FindMenuAction(UINT nId) const
+{
     if (!m_pMenuBar || nId == 0)
         return nullptr;
     for (QAction* pAction : m_pMenuBar->findChildren<QAction*>()) {
@@ -809,27 +841,32 @@ QAction* CDialog::FindMenuAction(UINT nId) const {
     return nullptr;
 }
 
-void CDialog::EnableMenuCommand(UINT nId, BOOL bEnable) {
+void CDialog::EnableMenuCommand(UINT nId, BOOL bEnable)
+{
     if (QAction* pAction = FindMenuAction(nId))
         pAction->setEnabled(bEnable != FALSE);
 }
 
-void CDialog::ShowMenuCommand(UINT nId, BOOL bShow) {
+void CDialog::ShowMenuCommand(UINT nId, BOOL bShow)
+{
     if (QAction* pAction = FindMenuAction(nId))
         pAction->setVisible(bShow != FALSE);
 }
 
-BOOL CDialog::IsMenuCommandEnabled(UINT nId) const {
+BOOL CDialog::IsMenuCommandEnabled(UINT nId) const
+{
     QAction* pAction = FindMenuAction(nId);
     return pAction && pAction->isEnabled();
 }
 
-void CDialog::SetMenuCommandText(UINT nId, const char* pszText) {
+void CDialog::SetMenuCommandText(UINT nId, const char* pszText)
+{
     if (QAction* pAction = FindMenuAction(nId))
         pAction->setText(QString::fromUtf8(pszText ? pszText : ""));
 }
 
-std::string CDialog::GetMenuCommandText(UINT nId) const {
+std::string CDialog::GetMenuCommandText(UINT nId) const
+{
     QAction* pAction = FindMenuAction(nId);
     return pAction ? pAction->text().toStdString() : std::string();
 }

@@ -3,19 +3,23 @@
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/Responders.h"
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
-                         const char* lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
+                         DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog),
       m_strDefExt(lpszDefExt ? lpszDefExt : ""),
       m_strFileName(lpszFileName ? lpszFileName : ""),
       m_dwFlags(dwFlags),
       m_strFilter(lpszFilter ? lpszFilter : ""),
-      m_pParentWnd(pParentWnd) {}
+      m_pParentWnd(pParentWnd)
+{
+}
 
-INT_PTR CFileDialog::DoModal() {
+INT_PTR CFileDialog::DoModal()
+{
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd : CDialog::GetActiveModal();
-    const FileDialogRequest request{m_bOpenFileDialog,       m_strDefExt, m_strFileName, m_dwFlags, m_strFilter,
-                                    ToQtFilter(m_strFilter), pOwner,      m_strInitialDir};
+    const FileDialogRequest request{
+        m_bOpenFileDialog,       m_strDefExt, m_strFileName,  m_dwFlags, m_strFilter,
+        ToQtFilter(m_strFilter), pOwner,      m_strInitialDir};
     const FileDialogAnswer answer = RunFileDialog(request);
     if (answer.nResult != IDOK)
         return IDCANCEL;
@@ -23,24 +27,28 @@ INT_PTR CFileDialog::DoModal() {
     return IDOK;
 }
 
-std::string CFileDialog::GetFileName() const {
+std::string CFileDialog::GetFileName() const
+{
     const size_t nSlash = m_strPathName.find_last_of("/\\");
     return nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1);
 }
 
-std::string CFileDialog::GetFileExt() const {
+std::string CFileDialog::GetFileExt() const
+{
     const std::string strName = GetFileName();
     const size_t nDot = strName.rfind('.');
     return nDot == std::string::npos ? std::string() : strName.substr(nDot + 1);
 }
 
-std::string CFileDialog::GetFileTitle() const {
+std::string CFileDialog::GetFileTitle() const
+{
     const std::string strName = GetFileName();
     const size_t nDot = strName.rfind('.');
     return nDot == std::string::npos ? strName : strName.substr(0, nDot);
 }
 
-std::vector<std::pair<std::string, std::string>> CFileDialog::SplitFilter(const std::string& strFilter) {
+std::vector<std::pair<std::string, std::string>> CFileDialog::SplitFilter(const std::string& strFilter)
+{
     std::vector<std::string> parts;
     size_t nStart = 0;
     while (nStart < strFilter.size()) {
@@ -58,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> CFileDialog::SplitFilter(const 
     return pairs;
 }
 
-std::string CFileDialog::ToQtFilter(const std::string& strFilter) {
+std::string CFileDialog::ToQtFilter(const std::string& strFilter)
+{
     std::string out;
     for (const auto& [strName, strPatterns] : SplitFilter(strFilter)) {
         // Qt reads the patterns from the parentheses at the end of the name.
@@ -78,7 +87,8 @@ std::string CFileDialog::ToQtFilter(const std::string& strFilter) {
     return out;
 }
 
-std::string CFileDialog::DefaultSuffixOf(const std::string& strPatterns) {
+std::string CFileDialog::DefaultSuffixOf(const std::string& strPatterns)
+{
     // The first pattern of the form "*.ext" names the extension.
     size_t nStart = 0;
     while (nStart <= strPatterns.size()) {

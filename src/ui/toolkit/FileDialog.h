@@ -23,9 +23,9 @@ public:
     virtual INT_PTR DoModal();  // IDOK or IDCANCEL
 
     std::string GetPathName() const { return m_strPathName; }
-    std::string GetFileName() const;  // name and extension, no folder
-    std::string GetFileExt() const;   // extension without the dot, "" when none
-    std::string GetFileTitle() const; // name without folder and extension
+    std::string GetFileName() const;   // name and extension, no folder
+    std::string GetFileExt() const;    // extension without the dot, "" when none
+    std::string GetFileTitle() const;  // name without folder and extension
 
     // (name, patterns) pairs of a "|" filter.
     static std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& strFilter);

@@ -22,7 +22,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* pOption, QPainter* pPainter,
                        const QWidget* pWidget) const override
     {
-        if (element == PE_FrameFocusRect && !HasSelection(m_pView)) return;
+        if (element == PE_FrameFocusRect && !HasSelection(m_pView))
+            return;
         QProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
     }
 
@@ -45,13 +46,15 @@ QModelIndex CListViewWidget::moveCursor(CursorAction action, Qt::KeyboardModifie
     // by the focus) is not where the user is: the keys start at an end.
     if (!HasSelection(this) && topLevelItemCount() > 0) {
         switch (action) {
-        case MoveEnd:
-            return model()->index(topLevelItemCount() - 1, 0);
-        case MoveDown: case MoveUp: case MoveNext: case MovePrevious: case MoveHome:
-        case MovePageDown: case MovePageUp:
-            return model()->index(0, 0);
-        default:
-            break;
+        case MoveEnd: return model()->index(topLevelItemCount() - 1, 0);
+        case MoveDown:
+        case MoveUp:
+        case MoveNext:
+        case MovePrevious:
+        case MoveHome:
+        case MovePageDown:
+        case MovePageUp: return model()->index(0, 0);
+        default: break;
         }
     }
     return QTreeWidget::moveCursor(action, modifiers);
@@ -59,14 +62,17 @@ QModelIndex CListViewWidget::moveCursor(CursorAction action, Qt::KeyboardModifie
 
 bool CListViewWidget::IsCellTextCut(const QModelIndex& index) const
 {
-    if (!index.isValid()) return false;
+    if (!index.isValid())
+        return false;
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty()) return false;
+    if (text.isEmpty())
+        return false;
     const QRect cell = visualRect(index);
     // The item's text margins on both sides, as the style lays them out.
     const int nMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     QFont font = index.data(Qt::FontRole).value<QFont>();
-    if (!index.data(Qt::FontRole).isValid()) font = this->font();
+    if (!index.data(Qt::FontRole).isValid())
+        font = this->font();
     return QFontMetrics(font).horizontalAdvance(text) + nMargin > cell.width();
 }
 
@@ -79,7 +85,8 @@ bool CListViewWidget::viewportEvent(QEvent* pEvent)
             // Rich text, so that the tip wraps a long text instead of running
             // off the screen.
             const QString text = index.data(Qt::DisplayRole).toString();
-            QToolTip::showText(pHelp->globalPos(), QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
+            QToolTip::showText(pHelp->globalPos(),
+                               QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
                                viewport(), visualRect(index));
         } else {
             QToolTip::hideText();

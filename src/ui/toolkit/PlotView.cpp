@@ -15,7 +15,7 @@ constexpr double kMinSpan = 10;
 constexpr double kFollowMinSpan = 1000;
 
 const QColor kSeriesColors[] = {
-    QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),  QColor(255, 127, 14),
+    QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44), QColor(255, 127, 14),
     QColor(148, 103, 189), QColor(23, 190, 207), QColor(140, 86, 75), QColor(227, 119, 194),
 };
 
@@ -26,15 +26,13 @@ QColor StateColor(int nState)
     return QColor::fromHsv(nHue, 60, 245);
 }
 
-QString FormatValue(double d)
-{
-    return QString::number(d, 'g', 7);
-}
+QString FormatValue(double d) { return QString::number(d, 'g', 7); }
 
 // A step of 1, 2 or 5 times a power of ten, near the wanted step.
 double NiceStep(double dWanted)
 {
-    if (!(dWanted > 0)) return 1;
+    if (!(dWanted > 0))
+        return 1;
     const double dPower = std::pow(10.0, std::floor(std::log10(dWanted)));
     const double dUnit = dWanted / dPower;
     return dPower * (dUnit <= 1 ? 1 : dUnit <= 2 ? 2 : dUnit <= 5 ? 5 : 10);
@@ -59,7 +57,8 @@ void CPlotView::SetSource(const CPlotSource* pSource)
 
 void CPlotView::SetSampleSeconds(double dSeconds)
 {
-    if (dSeconds > 0) m_dSampleSeconds = dSeconds;
+    if (dSeconds > 0)
+        m_dSampleSeconds = dSeconds;
     update();
 }
 
@@ -83,14 +82,16 @@ void CPlotView::FollowData()
 
 double CPlotView::GetViewBegin() const
 {
-    if (m_bFollow) return m_pSource ? static_cast<double>(m_pSource->GetBeginSample()) : 0.0;
+    if (m_bFollow)
+        return m_pSource ? static_cast<double>(m_pSource->GetBeginSample()) : 0.0;
     return m_dBegin;
 }
 
 double CPlotView::GetViewSpan() const
 {
     if (m_bFollow) {
-        const double dCount = m_pSource ? static_cast<double>(m_pSource->GetEndSample() - m_pSource->GetBeginSample()) : 0.0;
+        const double dCount =
+            m_pSource ? static_cast<double>(m_pSource->GetEndSample() - m_pSource->GetBeginSample()) : 0.0;
         return std::max(dCount, kFollowMinSpan);
     }
     return m_dSpan;
@@ -107,7 +108,8 @@ void CPlotView::SetView(double dBegin, double dSpan)
 
 void CPlotView::ZoomTime(double dFactor, double dAtSample)
 {
-    if (!(dFactor > 0)) return;
+    if (!(dFactor > 0))
+        return;
     const double dBegin = GetViewBegin();
     const double dSpan = GetViewSpan();
     const double dNewSpan = dSpan / dFactor;
@@ -116,19 +118,18 @@ void CPlotView::ZoomTime(double dFactor, double dAtSample)
     SetView(dAtSample - dFraction * dNewSpan, dNewSpan);
 }
 
-void CPlotView::PanTime(double dSamples)
-{
-    SetView(GetViewBegin() + dSamples, GetViewSpan());
-}
+void CPlotView::PanTime(double dSamples) { SetView(GetViewBegin() + dSamples, GetViewSpan()); }
 
 void CPlotView::ClampView()
 {
     const double dFirst = m_pSource ? static_cast<double>(m_pSource->GetBeginSample()) : 0.0;
     const double dEnd = m_pSource ? static_cast<double>(m_pSource->GetEndSample()) : 0.0;
     const double dMaxSpan = std::max(dEnd - dFirst, kFollowMinSpan);
-    if (!std::isfinite(m_dSpan)) m_dSpan = dMaxSpan;
+    if (!std::isfinite(m_dSpan))
+        m_dSpan = dMaxSpan;
     m_dSpan = std::clamp(m_dSpan, kMinSpan, dMaxSpan);
-    if (!std::isfinite(m_dBegin)) m_dBegin = dFirst;
+    if (!std::isfinite(m_dBegin))
+        m_dBegin = dFirst;
     m_dBegin = std::clamp(m_dBegin, dFirst, std::max(dFirst, dEnd - m_dSpan));
 }
 
@@ -143,7 +144,8 @@ QRect CPlotView::GetLanesRect() const
 {
     const QFontMetrics fm = fontMetrics();
     const int nLeft = std::max(fm.horizontalAdvance(QStringLiteral("-2147483648")),
-                               fm.horizontalAdvance(QStringLiteral("时间(s)"))) + 10;
+                               fm.horizontalAdvance(QStringLiteral("时间(s)"))) +
+                      10;
     const int nBottom = StripHeight() + fm.height() + 8;
     return QRect(nLeft, LegendHeight(), std::max(1, width() - nLeft - 10),
                  std::max(1, height() - LegendHeight() - nBottom));
@@ -188,8 +190,8 @@ void CPlotView::paintEvent(QPaintEvent*)
         p.drawLine(x, nAxisTop - 2, x, nAxisTop);
         const QString label = QString::number(std::abs(t) < dStep * 1e-6 ? 0.0 : t, 'f', nDecimals);
         const int nLabel = fm.horizontalAdvance(label);
-        p.drawText(std::clamp(x - nLabel / 2, lanes.left() - 2, width() - nLabel - 2), nAxisTop + fm.ascent() + 1,
-                   label);
+        p.drawText(std::clamp(x - nLabel / 2, lanes.left() - 2, width() - nLabel - 2),
+                   nAxisTop + fm.ascent() + 1, label);
     }
 
     // Legend.
@@ -222,7 +224,8 @@ void CPlotView::paintEvent(QPaintEvent*)
             p.drawLine(lanes.left(), nTop, lanes.right(), nTop);
         }
         const CPlotSource::Span all = m_pSource->GetSpan(s, nViewFirst, nViewEnd);
-        if (!all.bAny || all.dMin > all.dMax) continue;
+        if (!all.bAny || all.dMin > all.dMax)
+            continue;
         double dLow = all.dMin;
         double dHigh = all.dMax;
         if (dHigh - dLow < 1e-12 * std::max(1.0, std::abs(dHigh))) {
@@ -259,7 +262,8 @@ void CPlotView::paintEvent(QPaintEvent*)
                 const int64_t nFrom = Floor(dBegin + x * dPerColumn);
                 const int64_t nTo = std::max(nFrom + 1, Floor(dBegin + (x + 1) * dPerColumn));
                 const CPlotSource::Span col = m_pSource->GetSpan(s, nFrom - 1, nTo);
-                if (!col.bAny || col.dMin > col.dMax) continue;
+                if (!col.bAny || col.dMin > col.dMax)
+                    continue;
                 const double px = lanes.left() + x + 0.5;
                 // A column of one value is still one pixel high.
                 const double yTop = y(col.dMax);
@@ -279,7 +283,8 @@ void CPlotView::paintEvent(QPaintEvent*)
                 const double x0 = lanes.left() + (n - dBegin) / dPerColumn;
                 const double x1 = lanes.left() + (n + 1 - dBegin) / dPerColumn;
                 const double dY = y(one.dFirst);
-                if (bPrev) lines.emplace_back(x0, dPrevY, x0, dY);
+                if (bPrev)
+                    lines.emplace_back(x0, dPrevY, x0, dY);
                 lines.emplace_back(x0, dY, x1, dY);
                 dPrevY = dY;
                 bPrev = true;
@@ -312,7 +317,8 @@ void CPlotView::paintEvent(QPaintEvent*)
             const int64_t nFrom = Floor(dFrom);
             const int64_t nTo = std::max(nFrom + 1, Floor(dFrom + dPerColumn));
             const CPlotSource::Span col = m_pSource->GetStripSpan(nFrom, nTo);
-            if (!col.bAny) continue;
+            if (!col.bAny)
+                continue;
             if (col.dMin != col.dMax) {
                 changes.push_back(x);
                 continue;
@@ -320,7 +326,8 @@ void CPlotView::paintEvent(QPaintEvent*)
             if (!runs.empty() && runs.back().x1 == x && runs.back().dState == col.dMin) {
                 runs.back().x1 = x + 1;
             } else {
-                if (!runs.empty() && runs.back().x1 == x) changes.push_back(x);
+                if (!runs.empty() && runs.back().x1 == x)
+                    changes.push_back(x);
                 runs.push_back({x, x + 1, col.dMin});
             }
         }
@@ -343,7 +350,8 @@ void CPlotView::paintEvent(QPaintEvent*)
 void CPlotView::wheelEvent(QWheelEvent* pEvent)
 {
     const int nDelta = pEvent->angleDelta().y();
-    if (nDelta == 0) return;
+    if (nDelta == 0)
+        return;
     const int x = static_cast<int>(pEvent->position().x());
     ZoomTime(std::pow(1.25, nDelta / 120.0), SampleAtX(x));
     pEvent->accept();
@@ -351,7 +359,8 @@ void CPlotView::wheelEvent(QWheelEvent* pEvent)
 
 void CPlotView::mousePressEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton) return;
+    if (pEvent->button() != Qt::LeftButton)
+        return;
     m_bDragging = true;
     m_nDragX = static_cast<int>(pEvent->position().x());
     m_dDragBegin = GetViewBegin();
@@ -360,19 +369,23 @@ void CPlotView::mousePressEvent(QMouseEvent* pEvent)
 
 void CPlotView::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    if (!m_bDragging) return;
+    if (!m_bDragging)
+        return;
     const int dx = static_cast<int>(pEvent->position().x()) - m_nDragX;
-    if (dx == 0 && m_bFollow) return;
+    if (dx == 0 && m_bFollow)
+        return;
     const double dSpan = GetViewSpan();
     SetView(m_dDragBegin - dx * dSpan / GetLanesRect().width(), dSpan);
 }
 
 void CPlotView::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() == Qt::LeftButton) m_bDragging = false;
+    if (pEvent->button() == Qt::LeftButton)
+        m_bDragging = false;
 }
 
 void CPlotView::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() == Qt::LeftButton) FollowData();
+    if (pEvent->button() == Qt::LeftButton)
+        FollowData();
 }

@@ -21,11 +21,10 @@ const char* const kPropLvExStyle = "tavrin_lvexstyle";
 const char* const kPropColumns = "tavrin_columns";
 const char* const kPropClientTop = "tavrin_client_top";
 
-int ClientTopOf(const QWidget* pWidget) {
-    return pWidget ? pWidget->property(kPropClientTop).toInt() : 0;
-}
+int ClientTopOf(const QWidget* pWidget) { return pWidget ? pWidget->property(kPropClientTop).toInt() : 0; }
 
-QIcon IconFromHandle(HICON hIcon) {
+QIcon IconFromHandle(HICON hIcon)
+{
     if (!hIcon)
         return QIcon();
     if (!hIcon->pIcon) {
@@ -40,7 +39,8 @@ QIcon IconFromHandle(HICON hIcon) {
     return *hIcon->pIcon;
 }
 
-QString ToQtLines(const std::string& str) {
+QString ToQtLines(const std::string& str)
+{
     // One pass in place: QString::replace costs more than the conversion
     // itself on a large program's C text.
     QString text = ToQt(str);
@@ -48,20 +48,23 @@ QString ToQtLines(const std::string& str) {
     const qsizetype n = text.size();
     qsizetype nOut = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) continue;
+        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+            continue;
         p[nOut++] = p[i];
     }
     text.truncate(nOut);
     return text;
 }
 
-std::string FromQtLines(const QString& str) {
+std::string FromQtLines(const QString& str)
+{
     QString text = str;
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return FromQt(text);
 }
 
-QString StripMnemonics(const QString& str) {
+QString StripMnemonics(const QString& str)
+{
     QString out;
     out.reserve(str.size());
     for (int i = 0; i < str.size(); ++i) {
@@ -77,7 +80,8 @@ QString StripMnemonics(const QString& str) {
     return out;
 }
 
-QString WrapButtonText(const QString& str, const QFont& font, int nWidth) {
+QString WrapButtonText(const QString& str, const QFont& font, int nWidth)
+{
     // Room for the button's frame on both sides.
     const int nRoom = nWidth - 6;
     if (nRoom <= 0)
@@ -102,7 +106,8 @@ QString WrapButtonText(const QString& str, const QFont& font, int nWidth) {
     return out + line;
 }
 
-int MulDiv(int a, int b, int c) {
+int MulDiv(int a, int b, int c)
+{
     if (c == 0)
         return -1;
     long long p = static_cast<long long>(a) * b;
@@ -117,7 +122,8 @@ int MulDiv(int a, int b, int c) {
 namespace {
 
 // The first candidate that fontconfig really gives us (not a substitute).
-bool FirstInstalled(const QStringList& candidates, int nPointSize, QFont* pFont) {
+bool FirstInstalled(const QStringList& candidates, int nPointSize, QFont* pFont)
+{
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : candidates) {
         if (family.isEmpty() || !installed.contains(family, Qt::CaseInsensitive))
@@ -134,7 +140,8 @@ bool FirstInstalled(const QStringList& candidates, int nPointSize, QFont* pFont)
 
 }  // namespace
 
-QFont ResolveDialogFont(const char* pszFace, int nPointSize) {
+QFont ResolveDialogFont(const char* pszFace, int nPointSize)
+{
     if (nPointSize <= 0)
         nPointSize = 9;
     QStringList candidates;
@@ -152,7 +159,8 @@ QFont ResolveDialogFont(const char* pszFace, int nPointSize) {
     return font;
 }
 
-QFont ResolveFixedFont(int nPointSize) {
+QFont ResolveFixedFont(int nPointSize)
+{
     if (nPointSize <= 0)
         nPointSize = 9;
     const QStringList candidates{QStringLiteral("NSimSun"), QStringLiteral("WenQuanYi Micro Hei Mono"),
@@ -167,47 +175,56 @@ QFont ResolveFixedFont(int nPointSize) {
     return font;
 }
 
-QSize DialogBaseUnits(const QFont& font) {
+QSize DialogBaseUnits(const QFont& font)
+{
     const QFontMetrics fm(font);
     const int nWidth =
         fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return QSize((nWidth / 26 + 1) / 2, fm.height());
 }
 
-QRect MapDialogUnits(const QSize& baseUnits, int x, int y, int cx, int cy) {
+QRect MapDialogUnits(const QSize& baseUnits, int x, int y, int cx, int cy)
+{
     return QRect(MulDiv(x, baseUnits.width(), 4), MulDiv(y, baseUnits.height(), 8),
                  MulDiv(cx, baseUnits.width(), 4), MulDiv(cy, baseUnits.height(), 8));
 }
 
-DWORD WidgetStyle(const QWidget* pWidget) {
+DWORD WidgetStyle(const QWidget* pWidget)
+{
     return pWidget ? static_cast<DWORD>(pWidget->property(kPropStyle).toULongLong()) : 0;
 }
 
-bool IsEditWidget(const QObject* p) {
+bool IsEditWidget(const QObject* p)
+{
     return qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p) ||
            qobject_cast<const CCodeView*>(p);
 }
 
-void SetReadOnlyLook(QWidget* pEdit, bool bReadOnly) {
+void SetReadOnlyLook(QWidget* pEdit, bool bReadOnly)
+{
     QPalette pal = pEdit->palette();
     const QPalette standard = QApplication::palette(pEdit);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setBrush(group, QPalette::Base, bReadOnly ? standard.brush(group, QPalette::Window)
-                                                      : standard.brush(group, QPalette::Base));
+        pal.setBrush(group, QPalette::Base,
+                     bReadOnly ? standard.brush(group, QPalette::Window)
+                               : standard.brush(group, QPalette::Base));
     pEdit->setPalette(pal);
 }
 
-CTypingLimitValidator::CTypingLimitValidator(int nMax, QObject* pParent)
-    : QValidator(pParent), m_nMax(nMax) {}
+CTypingLimitValidator::CTypingLimitValidator(int nMax, QObject* pParent) : QValidator(pParent), m_nMax(nMax)
+{
+}
 
-QValidator::State CTypingLimitValidator::validate(QString& input, int&) const {
+QValidator::State CTypingLimitValidator::validate(QString& input, int&) const
+{
     const int nLength = static_cast<int>(input.size());
     if (m_nMax <= 0 || nLength <= m_nMax || nLength <= m_nLastLength)
         return Acceptable;
     return Invalid;
 }
 
-void SetEditTypingLimit(QWidget* pEdit, int nMax) {
+void SetEditTypingLimit(QWidget* pEdit, int nMax)
+{
     if (!pEdit)
         return;
     pEdit->setProperty(kPropLimit, nMax);
@@ -225,11 +242,10 @@ void SetEditTypingLimit(QWidget* pEdit, int nMax) {
     pValidator->SetLimit(nMax);
 }
 
-int EditTypingLimit(const QWidget* pEdit) {
-    return pEdit ? pEdit->property(kPropLimit).toInt() : 0;
-}
+int EditTypingLimit(const QWidget* pEdit) { return pEdit ? pEdit->property(kPropLimit).toInt() : 0; }
 
-UINT VirtualKeyFromQt(int nQtKey) {
+UINT VirtualKeyFromQt(int nQtKey)
+{
     if (nQtKey >= Qt::Key_A && nQtKey <= Qt::Key_Z)
         return static_cast<UINT>('A' + (nQtKey - Qt::Key_A));
     if (nQtKey >= Qt::Key_0 && nQtKey <= Qt::Key_9)

@@ -28,10 +28,12 @@ struct HICON__ {
 };
 QIcon IconFromHandle(HICON hIcon);
 
-inline QString ToQt(const std::string& str) {
+inline QString ToQt(const std::string& str)
+{
     return QString::fromUtf8(str.data(), static_cast<int>(str.size()));
 }
-inline std::string FromQt(const QString& str) {
+inline std::string FromQt(const QString& str)
+{
     const QByteArray utf8 = str.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }

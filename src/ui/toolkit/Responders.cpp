@@ -15,46 +15,55 @@
 
 namespace {
 
-MessageBoxResponder& CurrentMessageBoxResponder() {
+MessageBoxResponder& CurrentMessageBoxResponder()
+{
     static MessageBoxResponder responder;
     return responder;
 }
 
-FileDialogResponder& CurrentFileDialogResponder() {
+FileDialogResponder& CurrentFileDialogResponder()
+{
     static FileDialogResponder responder;
     return responder;
 }
 
-PopupMenuResponder& CurrentPopupMenuResponder() {
+PopupMenuResponder& CurrentPopupMenuResponder()
+{
     static PopupMenuResponder responder;
     return responder;
 }
 
-QWidget* OwnerWindow(CWnd* pOwner) {
+QWidget* OwnerWindow(CWnd* pOwner)
+{
     QWidget* w = pOwner ? pOwner->GetWidget() : nullptr;
     return w ? w->window() : nullptr;
 }
 
 }  // namespace
 
-MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
+MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder)
+{
     return std::exchange(CurrentMessageBoxResponder(), std::move(responder));
 }
 
-FileDialogResponder SetFileDialogResponder(FileDialogResponder responder) {
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder)
+{
     return std::exchange(CurrentFileDialogResponder(), std::move(responder));
 }
 
-PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder)
+{
     return std::exchange(CurrentPopupMenuResponder(), std::move(responder));
 }
 
-UINT RunPopupMenu(const PopupMenuRequest& request) {
+UINT RunPopupMenu(const PopupMenuRequest& request)
+{
     PopupMenuResponder responder = CurrentPopupMenuResponder();
     return responder ? responder(request) : ShowQtPopupMenu(request);
 }
 
-UINT ShowQtPopupMenu(const PopupMenuRequest& request) {
+UINT ShowQtPopupMenu(const PopupMenuRequest& request)
+{
     if (!request.pMenu)
         return 0;
     QMenu menu(OwnerWindow(request.pOwner));
@@ -71,18 +80,21 @@ UINT ShowQtPopupMenu(const PopupMenuRequest& request) {
     return pChosen ? pChosen->data().toUInt() : 0;
 }
 
-int RunMessageBox(const MessageBoxRequest& request) {
+int RunMessageBox(const MessageBoxRequest& request)
+{
     // A copy: a responder may replace itself while it answers.
     MessageBoxResponder responder = CurrentMessageBoxResponder();
     return responder ? responder(request) : ShowQtMessageBox(request);
 }
 
-FileDialogAnswer RunFileDialog(const FileDialogRequest& request) {
+FileDialogAnswer RunFileDialog(const FileDialogRequest& request)
+{
     FileDialogResponder responder = CurrentFileDialogResponder();
     return responder ? responder(request) : ShowQtFileDialog(request);
 }
 
-int GetMessageBoxDismissAnswer(UINT nType) {
+int GetMessageBoxDismissAnswer(UINT nType)
+{
     switch (nType & MB_TYPEMASK) {
     case MB_OK: return IDOK;
     case MB_YESNO: return IDNO;
@@ -91,7 +103,8 @@ int GetMessageBoxDismissAnswer(UINT nType) {
     }
 }
 
-int ShowQtMessageBox(const MessageBoxRequest& request) {
+int ShowQtMessageBox(const MessageBoxRequest& request)
+{
     EnsureApplication();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.nType & MB_ICONMASK) {
@@ -109,7 +122,9 @@ int ShowQtMessageBox(const MessageBoxRequest& request) {
         switch (nButtons) {
         case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
         case MB_ABORTRETRYIGNORE:
-            return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+            return {{QMessageBox::Abort, IDABORT},
+                    {QMessageBox::Retry, IDRETRY},
+                    {QMessageBox::Ignore, IDIGNORE}};
         case MB_YESNOCANCEL:
             return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
@@ -122,8 +137,7 @@ int ShowQtMessageBox(const MessageBoxRequest& request) {
                     OwnerWindow(request.pOwner));
     box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons all;
-    for (const Button& b : buttons)
-        all |= b.qt;
+    for (const Button& b : buttons) all |= b.qt;
     box.setStandardButtons(all);
     const size_t nDefault = static_cast<size_t>((request.nType & MB_DEFMASK) >> 8);
     box.setDefaultButton(buttons[nDefault < buttons.size() ? nDefault : 0].qt);
@@ -139,7 +153,8 @@ int ShowQtMessageBox(const MessageBoxRequest& request) {
     return nDismiss;
 }
 
-FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
+FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request)
+{
     EnsureApplication();
     const auto filters = CFileDialog::SplitFilter(request.strFilter);
     QFileDialog dialog(OwnerWindow(request.pOwner));
@@ -159,7 +174,8 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request) {
     const std::string strFallback = CFileDialog::DefaultSuffixOf(request.strDefExt);
     auto suffixFor = [&](int nFilter) {
         if (nFilter >= 0 && static_cast<size_t>(nFilter) < filters.size()) {
-            const std::string strSuffix = CFileDialog::DefaultSuffixOf(filters[static_cast<size_t>(nFilter)].second);
+            const std::string strSuffix =
+                CFileDialog::DefaultSuffixOf(filters[static_cast<size_t>(nFilter)].second);
             if (!strSuffix.empty())
                 return strSuffix;
         }

@@ -37,10 +37,12 @@ struct NMHDR {
 
 inline constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-inline constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+inline constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi)
+{
     return static_cast<WPARAM>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
 }
-inline constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi) {
+inline constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi)
+{
     return static_cast<LPARAM>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
 }
 

@@ -28,7 +28,8 @@
 
 // ---------------------------------------------------------------- CMenu
 
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem) {
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem)
+{
     if (nFlags & MF_SEPARATOR)
         m_items.push_back({nFlags, 0, std::string()});
     else
@@ -36,7 +37,8 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewItem
     return TRUE;
 }
 
-UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const {
+UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const
+{
     const UINT nChosen = RunPopupMenu(PopupMenuRequest{this, x, y, pWnd});
     if (nFlags & TPM_RETURNCMD)
         return nChosen;
@@ -45,19 +47,22 @@ UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) const {
     return nChosen != 0;
 }
 
-UINT CMenu::GetMenuItemID(int nPos) const {
+UINT CMenu::GetMenuItemID(int nPos) const
+{
     if (nPos < 0 || nPos >= GetMenuItemCount())
         return static_cast<UINT>(-1);
     return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].nId);
 }
 
-std::string CMenu::GetMenuString(int nPos) const {
+std::string CMenu::GetMenuString(int nPos) const
+{
     if (nPos < 0 || nPos >= GetMenuItemCount())
         return std::string();
     return m_items[static_cast<size_t>(nPos)].strText;
 }
 
-UINT CMenu::GetMenuState(int nPos) const {
+UINT CMenu::GetMenuState(int nPos) const
+{
     if (nPos < 0 || nPos >= GetMenuItemCount())
         return static_cast<UINT>(-1);
     return m_items[static_cast<size_t>(nPos)].nFlags;
@@ -69,14 +74,16 @@ namespace {
 
 // The dialog a control notifies has ended: its controls fall silent, as a
 // destroyed window's would.
-bool ParentEnded(const CWnd* pParent) {
+bool ParentEnded(const CWnd* pParent)
+{
     const auto* pDialog = dynamic_cast<const CDialog*>(pParent);
     return pDialog && pDialog->IsEnded();
 }
 
 }  // namespace
 
-CWndHook::CWndHook(CWnd* pWnd) : m_pWnd(pWnd) {
+CWndHook::CWndHook(CWnd* pWnd) : m_pWnd(pWnd)
+{
     QWidget* pWidget = pWnd->GetWidget();
     pWidget->installEventFilter(this);
     if (auto* pView = qobject_cast<QAbstractItemView*>(pWidget))
@@ -125,7 +132,8 @@ CWndHook::CWndHook(CWnd* pWnd) : m_pWnd(pWnd) {
     }
 }
 
-void CWndHook::Notify(UINT nCode) {
+void CWndHook::Notify(UINT nCode)
+{
     CWnd* pParent = m_pWnd->GetParent();
     if (!pParent || ParentEnded(pParent))
         return;
@@ -133,12 +141,14 @@ void CWndHook::Notify(UINT nCode) {
                          reinterpret_cast<LPARAM>(m_pWnd));
 }
 
-void CWndHook::NotifyList(UINT nCode) {
+void CWndHook::NotifyList(UINT nCode)
+{
     if (WidgetStyle(m_pWnd->GetWidget()) & LBS_NOTIFY)
         Notify(nCode);
 }
 
-bool CWndHook::RouteKeyDown(QKeyEvent* pEvent) {
+bool CWndHook::RouteKeyDown(QKeyEvent* pEvent)
+{
     const UINT nChar = VirtualKeyFromQt(pEvent->key());
     if (nChar == 0)
         return false;
@@ -165,7 +175,8 @@ bool CWndHook::RouteKeyDown(QKeyEvent* pEvent) {
     return true;
 }
 
-bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
+bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
     QWidget* pWidget = m_pWnd->GetWidget();
     if (!pWidget)
         return false;
@@ -237,8 +248,7 @@ bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
                 return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -247,11 +257,10 @@ bool CWndHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() {
-    UnsubclassWidget();
-}
+CWnd::~CWnd() { UnsubclassWidget(); }
 
-BOOL CWnd::SubclassWidget(QWidget* pWidget, int nId, CWnd* pParent) {
+BOOL CWnd::SubclassWidget(QWidget* pWidget, int nId, CWnd* pParent)
+{
     if (m_pWidget || !pWidget || !AcceptsWidget(pWidget))
         return FALSE;
     if (CWnd* pPrevious = FromWidget(pWidget))
@@ -269,7 +278,8 @@ BOOL CWnd::SubclassWidget(QWidget* pWidget, int nId, CWnd* pParent) {
     return TRUE;
 }
 
-QWidget* CWnd::UnsubclassWidget() {
+QWidget* CWnd::UnsubclassWidget()
+{
     m_pHook.reset();
     QWidget* pWidget = m_pWidget;
     if (pWidget && FromWidget(pWidget) == this)
@@ -278,55 +288,56 @@ QWidget* CWnd::UnsubclassWidget() {
     return pWidget;
 }
 
-CWnd* CWnd::FromWidget(const QWidget* pWidget) {
+CWnd* CWnd::FromWidget(const QWidget* pWidget)
+{
     if (!pWidget)
         return nullptr;
     return reinterpret_cast<CWnd*>(pWidget->property(kPropWnd).value<quintptr>());
 }
 
-BOOL CWnd::AcceptsWidget(const QWidget*) const {
-    return TRUE;
-}
+BOOL CWnd::AcceptsWidget(const QWidget*) const { return TRUE; }
 
-int CWnd::GetDlgCtrlID() const {
-    return m_pWidget ? m_pWidget->property(kPropId).toInt() : 0;
-}
+int CWnd::GetDlgCtrlID() const { return m_pWidget ? m_pWidget->property(kPropId).toInt() : 0; }
 
-CWnd* CWnd::GetDlgItem(int nId) const {
+CWnd* CWnd::GetDlgItem(int nId) const
+{
     auto it = m_children.find(nId);
     if (it == m_children.end() || !it->second->GetWidget())
         return nullptr;
     return it->second;
 }
 
-void CWnd::RegisterChild(int nId, CWnd* pChild) {
+void CWnd::RegisterChild(int nId, CWnd* pChild)
+{
     if (nId != IDC_STATIC)
         m_children[nId] = pChild;
 }
 
-void CWnd::AdoptChild(int nId, std::unique_ptr<CWnd> pChild) {
+void CWnd::AdoptChild(int nId, std::unique_ptr<CWnd> pChild)
+{
     if (nId != IDC_STATIC && m_children.find(nId) == m_children.end())
         m_children[nId] = pChild.get();
     m_ownedChildren.push_back(std::move(pChild));
 }
 
-void CWnd::ReleaseChildren() {
-    for (auto& entry : m_children)
-        entry.second->UnsubclassWidget();
-    for (auto& pChild : m_ownedChildren)
-        pChild->UnsubclassWidget();
+void CWnd::ReleaseChildren()
+{
+    for (auto& entry : m_children) entry.second->UnsubclassWidget();
+    for (auto& pChild : m_ownedChildren) pChild->UnsubclassWidget();
     m_children.clear();
     m_ownedChildren.clear();
 }
 
-void CWnd::StoreStyle(DWORD dwStyle, DWORD dwExStyle) {
+void CWnd::StoreStyle(DWORD dwStyle, DWORD dwExStyle)
+{
     if (!m_pWidget)
         return;
     m_pWidget->setProperty(kPropStyle, static_cast<qulonglong>(dwStyle));
     m_pWidget->setProperty(kPropExStyle, static_cast<qulonglong>(dwExStyle));
 }
 
-DWORD CWnd::GetStyle() const {
+DWORD CWnd::GetStyle() const
+{
     if (!m_pWidget)
         return 0;
     DWORD dwStyle = WidgetStyle(m_pWidget) & ~(WS_VISIBLE | WS_DISABLED);
@@ -337,11 +348,13 @@ DWORD CWnd::GetStyle() const {
     return dwStyle;
 }
 
-DWORD CWnd::GetExStyle() const {
+DWORD CWnd::GetExStyle() const
+{
     return m_pWidget ? static_cast<DWORD>(m_pWidget->property(kPropExStyle).toULongLong()) : 0;
 }
 
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
+{
     if (!m_pWidget)
         return FALSE;
     const DWORD dwOld = GetStyle();
@@ -353,7 +366,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
     return TRUE;
 }
 
-void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew) {
+void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew)
+{
     const DWORD dwChanged = dwOld ^ dwNew;
     if (dwChanged & WS_DISABLED)
         m_pWidget->setEnabled(!(dwNew & WS_DISABLED));
@@ -373,7 +387,8 @@ void CWnd::ApplyStyle(DWORD dwOld, DWORD dwNew) {
         m_pWidget->setFocusPolicy((dwNew & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
     if (!m_pWidget)
         return FALSE;
     const BOOL bWasDisabled = m_pWidget->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
@@ -381,11 +396,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     return bWasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const {
-    return m_pWidget && !m_pWidget->testAttribute(Qt::WA_ForceDisabled);
-}
+BOOL CWnd::IsWindowEnabled() const { return m_pWidget && !m_pWidget->testAttribute(Qt::WA_ForceDisabled); }
 
-BOOL CWnd::ShowWindow(int nCmdShow) {
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
     if (!m_pWidget)
         return FALSE;
     const BOOL bWasVisible = (GetStyle() & WS_VISIBLE) ? TRUE : FALSE;
@@ -405,11 +419,10 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     return bWasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const {
-    return m_pWidget && m_pWidget->isVisible();
-}
+BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
 
-void CWnd::SetWindowText(const std::string& strText) {
+void CWnd::SetWindowText(const std::string& strText)
+{
     if (!m_pWidget)
         return;
     QWidget* w = m_pWidget;
@@ -443,7 +456,8 @@ void CWnd::SetWindowText(const std::string& strText) {
     }
 }
 
-std::string CWnd::GetWindowText() const {
+std::string CWnd::GetWindowText() const
+{
     if (!m_pWidget)
         return std::string();
     QWidget* w = m_pWidget;
@@ -466,7 +480,8 @@ std::string CWnd::GetWindowText() const {
     return FromQt(stored.toString());
 }
 
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
+{
     if (!m_pWidget)
         return;
     nWidth = std::max(0, nWidth);
@@ -482,16 +497,18 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
     m_pWidget->resize(std::max(0, nWidth - nFrameW), std::max(0, nHeight - nFrameH));
 }
 
-void CWnd::GetClientRect(CRect* pRect) const {
+void CWnd::GetClientRect(CRect* pRect) const
+{
     if (!pRect)
         return;
     // Below a window's menu bar, as on the desktop the toolkit follows.
-    *pRect = m_pWidget ? CRect(0, 0, m_pWidget->width(),
-                               std::max(0, m_pWidget->height() - ClientTopOf(m_pWidget)))
-                       : CRect();
+    *pRect = m_pWidget
+                 ? CRect(0, 0, m_pWidget->width(), std::max(0, m_pWidget->height() - ClientTopOf(m_pWidget)))
+                 : CRect();
 }
 
-void CWnd::GetWindowRect(CRect* pRect) const {
+void CWnd::GetWindowRect(CRect* pRect) const
+{
     if (!pRect)
         return;
     if (!m_pWidget) {
@@ -506,7 +523,8 @@ void CWnd::GetWindowRect(CRect* pRect) const {
     *pRect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-void CWnd::ScreenToClient(CRect* pRect) const {
+void CWnd::ScreenToClient(CRect* pRect) const
+{
     if (!pRect || !m_pWidget)
         return;
     const QPoint origin = m_pWidget->mapFromGlobal(QPoint(0, 0)) - QPoint(0, ClientTopOf(m_pWidget));
@@ -516,40 +534,36 @@ void CWnd::ScreenToClient(CRect* pRect) const {
     pRect->bottom += origin.y();
 }
 
-CWnd* CWnd::SetFocus() {
+CWnd* CWnd::SetFocus()
+{
     CWnd* pPrevious = GetFocus();
     if (m_pWidget)
         m_pWidget->setFocus(Qt::OtherFocusReason);
     return pPrevious;
 }
 
-CWnd* CWnd::GetFocus() {
-    return FromWidget(QApplication::focusWidget());
-}
+CWnd* CWnd::GetFocus() { return FromWidget(QApplication::focusWidget()); }
 
-BOOL CWnd::IsIconic() const {
-    return m_pWidget && m_pWidget->window()->isMinimized();
-}
+BOOL CWnd::IsIconic() const { return m_pWidget && m_pWidget->window()->isMinimized(); }
 
-HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
     HICON& slot = bBigIcon ? m_hIconBig : m_hIconSmall;
     const HICON hPrevious = slot;
     slot = hIcon;
     if (m_pWidget) {
         QIcon icon = IconFromHandle(m_hIconBig);
         const QIcon small = IconFromHandle(m_hIconSmall);
-        for (const QSize& size : small.availableSizes())
-            icon.addPixmap(small.pixmap(size));
+        for (const QSize& size : small.availableSizes()) icon.addPixmap(small.pixmap(size));
         m_pWidget->window()->setWindowIcon(icon);
     }
     return hPrevious;
 }
 
-HICON CWnd::GetIcon(BOOL bBigIcon) const {
-    return bBigIcon ? m_hIconBig : m_hIconSmall;
-}
+HICON CWnd::GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hIconBig : m_hIconSmall; }
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+CMenu* CWnd::GetSystemMenu(BOOL bRevert)
+{
     if (!m_pWidget || !m_pWidget->isWindow() || !(GetStyle() & WS_SYSMENU))
         return nullptr;
     if (bRevert || !m_pSystemMenu) {
@@ -568,14 +582,16 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
     return bRevert ? nullptr : m_pSystemMenu.get();
 }
 
-int CWnd::MessageBox(const std::string& strText, const char* pszCaption, UINT nType) {
+int CWnd::MessageBox(const std::string& strText, const char* pszCaption, UINT nType)
+{
     MessageBoxRequest request{strText, pszCaption ? pszCaption : AfxGetAppName(), nType, this};
     return RunMessageBox(request);
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
-BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
     if (!m_pWidget)
         return FALSE;
     CDataExchange dx(this, bSaveAndValidate);
@@ -583,7 +599,8 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     return dx.m_bFailed ? FALSE : TRUE;
 }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse) {
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse)
+{
     if (!m_pWidget || nIDEvent == 0)
         return 0;
     std::unique_ptr<QTimer>& pTimer = m_timers[nIDEvent];
@@ -603,7 +620,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse) {
     return nIDEvent;
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
     auto it = m_timers.find(nIDEvent);
     if (it == m_timers.end())
         return FALSE;
@@ -613,14 +631,16 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
     return bActive ? TRUE : FALSE;
 }
 
-void CWnd::MapCommand(UINT nId, UINT nCode, std::function<void()> fn) {
+void CWnd::MapCommand(UINT nId, UINT nCode, std::function<void()> fn)
+{
     m_entries.push_back({WM_COMMAND, nId, nCode, [fn = std::move(fn)](WPARAM, LPARAM) -> LRESULT {
                              fn();
                              return 0;
                          }});
 }
 
-void CWnd::MapNotify(UINT nId, UINT nCode, std::function<void(NMHDR*, LRESULT*)> fn) {
+void CWnd::MapNotify(UINT nId, UINT nCode, std::function<void(NMHDR*, LRESULT*)> fn)
+{
     m_entries.push_back({WM_NOTIFY, nId, nCode, [fn = std::move(fn)](WPARAM, LPARAM lParam) -> LRESULT {
                              LRESULT result = 0;
                              fn(reinterpret_cast<NMHDR*>(lParam), &result);
@@ -628,16 +648,19 @@ void CWnd::MapNotify(UINT nId, UINT nCode, std::function<void(NMHDR*, LRESULT*)>
                          }});
 }
 
-void CWnd::MapMessage(UINT nMessage, std::function<LRESULT(WPARAM, LPARAM)> fn) {
+void CWnd::MapMessage(UINT nMessage, std::function<LRESULT(WPARAM, LPARAM)> fn)
+{
     m_entries.push_back({nMessage, 0, 0, std::move(fn)});
 }
 
-BOOL CWnd::HasMessageEntry(UINT nMessage) const {
+BOOL CWnd::HasMessageEntry(UINT nMessage) const
+{
     return std::any_of(m_entries.begin(), m_entries.end(),
                        [nMessage](const Entry& e) { return e.nMessage == nMessage; });
 }
 
-const CWnd::Entry* CWnd::FindEntry(UINT message, WPARAM wParam, LPARAM lParam) const {
+const CWnd::Entry* CWnd::FindEntry(UINT message, WPARAM wParam, LPARAM lParam) const
+{
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         if (it->nMessage != message)
             continue;
@@ -655,7 +678,8 @@ const CWnd::Entry* CWnd::FindEntry(UINT message, WPARAM wParam, LPARAM lParam) c
     return nullptr;
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     const Entry* pEntry = FindEntry(message, wParam, lParam);
     // A copy: the handler may run a nested dialog that changes the map.
     std::function<LRESULT(WPARAM, LPARAM)> fn = pEntry ? pEntry->fn : nullptr;
@@ -665,23 +689,24 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-void CWnd::SetToolTip(const std::string& strText) {
+void CWnd::SetToolTip(const std::string& strText)
+{
     if (m_pWidget)
         m_pWidget->setToolTip(ToQt(strText));
 }
 
-std::string CWnd::GetToolTip() const {
-    return m_pWidget ? FromQt(m_pWidget->toolTip()) : std::string();
-}
+std::string CWnd::GetToolTip() const { return m_pWidget ? FromQt(m_pWidget->toolTip()) : std::string(); }
 
-LRESULT CWnd::Default() {
+LRESULT CWnd::Default()
+{
     if (m_currentMessages.empty())
         return 0;
     const CurrentMessage msg = m_currentMessages.back();
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM)
+{
     switch (message) {
     case WM_KEYDOWN:
         // The control's own handling of the key being routed, at most once.
@@ -708,15 +733,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
         if (m_pWidget && m_pWidget->isWindow())
             m_pWidget->close();
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-void CWnd::OnKeyDown(UINT, UINT, UINT) {
-    Default();
-}
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 
-void CWnd::OnSysCommand(UINT, LPARAM) {
-    Default();
-}
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }

@@ -28,7 +28,8 @@ struct CRect {
     CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool operator==(const CRect& o) const {
+    bool operator==(const CRect& o) const
+    {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
     bool operator!=(const CRect& o) const { return !(*this == o); }
@@ -200,19 +201,20 @@ private:
 //       ON_BN_CLICKED(1001, OnAdd)
 //       ON_WM_SIZE()
 //   END_MESSAGE_MAP()
-#define DECLARE_MESSAGE_MAP() \
-protected:                    \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+protected:                                                                                                   \
     void RegisterMessageMap() override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass) \
-    void theClass::RegisterMessageMap() {      \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
+    void theClass::RegisterMessageMap()                                                                      \
+    {                                                                                                        \
         baseClass::RegisterMessageMap();
 
 #define END_MESSAGE_MAP() }
 
 #define ON_COMMAND(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
-#define ON_COMMAND_RANGE(idFirst, idLast, memberFxn)                          \
-    for (UINT nRangeId = (idFirst); nRangeId <= (idLast); ++nRangeId)          \
+#define ON_COMMAND_RANGE(idFirst, idLast, memberFxn)                                                         \
+    for (UINT nRangeId = (idFirst); nRangeId <= (idLast); ++nRangeId)                                        \
         MapCommand(nRangeId, BN_CLICKED, [this, nRangeId] { memberFxn(nRangeId); });
 #define ON_BN_CLICKED(id, memberFxn) MapCommand((id), BN_CLICKED, [this] { memberFxn(); });
 #define ON_EN_KILLFOCUS(id, memberFxn) MapCommand((id), EN_KILLFOCUS, [this] { memberFxn(); });
@@ -222,27 +224,27 @@ protected:                    \
 #define ON_CBN_SELCHANGE(id, memberFxn) MapCommand((id), CBN_SELCHANGE, [this] { memberFxn(); });
 #define ON_LBN_SELCHANGE(id, memberFxn) MapCommand((id), LBN_SELCHANGE, [this] { memberFxn(); });
 #define ON_LBN_DBLCLK(id, memberFxn) MapCommand((id), LBN_DBLCLK, [this] { memberFxn(); });
-#define ON_NOTIFY(code, id, memberFxn) \
+#define ON_NOTIFY(code, id, memberFxn)                                                                       \
     MapNotify((id), (code), [this](NMHDR* pNMHDR, LRESULT* pResult) { memberFxn(pNMHDR, pResult); });
-#define ON_WM_SIZE()                                                                     \
-    MapMessage(WM_SIZE, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {                \
-        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), \
-               HIWORD(static_cast<std::uintptr_t>(lParam)));                             \
-        return 0;                                                                        \
+#define ON_WM_SIZE()                                                                                         \
+    MapMessage(WM_SIZE, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {                                    \
+        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),                       \
+               HIWORD(static_cast<std::uintptr_t>(lParam)));                                                 \
+        return 0;                                                                                            \
     });
-#define ON_WM_SYSCOMMAND()                                                     \
-    MapMessage(WM_SYSCOMMAND, [this](WPARAM wParam, LPARAM lParam) -> LRESULT { \
-        OnSysCommand(static_cast<UINT>(wParam), lParam);                       \
-        return 0;                                                              \
+#define ON_WM_SYSCOMMAND()                                                                                   \
+    MapMessage(WM_SYSCOMMAND, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {                              \
+        OnSysCommand(static_cast<UINT>(wParam), lParam);                                                     \
+        return 0;                                                                                            \
     });
-#define ON_WM_TIMER()                                                     \
-    MapMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {        \
-        OnTimer(static_cast<UINT_PTR>(wParam));                           \
-        return 0;                                                         \
+#define ON_WM_TIMER()                                                                                        \
+    MapMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {                                          \
+        OnTimer(static_cast<UINT_PTR>(wParam));                                                              \
+        return 0;                                                                                            \
     });
-#define ON_WM_KEYDOWN()                                                                \
-    MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {           \
-        OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)), \
-                  HIWORD(static_cast<std::uintptr_t>(lParam)));                        \
-        return 0;                                                                      \
+#define ON_WM_KEYDOWN()                                                                                      \
+    MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {                                 \
+        OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),                    \
+                  HIWORD(static_cast<std::uintptr_t>(lParam)));                                              \
+        return 0;                                                                                            \
     });

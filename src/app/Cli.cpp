@@ -42,8 +42,8 @@ const CliCommand kCommands[] = {
      "      输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。\n",
      RunList},
     {"simulate",
-     "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set SPEC=VALUE[@T]]...\n"
-     "                  [--watch SPEC]... [--word-order low-first|high-first] [-o OUT.csv]\n"
+     "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set REG=VALUE[@T]]...\n"
+     "                  [--watch REG]... [--word-order low-first|high-first] [-o OUT.csv]\n"
      "      按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。\n",
      RunSimulate},
     {"check",

@@ -4,7 +4,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterSpec.h"
+#include "sim/RegisterRef.h"
 #include "sim/Simulator.h"
 
 namespace cli {
@@ -23,8 +23,8 @@ Outcome RunSimulate(int argc, char** argv)
     options.bOutput = true;
     CCommandArgs args(options);
     QCommandLineOption passesOption("passes", "Passes after pass 0 (default 1000).", "N");
-    QCommandLineOption setOption("set", "Writes a register when T passes have run.", "SPEC=VALUE[@T]");
-    QCommandLineOption watchOption("watch", "A register for the output.", "SPEC");
+    QCommandLineOption setOption("set", "Writes a register when T passes have run.", "REG=VALUE[@T]");
+    QCommandLineOption watchOption("watch", "A register for the output.", "REG");
     QCommandLineOption orderOption("word-order", "low-first or high-first.", "ORDER");
     args.m_parser.addOption(passesOption);
     args.m_parser.addOption(setOption);
@@ -37,7 +37,7 @@ Outcome RunSimulate(int argc, char** argv)
     long long nPasses = 1000;
     if (args.m_parser.isSet(passesOption)) {
         const std::string text = args.m_parser.value(passesOption).toStdString();
-        if (!ReadSpecNumber(text, nPasses) || nPasses > kMaxPasses)
+        if (!ReadRefNumber(text, nPasses) || nPasses > kMaxPasses)
             return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" + text + "'");
     }
     CSimSettings settings;
@@ -58,9 +58,9 @@ Outcome RunSimulate(int argc, char** argv)
     // Register names need the table, so the specs are read after it.
     std::string error;
     std::vector<CRegisterView> watched;
-    for (const QString& spec : args.m_parser.values(watchOption)) {
+    for (const QString& strRef : args.m_parser.values(watchOption)) {
         CRegisterView view;
-        if (!ParseRegisterSpec(spec.toStdString(), table, view, error))
+        if (!ParseRegisterRef(strRef.toStdString(), table, view, error))
             return Usage(error);
         watched.push_back(view);
     }
@@ -71,13 +71,13 @@ Outcome RunSimulate(int argc, char** argv)
         if (eq == std::string::npos)
             return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
         CSimWrite write;
-        if (!ParseRegisterSpec(text.substr(0, eq), table, write.view, error))
+        if (!ParseRegisterRef(text.substr(0, eq), table, write.view, error))
             return Usage(error);
         std::string valueText = text.substr(eq + 1);
         long long nAt = 0;
         const size_t at = valueText.find('@');
         if (at != std::string::npos) {
-            if (!ReadSpecNumber(valueText.substr(at + 1), nAt))
+            if (!ReadRefNumber(valueText.substr(at + 1), nAt))
                 return Usage("--set 的遍数无效：'" + text + "'");
             valueText.resize(at);
         }

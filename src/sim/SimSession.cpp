@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "model/ProgramStore.h"
-#include "sim/RegisterSpec.h"
+#include "sim/RegisterRef.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ bool CSimSession::AddWatch(RegType type, const std::string& strAddress, std::str
         error = "请输入寄存器的地址或名称";
     } else if (strSpec.size() > 80) {
         error = "寄存器 '" + Shorten(Trim(strAddress)) + "' 不是地址，也不是寄存器表中的名称";
-    } else if (ParseRegisterSpec(strSpec, m_table, view, error)) {
+    } else if (ParseRegisterRef(strSpec, m_table, view, error)) {
         const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
                                         [&](const CWatchedRegister& reg) { return reg.view == view; });
         if (!bThere) {

@@ -108,16 +108,16 @@ public:
             result.bRefused = true;
             return result;
         }
-        std::string spec = std::to_string(nPasses) + (bHighFirst ? " 1" : " 0");
-        for (const CRegisterView& view : views) spec += " W=" + FormatRegisterView(view);
+        std::string strConfig = std::to_string(nPasses) + (bHighFirst ? " 1" : " 0");
+        for (const CRegisterView& view : views) strConfig += " W=" + FormatRegisterView(view);
         for (const CSimWrite& write : writes) {
             char bits[16];
             std::snprintf(bits, sizeof(bits), "%X", write.nBits);
-            spec +=
+            strConfig +=
                 " S=" + FormatRegisterView(write.view) + "=" + bits + "@" + std::to_string(write.nAfterPass);
         }
-        const int code = RunShell("TAVRIN_HARNESS='" + spec + "' " + exe + " >" + m_strDir + "/out.csv 2>" +
-                                  m_strDir + "/err.txt");
+        const int code = RunShell("TAVRIN_HARNESS='" + strConfig + "' " + exe + " >" + m_strDir +
+                                  "/out.csv 2>" + m_strDir + "/err.txt");
         result.strRows = ReadAll(m_strDir + "/out.csv");
         if (code == 3) {
             result.bFaulted = true;

@@ -164,9 +164,9 @@ static int ParseView(const char* text, struct View* v)
 __attribute__((constructor)) static void Start(void)
 {
     /* The arguments come from the environment: main is the program's. */
-    const char* spec = getenv("TAVRIN_HARNESS");
-    if (!spec) _exit(9);
-    char* copy = strdup(spec);
+    const char* config = getenv("TAVRIN_HARNESS");
+    if (!config) _exit(9);
+    char* copy = strdup(config);
     char* save = NULL;
     char* word = strtok_r(copy, " ", &save);
     s_nPasses = strtol(word, NULL, 10);

@@ -7,32 +7,32 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "sim/RegisterSpec.h"
+#include "sim/RegisterRef.h"
 #include "sim/Simulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const size_t nBreak = text.find('\n');
-    const std::string spec = text.substr(0, nBreak);
+    const std::string ref = text.substr(0, nBreak);
     const std::string value = nBreak == std::string::npos ? std::string() : text.substr(nBreak + 1);
 
     static const CRegisterTable table = MakeSmallRegisterTable();
     CRegisterView view;
     std::string error;
-    if (!ParseRegisterSpec(spec, table, view, error)) {
+    if (!ParseRegisterRef(ref, table, view, error)) {
         FUZZ_CHECK(!error.empty());
-        FUZZ_CHECK(!cp936::IsValidUtf8(spec) || cp936::IsValidUtf8(error));
+        FUZZ_CHECK(!cp936::IsValidUtf8(ref) || cp936::IsValidUtf8(error));
         return 0;
     }
     CRegisterView again;
-    FUZZ_CHECK(ParseRegisterSpec(FormatRegisterView(view), table, again, error) && again == view);
+    FUZZ_CHECK(ParseRegisterRef(FormatRegisterView(view), table, again, error) && again == view);
     std::string comment;
     const std::string name = NameRegister(table, view.wAddress, &comment);
     FUZZ_CHECK(cp936::IsValidUtf8(name) && cp936::IsValidUtf8(comment));
     if (!name.empty()) {
         FUZZ_CHECK(
-            ParseRegisterSpec(std::string(GetRegTypeName(view.type)) + ":" + name, table, again, error));
+            ParseRegisterRef(std::string(GetRegTypeName(view.type)) + ":" + name, table, again, error));
         FUZZ_CHECK(again == view);
     }
 

@@ -1,9 +1,9 @@
-#include "sim/RegisterSpec.h"
+#include "sim/RegisterRef.h"
 
 #include <algorithm>
 #include <charconv>
 
-bool ReadSpecNumber(const std::string& text, long long& value)
+bool ReadRefNumber(const std::string& text, long long& value)
 {
     if (text.empty())
         return false;
@@ -17,8 +17,8 @@ bool ReadSpecNumber(const std::string& text, long long& value)
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
 }
 
-bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
-                       std::string& error)
+bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+                      std::string& error)
 {
     const size_t colon = text.find(':');
     RegType type;
@@ -29,7 +29,7 @@ bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRe
     const std::string address = text.substr(colon + 1);
     long long value = 0;
     if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
-        if (!ReadSpecNumber(address, value) || value > 0xFFFF) {
+        if (!ReadRefNumber(address, value) || value > 0xFFFF) {
             error = "寄存器 '" + text + "' 的地址无效（0 到 0xFFFF）";
             return false;
         }
@@ -37,7 +37,7 @@ bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRe
         const size_t plus = address.find('+');
         const std::string name = address.substr(0, plus);
         long long offset = 0;
-        if (plus != std::string::npos && !ReadSpecNumber(address.substr(plus + 1), offset)) {
+        if (plus != std::string::npos && !ReadRefNumber(address.substr(plus + 1), offset)) {
             error = "寄存器 '" + text + "' 的偏移无效";
             return false;
         }

@@ -10,11 +10,11 @@
 
 // A whole non-negative number in decimal or 0x hexadecimal; false for
 // anything else (signs, spaces, overflow).
-bool ReadSpecNumber(const std::string& text, long long& value);
+bool ReadRefNumber(const std::string& text, long long& value);
 
 // False with a Chinese message when the text names no register.
-bool ParseRegisterSpec(const std::string& text, const CRegisterTable& table, CRegisterView& view,
-                       std::string& error);
+bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+                      std::string& error);
 
 // The register table's name of an address: "SPD", "SPD+1" inside a run of
 // addresses; "" when no entry holds it. *pComment receives the entry's comment.

@@ -20,7 +20,7 @@
 #include "ui/SimulatorDlg.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/toolkit/App.h"
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/GraphDlg.h"
-#include "ui/GraphView.h"
+#include "ui/widgets/GraphView.h"
 #include "ui/MainDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"

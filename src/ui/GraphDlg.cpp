@@ -9,7 +9,7 @@
 #include "analysis/ProgramCheck.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
-#include "ui/GraphView.h"
+#include "ui/widgets/GraphView.h"
 #include "ui/res/Resource.h"
 
 CGraphDlg* g_pGraphDlg = nullptr;

@@ -8,7 +8,7 @@
 #include "translate/Schedule.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/FileDialog.h"
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "graph/StateGraph.h"
 #include "main_window_test_support.h"
 #include "ui/GraphDlg.h"
-#include "ui/GraphView.h"
+#include "ui/widgets/GraphView.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 

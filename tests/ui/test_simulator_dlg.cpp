@@ -13,7 +13,7 @@
 #include "toolkit_test_support.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 
 namespace {
 

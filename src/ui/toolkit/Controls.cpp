@@ -22,7 +22,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 
 #include <algorithm>
 

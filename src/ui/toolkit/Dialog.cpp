@@ -33,7 +33,7 @@
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/ListView.h"
 #include "ui/toolkit/MenuTemplate.h"
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 #include "ui/toolkit/QtBridge.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/GraphView.h"
+#include "ui/widgets/GraphView.h"
 
 #include <QCoreApplication>
 #include <QGraphicsRectItem>

@@ -1,4 +1,4 @@
-#include "ui/toolkit/PlotView.h"
+#include "ui/widgets/PlotView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -70,6 +70,11 @@ const CliCommand kCommands[] = {
      "  tavrin graph PROGRAM.prg [--registers FILE.ini] [-o OUT.svg|OUT.dot|OUT.png]\n"
      "      画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。\n",
      RunGraph},
+    {"test",
+     "  tavrin test PROGRAM.prg SCENARIO... [--registers FILE.ini] [--word-order low-first|high-first]\n"
+     "              [--junit OUT.xml]\n"
+     "      运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。\n",
+     RunTest},
 };
 
 const CliCommand* FindCommand(const char* name)

@@ -16,5 +16,6 @@ Outcome RunText(int argc, char** argv);
 Outcome RunBuild(int argc, char** argv);
 Outcome RunDiff(int argc, char** argv);
 Outcome RunGraph(int argc, char** argv);
+Outcome RunTest(int argc, char** argv);
 
 }  // namespace cli

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/Record.h"
+#include "model/Token.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -63,3 +64,18 @@ bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CPro
 // Empty when the record is one the text form writes and reads back to the
 // same bytes; otherwise what stands in the way (Chinese).
 std::string CheckRecordForText(const Record& rec);
+
+// A word that another file's grammar reads as an operand inside an
+// expression (a scenario's 当前过程): matched before anything else, as a
+// whole word when it is ASCII.
+struct TextOperandWord {
+    std::string strWord;
+    Token token;
+};
+
+// One condition expression of the text form's grammar in [nBegin, nEnd) of
+// a line (no LF) of another file, for formats that reuse the grammar. The
+// error's column counts from the start of the line, its line is 1.
+bool ReadConditionTokens(const std::string& line, size_t nBegin, size_t nEnd, const CRegisterTable* pTable,
+                         const std::vector<TextOperandWord>& words, std::vector<Token>& tokens,
+                         TextError& error);

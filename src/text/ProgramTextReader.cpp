@@ -59,6 +59,9 @@ public:
     CTextReader(const std::string& text, const CRegisterTable* pTable) : m_text(text), m_pTable(pTable) {}
 
     bool Run(std::vector<std::unique_ptr<Record>>& records, TextError& error);
+    // One condition expression in [nBegin, nEnd) of m_text, a single line.
+    bool RunCondition(size_t nBegin, size_t nEnd, const std::vector<TextOperandWord>& words,
+                      std::vector<Token>& tokens, TextError& error);
 
 private:
     // ---- the current line
@@ -97,6 +100,7 @@ private:
 
     const std::string& m_text;
     const CRegisterTable* m_pTable;
+    const std::vector<TextOperandWord>* m_pWords = nullptr;
     TextError m_error;
 
     // Current line: [m_nLineStart, m_nLineEnd) of m_text, comment cut off.
@@ -252,6 +256,29 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
         return false;
     }
     records = std::move(m_records);
+    error = TextError();
+    return true;
+}
+
+bool CTextReader::RunCondition(size_t nBegin, size_t nEnd, const std::vector<TextOperandWord>& words,
+                               std::vector<Token>& tokens, TextError& error)
+{
+    m_pWords = &words;
+    m_nLine = 1;
+    m_nLineStart = 0;
+    m_nLineEnd = std::min(nEnd, m_text.size());
+    CExpression expr(0);
+    bool bOk = m_text.find('\n') >= m_nLineEnd && nBegin <= m_nLineEnd;
+    if (!bOk)
+        Fail(std::min(nBegin, m_nLineEnd), "表达式不能跨行");
+    else
+        bOk = CheckLine() && ReadExpression(std::min(nBegin, m_nLineEnd), expr, CONDITION_PACK_CAPACITY);
+    if (!bOk) {
+        error = m_error;
+        tokens.clear();
+        return false;
+    }
+    tokens = expr.GetTokens();
     error = TextError();
     return true;
 }
@@ -548,6 +575,18 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
         nAt += nLength;
         return true;
     };
+    if (m_pWords) {
+        for (const TextOperandWord& w : *m_pWords) {
+            const size_t n = w.strWord.size();
+            if (n == 0 || !StartsWith(nAt, w.strWord.c_str()))
+                continue;
+            if (IsWordChar(w.strWord.back()) && nAt + n < m_nLineEnd && IsWordChar(m_text[nAt + n]))
+                continue;
+            token = w.token;
+            nAt += n;
+            return true;
+        }
+    }
     if (IsDigit(c) || (c == '.' && nAt + 1 < m_nLineEnd && IsDigit(m_text[nAt + 1])))
         return ReadNumber(nAt, false, nStart, token);
     if (c == '-' && bExpectOperand && nAt + 1 < m_nLineEnd) {
@@ -880,6 +919,14 @@ bool ParseProgramText(const std::string& text, const CRegisterTable* pTable,
 {
     CTextReader reader(text, pTable);
     return reader.Run(records, error);
+}
+
+bool ReadConditionTokens(const std::string& line, size_t nBegin, size_t nEnd, const CRegisterTable* pTable,
+                         const std::vector<TextOperandWord>& words, std::vector<Token>& tokens,
+                         TextError& error)
+{
+    CTextReader reader(line, pTable);
+    return reader.RunCondition(nBegin, nEnd, words, tokens, error);
 }
 
 bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CProgramStore& store,

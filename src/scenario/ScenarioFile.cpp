@@ -1,0 +1,320 @@
+#include "scenario/ScenarioFile.h"
+
+#include <cstring>
+#include <map>
+
+#include "model/RegisterTable.h"
+#include "sim/RegisterRef.h"
+#include "text/TextSyntax.h"
+
+namespace {
+
+const char kIdeographicSpace[] = "\xE3\x80\x80";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+struct Keyword {
+    const char* pszChinese;
+    const char* pszEnglish;
+    ScenarioLineKind nKind;
+};
+const Keyword kKeywords[] = {
+    {"设置", "set", SCN_SET},
+    {"期望", "expect", SCN_EXPECT},
+    {"最终", "eventually", SCN_EVENTUALLY},
+};
+const char* const kScenarioWord = "场景";
+const char* const kScenarioWordEn = "scenario";
+
+class CScenarioReader {
+public:
+    CScenarioReader(const std::string& text, const std::string& strName, const CRegisterTable* pTable)
+        : m_text(text), m_strFileScenario(strName), m_pTable(pTable)
+    {
+    }
+
+    bool Run(std::vector<Scenario>& scenarios, TextError& error)
+    {
+        size_t nAt = m_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        bool bOk = true;
+        while (bOk && nAt < m_text.size()) {
+            ++m_nLine;
+            size_t nEnd = m_text.find('\n', nAt);
+            const size_t nNext = nEnd == std::string::npos ? m_text.size() : nEnd + 1;
+            if (nEnd == std::string::npos)
+                nEnd = m_text.size();
+            if (nEnd > nAt && m_text[nEnd - 1] == '\r')
+                --nEnd;
+            m_line.assign(m_text, nAt, nEnd - nAt);
+            nAt = nNext;
+            bOk = ReadLine();
+        }
+        if (bOk && m_scenarios.empty())
+            bOk = Fail(1, 0, "文件中没有场景（没有“场景”行，也没有“@遍数”行）");
+        if (!bOk) {
+            error = m_error;
+            scenarios.clear();
+            return false;
+        }
+        scenarios = std::move(m_scenarios);
+        error = TextError();
+        return true;
+    }
+
+private:
+    bool IsSpaceAt(size_t n) const
+    {
+        return n < m_nEnd &&
+               (m_line[n] == ' ' || m_line[n] == '\t' || m_line.compare(n, 3, kIdeographicSpace) == 0);
+    }
+    size_t SkipSpace(size_t n) const
+    {
+        while (IsSpaceAt(n)) n += m_line[n] == ' ' || m_line[n] == '\t' ? 1 : 3;
+        return n;
+    }
+    size_t FieldEnd(size_t n) const
+    {
+        while (n < m_nEnd && !IsSpaceAt(n)) ++n;
+        return n;
+    }
+    int ColumnOf(size_t nAt) const
+    {
+        int nColumn = 1;
+        for (size_t i = 0; i < nAt && i < m_line.size(); ++i)
+            if ((static_cast<unsigned char>(m_line[i]) & 0xC0) != 0x80)
+                ++nColumn;
+        return nColumn;
+    }
+    bool Fail(int nLine, size_t nAt, const std::string& message)
+    {
+        m_error = TextError{nLine, nLine == m_nLine ? ColumnOf(nAt) : 1, message};
+        return false;
+    }
+    bool Fail(size_t nAt, const std::string& message) { return Fail(m_nLine, nAt, message); }
+    // An error of the text form's reader, in the line's own place.
+    bool Fail(const TextError& inner)
+    {
+        m_error = TextError{m_nLine, inner.nColumn, inner.strMessage};
+        return false;
+    }
+
+    // UTF-8, no control characters; sets m_nEnd before the comment and the
+    // trailing white space.
+    bool CheckLine()
+    {
+        const char* const p = m_line.data();
+        m_nEnd = m_line.size();
+        for (size_t i = 0; i < m_line.size();) {
+            const unsigned char c = static_cast<unsigned char>(m_line[i]);
+            if ((c < 0x20 && c != '\t') || c == 0x7F) {
+                char code[8];
+                std::snprintf(code, sizeof code, "%04X", c);
+                return Fail(i, std::string("文本中有控制字符 U+") + code);
+            }
+            const size_t n = text_syntax::Utf8Length(p + i, p + m_line.size());
+            if (n == 0)
+                return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
+            if (m_nEnd == m_line.size() &&
+                (c == '#' || (c == '/' && i + 1 < m_line.size() && m_line[i + 1] == '/')))
+                m_nEnd = i;
+            i += n;
+        }
+        while (m_nEnd > 0) {
+            if (m_line[m_nEnd - 1] == ' ' || m_line[m_nEnd - 1] == '\t')
+                --m_nEnd;
+            else if (m_nEnd >= 3 && m_line.compare(m_nEnd - 3, 3, kIdeographicSpace) == 0)
+                m_nEnd -= 3;
+            else
+                break;
+        }
+        return true;
+    }
+
+    bool ReadLine()
+    {
+        if (!CheckLine())
+            return false;
+        const size_t nFirst = SkipSpace(0);
+        if (nFirst >= m_nEnd)
+            return true;
+        const size_t nWordEnd = FieldEnd(nFirst);
+        const std::string word = m_line.substr(nFirst, nWordEnd - nFirst);
+        if (word == kScenarioWord || Lower(word) == kScenarioWordEn)
+            return ReadHeader(nWordEnd);
+        if (m_line.compare(nFirst, std::strlen(kScenarioWord), kScenarioWord) == 0)
+            return Fail(nFirst + std::strlen(kScenarioWord), "“场景”之后应为空格和场景名");
+        if (m_line[nFirst] != '@')
+            return Fail(nFirst, "一行应以“@遍数”或“场景”开始");
+        return ReadStep(nFirst);
+    }
+
+    bool ReadHeader(size_t nAt)
+    {
+        const size_t nName = SkipSpace(nAt);
+        if (nName >= m_nEnd)
+            return Fail(nName, "“场景”之后缺少场景名");
+        const std::string name = m_line.substr(nName, m_nEnd - nName);
+        const auto found = m_names.find(name);
+        if (found != m_names.end())
+            return Fail(nName, "场景“" + name + "”已在第 " + std::to_string(found->second) + " 行定义");
+        m_names[name] = m_nLine;
+        Scenario scenario;
+        scenario.strName = name;
+        scenario.nLine = m_nLine;
+        m_scenarios.push_back(std::move(scenario));
+        return true;
+    }
+
+    // A pass number at nAt; saturates far above the limit.
+    bool ReadPass(size_t& nAt, long long& value)
+    {
+        const size_t nStart = nAt;
+        value = 0;
+        while (nAt < m_nEnd && IsDigit(m_line[nAt])) {
+            value = std::min(value * 10 + (m_line[nAt] - '0'), kMaxScenarioPass * 10);
+            ++nAt;
+        }
+        if (nAt == nStart)
+            return Fail(nStart, "“@”之后应为遍数，例如 @3 或 @3..10");
+        if (value > kMaxScenarioPass)
+            return Fail(nStart, "遍数不能超过 " + std::to_string(kMaxScenarioPass));
+        return true;
+    }
+
+    bool ReadStep(size_t nAt)
+    {
+        ScenarioLine line;
+        line.nLine = m_nLine;
+        line.strText = m_line.substr(nAt, m_nEnd - nAt);
+        const size_t nPass = nAt + 1;
+        nAt = nPass;
+        if (!ReadPass(nAt, line.nFirst))
+            return false;
+        line.nLast = line.nFirst;
+        bool bRange = false;
+        if (m_line.compare(nAt, 2, "..") == 0 && nAt + 2 <= m_nEnd) {
+            nAt += 2;
+            const size_t nLast = nAt;
+            if (!ReadPass(nAt, line.nLast))
+                return false;
+            if (line.nLast < line.nFirst)
+                return Fail(nLast, "范围的终点小于起点");
+            bRange = true;
+        }
+        if (nAt < m_nEnd && !IsSpaceAt(nAt))
+            return Fail(nAt, "遍数之后应为空格和 设置、期望 或 最终");
+        const size_t nKeyword = SkipSpace(nAt);
+        if (nKeyword >= m_nEnd)
+            return Fail(nKeyword, "缺少 设置、期望 或 最终");
+        const size_t nKeywordEnd = FieldEnd(nKeyword);
+        const std::string word = m_line.substr(nKeyword, nKeywordEnd - nKeyword);
+        const Keyword* pKeyword = nullptr;
+        for (const Keyword& k : kKeywords)
+            if (word == k.pszChinese || Lower(word) == k.pszEnglish)
+                pKeyword = &k;
+        if (!pKeyword)
+            return Fail(nKeyword, "此处应为 设置、期望 或 最终（set、expect、eventually）");
+        line.nKind = pKeyword->nKind;
+        const size_t nRest = SkipSpace(nKeywordEnd);
+        if (line.nKind == SCN_SET) {
+            if (bRange)
+                return Fail(nPass, "设置只能在一个遍数上（@T，不能是范围）");
+            if (!ReadWrite(nRest, line.write))
+                return false;
+            line.write.nAfterPass = line.nFirst;
+        } else {
+            if (line.nFirst == 0)
+                return Fail(nPass, "第 0 遍没有行：期望从第 1 遍起");
+            if (nRest >= m_nEnd)
+                return Fail(nRest, "缺少条件表达式");
+            auto pCondition = std::make_shared<CRowCondition>();
+            TextError inner;
+            if (!pCondition->Read(m_line, nRest, m_nEnd, m_pTable, inner))
+                return Fail(inner);
+            line.pCondition = std::move(pCondition);
+        }
+        if (m_scenarios.empty()) {
+            Scenario scenario;
+            scenario.strName = m_strFileScenario;
+            m_scenarios.push_back(std::move(scenario));
+        }
+        Scenario& scenario = m_scenarios.back();
+        scenario.nPasses = std::max(scenario.nPasses, line.nLast);
+        scenario.lines.push_back(std::move(line));
+        return true;
+    }
+
+    // REG[TYPE,ADDRESS] = VALUE, or TYPE:ADDRESS = VALUE as --set takes it.
+    bool ReadWrite(size_t nAt, CSimWrite& write)
+    {
+        if (nAt >= m_nEnd)
+            return Fail(nAt, "缺少寄存器、“=”和值");
+        const size_t nEq = m_line.find('=', nAt);
+        if (nEq == std::string::npos || nEq >= m_nEnd)
+            return Fail(m_nEnd, "缺少“=”和要写入的值");
+        size_t nLeftEnd = nEq;
+        while (nLeftEnd > nAt && (m_line[nLeftEnd - 1] == ' ' || m_line[nLeftEnd - 1] == '\t')) --nLeftEnd;
+        if (nLeftEnd == nAt)
+            return Fail(nAt, "“=”之前缺少寄存器");
+        const std::string left = m_line.substr(nAt, nLeftEnd - nAt);
+        if (Lower(left.substr(0, 3)) == "reg" && left.size() > 3 && (left[3] == '[' || left[3] == ' ')) {
+            std::vector<Token> tokens;
+            TextError inner;
+            if (!ReadConditionTokens(m_line, nAt, nLeftEnd, m_pTable, {}, tokens, inner))
+                return Fail(inner);
+            if (tokens.size() != 1 || !IsRegisterKind(tokens[0].nKind))
+                return Fail(nAt, "“=”之前应为一个寄存器");
+            write.view.type = static_cast<RegType>(tokens[0].nKind - TK_REG_S16);
+            write.view.wAddress = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
+        } else {
+            std::string message;
+            static const CRegisterTable kNoTable;
+            if (!ParseRegisterRef(left, m_pTable ? *m_pTable : kNoTable, write.view, message))
+                return Fail(nAt, message);
+        }
+        const size_t nValue = SkipSpace(nEq + 1);
+        if (nValue >= m_nEnd)
+            return Fail(nValue, "“=”之后缺少值");
+        const std::string value = m_line.substr(nValue, m_nEnd - nValue);
+        if (!ParseRegisterValue(write.view.type, value, &write.nBits))
+            return Fail(nValue, "“" + value + "”不是 " + GetRegTypeName(write.view.type) + " 类型能容纳的数");
+        return true;
+    }
+
+    const std::string& m_text;
+    const std::string m_strFileScenario;
+    const CRegisterTable* m_pTable;
+    TextError m_error;
+    int m_nLine = 0;
+    std::string m_line;  // the current line without its line end
+    size_t m_nEnd = 0;   // where its content ends
+    std::map<std::string, int> m_names;
+    std::vector<Scenario> m_scenarios;
+};
+
+}  // namespace
+
+bool ReadScenarioText(const std::string& text, const std::string& strName, const CRegisterTable* pTable,
+                      std::vector<Scenario>& scenarios, TextError& error)
+{
+    CScenarioReader reader(text, strName, pTable);
+    return reader.Run(scenarios, error);
+}
+
+std::string ScenarioNameOfPath(const std::string& path)
+{
+    const size_t nSlash = path.find_last_of('/');
+    std::string name = nSlash == std::string::npos ? path : path.substr(nSlash + 1);
+    const size_t nDot = name.find_last_of('.');
+    if (nDot != std::string::npos && nDot > 0)
+        name.resize(nDot);
+    return name.empty() ? path : name;
+}

@@ -1,0 +1,111 @@
+#include "scenario/ScenarioReport.h"
+
+#include "text/TextSyntax.h"
+
+std::string FormatScenarioFailure(const std::string& path, const ScenarioResult& result)
+{
+    if (result.bPassed)
+        return std::string();
+    std::string text;
+    if (result.nLine > 0)
+        text += "    " + path + ":" + std::to_string(result.nLine) + ": " + result.strLineText + "\n";
+    text += "    ";
+    if (result.bFault || result.nLine == 0) {
+        text += result.strReason;
+    } else {
+        text += "第 " + std::to_string(result.nPass) + " 遍：" + result.strReason;
+        for (size_t i = 0; i < result.values.size(); ++i)
+            text += (i == 0 ? "；" : "，") + result.values[i].strName + " = " + result.values[i].strValue;
+    }
+    return text + "\n";
+}
+
+std::string FormatScenarioResult(const std::string& path, const Scenario& scenario,
+                                 const ScenarioResult& result)
+{
+    std::string text =
+        std::string(result.bPassed ? "通过 " : "失败 ") + path + "：" + scenario.strName + "\n";
+    return text + FormatScenarioFailure(path, result);
+}
+
+std::string FormatScenarioCount(int nPassed, int nFailed)
+{
+    return "共 " + std::to_string(nPassed + nFailed) + " 个场景：" + std::to_string(nPassed) + " 个通过，" +
+           std::to_string(nFailed) + " 个失败";
+}
+
+std::string EscapeXml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const char* const pEnd = text.data() + text.size();
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = text_syntax::Utf8Length(text.data() + i, pEnd);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\r': out += "&#13;"; break;
+        default:
+            // XML 1.0 has no other control characters, not even escaped.
+            if (c < 0x20)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string WriteJUnitXml(const std::vector<ScenarioFileResults>& files)
+{
+    int nTests = 0, nFailures = 0;
+    for (const ScenarioFileResults& file : files)
+        for (const ScenarioResult& result : file.results) {
+            ++nTests;
+            nFailures += result.bPassed ? 0 : 1;
+        }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<testsuites name=\"tavrin test\" tests=\"" + std::to_string(nTests) + "\" failures=\"" +
+           std::to_string(nFailures) + "\" errors=\"0\">\n";
+    for (const ScenarioFileResults& file : files) {
+        int nFileFailures = 0;
+        for (const ScenarioResult& result : file.results) nFileFailures += result.bPassed ? 0 : 1;
+        const std::string path = EscapeXml(file.strPath);
+        xml += "  <testsuite name=\"" + path + "\" tests=\"" + std::to_string(file.results.size()) +
+               "\" failures=\"" + std::to_string(nFileFailures) + "\" errors=\"0\">\n";
+        for (size_t i = 0; i < file.results.size() && file.pScenarios && i < file.pScenarios->size(); ++i) {
+            const Scenario& scenario = (*file.pScenarios)[i];
+            const ScenarioResult& result = file.results[i];
+            xml += "    <testcase classname=\"" + path + "\" name=\"" + EscapeXml(scenario.strName) + "\"";
+            if (result.bPassed) {
+                xml += "/>\n";
+                continue;
+            }
+            std::string message = result.strReason;
+            if (!result.bFault && result.nLine > 0)
+                message = "第 " + std::to_string(result.nPass) + " 遍：" + message;
+            // Character data keeps its line ends; attribute values would fold them.
+            std::string escaped = EscapeXml(FormatScenarioFailure(file.strPath, result));
+            size_t at;
+            while ((at = escaped.find("&#10;")) != std::string::npos) escaped.replace(at, 5, "\n");
+            xml += ">\n      <failure message=\"" + EscapeXml(message) + "\" type=\"" +
+                   (result.bFault ? "模拟故障" : "期望不成立") + "\">" + escaped +
+                   "</failure>\n    </testcase>\n";
+        }
+        xml += "  </testsuite>\n";
+    }
+    xml += "</testsuites>\n";
+    return xml;
+}

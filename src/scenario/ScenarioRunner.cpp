@@ -1,0 +1,191 @@
+#include "scenario/ScenarioRunner.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "sim/RegisterRef.h"
+
+bool ScenarioResult::ValuesEqual(const ScenarioResult& o) const
+{
+    if (values.size() != o.values.size())
+        return false;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i].strName != o.values[i].strName || values[i].strValue != o.values[i].strValue)
+            return false;
+    return true;
+}
+
+namespace {
+
+std::string NameOf(const CRegisterView& view, const CRegisterTable* pTable)
+{
+    std::string address;
+    if (pTable)
+        address = NameRegister(*pTable, view.wAddress, nullptr);
+    if (address.empty()) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%04X", view.wAddress);
+        address = text;
+    }
+    return std::string("REG[") + GetRegTypeName(view.type) + "," + address + "]";
+}
+
+std::vector<ScenarioValue> ValuesOf(const CSimulator& sim, const CRowCondition& condition,
+                                    const CRegisterTable* pTable)
+{
+    std::vector<ScenarioValue> values;
+    if (condition.UsesCurrentProcedure())
+        values.push_back({kCurrentProcedureWord, std::to_string(sim.GetCurrentProcId())});
+    for (const CRegisterView& view : condition.GetRegisters())
+        values.push_back({NameOf(view, pTable), sim.FormatValue(view)});
+    return values;
+}
+
+}  // namespace
+
+std::vector<CSimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass)
+{
+    std::vector<CSimWrite> writes;
+    for (const ScenarioLine& line : scenario.lines)
+        if (line.nKind == SCN_SET && line.write.nAfterPass < nPass)
+            writes.push_back(line.write);
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const CSimWrite& a, const CSimWrite& b) { return a.nAfterPass < b.nAfterPass; });
+    return writes;
+}
+
+ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CRegisterTable* pTable,
+                           const std::atomic<bool>* pCancel)
+{
+    ScenarioResult result;
+    std::vector<CSimWrite> writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
+    std::vector<const ScenarioLine*> checks;
+    for (const ScenarioLine& line : scenario.lines)
+        if (line.nKind != SCN_SET)
+            checks.push_back(&line);
+    std::vector<bool> held(checks.size(), false);  // an eventually that has held
+
+    size_t nextWrite = 0;
+    auto apply = [&](long long nPass) {
+        while (nextWrite < writes.size() && writes[nextWrite].nAfterPass == nPass) {
+            sim.WriteBits(writes[nextWrite].view, writes[nextWrite].nBits);
+            ++nextWrite;
+        }
+    };
+    auto fail = [&](const ScenarioLine& line, long long nPass, std::string reason) {
+        result.bPassed = false;
+        result.nLine = line.nLine;
+        result.strLineText = line.strText;
+        result.nPass = nPass;
+        result.strReason = std::move(reason);
+        result.values = ValuesOf(sim, *line.pCondition, pTable);
+    };
+    auto faulted = [&]() {
+        result.bPassed = false;
+        result.bFault = true;
+        result.fault = *sim.GetFault();
+        result.nPass = result.fault.nPass;
+        result.strReason = "模拟故障：" + DescribeFault(result.fault);
+    };
+
+    sim.Reset();
+    apply(0);
+    if (!sim.Step()) {
+        faulted();
+        return result;
+    }
+    for (long long nPass = 1; nPass <= scenario.nPasses; ++nPass) {
+        if (pCancel && (nPass & 1023) == 0 && pCancel->load(std::memory_order_relaxed)) {
+            result.bPassed = false;
+            result.nPass = nPass;
+            result.strReason = "已停止";
+            return result;
+        }
+        if (!sim.Step()) {
+            faulted();
+            return result;
+        }
+        for (size_t i = 0; i < checks.size(); ++i) {
+            const ScenarioLine& line = *checks[i];
+            if (nPass < line.nFirst || nPass > line.nLast || held[i])
+                continue;
+            bool bTruth = false;
+            std::string error;
+            if (!line.pCondition->Evaluate(sim, &bTruth, &error)) {
+                fail(line, nPass, "计算条件时" + error);
+                return result;
+            }
+            if (line.nKind == SCN_EXPECT) {
+                if (!bTruth) {
+                    fail(line, nPass, "不成立");
+                    return result;
+                }
+            } else if (bTruth) {
+                held[i] = true;
+            } else if (nPass == line.nLast) {
+                fail(line, nPass,
+                     line.nFirst == line.nLast ? "不成立"
+                                               : "第 " + std::to_string(line.nFirst) + "～" +
+                                                     std::to_string(line.nLast) + " 遍中从未成立");
+                return result;
+            }
+        }
+        apply(nPass);
+    }
+    return result;
+}
+
+bool RunScenarios(const CProgramStore& store, const CSimSettings& settings, const CRegisterTable* pTable,
+                  const std::vector<const Scenario*>& scenarios, const ScenarioRunOptions& options,
+                  std::vector<ScenarioResult>& results, std::string* pError)
+{
+    results.assign(scenarios.size(), ScenarioResult());
+    // The first load also sets up what every simulator of the run shares,
+    // before any other thread starts.
+    CSimulator first;
+    std::vector<CTypeProblem> problems;
+    if (!first.Load(store, settings, &problems)) {
+        if (pError) {
+            *pError = "C 文本无法编译，不能运行场景：";
+            for (const CTypeProblem& problem : problems) *pError += "\n  " + DescribeProblem(problem);
+        }
+        return false;
+    }
+    if (scenarios.empty())
+        return true;
+    // The table builds its address index on the first lookup; once here,
+    // so that the threads only read it.
+    if (pTable)
+        pTable->FindByAddress(0);
+    int nThreads =
+        options.nThreads > 0 ? options.nThreads : static_cast<int>(std::thread::hardware_concurrency());
+    nThreads = std::max(1, std::min<int>(nThreads, static_cast<int>(scenarios.size())));
+
+    std::atomic<size_t> next{0};
+    auto work = [&](CSimulator& sim) {
+        for (size_t i = next++; i < scenarios.size(); i = next++) {
+            results[i] = RunScenario(sim, *scenarios[i], pTable, options.pCancel);
+            if (options.pDone)
+                ++*options.pDone;
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(nThreads - 1));
+    for (int t = 1; t < nThreads; ++t) {
+        try {
+            threads.emplace_back([&]() {
+                CSimulator sim;
+                sim.Load(store, settings, nullptr);
+                work(sim);
+            });
+        } catch (const std::system_error&) {
+            break;  // fewer threads do the same work
+        }
+    }
+    work(first);
+    for (std::thread& thread : threads) thread.join();
+    return true;
+}

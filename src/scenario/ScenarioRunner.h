@@ -1,0 +1,64 @@
+#pragma once
+
+// Runs scenarios on a program: each from reset, pass 0 and then as many
+// passes as its largest T needs, the writes as `tavrin simulate --set`
+// makes them (after the row of their pass), the expectations checked on the
+// rows. A scenario stops at its first failure. Scenarios are independent,
+// so a run spreads them over threads, each with its own simulator; the
+// results keep the scenarios' order.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "scenario/ScenarioFile.h"
+#include "sim/Simulator.h"
+
+class CProgramStore;
+class CRegisterTable;
+
+struct ScenarioValue {
+    std::string strName;  // "REG[S32,TARGET_POSITION]", "当前过程"
+    std::string strValue;
+};
+
+struct ScenarioResult {
+    bool bPassed = true;
+    int nLine = 0;                      // the failing line; 0 for a fault
+    std::string strLineText;            // its text
+    long long nPass = -1;               // the pass it failed at
+    std::string strReason;              // what went wrong, Chinese
+    std::vector<ScenarioValue> values;  // the registers the expectation names, at that pass
+    bool bFault = false;
+    CSimFault fault;
+
+    bool operator==(const ScenarioResult& o) const
+    {
+        return bPassed == o.bPassed && nLine == o.nLine && nPass == o.nPass && strReason == o.strReason &&
+               strLineText == o.strLineText && bFault == o.bFault && ValuesEqual(o);
+    }
+
+private:
+    bool ValuesEqual(const ScenarioResult& o) const;
+};
+
+// One scenario on a loaded simulator. pCancel, when set, stops it early
+// (the result then says so).
+ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CRegisterTable* pTable,
+                           const std::atomic<bool>* pCancel = nullptr);
+
+// The writes of a scenario made before the given pass runs, in the order
+// they are made: the simulator state a failure at that pass was seen in.
+std::vector<CSimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass);
+
+struct ScenarioRunOptions {
+    int nThreads = 0;                            // 0: one per processor
+    std::atomic<int>* pDone = nullptr;           // counts finished scenarios
+    const std::atomic<bool>* pCancel = nullptr;  // stops the run early
+};
+
+// Every scenario, in parallel; false with the message when the simulator
+// refuses the program (its C text would not compile).
+bool RunScenarios(const CProgramStore& store, const CSimSettings& settings, const CRegisterTable* pTable,
+                  const std::vector<const Scenario*>& scenarios, const ScenarioRunOptions& options,
+                  std::vector<ScenarioResult>& results, std::string* pError);

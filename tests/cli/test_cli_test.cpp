@@ -1,0 +1,193 @@
+// tavrin test, run as CI runs it: the report, the exit status, and the
+// JUnit file read back by Qt's XML reader.
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
+const std::string kDemo = kExamples + "demo.prg";
+const std::string kRegisters = kExamples + "registers.ini";
+const std::string kScenarios = kExamples + "demo.scn";
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Result {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+class TestCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "tavrin_test_XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_strDir = pattern + "/";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_strDir + name, std::ios::binary) << text;
+        return m_strDir + name;
+    }
+
+    Result Run(const std::vector<std::string>& args) const
+    {
+        const std::string outPath = m_strDir + ".stdout";
+        const std::string errPath = m_strDir + ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> all = {TAVRIN_EXE, "test"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        Result result;
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
+            return result;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.strOut = ReadWhole(outPath);
+        result.strErr = ReadWhole(errPath);
+        return result;
+    }
+
+    std::string m_strDir;
+};
+
+TEST_F(TestCommand, TheExamplePasses)
+{
+    const Result r = Run({kDemo, kScenarios, "--registers", kRegisters});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("", r.strErr);
+    EXPECT_EQ("通过 " + kScenarios + "：启动\n通过 " + kScenarios +
+                  "：不改 MODE 时不动\n共 2 个场景：2 个通过，0 个失败\n",
+              r.strOut);
+}
+
+TEST_F(TestCommand, AFailureShowsItsLinePassAndValuesAndTheOrderIsTheFilesOrder)
+{
+    const std::string failing = Write("b&<x>.scn", "场景 目标\n@2 设置 REG[U16,MODE] = 0\n"
+                                                   "@1..9 期望 REG[S32,TARGET_POSITION] == 0l\n"
+                                                   "场景 \"计数\"\n@1 期望 cur == -1\n");
+    const Result r =
+        Run({kDemo, failing, kScenarios, "--registers", kRegisters, "--junit", m_strDir + "out.xml"});
+    EXPECT_EQ(1, r.nExit) << r.strErr;
+    EXPECT_EQ("失败 " + failing + "：目标\n    " + failing +
+                  ":3: @1..9 期望 REG[S32,TARGET_POSITION] == 0l\n"
+                  "    第 3 遍：不成立；REG[S32,TARGET_POSITION] = 20000\n"
+                  "通过 " +
+                  failing + "：\"计数\"\n通过 " + kScenarios + "：启动\n通过 " + kScenarios +
+                  "：不改 MODE 时不动\n共 4 个场景：3 个通过，1 个失败\n",
+              r.strOut);
+
+    // The JUnit file: one testsuite per file, one testcase per scenario.
+    const std::string xml = ReadWhole(m_strDir + "out.xml");
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    struct Case {
+        std::string strSuite, strName, strFailure;
+    };
+    std::vector<Case> cases;
+    std::vector<std::string> suites;
+    std::string suite;
+    int nTotal = -1, nFailures = -1;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attr = reader.attributes();
+        if (reader.name() == QLatin1String("testsuites")) {
+            nTotal = attr.value("tests").toInt();
+            nFailures = attr.value("failures").toInt();
+        } else if (reader.name() == QLatin1String("testsuite")) {
+            suite = attr.value("name").toString().toStdString();
+            suites.push_back(suite);
+        } else if (reader.name() == QLatin1String("testcase")) {
+            cases.push_back({suite, attr.value("name").toString().toStdString(), ""});
+        } else if (reader.name() == QLatin1String("failure")) {
+            cases.back().strFailure = reader.readElementText().toStdString();
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(4, nTotal);
+    EXPECT_EQ(1, nFailures);
+    EXPECT_EQ((std::vector<std::string>{failing, kScenarios}), suites);
+    ASSERT_EQ(4u, cases.size());
+    EXPECT_EQ("目标", cases[0].strName);
+    EXPECT_EQ("    " + failing +
+                  ":3: @1..9 期望 REG[S32,TARGET_POSITION] == 0l\n    第 3 "
+                  "遍：不成立；REG[S32,TARGET_POSITION] = 20000\n",
+              cases[0].strFailure);
+    EXPECT_EQ("\"计数\"", cases[1].strName);
+    EXPECT_EQ("", cases[1].strFailure);
+    EXPECT_EQ("不改 MODE 时不动", cases[3].strName);
+    EXPECT_EQ(kScenarios, cases[3].strSuite);
+}
+
+TEST_F(TestCommand, UsageAndFileErrorsExitTwoBeforeAnythingRuns)
+{
+    const std::string bad = Write("bad.scn", "场景 甲\n@1 期望 cur == 1\n@2 期望 REG[U16,MODE] === 1\n");
+    const std::string junit = m_strDir + "never.xml";
+    const struct {
+        std::vector<std::string> args;
+        std::string strErr;  // the first line of standard error
+    } cases[] = {
+        {{kDemo, kScenarios, bad, "--registers", kRegisters, "--junit", junit},
+         bad + ":3:23: 此处应为数值、寄存器、“(”或 NOT"},
+        {{kDemo, kScenarios}, kScenarios + ":3:21: 没有寄存器表（--registers），不能使用寄存器名“MODE”"},
+        {{kDemo, m_strDir + "missing.scn", "--junit", junit}, "打开文件“missing.scn”失败，文件不存在"},
+        {{kDemo}, "tavrin: 给出的文件太少"},
+        {{kDemo, kScenarios, "--registers", kRegisters, "--word-order", "middle"},
+         "tavrin: --word-order 应为 low-first 或 high-first：'middle'"},
+        {{kDemo, kScenarios, "--registers", kRegisters, "--junit", kScenarios}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strErr);
+        const Result r = Run(c.args);
+        EXPECT_EQ(2, r.nExit);
+        if (!c.strErr.empty()) {
+            EXPECT_EQ(c.strErr, r.strErr.substr(0, r.strErr.find('\n')));
+        }
+        EXPECT_FALSE(std::filesystem::exists(junit));
+    }
+    // The scenario file named as the JUnit output is left as it was.
+    EXPECT_NE(std::string::npos, ReadWhole(kScenarios).find("场景 启动"));
+}
+
+}  // namespace

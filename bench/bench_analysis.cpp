@@ -14,7 +14,7 @@ void BM_CheckProgram(benchmark::State& state)
     const bench::Program& p = bench::ProgramOf(state);
     size_t nFindings = 0;
     for (auto _ : state) {
-        const std::vector<CFinding> findings = CheckProgram(p.store, &p.table);
+        const std::vector<Finding> findings = CheckProgram(p.store, &p.table);
         nFindings = findings.size();
         benchmark::DoNotOptimize(findings.data());
     }

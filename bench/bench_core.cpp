@@ -133,10 +133,10 @@ CRegisterTable ReversedTable(int nEntries)
     CRegisterTable table;
     for (int i = nEntries - 1; i >= 0; --i) {
         RegisterEntry entry;
-        entry.m_wBase = static_cast<uint16_t>(i);
-        entry.m_wCount = 1;
-        entry.m_strName = "R" + std::to_string(i);
-        entry.m_strComment = "寄存器" + std::to_string(i);
+        entry.wBase = static_cast<uint16_t>(i);
+        entry.wCount = 1;
+        entry.strName = "R" + std::to_string(i);
+        entry.strComment = "寄存器" + std::to_string(i);
         table.Append(entry);
     }
     return table;

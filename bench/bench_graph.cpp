@@ -20,9 +20,9 @@ void BM_GraphBuild(benchmark::State& state)
     const Program& p = bench::TypicalProgram(static_cast<int>(state.range(0)));
     size_t nEdges = 0;
     for (auto _ : state) {
-        CStateGraph graph = BuildStateGraph(p.store, &p.table);
-        nEdges = graph.m_listEdges.size();
-        benchmark::DoNotOptimize(graph.m_listNodes.data());
+        StateGraph graph = BuildStateGraph(p.store, &p.table);
+        nEdges = graph.listEdges.size();
+        benchmark::DoNotOptimize(graph.listNodes.data());
     }
     state.counters["items"] = static_cast<double>(p.store.GetCount());
     state.counters["edges"] = static_cast<double>(nEdges);
@@ -31,8 +31,8 @@ void BM_GraphBuild(benchmark::State& state)
 void RunRender(benchmark::State& state, GraphFormat format)
 {
     const Program& p = bench::TypicalProgram(static_cast<int>(state.range(0)));
-    const CStateGraph graph = BuildStateGraph(p.store, &p.table);
-    CGraphStyle style;
+    const StateGraph graph = BuildStateGraph(p.store, &p.table);
+    GraphStyle style;
     style.strFontName = ResolveGraphFont(nullptr);
     size_t nBytes = 0;
     for (auto _ : state) {
@@ -44,8 +44,8 @@ void RunRender(benchmark::State& state, GraphFormat format)
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["items"] = static_cast<double>(p.store.GetCount());
-    state.counters["nodes"] = static_cast<double>(graph.m_listNodes.size());
-    state.counters["edges"] = static_cast<double>(graph.m_listEdges.size());
+    state.counters["nodes"] = static_cast<double>(graph.listNodes.size());
+    state.counters["edges"] = static_cast<double>(graph.listEdges.size());
     state.counters["out_bytes"] = static_cast<double>(nBytes);
     state.SetLabel(ChooseLayoutEngine(graph));
 }

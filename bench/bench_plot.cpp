@@ -69,7 +69,7 @@ CSimSession& RecordedSession(const CProgramStore& store)
     if (!pSession) {
         pSession = std::make_unique<CSimSession>();
         std::string strMessage;
-        if (!pSession->Load(store, CRegisterTable(), CSimSettings(), &strMessage))
+        if (!pSession->Load(store, CRegisterTable(), SimSettings(), &strMessage))
             Die(strMessage.c_str());
         if (pSession->GetWatched().size() != 8)
             Die("the fixture should use 8 registers");
@@ -147,7 +147,7 @@ void BM_StepAndRecord(benchmark::State& state)
 {
     CSimSession session;
     std::string strMessage;
-    if (!session.Load(Program(), CRegisterTable(), CSimSettings(), &strMessage))
+    if (!session.Load(Program(), CRegisterTable(), SimSettings(), &strMessage))
         Die(strMessage.c_str());
     for (auto _ : state)
         if (!session.Step())

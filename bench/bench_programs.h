@@ -38,10 +38,10 @@ inline void FillTable(CRegisterTable& table, int nEntries = 200)
 {
     for (int i = 0; i < nEntries; ++i) {
         RegisterEntry entry;
-        entry.m_wBase = static_cast<uint16_t>(i * 4);
-        entry.m_wCount = 4;
-        entry.m_strName = "PARAM_" + std::to_string(i);
-        entry.m_strComment = "参数" + std::to_string(i);
+        entry.wBase = static_cast<uint16_t>(i * 4);
+        entry.wCount = 4;
+        entry.strName = "PARAM_" + std::to_string(i);
+        entry.strComment = "参数" + std::to_string(i);
         table.Append(entry);
     }
 }

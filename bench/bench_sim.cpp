@@ -105,8 +105,8 @@ void BuildLarge(CProgramStore& store)
 CSimulator& LoadedSimulator(const CProgramStore& store)
 {
     static CSimulator sim;
-    std::vector<CTypeProblem> problems;
-    if (!sim.Load(store, CSimSettings(), &problems))
+    std::vector<TypeProblem> problems;
+    if (!sim.Load(store, SimSettings(), &problems))
         bench::Die("benchmark program refused");
     return sim;
 }
@@ -229,7 +229,7 @@ void BM_SimLargeMinute(benchmark::State& state)
 {
     for (auto _ : state) {
         CSimulator sim;
-        if (!sim.Load(Large(), CSimSettings(), nullptr) || sim.RunPasses(60001) != 60001)
+        if (!sim.Load(Large(), SimSettings(), nullptr) || sim.RunPasses(60001) != 60001)
             bench::Die("benchmark program faulted");
     }
 }

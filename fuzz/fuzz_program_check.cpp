@@ -20,7 +20,7 @@ uint8_t XorAll(const uint8_t* p, size_t n)
     return x;
 }
 
-bool IsPlaceOf(const CProgramStore& store, const CUsePlace& place)
+bool IsPlaceOf(const CProgramStore& store, const UsePlace& place)
 {
     if (place.nItemIndex >= store.GetCount())
         return false;
@@ -40,9 +40,9 @@ void CheckProgramOf(const uint8_t* data, size_t size)
     if (ReadProgramFile(data, size, store) != PRG_LOADED)
         return;
 
-    const std::vector<CFinding> findings = CheckProgram(store, &table);
+    const std::vector<Finding> findings = CheckProgram(store, &table);
     for (size_t i = 0; i < findings.size(); ++i) {
-        const CFinding& f = findings[i];
+        const Finding& f = findings[i];
         FUZZ_CHECK(f.nItemIndex < store.GetCount() && store.GetAt(f.nItemIndex) == f.item);
         FUZZ_CHECK(GetRecordId(*f.item) == f.nItemId && IsConditionRecord(*f.item) == f.bCondition);
         if (f.nStatement >= 0)
@@ -54,16 +54,16 @@ void CheckProgramOf(const uint8_t* data, size_t size)
             FUZZ_CHECK(findings[i - 1].nItemId <= f.nItemId);
     }
     // The same program gives the same findings.
-    const std::vector<CFinding> again = CheckProgram(store, &table);
+    const std::vector<Finding> again = CheckProgram(store, &table);
     FUZZ_CHECK(again.size() == findings.size());
     for (size_t i = 0; i < again.size() && i < findings.size(); ++i)
         FUZZ_CHECK(again[i].rule == findings[i].rule && again[i].strMessage == findings[i].strMessage);
 
     CWhereUsedIndex index;
     index.Build(store);
-    for (const CRegisterUse& use : index.GetRegisterUses()) FUZZ_CHECK(IsPlaceOf(store, use.place));
+    for (const RegisterUse& use : index.GetRegisterUses()) FUZZ_CHECK(IsPlaceOf(store, use.place));
     for (int id = 0; id < 256; ++id) {
-        for (const CItemRef& ref : index.FindItem(static_cast<uint8_t>(id))) {
+        for (const ItemRef& ref : index.FindItem(static_cast<uint8_t>(id))) {
             FUZZ_CHECK(IsPlaceOf(store, ref.place) && ref.nTargetId == id);
             FUZZ_CHECK(index.GetItem(ref.place) == store.GetAt(ref.place.nItemIndex));
         }

@@ -54,7 +54,7 @@ const CProgramStore& GetFixedProgram()
 
 bool Covers(const RegisterEntry& entry, uint32_t a)
 {
-    return entry.m_wBase <= a && a < static_cast<uint32_t>(entry.m_wBase) + entry.m_wCount;
+    return entry.wBase <= a && a < static_cast<uint32_t>(entry.wBase) + entry.wCount;
 }
 
 void CheckLookup(const CRegisterTable& table, uint32_t address)
@@ -135,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CRegisterTable other;
         FUZZ_CHECK(ReadRegisterBytes(bytes, other, nAsked).nValues == nRead);
         for (const RegisterEntry& entry : other.GetEntries())
-            FUZZ_CHECK(cp936::IsValidUtf8(entry.m_strName) && cp936::IsValidUtf8(entry.m_strComment));
+            FUZZ_CHECK(cp936::IsValidUtf8(entry.strName) && cp936::IsValidUtf8(entry.strComment));
     }
 
     for (const RegisterEntry& entry : table.GetEntries()) {
-        FUZZ_CHECK(cp936::IsValidUtf8(entry.m_strName) && cp936::IsValidUtf8(entry.m_strComment));
-        FUZZ_CHECK(!HasLineBreakOrNul(entry.m_strName) && !HasLineBreakOrNul(entry.m_strComment));
+        FUZZ_CHECK(cp936::IsValidUtf8(entry.strName) && cp936::IsValidUtf8(entry.strComment));
+        FUZZ_CHECK(!HasLineBreakOrNul(entry.strName) && !HasLineBreakOrNul(entry.strComment));
     }
 
     // A second load replaces everything the first one read.
@@ -150,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const RegisterEntry& a = table.GetEntries()[i];
         const RegisterEntry& b = reloaded.GetEntries()[i];
-        FUZZ_CHECK(a.m_wBase == b.m_wBase && a.m_wCount == b.m_wCount && a.m_strName == b.m_strName &&
-                   a.m_strComment == b.m_strComment);
+        FUZZ_CHECK(a.wBase == b.wBase && a.wCount == b.wCount && a.strName == b.strName &&
+                   a.strComment == b.strComment);
     }
 
     static const uint32_t kAddresses[] = {0x0000, 0x0010, 0x0011, 0x0020,  0x0021,    0x0022,
@@ -160,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t nEdges = table.GetCount() < 8 ? table.GetCount() : 8;
     for (size_t i = 0; i < nEdges; ++i) {
         const RegisterEntry& entry = table.GetEntries()[i];
-        CheckLookup(table, entry.m_wBase);
-        CheckLookup(table, static_cast<uint32_t>(entry.m_wBase) + entry.m_wCount);
-        CheckLookup(table, static_cast<uint32_t>(entry.m_wBase) + entry.m_wCount - 1);
+        CheckLookup(table, entry.wBase);
+        CheckLookup(table, static_cast<uint32_t>(entry.wBase) + entry.wCount);
+        CheckLookup(table, static_cast<uint32_t>(entry.wBase) + entry.wCount - 1);
     }
 
     // Without entries the texts below are always the same.

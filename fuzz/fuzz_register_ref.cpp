@@ -18,21 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string value = nBreak == std::string::npos ? std::string() : text.substr(nBreak + 1);
 
     static const CRegisterTable table = MakeSmallRegisterTable();
-    CRegisterView view;
+    RegisterView view;
     std::string error;
     if (!ParseRegisterRef(ref, table, view, error)) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(!cp936::IsValidUtf8(ref) || cp936::IsValidUtf8(error));
         return 0;
     }
-    CRegisterView again;
+    RegisterView again;
     FUZZ_CHECK(ParseRegisterRef(FormatRegisterView(view), table, again, error) && again == view);
     std::string comment;
     const std::string name = NameRegister(table, view.wAddress, &comment);
     FUZZ_CHECK(cp936::IsValidUtf8(name) && cp936::IsValidUtf8(comment));
     if (!name.empty()) {
         FUZZ_CHECK(
-            ParseRegisterRef(std::string(GetRegTypeName(view.type)) + ":" + name, table, again, error));
+            ParseRegisterRef(std::string(GetScalarTypeName(view.type)) + ":" + name, table, again, error));
         FUZZ_CHECK(again == view);
     }
 

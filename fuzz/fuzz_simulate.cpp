@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8)
         return 0;
-    CSimSettings settings;
+    SimSettings settings;
     settings.bHighWordFirst = (data[0] & 1) != 0;
     const int nPasses = data[1] % 24;
     // A value text for each register type, as --set reads them.
     const std::string valueText(reinterpret_cast<const char*>(data + 2), 6);
-    for (int t = 0; t < REG_TYPE_COUNT; ++t) {
+    for (int t = 0; t < SCALAR_REGISTER_TYPES; ++t) {
         uint32_t bits = 0;
-        if (ParseRegisterValue(static_cast<RegType>(t), valueText, &bits) && t <= REG_U16)
+        if (ParseRegisterValue(static_cast<ScalarType>(t), valueText, &bits) && t <= SCALAR_U16)
             FUZZ_CHECK(bits <= 0xFFFF);
     }
 
@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadProgramFile(data + 8, size - 8, store) != PRG_LOADED)
         return 0;
     CSimulator sim;
-    std::vector<CTypeProblem> problems;
+    std::vector<TypeProblem> problems;
     if (!sim.Load(store, settings, &problems)) {
         FUZZ_CHECK(!problems.empty());
-        for (const CTypeProblem& p : problems) FUZZ_CHECK(!DescribeProblem(p).empty());
+        for (const TypeProblem& p : problems) FUZZ_CHECK(!DescribeProblem(p).empty());
         FUZZ_CHECK(!sim.Step());
         return 0;
     }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < 8; ++i)
         sim.WriteWord(static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i),
                       static_cast<uint16_t>(data[i] * 0x0101));
-    std::vector<CSimWrite> writes;
+    std::vector<SimWrite> writes;
     bool bFaulted = false;
     const std::string csv = RunToCsv(sim, sim.GetUsedRegisters(), nPasses, writes, &bFaulted);
     FUZZ_CHECK(!csv.empty() && csv.back() == '\n');
@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(sim.GetFault() == nullptr);
         FUZZ_CHECK(sim.GetNextPass() == nPasses + 1);
     }
-    for (const CRegisterView& view : sim.GetUsedRegisters()) FUZZ_CHECK(!sim.FormatValue(view).empty());
+    for (const RegisterView& view : sim.GetUsedRegisters()) FUZZ_CHECK(!sim.FormatValue(view).empty());
     return 0;
 }

@@ -33,25 +33,25 @@ void DrawProgramOf(const uint8_t* data, size_t size)
         return;
 
     const std::vector<ProgramItem> never = FindNeverEvaluatedConditions(store);
-    const CStateGraph graph = BuildStateGraph(store, &table, &never);
-    for (const CGraphNode& node : graph.m_listNodes) {
+    const StateGraph graph = BuildStateGraph(store, &table, &never);
+    for (const GraphNode& node : graph.listNodes) {
         FUZZ_CHECK(cp936::IsValidUtf8(node.strLabel));
         FUZZ_CHECK(graph.FindNode(node.strName) >= 0);
         FUZZ_CHECK(!node.pItem || store.Contains(node.pItem));
     }
-    for (const CGraphEdge& edge : graph.m_listEdges) {
-        FUZZ_CHECK(edge.nFrom < graph.m_listNodes.size() && edge.nTo < graph.m_listNodes.size());
+    for (const GraphEdge& edge : graph.listEdges) {
+        FUZZ_CHECK(edge.nFrom < graph.listNodes.size() && edge.nTo < graph.listNodes.size());
         FUZZ_CHECK(cp936::IsValidUtf8(edge.strLabel));
     }
 
     std::string dot;
     std::string error;
-    FUZZ_CHECK(RenderStateGraph(graph, CGraphStyle{"Sans", 10.0}, GRAPH_DOT, &dot, &error));
+    FUZZ_CHECK(RenderStateGraph(graph, GraphStyle{"Sans", 10.0}, GRAPH_DOT, &dot, &error));
     std::lock_guard<std::mutex> guard(GraphvizLock());
     Agraph_t* g = agmemread(dot.c_str());
     FUZZ_CHECK(g != nullptr);
-    FUZZ_CHECK(static_cast<size_t>(agnnodes(g)) == graph.m_listNodes.size());
-    FUZZ_CHECK(static_cast<size_t>(agnedges(g)) == graph.m_listEdges.size());
+    FUZZ_CHECK(static_cast<size_t>(agnnodes(g)) == graph.listNodes.size());
+    FUZZ_CHECK(static_cast<size_t>(agnedges(g)) == graph.listEdges.size());
     agclose(g);
 }
 

@@ -8,9 +8,9 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/ExprTree.h"
-#include "sim/TypeCheck.h"
-#include "translate/Schedule.h"
+#include "program/ExprTree.h"
+#include "program/Schedule.h"
+#include "program/TypeCheck.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool HasCase(int nMode) { return nMode == EXEC_COND_ONCE || nMode == EXEC_COND_C
 
 // The C type of a piece of an expression, as far as the division rule needs
 // it: float or integer, and whether it is the literal 0.
-struct CPieceType {
+struct PieceType {
     bool bFloat = false;
     bool bZero = false;
 };
@@ -122,14 +122,14 @@ private:
         }
     }
 
-    CPieceType Parse(int nLevel)
+    PieceType Parse(int nLevel)
     {
         if (nLevel == 0)
             return ParseUnary();
-        CPieceType left = Parse(nLevel - 1);
+        PieceType left = Parse(nLevel - 1);
         while (m_nPos < m_tokens.size() && LevelOf(m_tokens[m_nPos].nKind) == nLevel) {
             const int32_t nOp = m_tokens[m_nPos++].nKind;
-            const CPieceType right = Parse(nLevel - 1);
+            const PieceType right = Parse(nLevel - 1);
             if (nOp == TK_DIV && !left.bFloat && !right.bFloat && right.bZero)
                 m_bFound = true;
             const bool bArithmetic = nLevel <= 2;
@@ -139,26 +139,26 @@ private:
         return left;
     }
 
-    CPieceType ParseUnary()
+    PieceType ParseUnary()
     {
         if (m_nPos >= m_tokens.size())
-            return CPieceType();
+            return PieceType();
         const Token& token = m_tokens[m_nPos];
         if (token.nKind == TK_NOT) {
             ++m_nPos;
             ParseUnary();
-            return CPieceType();  // ~ and ! give integers
+            return PieceType();  // ~ and ! give integers
         }
         if (token.nKind == TK_LPAREN) {
             ++m_nPos;
-            const CPieceType inner = Parse(kLowest);
+            const PieceType inner = Parse(kLowest);
             if (m_nPos < m_tokens.size() && m_tokens[m_nPos].nKind == TK_RPAREN)
                 ++m_nPos;
             return inner;
         }
         if (IsLiteralKind(token.nKind)) {
             ++m_nPos;
-            CPieceType piece;
+            PieceType piece;
             piece.bFloat = token.nKind == TK_FP32;
             const uint32_t value =
                 token.nKind == TK_S16 || token.nKind == TK_U16 ? token.nValue & 0xFFFF : token.nValue;
@@ -167,11 +167,11 @@ private:
         }
         if (IsRegisterKind(token.nKind)) {
             ++m_nPos;
-            CPieceType piece;
+            PieceType piece;
             piece.bFloat = token.nKind == TK_REG_FP32;
             return piece;
         }
-        return CPieceType();
+        return PieceType();
     }
 
     const std::vector<Token>& m_tokens;
@@ -181,7 +181,7 @@ private:
 };
 
 // A procedure-to-procedure call, direct or through a function condition's branch.
-struct CCallEdge {
+struct CallEdge {
     uint8_t nTo = 0;
     int nStatement = 0;
     int nVia = -1;  // the function condition's ID, -1 for a direct call
@@ -195,9 +195,9 @@ public:
         m_schedule = BuildSchedule(store);
     }
 
-    std::vector<CFinding> Run()
+    std::vector<Finding> Run()
     {
-        m_index.Build(m_store, [this](const CUsePlace& place, const CExpression& expr) {
+        m_index.Build(m_store, [this](const UsePlace& place, const CExpression& expr) {
             CheckExpression(place, expr);
         });
         Prepare();
@@ -208,7 +208,7 @@ public:
         CheckCycles();
         CheckRegisters();
         CheckTypes();
-        std::stable_sort(m_findings.begin(), m_findings.end(), [](const CFinding& a, const CFinding& b) {
+        std::stable_sort(m_findings.begin(), m_findings.end(), [](const Finding& a, const Finding& b) {
             if (a.nItemId != b.nItemId)
                 return a.nItemId < b.nItemId;
             if (a.nItemIndex != b.nItemIndex)
@@ -235,13 +235,13 @@ public:
 private:
     void Prepare()
     {
-        m_listUnplaced = m_schedule.m_listUnplaced;
+        m_listUnplaced = m_schedule.listUnplaced;
         std::sort(m_listUnplaced.begin(), m_listUnplaced.end());
     }
 
     void Add(CheckRule rule, size_t nItemIndex, int nStatement, std::string message)
     {
-        CFinding finding;
+        Finding finding;
         finding.severity = kSeverity[rule];
         finding.rule = rule;
         finding.item = m_store.GetAt(nItemIndex);
@@ -252,7 +252,7 @@ private:
         finding.strMessage = std::move(message);
         m_findings.push_back(std::move(finding));
     }
-    void Add(CheckRule rule, const CUsePlace& place, std::string message)
+    void Add(CheckRule rule, const UsePlace& place, std::string message)
     {
         Add(rule, place.nItemIndex, place.bCondition ? -1 : place.nStatement, std::move(message));
     }
@@ -279,7 +279,7 @@ private:
         m_bCalledKnown = true;
         for (int id = 128; id < 255; ++id) {
             const ProgramItem found = m_schedule.FindItem(id);
-            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+            for (const ItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
                 if ((ref.kind == REF_CALL || ref.kind == REF_GOTO) &&
                     ClassifyCallTarget(id, found) == CALL_TO_FUNCTION_CONDITION)
                     m_aCalled[static_cast<size_t>(id)] = true;
@@ -317,7 +317,7 @@ private:
         for (int id = 0; id < 256; ++id) {
             const ProgramItem found = m_schedule.FindItem(id);
             const CallTargetKind kind = ClassifyCallTarget(id, found);
-            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+            for (const ItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
                 if (ref.kind != REF_CALL && ref.kind != REF_GOTO)
                     continue;
                 const bool bCall = ref.kind == REF_CALL;
@@ -407,7 +407,7 @@ private:
         // it, or a condition that is evaluated somewhere targeting it.
         std::array<bool, 256> reached{};
         for (int id = 0; id <= 126; ++id) {
-            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+            for (const ItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
                 if (ref.kind == REF_CALL || ref.kind == REF_GOTO)
                     reached[static_cast<size_t>(id)] = true;
                 else if ((ref.kind == REF_TRUE || ref.kind == REF_FALSE) &&
@@ -435,19 +435,18 @@ private:
         for (int id = 0; id < 256; ++id) {
             const ProgramItem found = m_schedule.FindItem(id);
             const CallTargetKind kind = ClassifyCallTarget(id, found);
-            for (const CItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
+            for (const ItemRef& ref : m_index.FindItem(static_cast<uint8_t>(id))) {
                 if (ref.kind != REF_CALL || ref.place.bCondition ||
                     !IsFirst(m_store.GetAt(ref.place.nItemIndex)) || ref.place.nItemId > 126)
                     continue;
-                std::vector<CCallEdge>& edges = m_aEdges[ref.place.nItemId];
+                std::vector<CallEdge>& edges = m_aEdges[ref.place.nItemId];
                 if (kind == CALL_TO_PROCEDURE && id <= 126) {
-                    edges.push_back(CCallEdge{static_cast<uint8_t>(id), ref.place.nStatement, -1});
+                    edges.push_back(CallEdge{static_cast<uint8_t>(id), ref.place.nStatement, -1});
                 } else if (kind == CALL_TO_FUNCTION_CONDITION) {
                     for (size_t offset : {COND_TRUE, COND_FALSE}) {
                         const int target = GetConditionByte(found, offset);
                         if (IsProcedureTarget(target) && IsProcedureItem(m_schedule.FindItem(target)))
-                            edges.push_back(
-                                CCallEdge{static_cast<uint8_t>(target), ref.place.nStatement, id});
+                            edges.push_back(CallEdge{static_cast<uint8_t>(target), ref.place.nStatement, id});
                     }
                 }
             }
@@ -479,9 +478,9 @@ private:
             onStack[start] = true;
             while (!frames.empty()) {
                 Frame& frame = frames.back();
-                const std::vector<CCallEdge>& edges = m_aEdges[frame.nNode];
+                const std::vector<CallEdge>& edges = m_aEdges[frame.nNode];
                 if (frame.nEdge < edges.size()) {
-                    const CCallEdge& edge = edges[frame.nEdge++];
+                    const CallEdge& edge = edges[frame.nEdge++];
                     if (bDirectOnly && edge.nVia >= 0)
                         continue;
                     const int to = edge.nTo;
@@ -516,22 +515,22 @@ private:
     }
 
     // The shortest path of edges from one node to another inside a component.
-    std::vector<CCallEdge> PathWithin(int from, int to, const std::array<int, 127>& component,
-                                      bool bDirectOnly) const
+    std::vector<CallEdge> PathWithin(int from, int to, const std::array<int, 127>& component,
+                                     bool bDirectOnly) const
     {
         std::array<int, 127> prevNode;
         prevNode.fill(-2);
-        std::array<CCallEdge, 127> prevEdge{};
+        std::array<CallEdge, 127> prevEdge{};
         std::vector<int> queue{from};
         prevNode[from] = -1;
         for (size_t head = 0; head < queue.size(); ++head) {
             const int node = queue[head];
-            for (const CCallEdge& edge : m_aEdges[node]) {
+            for (const CallEdge& edge : m_aEdges[node]) {
                 if ((bDirectOnly && edge.nVia >= 0) || component[edge.nTo] != component[from])
                     continue;
                 if (edge.nTo == to && to == from) {
                     // Back at the start: the path closes.
-                    std::vector<CCallEdge> path{edge};
+                    std::vector<CallEdge> path{edge};
                     for (int at = node; prevNode[at] >= 0; at = prevNode[at])
                         path.insert(path.begin(), prevEdge[at]);
                     return path;
@@ -541,7 +540,7 @@ private:
                 prevNode[edge.nTo] = node;
                 prevEdge[edge.nTo] = edge;
                 if (edge.nTo == to) {
-                    std::vector<CCallEdge> path;
+                    std::vector<CallEdge> path;
                     for (int at = to; prevNode[at] >= 0; at = prevNode[at])
                         path.insert(path.begin(), prevEdge[at]);
                     return path;
@@ -552,10 +551,10 @@ private:
         return {};
     }
 
-    static std::string CycleText(int nStart, const std::vector<CCallEdge>& path)
+    static std::string CycleText(int nStart, const std::vector<CallEdge>& path)
     {
         std::string text = "过程 " + std::to_string(nStart);
-        for (const CCallEdge& edge : path) {
+        for (const CallEdge& edge : path) {
             text += " → ";
             if (edge.nVia >= 0)
                 text += "（条件 " + std::to_string(edge.nVia) + "）";
@@ -581,7 +580,7 @@ private:
         for (int c : component) nSize += c == component[node];
         if (nSize > 1)
             return true;
-        for (const CCallEdge& edge : m_aEdges[node]) {
+        for (const CallEdge& edge : m_aEdges[node]) {
             if (edge.nTo == node && (!bDirectOnly || edge.nVia < 0))
                 return true;
         }
@@ -598,7 +597,7 @@ private:
             if (!reportedDirect[direct[node]] && IsCyclic(direct, node, true)) {
                 reportedDirect[direct[node]] = true;
                 const int start = FirstInStore(direct, direct[node]);
-                const std::vector<CCallEdge> path = PathWithin(start, start, direct, true);
+                const std::vector<CallEdge> path = PathWithin(start, start, direct, true);
                 if (!path.empty())
                     Add(RULE_CALL_CYCLE, IndexOf(m_schedule.FindItem(start)), path.front().nStatement,
                         "过程调用形成循环：" + CycleText(start, path) + "，在驱动器上会无限递归");
@@ -614,12 +613,12 @@ private:
             for (int from = 0; from < 127; ++from) {
                 if (all[from] != nComponent)
                     continue;
-                for (const CCallEdge& edge : m_aEdges[from]) {
+                for (const CallEdge& edge : m_aEdges[from]) {
                     if (edge.nVia < 0 || all[edge.nTo] != nComponent)
                         continue;
-                    std::vector<CCallEdge> path{edge};
+                    std::vector<CallEdge> path{edge};
                     if (edge.nTo != from) {
-                        const std::vector<CCallEdge> back = PathWithin(edge.nTo, from, all, false);
+                        const std::vector<CallEdge> back = PathWithin(edge.nTo, from, all, false);
                         if (back.empty())
                             continue;
                         path.insert(path.end(), back.begin(), back.end());
@@ -642,7 +641,7 @@ private:
     }
 
     // Each statement and condition expression as the index decodes it.
-    void CheckExpression(const CUsePlace& place, const CExpression& expr)
+    void CheckExpression(const UsePlace& place, const CExpression& expr)
     {
         const std::vector<Token>& tokens = expr.GetTokens();
         if (place.bCondition) {
@@ -687,7 +686,7 @@ private:
         // Store positions per ID, with each procedure's statement count.
         std::array<std::vector<std::pair<size_t, size_t>>, 256> places;
         bool bMapped = false;
-        for (const CTypeProblem& problem : FindTypeProblems(m_schedule)) {
+        for (const TypeProblem& problem : FindTypeProblems(m_schedule)) {
             if (problem.strMessage == kIncompleteExpression || problem.strMessage == kDuplicateProcedure)
                 continue;
             if (!bMapped) {
@@ -715,10 +714,10 @@ private:
 
     void CheckRegisters()
     {
-        const std::vector<CRegisterUse>& uses = m_index.GetRegisterUses();
+        const std::vector<RegisterUse>& uses = m_index.GetRegisterUses();
         // Every word some use reads: a 32-bit read covers two.
         std::vector<bool> read(65537, false);
-        for (const CRegisterUse& use : uses) {
+        for (const RegisterUse& use : uses) {
             if (use.bWrite)
                 continue;
             read[use.wAddress] = true;
@@ -726,7 +725,7 @@ private:
                 read[use.wAddress + 1u] = true;
         }
         for (size_t u = 0; u < uses.size(); ++u) {
-            const CRegisterUse& use = uses[u];
+            const RegisterUse& use = uses[u];
             const bool bFirstOfAddress = u == 0 || uses[u - 1].wAddress != use.wAddress;
             if (bFirstOfAddress) {
                 m_bWideReported = m_bWriteReported = false;
@@ -745,39 +744,40 @@ private:
                 continue;
             const RegisterEntry* pFirst = m_pTable->FindByAddress(use.wAddress);
             const uint32_t second = use.wAddress + 1u;
-            if (!pFirst || second < static_cast<uint32_t>(pFirst->m_wBase) + pFirst->m_wCount)
+            if (!pFirst || second < static_cast<uint32_t>(pFirst->wBase) + pFirst->wCount)
                 continue;
             m_bWideReported = true;
-            const std::string name = Hex4(use.wAddress) + "（" + GetRegisterTypeName(use.nKind) + "）";
+            const std::string name =
+                Hex4(use.wAddress) + "（" + GetScalarTypeName(ScalarTypeOfKind(use.nKind)) + "）";
             const RegisterEntry* pSecond = second <= 0xFFFF ? m_pTable->FindByAddress(second) : nullptr;
             if (pSecond)
                 Add(RULE_WIDE_REGISTER_SPLIT, use.place,
-                    "32 位寄存器 " + name + "的第二个字 " + Hex4(second) + " 属于另一项 " +
-                        pSecond->m_strName + "，两项会被一起读写");
+                    "32 位寄存器 " + name + "的第二个字 " + Hex4(second) + " 属于另一项 " + pSecond->strName +
+                        "，两项会被一起读写");
             else
                 Add(RULE_WIDE_REGISTER_UNDESCRIBED, use.place,
                     "32 位寄存器 " + name + "的第二个字 " +
                         (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) + " 不在寄存器 " +
-                        pFirst->m_strName + " 的范围内");
+                        pFirst->strName + " 的范围内");
         }
     }
 
     const CProgramStore& m_store;
     const CRegisterTable* m_pTable;
-    CProgramSchedule m_schedule;
+    ProgramSchedule m_schedule;
     CWhereUsedIndex m_index;
-    std::vector<CFinding> m_findings;
+    std::vector<Finding> m_findings;
     std::vector<ProgramItem> m_listUnplaced;  // sorted by address, for lookups
     std::array<bool, 256> m_aCalled{};
     bool m_bCalledKnown = false;
-    std::array<std::vector<CCallEdge>, 127> m_aEdges;
+    std::array<std::vector<CallEdge>, 127> m_aEdges;
     bool m_bWideReported = false;
     bool m_bWriteReported = false;
 };
 
 }  // namespace
 
-std::vector<CFinding> CheckProgram(const CProgramStore& store, const CRegisterTable* pTable)
+std::vector<Finding> CheckProgram(const CProgramStore& store, const CRegisterTable* pTable)
 {
     return CChecker(store, pTable).Run();
 }
@@ -804,7 +804,7 @@ const char* GetSeverityWord(FindingSeverity severity)
     return "";
 }
 
-std::string GetFindingPlace(const CFinding& finding)
+std::string GetFindingPlace(const Finding& finding)
 {
     std::string text = (finding.bCondition ? "条件 " : "过程 ") + std::to_string(finding.nItemId);
     if (!finding.bCondition && finding.nStatement >= 0)
@@ -812,16 +812,16 @@ std::string GetFindingPlace(const CFinding& finding)
     return text;
 }
 
-std::string FormatFinding(const CFinding& finding)
+std::string FormatFinding(const Finding& finding)
 {
     return GetFindingPlace(finding) + ": " + GetSeverityWord(finding.severity) + " [" +
            GetRuleCode(finding.rule) + "]: " + finding.strMessage;
 }
 
-CFindingCounts CountFindings(const std::vector<CFinding>& findings)
+FindingCounts CountFindings(const std::vector<Finding>& findings)
 {
-    CFindingCounts counts;
-    for (const CFinding& finding : findings) {
+    FindingCounts counts;
+    for (const Finding& finding : findings) {
         switch (finding.severity) {
         case SEVERITY_ERROR: ++counts.nErrors; break;
         case SEVERITY_WARNING: ++counts.nWarnings; break;

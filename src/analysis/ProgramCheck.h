@@ -40,7 +40,7 @@ enum CheckRule {
     RULE_COUNT_END
 };
 
-struct CFinding {
+struct Finding {
     FindingSeverity severity = SEVERITY_ERROR;
     CheckRule rule = RULE_CALL_MISSING;
     ProgramItem item = nullptr;  // the record in the store the check ran on
@@ -53,7 +53,7 @@ struct CFinding {
 
 // Every finding, sorted by item ID, then store position, then statement. The
 // register table may be null or empty: then no register is judged against it.
-std::vector<CFinding> CheckProgram(const CProgramStore& store, const CRegisterTable* pTable);
+std::vector<Finding> CheckProgram(const CProgramStore& store, const CRegisterTable* pTable);
 
 // Conditions whose expression the running program never evaluates: a source
 // that runs always or once, or names no procedure, and function conditions
@@ -65,13 +65,13 @@ std::string GetRuleCode(CheckRule rule);
 // "错误", "警告", "提示"
 const char* GetSeverityWord(FindingSeverity severity);
 // "过程 3, 语句 1" (1-based) or "条件 130"
-std::string GetFindingPlace(const CFinding& finding);
+std::string GetFindingPlace(const Finding& finding);
 // "过程 3, 语句 1: 警告 [TV012]: message"
-std::string FormatFinding(const CFinding& finding);
+std::string FormatFinding(const Finding& finding);
 
-struct CFindingCounts {
+struct FindingCounts {
     int nErrors = 0;
     int nWarnings = 0;
     int nNotes = 0;
 };
-CFindingCounts CountFindings(const std::vector<CFinding>& findings);
+FindingCounts CountFindings(const std::vector<Finding>& findings);

@@ -22,7 +22,7 @@ void CWhereUsedIndex::BuildItemRefs(const CProgramStore& store) { Walk(store, Ex
 
 void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& visit, bool bRegisters)
 {
-    std::vector<CRegisterUse> uses;
+    std::vector<RegisterUse> uses;
     if (bRegisters) {
         // A register token takes 3 packed bytes: an upper bound that saves
         // the growth of a large program's list.
@@ -39,7 +39,7 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
         const ProgramItem item = store.GetAt(i);
         if (!item || item->empty())
             continue;
-        CUsePlace place;
+        UsePlace place;
         place.nItemIndex = static_cast<uint32_t>(i);
         place.nItemId = GetRecordId(*item);
         place.bCondition = IsConditionRecord(*item);
@@ -53,15 +53,15 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                 // 127 and 255 are 函数, 全局 and 无效, never an item.
                 if (id == SOURCE_FUNCTION || id == SOURCE_GLOBAL)
                     continue;
-                m_aItemRefs[id].push_back(CItemRef{place, id, kHeader[k]});
+                m_aItemRefs[id].push_back(ItemRef{place, id, kHeader[k]});
             }
             if (!bRegisters && !visit)
                 continue;
             condition = UnpackConditionExpression(rec);
             for (const Token& token : condition.GetTokens()) {
                 if (bRegisters && IsRegisterKind(token.nKind))
-                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
-                                                static_cast<uint8_t>(token.nKind), false});
+                    uses.push_back(RegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                               static_cast<uint8_t>(token.nKind), false});
             }
             if (visit)
                 visit(place, condition);
@@ -75,7 +75,7 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                 // grammar keeps nothing after it.
                 const uint8_t* p = item->data() + span.first;
                 if (span.second >= 3 && (p[1] == TK_CALL || p[1] == TK_GOTO))
-                    m_aItemRefs[p[2]].push_back(CItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
+                    m_aItemRefs[p[2]].push_back(ItemRef{place, p[2], p[1] == TK_CALL ? REF_CALL : REF_GOTO});
                 continue;
             }
             statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
@@ -86,12 +86,12 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
                     if (!bRegisters)
                         continue;
                     // The grammar puts the target first, and only there.
-                    uses.push_back(CRegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
-                                                static_cast<uint8_t>(token.nKind), t == 0});
+                    uses.push_back(RegisterUse{place, static_cast<uint16_t>(token.nValue & 0xFFFF),
+                                               static_cast<uint8_t>(token.nKind), t == 0});
                 } else if (IsJumpKind(token.nKind)) {
                     const uint8_t id = static_cast<uint8_t>(token.nValue & 0xFF);
                     m_aItemRefs[id].push_back(
-                        CItemRef{place, id, token.nKind == TK_CALL ? REF_CALL : REF_GOTO});
+                        ItemRef{place, id, token.nKind == TK_CALL ? REF_CALL : REF_GOTO});
                 }
             }
             if (visit)
@@ -101,16 +101,16 @@ void CWhereUsedIndex::Walk(const CProgramStore& store, const ExpressionVisitor& 
     // By address, program order kept: a counting sort, since a large
     // program has tens of thousands of uses.
     std::vector<uint32_t> start(65537, 0);
-    for (const CRegisterUse& use : uses) ++start[use.wAddress + 1u];
+    for (const RegisterUse& use : uses) ++start[use.wAddress + 1u];
     for (size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
     m_listRegisterUses.resize(uses.size());
-    for (const CRegisterUse& use : uses) m_listRegisterUses[start[use.wAddress]++] = use;
+    for (const RegisterUse& use : uses) m_listRegisterUses[start[use.wAddress]++] = use;
 }
 
-std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool bCovering) const
+std::vector<RegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool bCovering) const
 {
-    std::vector<CRegisterUse> uses;
-    const auto byAddress = [](const CRegisterUse& use, uint16_t w) { return use.wAddress < w; };
+    std::vector<RegisterUse> uses;
+    const auto byAddress = [](const RegisterUse& use, uint16_t w) { return use.wAddress < w; };
     if (bCovering && wAddress > 0) {
         auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(),
                                    static_cast<uint16_t>(wAddress - 1), byAddress);
@@ -121,7 +121,7 @@ std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool 
     }
     auto it = std::lower_bound(m_listRegisterUses.begin(), m_listRegisterUses.end(), wAddress, byAddress);
     for (; it != m_listRegisterUses.end() && it->wAddress == wAddress; ++it) uses.push_back(*it);
-    std::stable_sort(uses.begin(), uses.end(), [](const CRegisterUse& a, const CRegisterUse& b) {
+    std::stable_sort(uses.begin(), uses.end(), [](const RegisterUse& a, const RegisterUse& b) {
         return a.place.nItemIndex != b.place.nItemIndex ? a.place.nItemIndex < b.place.nItemIndex
                                                         : a.place.nStatement < b.place.nStatement;
     });
@@ -131,7 +131,7 @@ std::vector<CRegisterUse> CWhereUsedIndex::FindRegister(uint16_t wAddress, bool 
 std::vector<uint16_t> CWhereUsedIndex::GetUsedAddresses() const
 {
     std::vector<uint16_t> addresses;
-    for (const CRegisterUse& use : m_listRegisterUses) {
+    for (const RegisterUse& use : m_listRegisterUses) {
         if (addresses.empty() || addresses.back() != use.wAddress)
             addresses.push_back(use.wAddress);
     }
@@ -148,7 +148,7 @@ std::vector<uint8_t> CWhereUsedIndex::GetReferencedIds() const
     return ids;
 }
 
-const char* GetUseWord(const CRegisterUse& use) { return use.bWrite ? "写" : "读"; }
+const char* GetUseWord(const RegisterUse& use) { return use.bWrite ? "写" : "读"; }
 
 const char* GetRefWord(ItemRefKind kind)
 {
@@ -162,15 +162,9 @@ const char* GetRefWord(ItemRefKind kind)
     return "";
 }
 
-const char* GetRegisterTypeName(int32_t nKind)
-{
-    static const char* const kNames[5] = {"S16", "U16", "S32", "U32", "FP32"};
-    return IsRegisterKind(nKind) ? kNames[nKind - TK_REG_S16] : "";
-}
-
 std::string GetItemName(uint8_t nId) { return (nId >= 128 ? "条件 " : "过程 ") + std::to_string(nId); }
 
-std::string GetPlaceText(const CUsePlace& place)
+std::string GetPlaceText(const UsePlace& place)
 {
     std::string text = (place.bCondition ? "条件 " : "过程 ") + std::to_string(place.nItemId);
     if (!place.bCondition && place.nStatement >= 0)
@@ -189,16 +183,16 @@ std::string Hex4(unsigned nValue)
 
 }  // namespace
 
-std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress)
+std::vector<XrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress)
 {
-    std::vector<CXrefRow> rows;
-    for (const CRegisterUse& use : index.FindRegister(wAddress)) {
-        CXrefRow row;
+    std::vector<XrefRow> rows;
+    for (const RegisterUse& use : index.FindRegister(wAddress)) {
+        XrefRow row;
         row.place = use.place;
         row.item = index.GetItem(use.place);
         row.strUse = GetUseWord(use);
         row.strPlace = GetPlaceText(use.place);
-        row.strDetail = GetRegisterTypeName(use.nKind);
+        row.strDetail = GetScalarTypeName(ScalarTypeOfKind(use.nKind));
         if (use.wAddress != wAddress)
             row.strDetail += "，" + Hex4(use.wAddress) + " 的第二个字";
         rows.push_back(std::move(row));
@@ -206,11 +200,11 @@ std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAd
     return rows;
 }
 
-std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
+std::vector<XrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
 {
-    std::vector<CXrefRow> rows;
-    for (const CItemRef& ref : index.FindItem(nId)) {
-        CXrefRow row;
+    std::vector<XrefRow> rows;
+    for (const ItemRef& ref : index.FindItem(nId)) {
+        XrefRow row;
         row.place = ref.place;
         row.item = index.GetItem(ref.place);
         row.strUse = GetRefWord(ref.kind);
@@ -224,11 +218,11 @@ std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable)
 {
     std::string text = "寄存器 " + Hex4(wAddress);
     if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr) {
-        text += " " + pEntry->m_strName;
-        if (wAddress != pEntry->m_wBase)
-            text += " + " + std::to_string(wAddress - pEntry->m_wBase);
-        if (!pEntry->m_strComment.empty())
-            text += "（" + pEntry->m_strComment + "）";
+        text += " " + pEntry->strName;
+        if (wAddress != pEntry->wBase)
+            text += " + " + std::to_string(wAddress - pEntry->wBase);
+        if (!pEntry->strComment.empty())
+            text += "（" + pEntry->strComment + "）";
     }
     return text;
 }

@@ -18,15 +18,15 @@ class CRegisterTable;
 // The place of a use: the item (by store position) and, for a procedure, the
 // statement (0-based); -1 for a condition's expression or header. Kept small:
 // a large program has millions of register uses.
-struct CUsePlace {
+struct UsePlace {
     uint32_t nItemIndex = 0;
     int32_t nStatement = -1;
     uint8_t nItemId = 0;
     bool bCondition = false;
 };
 
-struct CRegisterUse {
-    CUsePlace place;
+struct RegisterUse {
+    UsePlace place;
     uint16_t wAddress = 0;
     uint8_t nKind = 0;    // TK_REG_S16 .. TK_REG_FP32: the type the program uses
     bool bWrite = false;  // the statement's target; every other use reads
@@ -40,8 +40,8 @@ enum ItemRefKind {
     REF_FALSE,   // a condition's FALSE target
 };
 
-struct CItemRef {
-    CUsePlace place;
+struct ItemRef {
+    UsePlace place;
     uint8_t nTargetId = 0;
     ItemRefKind kind = REF_CALL;
 };
@@ -50,7 +50,7 @@ class CExpression;
 
 // Sees each decoded statement and condition expression while the index is
 // built, so that a caller needs no decoding of its own.
-using ExpressionVisitor = std::function<void(const CUsePlace&, const CExpression&)>;
+using ExpressionVisitor = std::function<void(const UsePlace&, const CExpression&)>;
 
 class CWhereUsedIndex {
 public:
@@ -59,16 +59,16 @@ public:
     void BuildItemRefs(const CProgramStore& store);
 
     // Every use, by address, then in program order.
-    const std::vector<CRegisterUse>& GetRegisterUses() const { return m_listRegisterUses; }
+    const std::vector<RegisterUse>& GetRegisterUses() const { return m_listRegisterUses; }
     // The uses of the register at the address, in every type it is used in;
     // with bCovering also the 32-bit uses at the address below, whose second
     // word it is.
-    std::vector<CRegisterUse> FindRegister(uint16_t wAddress, bool bCovering = true) const;
+    std::vector<RegisterUse> FindRegister(uint16_t wAddress, bool bCovering = true) const;
     // Every reference to the ID, in program order.
-    const std::vector<CItemRef>& FindItem(uint8_t nId) const { return m_aItemRefs[nId]; }
+    const std::vector<ItemRef>& FindItem(uint8_t nId) const { return m_aItemRefs[nId]; }
 
     // The record a place names, as the store held it when the index was built.
-    ProgramItem GetItem(const CUsePlace& place) const
+    ProgramItem GetItem(const UsePlace& place) const
     {
         return place.nItemIndex < m_listItems.size() ? m_listItems[place.nItemIndex] : nullptr;
     }
@@ -82,31 +82,29 @@ private:
     void Walk(const CProgramStore& store, const ExpressionVisitor& visit, bool bRegisters);
 
     std::vector<ProgramItem> m_listItems;
-    std::vector<CRegisterUse> m_listRegisterUses;
-    std::array<std::vector<CItemRef>, 256> m_aItemRefs;
+    std::vector<RegisterUse> m_listRegisterUses;
+    std::array<std::vector<ItemRef>, 256> m_aItemRefs;
 };
 
 // "读", "写" and "调用", "转跳", "来源", "真目标", "假目标".
-const char* GetUseWord(const CRegisterUse& use);
+const char* GetUseWord(const RegisterUse& use);
 const char* GetRefWord(ItemRefKind kind);
-// "S16" .. "FP32" for a register kind.
-const char* GetRegisterTypeName(int32_t nKind);
 // "过程 3", "过程 3, 语句 2" (1-based), "条件 130".
-std::string GetPlaceText(const CUsePlace& place);
+std::string GetPlaceText(const UsePlace& place);
 // "过程 3" or "条件 130" for an ID.
 std::string GetItemName(uint8_t nId);
 
 // One line of a where-used table, as the xref command and the window show it.
-struct CXrefRow {
-    CUsePlace place;
+struct XrefRow {
+    UsePlace place;
     ProgramItem item = nullptr;
     std::string strUse;     // "读", "写", "调用", "真目标", ...
     std::string strPlace;   // "过程 3, 语句 2"
     std::string strDetail;  // the type, and whose second word a 32-bit use reaches
 };
 
-std::vector<CXrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress);
-std::vector<CXrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId);
+std::vector<XrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAddress);
+std::vector<XrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId);
 // "寄存器 0x0041 SPD + 1（速度）"; the table may be null.
 std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable);
 // The registers one item reads or writes, ascending, each once.

@@ -19,11 +19,11 @@ Outcome RunCheck(int argc, char** argv)
     if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
         return outcome;
 
-    const std::vector<CFinding> findings = CheckProgram(store, &table);
+    const std::vector<Finding> findings = CheckProgram(store, &table);
     const std::string& name = args.m_files.front();
     std::string text;
-    for (const CFinding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
-    const CFindingCounts counts = CountFindings(findings);
+    for (const Finding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
+    const FindingCounts counts = CountFindings(findings);
     text += name + ": " + std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
             " 个警告，" + std::to_string(counts.nNotes) + " 个提示\n";
     outcome = WriteOutput(args.m_strOutput, text, args.m_encoding);

@@ -26,10 +26,10 @@ Outcome RunGraph(int argc, char** argv)
 
     // Greyed as the program checks report them.
     const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(store);
-    const CStateGraph graph = BuildStateGraph(store, &table, &neverEvaluated);
+    const StateGraph graph = BuildStateGraph(store, &table, &neverEvaluated);
     std::string text;
     std::string error;
-    if (!RenderStateGraph(graph, CGraphStyle(), format, &text, &error))
+    if (!RenderStateGraph(graph, GraphStyle(), format, &text, &error))
         return Failed(error);
     // SVG and DOT are UTF-8 already and PNG is binary: written as they are.
     return WriteOutput(args.m_strOutput, text, Encoding::Utf8);

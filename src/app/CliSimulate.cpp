@@ -40,7 +40,7 @@ Outcome RunSimulate(int argc, char** argv)
         if (!ReadRefNumber(text, nPasses) || nPasses > kMaxPasses)
             return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" + text + "'");
     }
-    CSimSettings settings;
+    SimSettings settings;
     if (args.m_parser.isSet(orderOption)) {
         const std::string order = args.m_parser.value(orderOption).toStdString();
         if (order == "high-first")
@@ -57,20 +57,20 @@ Outcome RunSimulate(int argc, char** argv)
 
     // Register names need the table, so the specs are read after it.
     std::string error;
-    std::vector<CRegisterView> watched;
+    std::vector<RegisterView> watched;
     for (const QString& strRef : args.m_parser.values(watchOption)) {
-        CRegisterView view;
+        RegisterView view;
         if (!ParseRegisterRef(strRef.toStdString(), table, view, error))
             return Usage(error);
         watched.push_back(view);
     }
-    std::vector<CSimWrite> writes;
+    std::vector<SimWrite> writes;
     for (const QString& value : args.m_parser.values(setOption)) {
         const std::string text = value.toStdString();
         const size_t eq = text.find('=');
         if (eq == std::string::npos)
             return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
-        CSimWrite write;
+        SimWrite write;
         if (!ParseRegisterRef(text.substr(0, eq), table, write.view, error))
             return Usage(error);
         std::string valueText = text.substr(eq + 1);
@@ -82,17 +82,17 @@ Outcome RunSimulate(int argc, char** argv)
             valueText.resize(at);
         }
         if (!ParseRegisterValue(write.view.type, valueText, &write.nBits))
-            return Usage("--set 的值 '" + valueText + "' 不是 " + GetRegTypeName(write.view.type) +
+            return Usage("--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(write.view.type) +
                          " 类型能容纳的数");
         write.nAfterPass = nAt;
         writes.push_back(write);
     }
 
     CSimulator sim;
-    std::vector<CTypeProblem> problems;
+    std::vector<TypeProblem> problems;
     if (!sim.Load(store, settings, &problems)) {
         std::string message = "C 文本无法编译，不能模拟：";
-        for (const CTypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
+        for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
         return Failed(message);
     }
     bool bFaulted = false;

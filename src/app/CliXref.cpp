@@ -56,18 +56,18 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
     const std::string name =
         text.size() > 4 && EqualsIgnoringCase(text.substr(0, 4), "REG_") ? text.substr(4) : text;
     for (const RegisterEntry& entry : table.GetEntries()) {
-        if (EqualsIgnoringCase(entry.m_strName, name)) {
+        if (EqualsIgnoringCase(entry.strName, name)) {
             query.bRegister = true;
-            query.nValue = entry.m_wBase;
+            query.nValue = entry.wBase;
             return Outcome();
         }
     }
     return Usage("无法识别“" + text + "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
 }
 
-void AppendRows(std::string& text, const std::vector<CXrefRow>& rows)
+void AppendRows(std::string& text, const std::vector<XrefRow>& rows)
 {
-    for (const CXrefRow& row : rows) {
+    for (const XrefRow& row : rows) {
         text += "    " + row.strUse + '\t' + row.strPlace;
         if (!row.strDetail.empty())
             text += '\t' + row.strDetail;

@@ -245,10 +245,10 @@ RegisterFileRead ReadRegisterBytes(const std::string& fileBytes, CRegisterTable&
             continue;
 
         RegisterEntry entry;
-        entry.m_wBase = static_cast<uint16_t>(base);
-        entry.m_wCount = static_cast<uint16_t>(static_cast<uint32_t>(ReadDecimalField(fields[1])));
-        entry.m_strName = fields[2];
-        entry.m_strComment = fields[3];
+        entry.wBase = static_cast<uint16_t>(base);
+        entry.wCount = static_cast<uint16_t>(static_cast<uint32_t>(ReadDecimalField(fields[1])));
+        entry.strName = fields[2];
+        entry.strComment = fields[3];
         table.Append(entry);
     }
     if (table.GetCount() == 0)

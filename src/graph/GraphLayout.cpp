@@ -77,7 +77,7 @@ std::string EscapeLabel(const std::string& text, bool bLeftAligned)
 
 constexpr const char* kGrey = "#A0A0A0";
 
-void StyleNode(Agnode_t* pNode, const CGraphNode& node)
+void StyleNode(Agnode_t* pNode, const GraphNode& node)
 {
     Set(pNode, "id", node.strName);
     const bool bLeft = node.nKind == GNODE_PROCEDURE;
@@ -126,7 +126,7 @@ void StyleNode(Agnode_t* pNode, const CGraphNode& node)
     Set(pNode, "fontcolor", pszFontColor);
 }
 
-void StyleEdge(Agedge_t* pEdge, const CGraphEdge& edge, size_t nIndex)
+void StyleEdge(Agedge_t* pEdge, const GraphEdge& edge, size_t nIndex)
 {
     Set(pEdge, "id", "e" + std::to_string(nIndex));
     const char* pszColor = "#404040";
@@ -150,7 +150,7 @@ void StyleEdge(Agedge_t* pEdge, const CGraphEdge& edge, size_t nIndex)
         Set(pEdge, "label", EscapeLabel(edge.strLabel, false));
 }
 
-Agraph_t* MakeGraph(const CStateGraph& graph, const CGraphStyle& style, Agdisc_t* pDisc)
+Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* pDisc)
 {
     Agraph_t* pGraph = agopen(Text("tavrin"), Agdirected, pDisc);
     if (!pGraph)
@@ -185,14 +185,14 @@ Agraph_t* MakeGraph(const CStateGraph& graph, const CGraphStyle& style, Agdisc_t
     setDefault(AGEDGE, "arrowsize", "0.7");
 
     std::vector<Agnode_t*> nodes;
-    nodes.reserve(graph.m_listNodes.size());
-    for (const CGraphNode& node : graph.m_listNodes) {
+    nodes.reserve(graph.listNodes.size());
+    for (const GraphNode& node : graph.listNodes) {
         Agnode_t* pNode = agnode(pGraph, Text(node.strName.c_str()), 1);
         StyleNode(pNode, node);
         nodes.push_back(pNode);
     }
-    for (size_t i = 0; i < graph.m_listEdges.size(); ++i) {
-        const CGraphEdge& edge = graph.m_listEdges[i];
+    for (size_t i = 0; i < graph.listEdges.size(); ++i) {
+        const GraphEdge& edge = graph.listEdges[i];
         if (edge.nFrom >= nodes.size() || edge.nTo >= nodes.size())
             continue;
         Agedge_t* pEdge = agedge(pGraph, nodes[edge.nFrom], nodes[edge.nTo], nullptr, 1);
@@ -256,11 +256,11 @@ std::string ResolveGraphFont(const char* pszPreferred)
     return "Sans";
 }
 
-bool RenderStateGraph(const CStateGraph& graph, const CGraphStyle& style, GraphFormat format,
-                      std::string* pOut, std::string* pError)
+bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFormat format, std::string* pOut,
+                      std::string* pError)
 {
     pOut->clear();
-    CGraphStyle resolved = style;
+    GraphStyle resolved = style;
     if (resolved.strFontName.empty())
         resolved.strFontName = ResolveGraphFont(nullptr);
 
@@ -311,9 +311,9 @@ bool RenderStateGraph(const CStateGraph& graph, const CGraphStyle& style, GraphF
     return bDone;
 }
 
-const char* ChooseLayoutEngine(const CStateGraph& graph)
+const char* ChooseLayoutEngine(const StateGraph& graph)
 {
-    return graph.m_listEdges.size() <= kRankedLayoutMaxEdges ? "dot" : "sfdp";
+    return graph.listEdges.size() <= kRankedLayoutMaxEdges ? "dot" : "sfdp";
 }
 
 bool GraphFormatFromPath(const std::string& path, GraphFormat* pFormat)

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-struct CStateGraph;
+struct StateGraph;
 
 enum GraphFormat : int {
     GRAPH_DOT = 0,  // the graph without positions, for other Graphviz tools
@@ -16,7 +16,7 @@ enum GraphFormat : int {
     GRAPH_PNG = 2,
 };
 
-struct CGraphStyle {
+struct GraphStyle {
     // A font family fontconfig knows; empty: ResolveGraphFont's choice.
     std::string strFontName;
     double dFontSize = 10.0;
@@ -26,7 +26,7 @@ struct CGraphStyle {
 // dot's routing takes seconds, and a force-directed layout with straight
 // arrows (sfdp) is used.
 constexpr size_t kRankedLayoutMaxEdges = 150;
-const char* ChooseLayoutEngine(const CStateGraph& graph);
+const char* ChooseLayoutEngine(const StateGraph& graph);
 
 // The lock around every Graphviz call in the program.
 std::mutex& GraphvizLock();
@@ -38,8 +38,8 @@ std::string ResolveGraphFont(const char* pszPreferred);
 
 // Writes the diagram in the format into *pOut. False (and a Chinese message
 // in *pError) when Graphviz fails.
-bool RenderStateGraph(const CStateGraph& graph, const CGraphStyle& style, GraphFormat format,
-                      std::string* pOut, std::string* pError);
+bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFormat format, std::string* pOut,
+                      std::string* pError);
 
 // The format an output file name asks for by its extension (.dot, .gv,
 // .svg, .png; any case); false for another one.

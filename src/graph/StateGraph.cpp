@@ -8,12 +8,12 @@
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
-#include "translate/Schedule.h"
+#include "program/Schedule.h"
 
-long CStateGraph::FindNode(const std::string& strName) const
+long StateGraph::FindNode(const std::string& strName) const
 {
-    for (size_t i = 0; i < m_listNodes.size(); ++i) {
-        if (m_listNodes[i].strName == strName)
+    for (size_t i = 0; i < listNodes.size(); ++i) {
+        if (listNodes[i].strName == strName)
             return static_cast<long>(i);
     }
     return -1;
@@ -67,7 +67,7 @@ public:
     {
     }
 
-    CStateGraph Build();
+    StateGraph Build();
 
 private:
     size_t AddNode(GraphNodeKind kind, int nId, const std::string& strName, const std::string& strLabel,
@@ -85,8 +85,8 @@ private:
     const std::vector<ProgramItem>& m_items;
     const CRegisterTable* m_pTable;
     const std::vector<ProgramItem>* m_pNeverEvaluated;
-    CProgramSchedule m_schedule;
-    CStateGraph m_graph;
+    ProgramSchedule m_schedule;
+    StateGraph m_graph;
     std::unordered_map<std::string, size_t> m_nodeByName;
     std::set<ProgramItem> m_unplaced;
     // CALL and GOTO arrows by (from, to, kind), so repeats become one arrow.
@@ -99,14 +99,14 @@ size_t CGraphBuilder::AddNode(GraphNodeKind kind, int nId, const std::string& st
     auto it = m_nodeByName.find(strName);
     if (it != m_nodeByName.end())
         return it->second;
-    CGraphNode node;
+    GraphNode node;
     node.nKind = kind;
     node.nId = nId;
     node.strName = strName;
     node.strLabel = strLabel;
     node.pItem = pItem;
-    m_graph.m_listNodes.push_back(std::move(node));
-    const size_t nIndex = m_graph.m_listNodes.size() - 1;
+    m_graph.listNodes.push_back(std::move(node));
+    const size_t nIndex = m_graph.listNodes.size() - 1;
     m_nodeByName.emplace(strName, nIndex);
     return nIndex;
 }
@@ -156,7 +156,7 @@ void CGraphBuilder::AddProcedureNode(ProgramItem pProcedure)
 void CGraphBuilder::AddEdge(GraphEdgeKind kind, size_t nFrom, size_t nTo, ProgramItem pCondition,
                             const std::string& strLabel, bool bGreyed)
 {
-    CGraphEdge edge;
+    GraphEdge edge;
     edge.nKind = kind;
     edge.nFrom = nFrom;
     edge.nTo = nTo;
@@ -164,7 +164,7 @@ void CGraphBuilder::AddEdge(GraphEdgeKind kind, size_t nFrom, size_t nTo, Progra
     edge.nConditionId = pCondition ? GetRecordId(*pCondition) : -1;
     edge.strLabel = strLabel;
     edge.bGreyed = bGreyed;
-    m_graph.m_listEdges.push_back(std::move(edge));
+    m_graph.listEdges.push_back(std::move(edge));
 }
 
 void CGraphBuilder::AddConditionArrows(ProgramItem pCondition)
@@ -218,23 +218,23 @@ void CGraphBuilder::AddCallArrows(ProgramItem pProcedure)
         const auto key = std::make_tuple(nFrom, nTo, static_cast<int>(kind));
         auto it = m_callEdges.find(key);
         if (it != m_callEdges.end()) {
-            ++m_graph.m_listEdges[it->second].nCount;
+            ++m_graph.listEdges[it->second].nCount;
             continue;
         }
         AddEdge(kind, nFrom, nTo, nullptr, std::string(), false);
-        m_callEdges.emplace(key, m_graph.m_listEdges.size() - 1);
+        m_callEdges.emplace(key, m_graph.listEdges.size() - 1);
     }
 }
 
-CStateGraph CGraphBuilder::Build()
+StateGraph CGraphBuilder::Build()
 {
     if (m_pNeverEvaluated)
         m_unplaced.insert(m_pNeverEvaluated->begin(), m_pNeverEvaluated->end());
     else
-        m_unplaced.insert(m_schedule.m_listUnplaced.begin(), m_schedule.m_listUnplaced.end());
-    if (!m_schedule.m_listOnce.empty())
+        m_unplaced.insert(m_schedule.listUnplaced.begin(), m_schedule.listUnplaced.end());
+    if (!m_schedule.listOnce.empty())
         AddNode(GNODE_START, -1, "start", "开始", nullptr);
-    if (!m_schedule.m_listGlobal.empty())
+    if (!m_schedule.listGlobal.empty())
         AddNode(GNODE_GLOBAL, -1, "global", "全局", nullptr);
     // Nodes first, in list order, so that the layout follows the list.
     for (ProgramItem item : m_items) {
@@ -246,7 +246,7 @@ CStateGraph CGraphBuilder::Build()
                  m_schedule.FindItem(GetRecordId(*item)) == item)
             FunctionNode(item);
     }
-    for (ProgramItem item : m_schedule.m_listOnce)
+    for (ProgramItem item : m_schedule.listOnce)
         AddEdge(GEDGE_START, AddNode(GNODE_START, -1, "start", "开始", nullptr),
                 ProcedureNode(GetRecordId(*item)), nullptr, std::string(), false);
     for (ProgramItem item : m_items) {
@@ -258,18 +258,18 @@ CStateGraph CGraphBuilder::Build()
             AddCallArrows(item);
     }
     // A function condition that no statement calls or jumps to is never evaluated.
-    std::vector<bool> bReached(m_graph.m_listNodes.size(), false);
-    for (const CGraphEdge& edge : m_graph.m_listEdges) {
+    std::vector<bool> bReached(m_graph.listNodes.size(), false);
+    for (const GraphEdge& edge : m_graph.listEdges) {
         if (edge.nKind == GEDGE_CALL || edge.nKind == GEDGE_GOTO)
             bReached[edge.nTo] = true;
     }
-    for (size_t i = 0; i < m_graph.m_listNodes.size(); ++i) {
-        CGraphNode& node = m_graph.m_listNodes[i];
+    for (size_t i = 0; i < m_graph.listNodes.size(); ++i) {
+        GraphNode& node = m_graph.listNodes[i];
         if (node.nKind == GNODE_FUNCTION)
             node.bGreyed = m_pNeverEvaluated ? m_unplaced.count(node.pItem) != 0 : !bReached[i];
     }
-    for (CGraphEdge& edge : m_graph.m_listEdges) {
-        if (m_graph.m_listNodes[edge.nFrom].bGreyed)
+    for (GraphEdge& edge : m_graph.listEdges) {
+        if (m_graph.listNodes[edge.nFrom].bGreyed)
             edge.bGreyed = true;
         if (edge.nCount > 1)
             edge.strLabel = "×" + std::to_string(edge.nCount);
@@ -311,22 +311,22 @@ std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
     return out;
 }
 
-CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
-                            const std::vector<ProgramItem>* pNeverEvaluated)
+StateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                           const std::vector<ProgramItem>* pNeverEvaluated)
 {
     return CGraphBuilder(items, pTable, pNeverEvaluated).Build();
 }
 
-CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
-                            const std::vector<ProgramItem>* pNeverEvaluated)
+StateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
+                           const std::vector<ProgramItem>* pNeverEvaluated)
 {
     return BuildStateGraph(store.GetItems(), pTable, pNeverEvaluated);
 }
 
-CGraphSummary SummarizeGraph(const CStateGraph& graph)
+GraphSummary SummarizeGraph(const StateGraph& graph)
 {
-    CGraphSummary summary;
-    for (const CGraphNode& node : graph.m_listNodes) {
+    GraphSummary summary;
+    for (const GraphNode& node : graph.listNodes) {
         if (node.nKind == GNODE_PROCEDURE)
             ++summary.nProcedures;
         else if (node.nKind == GNODE_FUNCTION)
@@ -334,7 +334,7 @@ CGraphSummary SummarizeGraph(const CStateGraph& graph)
         else if (node.nKind == GNODE_MISSING)
             ++summary.nMissing;
     }
-    for (const CGraphEdge& edge : graph.m_listEdges) {
+    for (const GraphEdge& edge : graph.listEdges) {
         if (edge.nKind == GEDGE_TRUE || edge.nKind == GEDGE_FALSE) {
             ++summary.nConditionArrows;
             if (edge.bGreyed)
@@ -346,7 +346,7 @@ CGraphSummary SummarizeGraph(const CStateGraph& graph)
     return summary;
 }
 
-std::string GetGraphSummaryText(const CGraphSummary& summary)
+std::string GetGraphSummaryText(const GraphSummary& summary)
 {
     std::string text = std::to_string(summary.nProcedures) + " 个过程，" +
                        std::to_string(summary.nFunctions) + " 个函数条件，" +
@@ -359,11 +359,11 @@ std::string GetGraphSummaryText(const CGraphSummary& summary)
     return text;
 }
 
-ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store)
+ProgramItem FindNodeItem(const StateGraph& graph, size_t nNode, const CProgramStore& store)
 {
-    if (nNode >= graph.m_listNodes.size())
+    if (nNode >= graph.listNodes.size())
         return nullptr;
-    const CGraphNode& node = graph.m_listNodes[nNode];
+    const GraphNode& node = graph.listNodes[nNode];
     if (node.nKind != GNODE_PROCEDURE && node.nKind != GNODE_FUNCTION)
         return nullptr;
     const bool bCondition = node.nKind == GNODE_FUNCTION;

@@ -29,7 +29,7 @@ enum GraphEdgeKind : int {
     GEDGE_GOTO = 4,
 };
 
-struct CGraphNode {
+struct GraphNode {
     GraphNodeKind nKind = GNODE_PROCEDURE;
     int nId = -1;                 // the item's ID; -1 for start and 全局
     std::string strName;          // the node's name in the DOT text: start, global, p5, f130, x9
@@ -38,9 +38,9 @@ struct CGraphNode {
     bool bGreyed = false;         // a function condition nothing calls or jumps to
 };
 
-struct CGraphEdge {
+struct GraphEdge {
     GraphEdgeKind nKind = GEDGE_TRUE;
-    size_t nFrom = 0;  // positions in m_listNodes
+    size_t nFrom = 0;  // positions in listNodes
     size_t nTo = 0;
     int nConditionId = -1;  // for TRUE and FALSE arrows
     ProgramItem pCondition = nullptr;
@@ -49,9 +49,9 @@ struct CGraphEdge {
     bool bGreyed = false;  // the condition is never evaluated
 };
 
-struct CStateGraph {
-    std::vector<CGraphNode> m_listNodes;
-    std::vector<CGraphEdge> m_listEdges;
+struct StateGraph {
+    std::vector<GraphNode> listNodes;
+    std::vector<GraphEdge> listEdges;
 
     // Position of the node with that DOT name, or -1.
     long FindNode(const std::string& strName) const;
@@ -67,17 +67,17 @@ constexpr size_t kGraphLineBytes = 72;
 // program never evaluates (FindNeverEvaluatedConditions), so that the picture
 // greys exactly what the checks report; without it the diagram works the
 // same list out from the schedule.
-CStateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
-                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
-CStateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
-                            const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
+StateGraph BuildStateGraph(const CProgramStore& store, const CRegisterTable* pTable,
+                           const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
+StateGraph BuildStateGraph(const std::vector<ProgramItem>& items, const CRegisterTable* pTable,
+                           const std::vector<ProgramItem>* pNeverEvaluated = nullptr);
 
 // Text that is safe to hand to Graphviz: valid UTF-8 (a bad byte becomes
 // '?'), no control characters, cut to nMaxBytes.
 std::string CleanGraphText(const std::string& text, size_t nMaxBytes);
 
 // What the diagram window says under the picture.
-struct CGraphSummary {
+struct GraphSummary {
     size_t nProcedures = 0;
     size_t nFunctions = 0;
     size_t nConditionArrows = 0;  // TRUE and FALSE arrows
@@ -85,10 +85,10 @@ struct CGraphSummary {
     size_t nGreyed = 0;           // arrows of conditions that are never evaluated
     size_t nMissing = 0;          // IDs referred to that nothing usable has
 };
-CGraphSummary SummarizeGraph(const CStateGraph& graph);
-std::string GetGraphSummaryText(const CGraphSummary& summary);
+GraphSummary SummarizeGraph(const StateGraph& graph);
+std::string GetGraphSummaryText(const GraphSummary& summary);
 
 // The item a node stands for in the program as it is now: the first
 // procedure or condition with the node's ID; null for the other nodes or
 // when the item has gone.
-ProgramItem FindNodeItem(const CStateGraph& graph, size_t nNode, const CProgramStore& store);
+ProgramItem FindNodeItem(const StateGraph& graph, size_t nNode, const CProgramStore& store);

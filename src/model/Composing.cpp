@@ -266,12 +266,12 @@ std::vector<CompletionItem> MatchRegisters(const CRegisterTable& table, const st
     std::vector<CompletionItem> byAddress;
     std::vector<CompletionItem> others;
     for (const RegisterEntry& entry : table.GetEntries()) {
-        const std::string strAddress = FormatRegisterAddress(entry.m_wBase);
+        const std::string strAddress = FormatRegisterAddress(entry.wBase);
         std::string strText = strAddress;
-        if (!entry.m_strName.empty())
-            strText += " " + entry.m_strName;
-        if (!entry.m_strComment.empty())
-            strText += " " + entry.m_strComment;
+        if (!entry.strName.empty())
+            strText += " " + entry.strName;
+        if (!entry.strComment.empty())
+            strText += " " + entry.strComment;
         const size_t nAt = FindIgnoringCase(strText, strTyped);
         if (nAt == std::string::npos)
             continue;
@@ -286,9 +286,9 @@ std::string GetRegisterHint(const CRegisterTable* pTable, uint16_t wAddress)
     const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr;
     if (!pEntry)
         return "";
-    std::string strHint = pEntry->m_strName;
-    if (!pEntry->m_strComment.empty())
-        strHint += (strHint.empty() ? "" : " ") + pEntry->m_strComment;
+    std::string strHint = pEntry->strName;
+    if (!pEntry->strComment.empty())
+        strHint += (strHint.empty() ? "" : " ") + pEntry->strComment;
     return strHint;
 }
 

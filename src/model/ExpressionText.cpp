@@ -46,7 +46,7 @@ void PutTokenText(CTextWriter& w, const Token& token, int bStatementStyle, const
         w.PutHexAddress(addr);
         if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(addr) : nullptr) {
             w.Put(' ');
-            w.Put(pEntry->m_strComment);
+            w.Put(pEntry->strComment);
         }
         w.Put(']');
         return;

@@ -13,7 +13,7 @@ size_t TableBytes(const CRegisterTable& table)
 {
     size_t n = sizeof(CRegisterTable);
     for (const RegisterEntry& entry : table.GetEntries())
-        n += sizeof(RegisterEntry) + entry.m_strName.capacity() + entry.m_strComment.capacity();
+        n += sizeof(RegisterEntry) + entry.strName.capacity() + entry.strComment.capacity();
     return n;
 }
 

@@ -24,8 +24,8 @@ void CRegisterTable::BuildIndex() const
         return root;
     };
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const uint32_t base = m_entries[i].m_wBase;
-        const uint32_t end = std::min<uint32_t>(base + m_entries[i].m_wCount, 0x10000);
+        const uint32_t base = m_entries[i].wBase;
+        const uint32_t end = std::min<uint32_t>(base + m_entries[i].wCount, 0x10000);
         for (uint32_t a = find(base); a < end; a = find(a)) {
             m_aIndex[a] = static_cast<uint32_t>(i + 1);
             next[a] = a + 1;
@@ -44,8 +44,8 @@ const RegisterEntry* CRegisterTable::FindByAddress(uint32_t address) const
         return n ? &m_entries[n - 1] : nullptr;
     }
     for (const RegisterEntry& entry : m_entries) {
-        const uint32_t base = entry.m_wBase;
-        if (base <= a && a < base + entry.m_wCount)
+        const uint32_t base = entry.wBase;
+        if (base <= a && a < base + entry.wCount)
             return &entry;
     }
     return nullptr;

@@ -6,10 +6,10 @@
 
 // One run of consecutive register addresses. Texts are UTF-8.
 struct RegisterEntry {
-    uint16_t m_wBase = 0;
-    uint16_t m_wCount = 0;
-    std::string m_strName;
-    std::string m_strComment;
+    uint16_t wBase = 0;
+    uint16_t wCount = 0;
+    std::string strName;
+    std::string strComment;
 };
 
 class CRegisterTable {

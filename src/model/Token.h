@@ -2,21 +2,23 @@
 
 #include <cstdint>
 
-// Kind numbers: high nibble 0x0 literal, 0x4 register, 0x8 operator, 0xA jump.
-// Literal kinds are the data-type index (S16, U16, S32, U32, FP32); register
-// kinds are 64 plus that index.
-enum TokenKind : int32_t {
-    TK_S16 = 0,
-    TK_U16 = 1,
-    TK_S32 = 2,
-    TK_U32 = 3,
-    TK_FP32 = 4,
+#include "model/ScalarType.h"
 
-    TK_REG_S16 = 64,
-    TK_REG_U16 = 65,
-    TK_REG_S32 = 66,
-    TK_REG_U32 = 67,
-    TK_REG_FP32 = 68,
+// Kind numbers: high nibble 0x0 literal, 0x4 register, 0x8 operator, 0xA jump.
+// Literal kinds are the register type (ScalarType); register kinds are 64
+// plus that type.
+enum TokenKind : int32_t {
+    TK_S16 = SCALAR_S16,
+    TK_U16 = SCALAR_U16,
+    TK_S32 = SCALAR_S32,
+    TK_U32 = SCALAR_U32,
+    TK_FP32 = SCALAR_FP32,
+
+    TK_REG_S16 = 64 + SCALAR_S16,
+    TK_REG_U16 = 64 + SCALAR_U16,
+    TK_REG_S32 = 64 + SCALAR_S32,
+    TK_REG_U32 = 64 + SCALAR_U32,
+    TK_REG_FP32 = 64 + SCALAR_FP32,
 
     TK_ADD = 128,
     TK_SUB = 129,
@@ -51,6 +53,11 @@ inline bool IsLiteralKind(int32_t k) { return k >= TK_S16 && k <= TK_FP32; }
 inline bool IsRegisterKind(int32_t k) { return k >= TK_REG_S16 && k <= TK_REG_FP32; }
 inline bool IsOperatorKind(int32_t k) { return k >= TK_ADD && k <= TK_NE; }
 inline bool IsJumpKind(int32_t k) { return k == TK_CALL || k == TK_GOTO; }
+// The type of a literal or register kind (the caller has checked which).
+inline ScalarType ScalarTypeOfKind(int32_t k)
+{
+    return static_cast<ScalarType>(IsRegisterKind(k) ? k - TK_REG_S16 : k - TK_S16);
+}
 inline bool IsKnownKind(int32_t k)
 {
     return IsLiteralKind(k) || IsRegisterKind(k) || IsOperatorKind(k) || IsJumpKind(k);

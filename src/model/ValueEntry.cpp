@@ -232,7 +232,7 @@ double ReadValueText(const std::string& strText, int nValueType)
     if (strText.find("0x") != std::string::npos || strText.find("0X") != std::string::npos)
         return ScanHex(strText).nValue;
     if (strText.find('.') != std::string::npos || strText.find('f') != std::string::npos ||
-        nValueType == VT_FP32)
+        nValueType == SCALAR_FP32)
         return ScanReal(strText);
     return ScanDecimal(strText).nValue;
 }
@@ -240,12 +240,12 @@ double ReadValueText(const std::string& strText, int nValueType)
 ConvertedValue ConvertValueText(const std::string& strText, int nValueType)
 {
     ConvertedValue r;
-    if (nValueType < VT_S16 || nValueType > VT_FP32) {
+    if (nValueType < SCALAR_S16 || nValueType > SCALAR_FP32) {
         r.strText = "0";
         return r;
     }
     const double x = ReadValueText(strText, nValueType);
-    if (nValueType == VT_FP32) {
+    if (nValueType == SCALAR_FP32) {
         r.nValue = ToFloatBits(x);
         r.strText = FormatFixed(x);
         // Leaving the box reads this text again: it must give the same float.
@@ -257,22 +257,22 @@ ConvertedValue ConvertValueText(const std::string& strText, int nValueType)
     }
     const uint32_t u = TruncToLow32(x);
     switch (nValueType) {
-    case VT_S16: {
+    case SCALAR_S16: {
         const uint32_t nLow = u & 0xFFFFu;
         const int32_t n = nLow >= 0x8000u ? static_cast<int32_t>(nLow) - 0x10000 : static_cast<int32_t>(nLow);
         r.nValue = static_cast<uint32_t>(n);
         r.strText = std::to_string(n);
         break;
     }
-    case VT_U16:
+    case SCALAR_U16:
         r.nValue = u & 0xFFFFu;
         r.strText = std::to_string(r.nValue);
         break;
-    case VT_S32:
+    case SCALAR_S32:
         r.nValue = u;
         r.strText = std::to_string(ToSigned32(u));
         break;
-    default:  // VT_U32
+    default:  // SCALAR_U32
         r.nValue = u;
         r.strText = std::to_string(u);
         break;

@@ -12,15 +12,9 @@
 #include <cstdint>
 #include <string>
 
-// Data-type index shared by both type combos; literal kind == index,
-// register kind == 64 + index.
-enum ValueType : int {
-    VT_S16 = 0,
-    VT_U16 = 1,
-    VT_S32 = 2,
-    VT_U32 = 3,
-    VT_FP32 = 4,
-};
+#include "model/ScalarType.h"
+
+// nValueType below is the register type (ScalarType) of the type combos.
 
 // The C formatted-input integer readers, "%x" and "%d"/atoi: leading white
 // space, optional sign, optional 0x/0X (hex only), digits up to the first
@@ -39,7 +33,7 @@ std::string FormatRegisterAddress(uint16_t wAddress);
 
 // The number x that the value text stands for, classified in this order:
 // contains "0x"/"0X" -> hex integer (low 32 bits, unsigned); contains "." or
-// "f", or nValueType is VT_FP32 -> real; otherwise decimal integer (low 32
+// "f", or nValueType is SCALAR_FP32 -> real; otherwise decimal integer (low 32
 // bits, unsigned, so "-1" is 4294967295). Nothing readable gives 0.
 // Reals accept what "%lf" accepts, including "inf", "infinity" and "nan"
 // (any case), so that the "inf"/"nan" texts written back read the same again.

@@ -17,12 +17,12 @@ bool ReadRefNumber(const std::string& text, long long& value)
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && value >= 0;
 }
 
-bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, RegisterView& view,
                       std::string& error)
 {
     const size_t colon = text.find(':');
-    RegType type;
-    if (colon == std::string::npos || !FindRegType(text.substr(0, colon), &type)) {
+    ScalarType type;
+    if (colon == std::string::npos || !FindRegisterType(text.substr(0, colon), &type)) {
         error = "寄存器 '" + text + "' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一";
         return false;
     }
@@ -43,13 +43,13 @@ bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, CReg
         }
         const auto& entries = table.GetEntries();
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const RegisterEntry& e) {
-            return !name.empty() && e.m_strName == name;
+            return !name.empty() && e.strName == name;
         });
         if (it == entries.end()) {
             error = "寄存器表中没有名为 '" + name + "' 的寄存器";
             return false;
         }
-        value = it->m_wBase + offset;
+        value = it->wBase + offset;
         if (value > 0xFFFF) {
             error = "寄存器 '" + text + "' 的地址超出 0xFFFF";
             return false;
@@ -64,9 +64,9 @@ std::string NameRegister(const CRegisterTable& table, uint16_t wAddress, std::st
 {
     const RegisterEntry* pEntry = table.FindByAddress(wAddress);
     if (pComment)
-        *pComment = pEntry ? pEntry->m_strComment : std::string();
+        *pComment = pEntry ? pEntry->strComment : std::string();
     if (!pEntry)
         return std::string();
-    const int nOffset = static_cast<int>(static_cast<uint16_t>(wAddress - pEntry->m_wBase));
-    return nOffset == 0 ? pEntry->m_strName : pEntry->m_strName + "+" + std::to_string(nOffset);
+    const int nOffset = static_cast<int>(static_cast<uint16_t>(wAddress - pEntry->wBase));
+    return nOffset == 0 ? pEntry->strName : pEntry->strName + "+" + std::to_string(nOffset);
 }

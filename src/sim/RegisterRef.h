@@ -13,7 +13,7 @@
 bool ReadRefNumber(const std::string& text, long long& value);
 
 // False with a Chinese message when the text names no register.
-bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, CRegisterView& view,
+bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, RegisterView& view,
                       std::string& error);
 
 // The register table's name of an address: "SPD", "SPD+1" inside a run of

@@ -61,7 +61,7 @@ double CMinMaxSeries::GetAt(int64_t n) const
 }
 
 // Passes [nFrom, nTo) of one chunk, as offsets in it.
-void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo, CValueSpan& span) const
+void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo, ValueSpan& span) const
 {
     if (nFrom == 0 && nTo == static_cast<int64_t>(chunk.values.size())) {
         span.dMin = std::min(span.dMin, chunk.dMin);
@@ -87,9 +87,9 @@ void CMinMaxSeries::AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo,
     for (; n < nTo; ++n) Widen(span.dMin, span.dMax, chunk.values[static_cast<size_t>(n)]);
 }
 
-CValueSpan CMinMaxSeries::GetSpan(int64_t nBegin, int64_t nEnd) const
+ValueSpan CMinMaxSeries::GetSpan(int64_t nBegin, int64_t nEnd) const
 {
-    CValueSpan span;
+    ValueSpan span;
     nBegin = std::max(nBegin, m_nBegin);
     nEnd = std::min(nEnd, m_nEnd);
     if (nBegin >= nEnd)

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The values of one series over a stretch of passes.
-struct CValueSpan {
+struct ValueSpan {
     double dMin = 0;    // lowest and highest finite value; dMin > dMax when
     double dMax = -1;   // the stretch holds none (all NaN or infinite)
     double dFirst = 0;  // the stretch's first and last value, as recorded
@@ -42,7 +42,7 @@ public:
     // The value at pass n; NaN outside the kept passes.
     double GetAt(int64_t n) const;
     // Passes [nBegin, nEnd) clipped to the kept ones.
-    CValueSpan GetSpan(int64_t nBegin, int64_t nEnd) const;
+    ValueSpan GetSpan(int64_t nBegin, int64_t nEnd) const;
 
 private:
     struct Chunk {
@@ -55,7 +55,7 @@ private:
         double dMax;
     };
     static void Widen(double& dMin, double& dMax, double dValue);
-    void AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo, CValueSpan& span) const;
+    void AddChunkSpan(const Chunk& chunk, int64_t nFrom, int64_t nTo, ValueSpan& span) const;
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;  // a few hundred at most
     int64_t m_nBegin;                              // pass of the first value of m_chunks.front()

@@ -41,14 +41,14 @@ CSimSession::CSimSession() : m_clock(SteadyMs) {}
 
 CSimSession::~CSimSession() = default;
 
-bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, const CSimSettings& settings,
+bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, const SimSettings& settings,
                        std::string* pMessage)
 {
-    std::vector<CTypeProblem> problems;
+    std::vector<TypeProblem> problems;
     if (!m_sim.Load(store, settings, &problems)) {
         if (pMessage) {
             *pMessage = "C 文本无法编译，不能模拟：";
-            for (const CTypeProblem& problem : problems) *pMessage += "\n  " + DescribeProblem(problem);
+            for (const TypeProblem& problem : problems) *pMessage += "\n  " + DescribeProblem(problem);
         }
         return false;
     }
@@ -57,8 +57,8 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
     m_table = table;
     m_listWatched.clear();
     m_history = CSimHistory();
-    for (const CRegisterView& view : m_sim.GetUsedRegisters()) {
-        CWatchedRegister reg;
+    for (const RegisterView& view : m_sim.GetUsedRegisters()) {
+        WatchedRegister reg;
         reg.view = view;
         reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
         reg.bPlotted = static_cast<int>(m_listWatched.size()) < kPlottedAtStart;
@@ -77,9 +77,9 @@ void CSimSession::Reset()
     m_history.Clear(0);
 }
 
-double CSimSession::ReadValue(const CRegisterView& view) const
+double CSimSession::ReadValue(const RegisterView& view) const
 {
-    if (view.type == REG_FP32)
+    if (view.type == SCALAR_FP32)
         return m_sim.ReadFloat(view.wAddress);
     return static_cast<double>(m_sim.ReadInteger(view.type, view.wAddress));
 }
@@ -191,24 +191,24 @@ double CSimSession::GetSimulatedSeconds() const
 
 std::string CSimSession::GetFaultMessage() const
 {
-    const CSimFault* pFault = m_sim.GetFault();
+    const SimFault* pFault = m_sim.GetFault();
     return pFault ? DescribeFault(*pFault) : std::string();
 }
 
-bool CSimSession::AddWatch(RegType type, const std::string& strAddress, std::string* pError)
+bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError)
 {
-    CRegisterView view;
+    RegisterView view;
     std::string error;
-    const std::string strSpec = std::string(GetRegTypeName(type)) + ":" + Trim(strAddress);
+    const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + Trim(strAddress);
     if (Trim(strAddress).empty()) {
         error = "请输入寄存器的地址或名称";
     } else if (strSpec.size() > 80) {
         error = "寄存器 '" + Shorten(Trim(strAddress)) + "' 不是地址，也不是寄存器表中的名称";
     } else if (ParseRegisterRef(strSpec, m_table, view, error)) {
         const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
-                                        [&](const CWatchedRegister& reg) { return reg.view == view; });
+                                        [&](const WatchedRegister& reg) { return reg.view == view; });
         if (!bThere) {
-            CWatchedRegister reg;
+            WatchedRegister reg;
             reg.view = view;
             reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
             reg.bPlotted = GetPlottedCount() < kPlottedAtStart;
@@ -235,7 +235,7 @@ bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
         return false;
-    CWatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
+    WatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
     if (reg.bPlotted == bPlotted)
         return true;
     if (bPlotted && GetPlottedCount() >= kMaxPlotted)
@@ -248,7 +248,7 @@ bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 int CSimSession::GetPlottedCount() const
 {
     return static_cast<int>(std::count_if(m_listWatched.begin(), m_listWatched.end(),
-                                          [](const CWatchedRegister& r) { return r.bPlotted; }));
+                                          [](const WatchedRegister& r) { return r.bPlotted; }));
 }
 
 std::string CSimSession::FormatValue(int nIndex) const
@@ -262,12 +262,12 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
         return false;
-    const CRegisterView view = m_listWatched[static_cast<size_t>(nIndex)].view;
+    const RegisterView view = m_listWatched[static_cast<size_t>(nIndex)].view;
     uint32_t nBits = 0;
     const std::string strValue = Trim(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
         if (pError)
-            *pError = "'" + Shorten(strValue) + "' 不是 " + GetRegTypeName(view.type) + " 类型能容纳的数";
+            *pError = "'" + Shorten(strValue) + "' 不是 " + GetScalarTypeName(view.type) + " 类型能容纳的数";
         return false;
     }
     m_sim.WriteBits(view, nBits);
@@ -277,8 +277,8 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
 
 std::string CSimSession::ExportCsv() const
 {
-    std::vector<CRegisterView> views;
-    for (const CWatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
     const CSimCsvWriter writer(views);
     std::string csv = writer.GetHeader();
     if (!m_pReplay)

@@ -30,8 +30,8 @@ enum SimRunState {
     SIM_RUNNING_TO_CHANGE,  // stops once g_nCurProcID differs from its value at the start
 };
 
-struct CWatchedRegister {
-    CRegisterView view;
+struct WatchedRegister {
+    RegisterView view;
     std::string strName;  // from the register table ("SPD+1"), "" when it has none
     std::string strComment;
     bool bPlotted = false;
@@ -56,7 +56,7 @@ public:
 
     // Compiles the program; false with the refusal (every place C refuses,
     // one per line). Watches every register the program uses and resets.
-    bool Load(const CProgramStore& store, const CRegisterTable& table, const CSimSettings& settings,
+    bool Load(const CProgramStore& store, const CRegisterTable& table, const SimSettings& settings,
               std::string* pMessage);
 
     // Back to before pass 0: registers 0, writes and records forgotten, the
@@ -86,10 +86,10 @@ public:
     // The core's description of the fault: pass, item, statement, message.
     std::string GetFaultMessage() const;
 
-    const std::vector<CWatchedRegister>& GetWatched() const { return m_listWatched; }
+    const std::vector<WatchedRegister>& GetWatched() const { return m_listWatched; }
     // TYPE and the address as the command line takes it (0x0100, 256,
     // SPD+1); refused with a message for an unknown or a watched register.
-    bool AddWatch(RegType type, const std::string& strAddress, std::string* pError);
+    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError);
     void RemoveWatch(int nIndex);
     // False (nothing changes) for a register beyond kMaxPlotted. A register
     // plotted again is recorded from the next pass on.
@@ -112,22 +112,22 @@ public:
     const CSimulator& GetSimulator() const { return m_sim; }
 
 private:
-    struct CWrite {
-        CRegisterView view;
+    struct QueuedWrite {
+        RegisterView view;
         uint32_t nBits;
         int nBeforePass;  // made when this pass was next
     };
 
     void Record();
-    double ReadValue(const CRegisterView& view) const;
+    double ReadValue(const RegisterView& view) const;
     bool StepAndRecord();
 
     CSimulator m_sim;
     // A second compiled copy for the export's replay.
     std::unique_ptr<CSimulator> m_pReplay;
     CRegisterTable m_table;
-    std::vector<CWatchedRegister> m_listWatched;
-    std::vector<CWrite> m_listWrites;
+    std::vector<WatchedRegister> m_listWatched;
+    std::vector<QueuedWrite> m_listWrites;
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 

@@ -8,8 +8,8 @@
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
-#include "sim/ExprTree.h"
-#include "translate/Schedule.h"
+#include "program/ExprTree.h"
+#include "program/Schedule.h"
 
 namespace {
 
@@ -707,8 +707,6 @@ inline void Store32(uint16_t* p, uint32_t v)
 // Swaps the halves for rot 16, nothing for 0.
 inline uint32_t Rotate(uint32_t v, unsigned rot) { return (v >> rot) | (v << ((32 - rot) & 31)); }
 
-RegType RegTypeOfKind(int32_t kind) { return static_cast<RegType>(kind - TK_REG_S16); }
-
 // A binary op whose right operand is a constant or a register read, in one
 // instruction: the divisions only where the constant cannot fault.
 constexpr uint16_t kNoOp = 0xFFFF;
@@ -1008,9 +1006,9 @@ struct CSimulator::Instr {
 // The value of a subexpression made of literals only, as the ops compute it;
 // false where it reads a register or would fault (that stays for the run,
 // which faults only where the text evaluates it).
-static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
+static bool FoldConstant(const ExprTree& tree, int index, int64_t* pValue)
 {
-    const CExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+    const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
     if (node.nOp == XOP_CONST) {
         *pValue = node.nConst;
         return true;
@@ -1020,34 +1018,34 @@ static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
     int64_t a = 0, b = 0;
     if (!FoldConstant(tree, node.nLeft, &a))
         return false;
-    const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
-    const auto truth = [type](int64_t v) { return type == VT_F32 ? AsFloat(v) != 0.0f : v != 0; };
+    const ScalarType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+    const auto truth = [type](int64_t v) { return type == SCALAR_FP32 ? AsFloat(v) != 0.0f : v != 0; };
     switch (node.nOp) {
     case XOP_CONVERT:
-        if (node.type == VT_F32)
+        if (node.type == SCALAR_FP32)
             *pValue = FromFloat(static_cast<float>(a));
-        else if (node.type == VT_U32)
+        else if (node.type == SCALAR_U32)
             *pValue = Zext32(static_cast<uint64_t>(a));
         else
             *pValue = a;  // to long long: the value as it is
         return true;
-    case XOP_BITNOT: *pValue = node.type == VT_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
+    case XOP_BITNOT: *pValue = node.type == SCALAR_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
     case XOP_LOGNOT: *pValue = !truth(a); return true;
     default: break;
     }
     if (!FoldConstant(tree, node.nRight, &b))
         return false;
     if (node.nOp == XOP_LOGAND || node.nOp == XOP_LOGOR) {
-        const CValueType rightType = tree.listNodes[static_cast<size_t>(node.nRight)].type;
-        const bool r = rightType == VT_F32 ? AsFloat(b) != 0.0f : b != 0;
+        const ScalarType rightType = tree.listNodes[static_cast<size_t>(node.nRight)].type;
+        const bool r = rightType == SCALAR_FP32 ? AsFloat(b) != 0.0f : b != 0;
         *pValue = node.nOp == XOP_LOGAND ? (truth(a) && r) : (truth(a) || r);
         return true;
     }
     const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
     const float fa = AsFloat(a), fb = AsFloat(b);
-    const bool bFloat = type == VT_F32;
+    const bool bFloat = type == SCALAR_FP32;
     const auto arith = [type](uint64_t v) {
-        return type == VT_I32 ? Sext32(v) : type == VT_U32 ? Zext32(v) : static_cast<int64_t>(v);
+        return type == SCALAR_S32 ? Sext32(v) : type == SCALAR_U32 ? Zext32(v) : static_cast<int64_t>(v);
     };
     switch (node.nOp) {
     case XOP_ADD: *pValue = bFloat ? FromFloat(fa + fb) : arith(ua + ub); return true;
@@ -1058,11 +1056,12 @@ static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
             *pValue = FromFloat(fa / fb);
             return true;
         }
-        if (b == 0 || (b == -1 && (type == VT_I32 ? a == INT32_MIN : type == VT_I64 && a == INT64_MIN)))
+        if (b == 0 ||
+            (b == -1 && (type == SCALAR_S32 ? a == INT32_MIN : type == SCALAR_S64 && a == INT64_MIN)))
             return false;
-        if (type == VT_I32)
+        if (type == SCALAR_S32)
             *pValue = static_cast<int32_t>(a) / static_cast<int32_t>(b);
-        else if (type == VT_U32)
+        else if (type == SCALAR_U32)
             *pValue = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
         else
             *pValue = a / b;
@@ -1083,7 +1082,7 @@ static bool FoldConstant(const CExprTree& tree, int index, int64_t* pValue)
 // Turns the schedule into the simulator's code.
 class CSimCompiler {
 public:
-    CSimCompiler(CSimulator& sim, const CProgramSchedule& schedule) : m_sim(sim), m_schedule(schedule) {}
+    CSimCompiler(CSimulator& sim, const ProgramSchedule& schedule) : m_sim(sim), m_schedule(schedule) {}
 
     void Compile()
     {
@@ -1093,7 +1092,7 @@ public:
         m_bodyPc.fill(kNone);
         // Bodies first, so that calls know their targets; the first of an ID
         // is the function (a program with two is refused before this).
-        for (ProgramItem item : m_schedule.m_listBodies) {
+        for (ProgramItem item : m_schedule.listBodies) {
             const uint8_t id = GetRecordId(*item);
             if (m_bodyPc[id] != kNone)
                 continue;
@@ -1105,23 +1104,23 @@ public:
         }
 
         m_sim.m_nOncePc = Pc();
-        for (ProgramItem item : m_schedule.m_listOnce) {
+        for (ProgramItem item : m_schedule.listOnce) {
             Mark(GetRecordId(*item), false, -1);
             Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
         }
         Emit(OP_RET);
 
         m_sim.m_nPassPc = Pc();
-        for (ProgramItem item : m_schedule.m_listGlobal) CompilePlacedCondition(item);
+        for (ProgramItem item : m_schedule.listGlobal) CompilePlacedCondition(item);
         Emit(OP_CHG);
-        if (!m_schedule.m_listCases.empty()) {
+        if (!m_schedule.listCases.empty()) {
             // The case table follows the switch: 128 entries in k of JMP slots.
             const uint32_t switchPc = Pc();
             Emit(OP_SWITCH);
             const uint32_t tablePc = Pc();
             for (int i = 0; i < 128; ++i) Emit(OP_JMP, kNone);
             std::vector<uint32_t> breaks;
-            for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
+            for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
                 const uint8_t id = GetRecordId(*entry.pProcedure);
                 if (id < 128 && code[tablePc + id].a == kNone)
                     code[tablePc + id].a = Pc();
@@ -1140,7 +1139,7 @@ public:
             }
             for (uint32_t pc : breaks) code[pc].a = after;
         }
-        for (ProgramItem item : m_schedule.m_listAlways) {
+        for (ProgramItem item : m_schedule.listAlways) {
             Mark(GetRecordId(*item), false, -1);
             Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
         }
@@ -1181,7 +1180,7 @@ private:
             locations.push_back(loc);
     }
 
-    void Use(RegType type, uint16_t address) { m_used.insert(CRegisterView{type, address}); }
+    void Use(ScalarType type, uint16_t address) { m_used.insert(RegisterView{type, address}); }
 
     void Push(int nDelta)
     {
@@ -1189,9 +1188,9 @@ private:
         m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
     }
 
-    void CompileNode(const CExprTree& tree, int index)
+    void CompileNode(const ExprTree& tree, int index)
     {
-        const CExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+        const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
         int64_t folded = 0;
         if (node.nOp != XOP_CONST && FoldConstant(tree, index, &folded)) {
             Emit(OP_PUSH_K, 0, folded);
@@ -1205,7 +1204,7 @@ private:
             Push(1);
             return;
         case XOP_REG: {
-            const RegType type = RegTypeOfKind(node.nRegKind);
+            const ScalarType type = ScalarTypeOfKind(node.nRegKind);
             Use(type, node.wAddress);
             static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
                                               OP_PUSH_F32};
@@ -1214,29 +1213,29 @@ private:
             return;
         }
         case XOP_CONVERT: {
-            const CExprNode& child = tree.listNodes[static_cast<size_t>(node.nLeft)];
+            const ExprNode& child = tree.listNodes[static_cast<size_t>(node.nLeft)];
             CompileNode(tree, node.nLeft);
-            const CValueType from = child.type;
+            const ScalarType from = child.type;
             CSimulator::Instr& last = m_sim.m_code.back();
-            if (node.type == VT_F32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
+            if (node.type == SCALAR_FP32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
                 last.nOp <= OP_PUSH_U32) {
                 static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F, OP_PUSH_S32_AS_F,
                                                      OP_PUSH_U32_AS_F};
                 last.nOp = kAsFloat[last.nOp - OP_PUSH_S16];
-            } else if (node.type == VT_F32)
+            } else if (node.type == SCALAR_FP32)
                 Emit(OP_CVT_F32);
-            else if (node.type == VT_U32 && from == VT_I32)
+            else if (node.type == SCALAR_U32 && from == SCALAR_S32)
                 Emit(OP_CVT_U32);
             // I32 and U32 to I64: the slot already holds the value.
             return;
         }
         case XOP_BITNOT:
             CompileNode(tree, node.nLeft);
-            Emit(node.type == VT_U32 ? OP_NOT_U32 : OP_NOT_I);
+            Emit(node.type == SCALAR_U32 ? OP_NOT_U32 : OP_NOT_I);
             return;
         case XOP_LOGNOT:
             CompileNode(tree, node.nLeft);
-            Emit(tree.listNodes[static_cast<size_t>(node.nLeft)].type == VT_F32 ? OP_LNOT_F : OP_LNOT_I);
+            Emit(tree.listNodes[static_cast<size_t>(node.nLeft)].type == SCALAR_FP32 ? OP_LNOT_F : OP_LNOT_I);
             return;
         case XOP_LOGAND:
         case XOP_LOGOR: {
@@ -1250,19 +1249,19 @@ private:
         }
         default: break;
         }
-        const CValueType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+        const ScalarType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
         // "reg op (...)": the bracket first and the register as the op's own
         // operand, for integer ops that commute (or compare the other way).
         // Expressions have no side effects, so the order is free.
         int nLeft = node.nLeft;
         int nRight = node.nRight;
-        CExprOp nOp = node.nOp;
-        const CExprNode& leftNode = tree.listNodes[static_cast<size_t>(nLeft)];
-        const CExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
+        ExprOp nOp = node.nOp;
+        const ExprNode& leftNode = tree.listNodes[static_cast<size_t>(nLeft)];
+        const ExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
         int64_t unused = 0;
-        if (type != VT_F32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
+        if (type != SCALAR_FP32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
             rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST && !FoldConstant(tree, nRight, &unused)) {
-            static const CExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
+            static const ExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
             switch (nOp) {
             case XOP_ADD:
             case XOP_MUL:
@@ -1284,7 +1283,7 @@ private:
         CompileNode(tree, nLeft);
         CompileNode(tree, nRight);
         Push(-1);
-        const int t = type == VT_I32 ? 0 : type == VT_U32 ? 1 : type == VT_I64 ? 2 : 3;
+        const int t = type == SCALAR_S32 ? 0 : type == SCALAR_U32 ? 1 : type == SCALAR_S64 ? 2 : 3;
         static const uint16_t kArith[4][4] = {
             {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
             {OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32},
@@ -1305,7 +1304,7 @@ private:
         case XOP_BITAND: op = OP_AND; break;
         case XOP_BITOR: op = OP_OR; break;
         case XOP_BITXOR: op = OP_XOR; break;
-        default: op = kCompare[type == VT_F32 ? 1 : 0][nOp - XOP_LT]; break;
+        default: op = kCompare[type == SCALAR_FP32 ? 1 : 0][nOp - XOP_LT]; break;
         }
         EmitBinary(op, tree.listNodes[static_cast<size_t>(nLeft)],
                    tree.listNodes[static_cast<size_t>(nRight)]);
@@ -1313,7 +1312,7 @@ private:
 
     // The binary op, merged with its right operand where that is a constant
     // or a register read the instruction just before pushed.
-    void EmitBinary(uint16_t op, const CExprNode& left, const CExprNode& right)
+    void EmitBinary(uint16_t op, const ExprNode& left, const ExprNode& right)
     {
         std::vector<CSimulator::Instr>& code = m_sim.m_code;
         CSimulator::Instr& last = code.back();
@@ -1361,10 +1360,10 @@ private:
     }
 
     // The value as 0 or 1.
-    void CompileTruth(const CExprTree& tree, int index)
+    void CompileTruth(const ExprTree& tree, int index)
     {
         CompileNode(tree, index);
-        Emit(tree.listNodes[static_cast<size_t>(index)].type == VT_F32 ? OP_TRUTH_F : OP_TRUTH_I);
+        Emit(tree.listNodes[static_cast<size_t>(index)].type == SCALAR_FP32 ? OP_TRUTH_F : OP_TRUTH_I);
     }
 
     // Leaves the condition's truth on the stack; false when there is nothing to run.
@@ -1372,7 +1371,7 @@ private:
     {
         const CExpression expr = UnpackConditionExpression(*item);
         const auto& tokens = expr.GetTokens();
-        CExprTree tree;
+        ExprTree tree;
         if (!ParseExpression(tokens.data(), tokens.size(), false, tree, nullptr) || tree.nRoot < 0)
             return false;  // refused by the check before
         Mark(GetRecordId(*item), true, -1);
@@ -1406,13 +1405,13 @@ private:
         }
         if (tokens.size() < 3)
             return;  // an empty statement (an unfinished one is refused)
-        CExprTree tree;
+        ExprTree tree;
         if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0)
             return;
         m_nDepth = 0;
         CompileNode(tree, tree.nRoot);
-        const bool bFloat = tree.listNodes[static_cast<size_t>(tree.nRoot)].type == VT_F32;
-        const RegType target = RegTypeOfKind(tokens[0].nKind);
+        const bool bFloat = tree.listNodes[static_cast<size_t>(tree.nRoot)].type == SCALAR_FP32;
+        const ScalarType target = ScalarTypeOfKind(tokens[0].nKind);
         const uint16_t address = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
         Use(target, address);
         // The last op computes the root; where the store needs no check or
@@ -1420,29 +1419,30 @@ private:
         // landing behind it is one whose root is && or ||, ending in an op
         // without such a form.)
         CSimulator::Instr& last = m_sim.m_code.back();
-        const bool bBitsStore = target == REG_FP32 ? bFloat : !bFloat;
+        const bool bBitsStore = target == SCALAR_FP32 ? bFloat : !bFloat;
         const uint16_t nMerged =
-            last.nOp < OP_COUNT ? kStoreFused.a[last.nOp][target <= REG_U16 ? 0 : 1] : kNoStore;
+            last.nOp < OP_COUNT ? kStoreFused.a[last.nOp][target <= SCALAR_U16 ? 0 : 1] : kNoStore;
         if (bBitsStore && nMerged != kNoStore) {
             last.nOp = nMerged;
             last.w = address;
         } else {
             switch (target) {
-            case REG_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
-            case REG_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
-            case REG_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
-            case REG_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
-            case REG_FP32:
+            case SCALAR_S16: Emit(bFloat ? OP_STORE_S16_F : OP_STORE16, address); break;
+            case SCALAR_U16: Emit(bFloat ? OP_STORE_U16_F : OP_STORE16, address); break;
+            case SCALAR_S32: Emit(bFloat ? OP_STORE_S32_F : OP_STORE32, address); break;
+            case SCALAR_U32: Emit(bFloat ? OP_STORE_U32_F : OP_STORE32, address); break;
+            case SCALAR_FP32:
                 if (!bFloat)
                     Emit(OP_CVT_F32);
                 Emit(OP_STORE32, address);
                 break;
+            case SCALAR_S64: break;  // no register has it
             }
         }
         // Address 0 has its copy behind the last register.
         if (address == 0)
             Emit(OP_MIRROR_OUT);
-        else if (address == 0xFFFF && target >= REG_S32)
+        else if (address == 0xFFFF && target >= SCALAR_S32)
             Emit(OP_MIRROR_IN);
     }
 
@@ -1484,11 +1484,11 @@ private:
     };
 
     CSimulator& m_sim;
-    const CProgramSchedule& m_schedule;
+    const ProgramSchedule& m_schedule;
     std::array<uint32_t, 256> m_bodyPc{};
     std::vector<std::pair<uint32_t, uint8_t>> m_callPatches;
     std::vector<CondPatch> m_condPatches;
-    std::set<CRegisterView> m_used;
+    std::set<RegisterView> m_used;
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
     size_t m_nFoldedPc = kNone;  // a PUSH_K of a folded subexpression
@@ -1497,15 +1497,15 @@ private:
 CSimulator::CSimulator() : m_aRegs(kMirrorWord + 1, 0) {}
 CSimulator::~CSimulator() = default;
 
-bool CSimulator::Load(const CProgramStore& store, const CSimSettings& settings,
-                      std::vector<CTypeProblem>* pProblems)
+bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,
+                      std::vector<TypeProblem>* pProblems)
 {
     m_bLoaded = false;
     m_code.clear();
     m_listLocations.clear();
     m_listUsed.clear();
-    const CProgramSchedule schedule = BuildSchedule(store);
-    std::vector<CTypeProblem> problems = FindTypeProblems(schedule);
+    const ProgramSchedule schedule = BuildSchedule(store);
+    std::vector<TypeProblem> problems = FindTypeProblems(schedule);
     if (!problems.empty()) {
         if (pProblems)
             *pProblems = std::move(problems);
@@ -1530,7 +1530,7 @@ void CSimulator::Reset()
     m_nNextPass = 0;
     m_nActiveCalls = 0;
     m_bFaulted = false;
-    m_fault = CSimFault();
+    m_fault = SimFault();
 }
 
 bool CSimulator::Step()
@@ -1554,7 +1554,7 @@ int CSimulator::RunPasses(int nCount)
 bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
 {
     m_bFaulted = true;
-    m_fault = CSimFault();
+    m_fault = SimFault();
     m_fault.nPass = m_nNextPass;
     m_fault.strMessage = pszMessage;
     auto it = std::upper_bound(m_listLocations.begin(), m_listLocations.end(), nPc,
@@ -1990,29 +1990,30 @@ void CSimulator::WriteLong(uint16_t wAddress, uint32_t nValue)
 
 float CSimulator::ReadFloat(uint16_t wAddress) const { return AsFloat(ReadLong(wAddress)); }
 
-int64_t CSimulator::ReadInteger(RegType type, uint16_t wAddress) const
+int64_t CSimulator::ReadInteger(ScalarType type, uint16_t wAddress) const
 {
     switch (type) {
-    case REG_S16: return static_cast<int16_t>(m_aRegs[wAddress]);
-    case REG_U16: return m_aRegs[wAddress];
-    case REG_S32: return static_cast<int32_t>(ReadLong(wAddress));
-    case REG_U32: return ReadLong(wAddress);
-    case REG_FP32: return static_cast<int64_t>(ReadFloat(wAddress));
+    case SCALAR_S16: return static_cast<int16_t>(m_aRegs[wAddress]);
+    case SCALAR_U16: return m_aRegs[wAddress];
+    case SCALAR_S32: return static_cast<int32_t>(ReadLong(wAddress));
+    case SCALAR_U32: return ReadLong(wAddress);
+    case SCALAR_FP32: return static_cast<int64_t>(ReadFloat(wAddress));
+    case SCALAR_S64: break;
     }
     return 0;
 }
 
-void CSimulator::WriteBits(const CRegisterView& view, uint32_t nBits)
+void CSimulator::WriteBits(const RegisterView& view, uint32_t nBits)
 {
-    if (view.type <= REG_U16)
+    if (view.type <= SCALAR_U16)
         WriteWord(view.wAddress, static_cast<uint16_t>(nBits));
     else
         WriteLong(view.wAddress, nBits);
 }
 
-std::string CSimulator::FormatValue(const CRegisterView& view) const
+std::string CSimulator::FormatValue(const RegisterView& view) const
 {
-    if (view.type != REG_FP32)
+    if (view.type != SCALAR_FP32)
         return std::to_string(ReadInteger(view.type, view.wAddress));
     const float f = ReadFloat(view.wAddress);
     if (std::isnan(f))
@@ -2026,36 +2027,16 @@ std::string CSimulator::FormatValue(const CRegisterView& view) const
     return std::string(buf, res.ptr);
 }
 
-const char* GetRegTypeName(RegType type)
-{
-    static const char* const kNames[REG_TYPE_COUNT] = {"S16", "U16", "S32", "U32", "FP32"};
-    return type < REG_TYPE_COUNT ? kNames[type] : "?";
-}
-
-bool FindRegType(const std::string& name, RegType* pType)
-{
-    for (int i = 0; i < REG_TYPE_COUNT; ++i) {
-        const char* pszName = GetRegTypeName(static_cast<RegType>(i));
-        if (name.size() == std::strlen(pszName) &&
-            std::equal(name.begin(), name.end(), pszName,
-                       [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; })) {
-            *pType = static_cast<RegType>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string FormatRegisterView(const CRegisterView& view)
+std::string FormatRegisterView(const RegisterView& view)
 {
     static const char kDigits[] = "0123456789ABCDEF";
-    std::string text = GetRegTypeName(view.type);
+    std::string text = GetScalarTypeName(view.type);
     text += ":0x";
     for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(view.wAddress >> shift) & 0xF];
     return text;
 }
 
-std::string DescribeFault(const CSimFault& fault)
+std::string DescribeFault(const SimFault& fault)
 {
     std::string text = "第 " + std::to_string(fault.nPass) + " 遍，";
     text += DescribePlace(fault.nItemId, fault.bCondition, fault.nStatement);
@@ -2064,11 +2045,11 @@ std::string DescribeFault(const CSimFault& fault)
     return text;
 }
 
-bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
+bool ParseRegisterValue(ScalarType type, const std::string& text, uint32_t* pBits)
 {
     if (text.empty() || text.size() > 64)
         return false;
-    if (type == REG_FP32) {
+    if (type == SCALAR_FP32) {
         // Digits, sign, point and exponent only: no "nan", no hex floats, no spaces.
         for (char c : text) {
             if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
@@ -2108,15 +2089,15 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
         return false;
     int64_t lo = 0, hi = 0;
     switch (type) {
-    case REG_S16:
+    case SCALAR_S16:
         lo = INT16_MIN;
         hi = INT16_MAX;
         break;
-    case REG_U16:
+    case SCALAR_U16:
         lo = 0;
         hi = UINT16_MAX;
         break;
-    case REG_S32:
+    case SCALAR_S32:
         lo = INT32_MIN;
         hi = INT32_MAX;
         break;
@@ -2130,16 +2111,16 @@ bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits)
     const int64_t value = bNegative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     if (value < lo || value > hi)
         return false;
-    *pBits = static_cast<uint32_t>(value) & (type <= REG_U16 ? 0xFFFFu : 0xFFFFFFFFu);
+    *pBits = static_cast<uint32_t>(value) & (type <= SCALAR_U16 ? 0xFFFFu : 0xFFFFFFFFu);
     return true;
 }
 
-CSimCsvWriter::CSimCsvWriter(std::vector<CRegisterView> views) : m_listViews(std::move(views)) {}
+CSimCsvWriter::CSimCsvWriter(std::vector<RegisterView> views) : m_listViews(std::move(views)) {}
 
 std::string CSimCsvWriter::GetHeader() const
 {
     std::string text = "pass,cur";
-    for (const CRegisterView& view : m_listViews) text += "," + FormatRegisterView(view);
+    for (const RegisterView& view : m_listViews) text += "," + FormatRegisterView(view);
     return text + "\n";
 }
 
@@ -2148,7 +2129,7 @@ std::string CSimCsvWriter::GetRow(const CSimulator& sim) const
     std::string text = std::to_string(sim.GetNextPass() - 1);
     text += ',';
     text += std::to_string(sim.GetCurrentProcId());
-    for (const CRegisterView& view : m_listViews) {
+    for (const RegisterView& view : m_listViews) {
         text += ',';
         text += sim.FormatValue(view);
     }
@@ -2156,12 +2137,12 @@ std::string CSimCsvWriter::GetRow(const CSimulator& sim) const
     return text;
 }
 
-std::string RunToCsv(CSimulator& sim, const std::vector<CRegisterView>& views, long long nPasses,
-                     const std::vector<CSimWrite>& writes, bool* pFaulted)
+std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
+                     const std::vector<SimWrite>& writes, bool* pFaulted)
 {
-    std::vector<CSimWrite> ordered(writes);
+    std::vector<SimWrite> ordered(writes);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const CSimWrite& a, const CSimWrite& b) { return a.nAfterPass < b.nAfterPass; });
+                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
     size_t next = 0;
     auto apply = [&](long long nPass) {
         while (next < ordered.size() && ordered[next].nAfterPass < nPass)

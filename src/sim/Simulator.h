@@ -5,39 +5,33 @@
 #include <string>
 #include <vector>
 
-#include "sim/TypeCheck.h"
+#include "model/ScalarType.h"
+#include "program/TypeCheck.h"
 
 class CProgramStore;
-struct CProgramSchedule;
+struct ProgramSchedule;
 
 // Properties of the drive that the run depends on.
-struct CSimSettings {
+struct SimSettings {
     bool bHighWordFirst = false;  // 32-bit registers: high 16 bits at the address
 };
 
-// A register type as the program uses it (the order of the CSV columns).
-enum RegType : uint8_t { REG_S16, REG_U16, REG_S32, REG_U32, REG_FP32 };
-constexpr int REG_TYPE_COUNT = 5;
-
-const char* GetRegTypeName(RegType type);                   // "S16" ...
-bool FindRegType(const std::string& name, RegType* pType);  // case-insensitive
-
 // A register as the program reads or writes it.
-struct CRegisterView {
-    RegType type = REG_S16;
+struct RegisterView {
+    ScalarType type = SCALAR_S16;
     uint16_t wAddress = 0;
 
-    bool operator==(const CRegisterView& o) const { return type == o.type && wAddress == o.wAddress; }
-    bool operator<(const CRegisterView& o) const
+    bool operator==(const RegisterView& o) const { return type == o.type && wAddress == o.wAddress; }
+    bool operator<(const RegisterView& o) const
     {
         return wAddress != o.wAddress ? wAddress < o.wAddress : type < o.type;
     }
 };
 // "S32:0x0100".
-std::string FormatRegisterView(const CRegisterView& view);
+std::string FormatRegisterView(const RegisterView& view);
 
 // Where and why a run stopped.
-struct CSimFault {
+struct SimFault {
     int nPass = 0;
     uint8_t nItemId = 0;
     bool bCondition = false;
@@ -45,7 +39,7 @@ struct CSimFault {
     std::string strMessage;
 };
 // "第 3 遍，过程 2 第 1 条语句：整数除以零".
-std::string DescribeFault(const CSimFault& fault);
+std::string DescribeFault(const SimFault& fault);
 
 // Runs a program pass by pass as its C text runs on a 32-bit drive.
 // Load compiles it once into a compact code; a pass runs only that code.
@@ -60,9 +54,9 @@ public:
 
     // Type-checks and compiles the program; false (with the problems) when
     // C refuses its text. The store may change afterwards. Ends in Reset().
-    bool Load(const CProgramStore& store, const CSimSettings& settings, std::vector<CTypeProblem>* pProblems);
+    bool Load(const CProgramStore& store, const SimSettings& settings, std::vector<TypeProblem>* pProblems);
     bool IsLoaded() const { return m_bLoaded; }
-    const CSimSettings& GetSettings() const { return m_settings; }
+    const SimSettings& GetSettings() const { return m_settings; }
 
     // Registers all 0, g_nCurProcID = g_nLastProcID = -1, no pass run yet.
     void Reset();
@@ -88,16 +82,16 @@ public:
     void WriteLong(uint16_t wAddress, uint32_t nValue);
     // Values as C reads them.
     float ReadFloat(uint16_t wAddress) const;
-    int64_t ReadInteger(RegType type, uint16_t wAddress) const;
+    int64_t ReadInteger(ScalarType type, uint16_t wAddress) const;
     // The register's raw bits (16 or 32), as ParseRegisterValue gives them.
-    void WriteBits(const CRegisterView& view, uint32_t nBits);
+    void WriteBits(const RegisterView& view, uint32_t nBits);
     // The CSV's text: decimal, FP32 as "%.9g" ("inf", "-inf", "nan").
-    std::string FormatValue(const CRegisterView& view) const;
+    std::string FormatValue(const RegisterView& view) const;
 
-    const CSimFault* GetFault() const { return m_bFaulted ? &m_fault : nullptr; }
+    const SimFault* GetFault() const { return m_bFaulted ? &m_fault : nullptr; }
     // Every register the program's text reads or writes, with every type it
     // uses, by address and then type.
-    const std::vector<CRegisterView>& GetUsedRegisters() const { return m_listUsed; }
+    const std::vector<RegisterView>& GetUsedRegisters() const { return m_listUsed; }
 
     struct Instr;
     struct Location {
@@ -115,13 +109,13 @@ private:
     bool Fault(uint32_t nPc, const char* pszMessage);
 
     bool m_bLoaded = false;
-    CSimSettings m_settings;
+    SimSettings m_settings;
     std::vector<Instr> m_code;
     std::vector<Location> m_listLocations;  // by pc
     uint32_t m_nOncePc = 0;
     uint32_t m_nPassPc = 0;
     std::vector<int64_t> m_stack;
-    std::vector<CRegisterView> m_listUsed;
+    std::vector<RegisterView> m_listUsed;
 
     // The 65536 registers and a copy of address 0 behind them, so that a
     // 32-bit register at 0xFFFF reads as one load like any other.
@@ -133,7 +127,7 @@ private:
     int m_nNextPass = 0;
     int m_nActiveCalls = 0;
     bool m_bFaulted = false;
-    CSimFault m_fault;
+    SimFault m_fault;
 
     friend class CSimCompiler;
 };
@@ -141,12 +135,12 @@ private:
 // Reads a value for a register of the type: integers in decimal or 0x
 // hexadecimal, floats for FP32. False when the text is no such value or it
 // does not fit the type. *pBits receives the register's bits.
-bool ParseRegisterValue(RegType type, const std::string& text, uint32_t* pBits);
+bool ParseRegisterValue(ScalarType type, const std::string& text, uint32_t* pBits);
 
 // A register write of a run: made when nAfterPass passes have run (0:
 // before pass 0), after that pass's row.
-struct CSimWrite {
-    CRegisterView view;
+struct SimWrite {
+    RegisterView view;
     uint32_t nBits = 0;
     long long nAfterPass = 0;
 };
@@ -154,19 +148,19 @@ struct CSimWrite {
 // The run of `tavrin simulate`: Reset, pass 0, then passes 1..nPasses, one
 // row each, the writes in their order. Returns the CSV; *pFaulted tells
 // whether it stopped at a fault (sim.GetFault() says where).
-std::string RunToCsv(CSimulator& sim, const std::vector<CRegisterView>& views, long long nPasses,
-                     const std::vector<CSimWrite>& writes, bool* pFaulted);
+std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
+                     const std::vector<SimWrite>& writes, bool* pFaulted);
 
 // The CSV that `tavrin simulate` writes: "pass,cur," and the views, then one
 // row per pass. UTF-8, LF line ends.
 class CSimCsvWriter {
 public:
-    explicit CSimCsvWriter(std::vector<CRegisterView> views);
-    const std::vector<CRegisterView>& GetViews() const { return m_listViews; }
+    explicit CSimCsvWriter(std::vector<RegisterView> views);
+    const std::vector<RegisterView>& GetViews() const { return m_listViews; }
     std::string GetHeader() const;
     // The row of the pass just completed (GetNextPass() - 1).
     std::string GetRow(const CSimulator& sim) const;
 
 private:
-    std::vector<CRegisterView> m_listViews;
+    std::vector<RegisterView> m_listViews;
 };

@@ -804,11 +804,8 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
     const std::string type = Upper(m_text.substr(nAt, nTypeEnd - nAt));
-    int nType = -1;
-    for (int i = 0; i < 5; ++i)
-        if (type == kTypeNames[i])
-            nType = i;
-    if (nType < 0)
+    ScalarType nType = SCALAR_S16;
+    if (!FindRegisterType(type, &nType))
         return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
     nAt = SkipSpace(nTypeEnd);
     if (nAt >= m_nLineEnd || m_text[nAt] != ',')
@@ -857,7 +854,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         return Fail(nName, "没有寄存器表（--registers），不能使用寄存器名“" + name + "”");
     const RegisterEntry* pEntry = nullptr;
     for (const RegisterEntry& entry : m_pTable->GetEntries()) {
-        if (entry.m_strName == name) {
+        if (entry.strName == name) {
             pEntry = &entry;
             break;
         }
@@ -882,14 +879,14 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         }
         if (i == nFirst)
             return Fail(nDigits, "“+”之后应为地址偏移（整数）");
-        if (nOffset >= pEntry->m_wCount || pEntry->m_wBase + nOffset > 0xFFFF)
-            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " +
-                                     std::to_string(pEntry->m_wCount) + " 个地址）");
+        if (nOffset >= pEntry->wCount || pEntry->wBase + nOffset > 0xFFFF)
+            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " + std::to_string(pEntry->wCount) +
+                                     " 个地址）");
         nAt = i;
-    } else if (pEntry->m_wCount == 0) {
+    } else if (pEntry->wCount == 0) {
         return Fail(nName, "寄存器“" + name + "”不含任何地址");
     }
-    address = static_cast<uint32_t>(pEntry->m_wBase + nOffset);
+    address = static_cast<uint32_t>(pEntry->wBase + nOffset);
     return true;
 }
 

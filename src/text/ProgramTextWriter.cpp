@@ -107,7 +107,7 @@ void AppendToken(std::string& out, const Token& token, int bStatementStyle)
     }
     if (IsRegisterKind(k)) {
         out += "REG[";
-        out += kTypeNames[k - TK_REG_S16];
+        out += GetScalarTypeName(ScalarTypeOfKind(k));
         out += ",0x";
         AppendHex(out, v & 0xFFFF, 4);
         out += ']';
@@ -160,14 +160,14 @@ void AppendRegisterNames(std::string& out, const std::vector<Token>& tokens, con
         seen.push_back(addr);
         if (!names.empty())
             names += ", ";
-        AppendCommentText(names, pEntry->m_strName);
-        if (addr != pEntry->m_wBase) {
+        AppendCommentText(names, pEntry->strName);
+        if (addr != pEntry->wBase) {
             names += '+';
-            AppendInt(names, static_cast<long long>(addr) - pEntry->m_wBase);
+            AppendInt(names, static_cast<long long>(addr) - pEntry->wBase);
         }
-        if (!pEntry->m_strComment.empty()) {
+        if (!pEntry->strComment.empty()) {
             names += ' ';
-            AppendCommentText(names, pEntry->m_strComment);
+            AppendCommentText(names, pEntry->strComment);
         }
     }
     if (names.empty())

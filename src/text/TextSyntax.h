@@ -26,9 +26,6 @@ constexpr const char* kModeNames[4] = {"条件单次", "条件常态", "常态�
 // The procedure editor's name for mode 3, read as well.
 constexpr const char* kModeOnceEditorName = "单次常态";
 
-// Data type names by type index (S16, U16, S32, U32, FP32).
-constexpr const char* kTypeNames[5] = {"S16", "U16", "S32", "U32", "FP32"};
-
 // The FP32 quiet NaN the plain word "nan" stands for; any other NaN is
 // written with its bits.
 constexpr uint32_t kPlainNanBits = 0x7FC00000u;

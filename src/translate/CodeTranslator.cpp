@@ -94,10 +94,10 @@ void PutOperand(CTextWriter& w, unsigned nAddress, const RegisterEntry* pEntry)
         return;
     }
     w.Put("REG_");
-    w.Put(pEntry->m_strName);
-    if (nAddress != pEntry->m_wBase) {
+    w.Put(pEntry->strName);
+    if (nAddress != pEntry->wBase) {
         w.Put(" + ");
-        w.PutInt(static_cast<long long>(nAddress) - pEntry->m_wBase);
+        w.PutInt(static_cast<long long>(nAddress) - pEntry->wBase);
     }
 }
 
@@ -113,9 +113,14 @@ void DecodeCondition(const Record& rec, CExpression& expr)
 }
 
 // Lookups memoised for one whole translation, where the table cannot change.
-struct LookupCacheScope {
-    explicit LookupCacheScope(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
-    ~LookupCacheScope() { m_bFlag = false; }
+class CLookupCacheScope {
+public:
+    explicit CLookupCacheScope(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
+    ~CLookupCacheScope() { m_bFlag = false; }
+    CLookupCacheScope(const CLookupCacheScope&) = delete;
+    CLookupCacheScope& operator=(const CLookupCacheScope&) = delete;
+
+private:
     bool& m_bFlag;
 };
 
@@ -211,7 +216,7 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
         if (nEntry < entries.size() && !m_usedEntryFlags[nEntry]) {
             m_usedEntryFlags[nEntry] = true;
             m_listUsedEntries.push_back(nEntry);
-            m_nDefineBytes += pEntry->m_strName.size() + pEntry->m_strComment.size() + 32;
+            m_nDefineBytes += pEntry->strName.size() + pEntry->strComment.size() + 32;
         }
     }
     if (m_usedRegBits.size() != kRegisterWords || m_nTrackedRegs != m_listUsedRegs.size()) {
@@ -219,7 +224,7 @@ void CCodeTranslator::RecordEntryUse(const RegisterEntry* pEntry)
         m_usedRegBits.assign(kRegisterWords, 0);
         for (uint16_t reg : m_listUsedRegs) m_usedRegBits[reg / 64] |= uint64_t(1) << (reg % 64);
     }
-    const uint16_t base = pEntry->m_wBase;
+    const uint16_t base = pEntry->wBase;
     uint64_t& word = m_usedRegBits[base / 64];
     const uint64_t bit = uint64_t(1) << (base % 64);
     if (!(word & bit)) {
@@ -463,7 +468,7 @@ void CCodeTranslator::AppendItem(std::string& out, ProgramItem item, int nLevel)
 std::string CCodeTranslator::BuildOnceCalls()
 {
     std::string text;
-    for (ProgramItem item : m_schedule.m_listOnce) {
+    for (ProgramItem item : m_schedule.listOnce) {
         text += "    Proc_";
         AppendInt(text, GetRecordId(*item));
         text += "();\r\n";
@@ -474,14 +479,14 @@ std::string CCodeTranslator::BuildOnceCalls()
 std::string CCodeTranslator::BuildGlobalConditions()
 {
     std::string text;
-    for (ProgramItem item : m_schedule.m_listGlobal) AppendItem(text, item, 2);
+    for (ProgramItem item : m_schedule.listGlobal) AppendItem(text, item, 2);
     return text;
 }
 
 std::string CCodeTranslator::BuildSwitch()
 {
     std::string cases;
-    for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
+    for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
         const int id = GetRecordId(*entry.pProcedure);
         cases += "        case ";
         AppendInt(cases, id);
@@ -507,7 +512,7 @@ std::string CCodeTranslator::BuildSwitch()
 std::string CCodeTranslator::BuildAlwaysCalls()
 {
     std::string text;
-    for (ProgramItem item : m_schedule.m_listAlways) {
+    for (ProgramItem item : m_schedule.listAlways) {
         text += "        Proc_";
         AppendInt(text, GetRecordId(*item));
         text += "();\r\n";
@@ -524,7 +529,7 @@ std::string CCodeTranslator::BuildProcedureBodies()
 
 void CCodeTranslator::AppendProcedureBodies(std::string& out)
 {
-    for (ProgramItem item : m_schedule.m_listBodies) {
+    for (ProgramItem item : m_schedule.listBodies) {
         if (m_bTruncated)
             break;
         out += "void Proc_";
@@ -546,20 +551,20 @@ std::string CCodeTranslator::BuildHeader()
     if (!pEntries || m_usedEntryFlags.size() != pEntries->size())
         used.clear();
     std::sort(used.begin(), used.end(), [pEntries](size_t a, size_t b) {
-        const uint16_t wA = (*pEntries)[a].m_wBase, wB = (*pEntries)[b].m_wBase;
+        const uint16_t wA = (*pEntries)[a].wBase, wB = (*pEntries)[b].wBase;
         return wA != wB ? wA < wB : a < b;
     });
     std::string defines;
     for (size_t nEntry : used) {
         const RegisterEntry* entry = &(*pEntries)[nEntry];
         defines += "#define REG_";
-        defines += entry->m_strName;
+        defines += entry->strName;
         defines += '\t';
-        if (cp936::ByteWidth(entry->m_strName) < 12)
+        if (cp936::ByteWidth(entry->strName) < 12)
             defines += '\t';
-        AppendHexAddress(defines, entry->m_wBase);
+        AppendHexAddress(defines, entry->wBase);
         defines += "\t//";
-        defines += entry->m_strComment;
+        defines += entry->strComment;
         defines += "\r\n";
     }
     if (!defines.empty()) {
@@ -574,7 +579,7 @@ std::string CCodeTranslator::BuildHeader()
     }
     text += "void OSDelay1Ms(void); //延时1ms\r\n";
     text += "\r\n/* 用户自定义过程函数 */\r\n";
-    for (ProgramItem item : m_schedule.m_listBodies) {
+    for (ProgramItem item : m_schedule.listBodies) {
         text += "void Proc_";
         AppendInt(text, GetRecordId(*item));
         text += "(void);\r\n";
@@ -594,7 +599,7 @@ std::string CCodeTranslator::BuildProgramText()
         m_regCache.resize(65536);
         m_regCacheBits.assign(kRegisterWords, 0);
     }
-    LookupCacheScope cacheScope(m_bCacheLookups);
+    CLookupCacheScope cacheScope(m_bCacheLookups);
 
     // One buffer for the whole text: the bodies make most of it, about five
     // bytes of C per stored byte; untouched reserve costs nothing.

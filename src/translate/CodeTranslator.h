@@ -9,7 +9,7 @@
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "model/Token.h"
-#include "translate/Schedule.h"
+#include "program/Schedule.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -83,7 +83,7 @@ private:
     const CRegisterTable* m_pRegTable = nullptr;
     bool m_bTruncated = false;
     // Where the items go, decided once per BuildProgramText.
-    CProgramSchedule m_schedule;
+    ProgramSchedule m_schedule;
 
     // First item per ID, valid for the first m_nIndexedItems of m_listItems.
     std::array<ProgramItem, 256> m_aFirstItem{};

@@ -24,7 +24,7 @@ UINT SeverityIcon(FindingSeverity severity)
 // shows the first ones, which is all anyone reads before fixing them.
 constexpr size_t kMaxRows = 1000;
 
-std::string SummaryText(const CFindingCounts& counts, size_t nShown)
+std::string SummaryText(const FindingCounts& counts, size_t nShown)
 {
     const size_t nTotal = static_cast<size_t>(counts.nErrors + counts.nWarnings + counts.nNotes);
     if (nTotal == 0)
@@ -46,9 +46,9 @@ int SelectedRow(const CListCtrl& list)
 }
 
 // The text of the statement or condition a row names, for the xref table.
-std::string PlaceContent(const CXrefRow& row, const CRegisterTable* pTable)
+std::string PlaceContent(const XrefRow& row, const CRegisterTable* pTable)
 {
-    const CUsePlace& place = row.place;
+    const UsePlace& place = row.place;
     if (!row.item)
         return std::string();
     if (place.bCondition)
@@ -139,7 +139,7 @@ void CCheckDlg::RunCheck()
     m_list.DeleteAllItems();
     const size_t nShown = std::min(m_findings.size(), kMaxRows);
     for (size_t i = 0; i < nShown; ++i) {
-        const CFinding& finding = m_findings[i];
+        const Finding& finding = m_findings[i];
         const int nRow = m_list.InsertItem(static_cast<int>(i), GetSeverityWord(finding.severity));
         m_list.SetItemIcon(nRow, 0, AfxLoadIcon(SeverityIcon(finding.severity)));
         m_list.SetItemText(nRow, 1, GetRuleCode(finding.rule));
@@ -152,7 +152,7 @@ void CCheckDlg::RunCheck()
     SetText(*this, IDC_CHECK_SUMMARY, SummaryText(CountFindings(m_findings), nShown));
 }
 
-const CFinding* CCheckDlg::GetSelectedFinding() const
+const Finding* CCheckDlg::GetSelectedFinding() const
 {
     const int nRow = SelectedRow(m_list);
     if (nRow < 0)
@@ -165,7 +165,7 @@ void CCheckDlg::OnOpenFinding(NMHDR*, LRESULT* pResult)
 {
     if (pResult)
         *pResult = 0;
-    const CFinding* pFinding = GetSelectedFinding();
+    const Finding* pFinding = GetSelectedFinding();
     // An edit may have replaced the record since the check ran.
     if (!pFinding || !m_fnEditItem || !m_store.Contains(pFinding->item))
         return;
@@ -226,7 +226,7 @@ void CXrefDlg::Refresh()
     m_rows = m_bRegister ? GetRegisterRows(index, m_wAddress) : GetItemRows(index, m_nId);
     m_list.DeleteAllItems();
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const CXrefRow& row = m_rows[i];
+        const XrefRow& row = m_rows[i];
         const int nRow = m_list.InsertItem(static_cast<int>(i), row.strUse);
         m_list.SetItemText(nRow, 1, row.strPlace);
         m_list.SetItemText(nRow, 2, row.strDetail);

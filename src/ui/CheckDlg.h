@@ -25,12 +25,12 @@ public:
     CCheckDlg(const CProgramStore& store, const CRegisterTable* pTable, CWnd* pParent = nullptr);
 
     EditItemFunction m_fnEditItem;
-    std::vector<CFinding> m_findings;  // as the list shows them
+    std::vector<Finding> m_findings;  // as the list shows them
     CListCtrl m_list;
 
     void RunCheck();
     // The finding of the selected row, or null.
-    const CFinding* GetSelectedFinding() const;
+    const Finding* GetSelectedFinding() const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -55,7 +55,7 @@ public:
     uint16_t m_wAddress = 0;  // with m_bRegister
     uint8_t m_nId = 0;        // without it
     EditItemFunction m_fnEditItem;
-    std::vector<CXrefRow> m_rows;
+    std::vector<XrefRow> m_rows;
     CListCtrl m_list;
 
     void Refresh();

@@ -83,7 +83,7 @@ void CGraphDlg::Rebuild()
         return;
     // Greyed as the program checks report them.
     const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(m_store);
-    const CStateGraph graph = BuildStateGraph(m_store, m_pTable, &neverEvaluated);
+    const StateGraph graph = BuildStateGraph(m_store, m_pTable, &neverEvaluated);
     QWidget* pWidget = GetWidget();
     const std::string font = pWidget ? QFontInfo(pWidget->font()).family().toStdString() : std::string();
     m_pView->SetGraph(graph, font);
@@ -124,7 +124,7 @@ void CGraphDlg::ShowStatus(bool bBusy)
         pStatus->SetWindowText("正在布局流程图…");
     } else if (!m_pView->GetError().isEmpty()) {
         pStatus->SetWindowText(m_pView->GetError().toStdString());
-    } else if (m_pView->GetGraph().m_listNodes.empty()) {
+    } else if (m_pView->GetGraph().listNodes.empty()) {
         pStatus->SetWindowText("程序中还没有过程或条件。");
     } else {
         pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + "。" + kHelpText);

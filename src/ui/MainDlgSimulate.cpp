@@ -7,7 +7,7 @@ void CMainDlg::OnSimulate()
 {
     CSimSession session;
     std::string strMessage;
-    if (!session.Load(m_store, m_regTable, CSimSettings(), &strMessage)) {
+    if (!session.Load(m_store, m_regTable, SimSettings(), &strMessage)) {
         MessageBox(strMessage, "模拟运行", MB_ICONWARNING);
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "files/FileIO.h"
 #include "model/ItemText.h"
-#include "translate/Schedule.h"
+#include "program/Schedule.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
@@ -54,10 +54,10 @@ public:
     int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
     std::string GetSeriesName(int nSeries) const override
     {
-        const CWatchedRegister& reg =
+        const WatchedRegister& reg =
             m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
         const std::string strWhere = reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
-        return strWhere + " (" + GetRegTypeName(reg.view.type) + ")";
+        return strWhere + " (" + GetScalarTypeName(reg.view.type) + ")";
     }
     int64_t GetBeginSample() const override { return m_session.GetHistory().GetBeginPass(); }
     int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    static Span Convert(const CValueSpan& v)
+    static Span Convert(const ValueSpan& v)
     {
         Span s;
         s.dMin = v.dMin;
@@ -144,7 +144,7 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_registers.SetColumnEditable(kColValue);
 
     m_speed.SetCurSel(static_cast<int>(m_session.GetSpeed()));
-    m_addType.SetCurSel(REG_S16);
+    m_addType.SetCurSel(SCALAR_S16);
 
     m_pPlotSource = std::make_unique<CSessionPlotSource>(m_session);
     m_plot.SetSampleSeconds(0.001);
@@ -241,11 +241,11 @@ void CSimulatorDlg::FillRegisters()
     m_registers.DeleteAllItems();
     const auto& watched = m_session.GetWatched();
     for (size_t i = 0; i < watched.size(); ++i) {
-        const CWatchedRegister& reg = watched[i];
+        const WatchedRegister& reg = watched[i];
         const int nRow = m_registers.InsertItem(static_cast<int>(i), AddressText(reg.view.wAddress));
         m_registers.SetItemText(nRow, kColName, reg.strName);
         m_registers.SetItemText(nRow, kColComment, reg.strComment);
-        m_registers.SetItemText(nRow, kColType, GetRegTypeName(reg.view.type));
+        m_registers.SetItemText(nRow, kColType, GetScalarTypeName(reg.view.type));
         m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
         m_registers.SetCheck(nRow, reg.bPlotted);
     }
@@ -418,10 +418,10 @@ void CSimulatorDlg::OnAddRegister()
 {
     const int nType = m_addType.GetCurSel();
     CWnd* pAddress = GetDlgItem(IDC_SIM_ADD_ADDRESS);
-    if (nType < 0 || nType >= REG_TYPE_COUNT || !pAddress)
+    if (nType < 0 || nType >= SCALAR_REGISTER_TYPES || !pAddress)
         return;
     std::string strError;
-    if (!m_session.AddWatch(static_cast<RegType>(nType), pAddress->GetWindowText(), &strError)) {
+    if (!m_session.AddWatch(static_cast<ScalarType>(nType), pAddress->GetWindowText(), &strError)) {
         MessageBox(strError, "注意", MB_ICONWARNING);
         return;
     }

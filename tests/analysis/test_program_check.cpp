@@ -275,17 +275,17 @@ const std::vector<RuleCase>& RuleCases()
     return cases;
 }
 
-std::set<CheckRule> RulesOf(const std::vector<CFinding>& findings)
+std::set<CheckRule> RulesOf(const std::vector<Finding>& findings)
 {
     std::set<CheckRule> rules;
-    for (const CFinding& f : findings) rules.insert(f.rule);
+    for (const Finding& f : findings) rules.insert(f.rule);
     return rules;
 }
 
-std::string Describe(const std::vector<CFinding>& findings)
+std::string Describe(const std::vector<Finding>& findings)
 {
     std::string text;
-    for (const CFinding& f : findings) text += FormatFinding(f) + "\n";
+    for (const Finding& f : findings) text += FormatFinding(f) + "\n";
     return text;
 }
 
@@ -298,10 +298,10 @@ TEST(ProgramCheck, EachRuleFiresAloneOnItsFixture)
         CProgramStore store;
         CRegisterTable table;
         c.build(store, table);
-        const std::vector<CFinding> findings = CheckProgram(store, &table);
+        const std::vector<Finding> findings = CheckProgram(store, &table);
         EXPECT_EQ(std::set<CheckRule>{c.rule}, RulesOf(findings)) << Describe(findings);
         bool bAtPlace = false;
-        for (const CFinding& f : findings) {
+        for (const Finding& f : findings) {
             bAtPlace |= f.nItemIndex == c.nItemIndex && f.nStatement == c.nStatement;
             EXPECT_EQ(store.GetAt(f.nItemIndex), f.item);
             EXPECT_FALSE(f.strMessage.empty());
@@ -328,15 +328,15 @@ TEST(ProgramCheck, ExampleProgramHasNoErrorOrWarning)
     ASSERT_GT(ReadRegisterFile(std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini", table).nValues, 0);
     for (const CRegisterTable* pTable :
          {static_cast<const CRegisterTable*>(nullptr), static_cast<const CRegisterTable*>(&table)}) {
-        const std::vector<CFinding> findings = CheckProgram(store, pTable);
-        const CFindingCounts counts = CountFindings(findings);
+        const std::vector<Finding> findings = CheckProgram(store, pTable);
+        const FindingCounts counts = CountFindings(findings);
         EXPECT_EQ(0, counts.nErrors) << Describe(findings);
         EXPECT_EQ(0, counts.nWarnings) << Describe(findings);
     }
     // Without a table no register is judged; with it, the register the
     // table leaves out on purpose is a note.
     EXPECT_TRUE(CheckProgram(store, nullptr).empty());
-    const std::vector<CFinding> notes = CheckProgram(store, &table);
+    const std::vector<Finding> notes = CheckProgram(store, &table);
     EXPECT_TRUE(RulesOf(notes).count(RULE_REGISTER_UNDESCRIBED)) << Describe(notes);
 }
 
@@ -417,7 +417,7 @@ TEST(ProgramCheck, CorrectProgramsAreSilent)
         CProgramStore store;
         CRegisterTable table;
         c.build(store, table);
-        const std::vector<CFinding> findings = CheckProgram(store, &table);
+        const std::vector<Finding> findings = CheckProgram(store, &table);
         EXPECT_TRUE(findings.empty()) << Describe(findings);
     }
 }
@@ -428,7 +428,7 @@ TEST(ProgramCheck, FindingsAreSortedByItemThenStatement)
     AddCondition(store, 130, SOURCE_FUNCTION, TARGET_NONE, TARGET_NONE, Test10());
     AddProcedure(store, 3, EXEC_ALWAYS, {Call(9), Bump(0x10), Call(8)});
     AddProcedure(store, 1, EXEC_ALWAYS, {});
-    const std::vector<CFinding> findings = CheckProgram(store, nullptr);
+    const std::vector<Finding> findings = CheckProgram(store, nullptr);
     ASSERT_EQ(4u, findings.size()) << Describe(findings);
     EXPECT_EQ("过程 1: 警告 [TV013]: 过程没有语句", FormatFinding(findings[0]));
     EXPECT_EQ("过程 3, 语句 1", GetFindingPlace(findings[1]));
@@ -445,7 +445,7 @@ TEST(ProgramCheck, CycleMessageNamesTheProcedures)
     AddProcedure(store, 1, EXEC_COND_ONCE, {Call(2)});
     AddProcedure(store, 2, EXEC_COND_ONCE, {Bump(0x10), Call(3)});
     AddProcedure(store, 3, EXEC_COND_ONCE, {Call(1)});
-    const std::vector<CFinding> findings = CheckProgram(store, nullptr);
+    const std::vector<Finding> findings = CheckProgram(store, nullptr);
     ASSERT_EQ(1u, findings.size()) << Describe(findings);
     EXPECT_NE(std::string::npos, findings[0].strMessage.find("过程 1 → 过程 2 → 过程 3 → 过程 1"))
         << findings[0].strMessage;
@@ -523,8 +523,8 @@ TEST(ProgramCheck, RandomProgramsGivePlacesThatExist)
             (*rec)[PROC_MODE] = static_cast<uint8_t>(below(6));
             store.Append(std::move(rec));
         }
-        const std::vector<CFinding> findings = CheckProgram(store, &table);
-        for (const CFinding& f : findings) {
+        const std::vector<Finding> findings = CheckProgram(store, &table);
+        for (const Finding& f : findings) {
             ASSERT_LT(f.nItemIndex, store.GetCount());
             EXPECT_EQ(store.GetAt(f.nItemIndex), f.item);
             EXPECT_EQ(GetRecordId(*f.item), f.nItemId);

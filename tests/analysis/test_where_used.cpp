@@ -12,19 +12,19 @@ using namespace tavrin_test;
 
 namespace {
 
-std::vector<std::string> Lines(const std::vector<CRegisterUse>& uses)
+std::vector<std::string> Lines(const std::vector<RegisterUse>& uses)
 {
     std::vector<std::string> lines;
-    for (const CRegisterUse& use : uses)
+    for (const RegisterUse& use : uses)
         lines.push_back(std::string(GetUseWord(use)) + " " + GetPlaceText(use.place) + " " +
-                        GetRegisterTypeName(use.nKind));
+                        GetScalarTypeName(ScalarTypeOfKind(use.nKind)));
     return lines;
 }
 
-std::vector<std::string> Lines(const std::vector<CItemRef>& refs)
+std::vector<std::string> Lines(const std::vector<ItemRef>& refs)
 {
     std::vector<std::string> lines;
-    for (const CItemRef& ref : refs)
+    for (const ItemRef& ref : refs)
         lines.push_back(std::string(GetRefWord(ref.kind)) + " " + GetPlaceText(ref.place));
     return lines;
 }
@@ -103,13 +103,13 @@ TEST_F(WhereUsed, RowsTitlesAndTheRegistersOfOneItem)
     EXPECT_EQ("寄存器 0x0020", GetRegisterTitle(0x20, &table));
     EXPECT_EQ("寄存器 0x0010", GetRegisterTitle(0x10, nullptr));
 
-    const std::vector<CXrefRow> rows = GetRegisterRows(m_index, 0x101);
+    const std::vector<XrefRow> rows = GetRegisterRows(m_index, 0x101);
     ASSERT_EQ(2u, rows.size());
     EXPECT_EQ("写", rows[0].strUse);
     EXPECT_EQ("过程 1, 语句 1", rows[0].strPlace);
     EXPECT_EQ("S32，0x0100 的第二个字", rows[0].strDetail);
     EXPECT_EQ(m_store.GetAt(1), rows[0].item);
-    const std::vector<CXrefRow> items = GetItemRows(m_index, 130);
+    const std::vector<XrefRow> items = GetItemRows(m_index, 130);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ("调用", items[0].strUse);
     EXPECT_EQ("", items[0].strDetail);

@@ -116,7 +116,7 @@ TEST_F(OpenSaveFixture, RegisterFileReplacesTheTable)
     EXPECT_EQ(o.nKind, OpenOutcome::OPEN_REGISTERS_LOADED);
     EXPECT_TRUE(o.bRefresh);
     ASSERT_EQ(table.GetCount(), 1u);
-    EXPECT_EQ(table.GetEntries()[0].m_strName, "POS");
+    EXPECT_EQ(table.GetEntries()[0].strName, "POS");
 }
 
 TEST_F(OpenSaveFixture, SaveIsAtomicAndFailuresAreTold)

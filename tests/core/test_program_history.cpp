@@ -200,10 +200,10 @@ TEST(ProgramHistory, RegisterTableStepsSwapTablesAndLeaveTheProgramUnmodified)
     EXPECT_FALSE(history.IsModified());
     ASSERT_TRUE(history.Undo(store, table));
     ASSERT_EQ(table.GetCount(), 1u);
-    EXPECT_EQ(table.GetEntries()[0].m_strName, "MODE");
+    EXPECT_EQ(table.GetEntries()[0].strName, "MODE");
     EXPECT_NE(table.FindByAddress(0x10), nullptr);
     ASSERT_TRUE(history.Redo(store, table));
-    EXPECT_EQ(table.GetEntries()[0].m_strName, "SPD");
+    EXPECT_EQ(table.GetEntries()[0].strName, "SPD");
     EXPECT_EQ(table.FindByAddress(0x10), nullptr);
 }
 

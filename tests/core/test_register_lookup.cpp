@@ -18,7 +18,7 @@ const RegisterEntry* FirstHolding(const CRegisterTable& table, uint32_t address)
 {
     const uint32_t a = address & 0xFFFF;
     for (const RegisterEntry& entry : table.GetEntries()) {
-        if (entry.m_wBase <= a && a < static_cast<uint32_t>(entry.m_wBase) + entry.m_wCount)
+        if (entry.wBase <= a && a < static_cast<uint32_t>(entry.wBase) + entry.wCount)
             return &entry;
     }
     return nullptr;
@@ -27,10 +27,10 @@ const RegisterEntry* FirstHolding(const CRegisterTable& table, uint32_t address)
 RegisterEntry Entry(uint32_t base, uint32_t count, const std::string& name)
 {
     RegisterEntry entry;
-    entry.m_wBase = static_cast<uint16_t>(base);
-    entry.m_wCount = static_cast<uint16_t>(count);
-    entry.m_strName = name;
-    entry.m_strComment = "c" + name;
+    entry.wBase = static_cast<uint16_t>(base);
+    entry.wCount = static_cast<uint16_t>(count);
+    entry.strName = name;
+    entry.strComment = "c" + name;
     return entry;
 }
 
@@ -82,19 +82,19 @@ TEST(RegisterLookup, OverlappingRunsGiveTheFirstInTableOrder)
     table.Append(Entry(0xFFF0, 32, "TAIL"));
     table.Append(Entry(0x30, 0, "EMPTY"));
 
-    EXPECT_EQ(table.FindByAddress(0x12)->m_strName, "A");
-    EXPECT_EQ(table.FindByAddress(0x10)->m_strName, "A");
-    EXPECT_EQ(table.FindByAddress(0x13)->m_strName, "A");
-    EXPECT_EQ(table.FindByAddress(0x14)->m_strName, "C");
-    EXPECT_EQ(table.FindByAddress(0x0F)->m_strName, "C");
-    EXPECT_EQ(table.FindByAddress(0x08)->m_strName, "C");
+    EXPECT_EQ(table.FindByAddress(0x12)->strName, "A");
+    EXPECT_EQ(table.FindByAddress(0x10)->strName, "A");
+    EXPECT_EQ(table.FindByAddress(0x13)->strName, "A");
+    EXPECT_EQ(table.FindByAddress(0x14)->strName, "C");
+    EXPECT_EQ(table.FindByAddress(0x0F)->strName, "C");
+    EXPECT_EQ(table.FindByAddress(0x08)->strName, "C");
     EXPECT_EQ(table.FindByAddress(0x18), nullptr);
-    EXPECT_EQ(table.FindByAddress(0xFFFF)->m_strName, "TAIL");
+    EXPECT_EQ(table.FindByAddress(0xFFFF)->strName, "TAIL");
     // A run past 0xFFFF does not wrap round to the low addresses.
     EXPECT_EQ(table.FindByAddress(0x0005), nullptr);
     EXPECT_EQ(table.FindByAddress(0x30), nullptr);
-    EXPECT_EQ(table.FindByAddress(0x10012)->m_strName, "A");
-    EXPECT_EQ(table.FindByAddress(0x1015)->m_strName, "R1");
+    EXPECT_EQ(table.FindByAddress(0x10012)->strName, "A");
+    EXPECT_EQ(table.FindByAddress(0x1015)->strName, "R1");
     ExpectSameAsWalk(table, "fixed");
 }
 
@@ -120,7 +120,7 @@ TEST(RegisterLookup, ChangesAfterALookupAreSeen)
     EXPECT_EQ(table.FindByAddress(free), nullptr);
     table.Append(Entry(free, 1, "NEW"));
     ASSERT_NE(table.FindByAddress(free), nullptr);
-    EXPECT_EQ(table.FindByAddress(free)->m_strName, "NEW");
+    EXPECT_EQ(table.FindByAddress(free)->strName, "NEW");
     ExpectSameAsWalk(table, "appended");
 
     table.Clear();
@@ -160,7 +160,7 @@ TEST(RegisterLookup, LoadedFileReplacesTheIndex)
     CRegisterTable table;
     ASSERT_EQ(ReadRegisterBytes(file, table).nValues, 40);
     ASSERT_NE(table.FindByAddress(0x10), nullptr);
-    EXPECT_EQ(table.FindByAddress(0x10)->m_strName, "N1");
+    EXPECT_EQ(table.FindByAddress(0x10)->strName, "N1");
 
     std::string other = "[REGLIST]\r\n";
     for (int i = 0; i < 20; ++i)
@@ -168,7 +168,7 @@ TEST(RegisterLookup, LoadedFileReplacesTheIndex)
     ASSERT_EQ(ReadRegisterBytes(other, table).nValues, 20);
     EXPECT_EQ(table.FindByAddress(0x10), nullptr);
     ASSERT_NE(table.FindByAddress(0x105), nullptr);
-    EXPECT_EQ(table.FindByAddress(0x105)->m_strName, "M5");
+    EXPECT_EQ(table.FindByAddress(0x105)->strName, "M5");
     ExpectSameAsWalk(table, "loaded");
 }
 

@@ -36,7 +36,7 @@ std::string MakeRegList(const std::vector<std::string>& values)
 const char* NameAt(const CRegisterTable& table, uint32_t address)
 {
     const RegisterEntry* pEntry = table.FindByAddress(address);
-    return pEntry ? pEntry->m_strName.c_str() : nullptr;
+    return pEntry ? pEntry->strName.c_str() : nullptr;
 }
 
 TEST(SplitFields, Cases)
@@ -142,10 +142,10 @@ TEST(RegisterTable, EntryFromOneValue)
         if (!c.entry)
             continue;
         const RegisterEntry& e = table.GetEntries()[0];
-        EXPECT_EQ(e.m_wBase, c.base) << c.value;
-        EXPECT_EQ(e.m_wCount, c.count) << c.value;
-        EXPECT_EQ(e.m_strName, c.name) << c.value;
-        EXPECT_EQ(e.m_strComment, c.comment) << c.value;
+        EXPECT_EQ(e.wBase, c.base) << c.value;
+        EXPECT_EQ(e.wCount, c.count) << c.value;
+        EXPECT_EQ(e.strName, c.name) << c.value;
+        EXPECT_EQ(e.strComment, c.comment) << c.value;
     }
 }
 
@@ -177,7 +177,7 @@ TEST(RegisterTable, KeySequence)
         CRegisterTable table;
         EXPECT_EQ(ReadRegisterBytes(c.file, table).nValues, c.read) << c.what;
         std::vector<std::string> names;
-        for (const RegisterEntry& e : table.GetEntries()) names.push_back(e.m_strName);
+        for (const RegisterEntry& e : table.GetEntries()) names.push_back(e.strName);
         EXPECT_EQ(names, c.names) << c.what;
     }
 }
@@ -265,8 +265,8 @@ TEST(RegisterTable, Encodings)
         CRegisterTable table;
         EXPECT_GE(ReadRegisterBytes(c.file, table).nValues, 1) << c.what;
         ASSERT_GE(table.GetCount(), 1u) << c.what;
-        EXPECT_EQ(table.GetEntries()[0].m_strName, c.name) << c.what;
-        EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment) << c.what;
+        EXPECT_EQ(table.GetEntries()[0].strName, c.name) << c.what;
+        EXPECT_EQ(table.GetEntries()[0].strComment, c.comment) << c.what;
     }
 }
 
@@ -297,7 +297,7 @@ TEST(RegisterTable, EncodingChoiceAndWarnings)
         const RegisterFileRead read = ReadRegisterBytes(c.file, table, c.nAsked);
         EXPECT_EQ(read.nEncoding, c.nUsed);
         ASSERT_EQ(table.GetCount(), 1u);
-        EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment);
+        EXPECT_EQ(table.GetEntries()[0].strComment, c.comment);
         EXPECT_TRUE(read.listWarnings.empty());
     }
 
@@ -339,7 +339,7 @@ TEST(RegisterTable, ValueCutAt255FileBytes)
         CRegisterTable table;
         ASSERT_EQ(ReadRegisterBytes(c.file, table).nValues, 1) << c.what;
         ASSERT_EQ(table.GetCount(), 1u) << c.what;
-        EXPECT_EQ(table.GetEntries()[0].m_strComment, c.comment) << c.what;
+        EXPECT_EQ(table.GetEntries()[0].strComment, c.comment) << c.what;
     }
 
     // A cut that leaves fewer than four fields skips the value.
@@ -354,14 +354,14 @@ TEST(RegisterTable, LoadsCp936FileFromDisk)
     ASSERT_EQ(ReadRegisterFile(TAVRIN_SOURCE_DIR "/tests/data/ini/regs_cp936.ini", table).nValues, 3);
     ASSERT_EQ(table.GetCount(), 3u);
     const RegisterEntry& mode = table.GetEntries()[0];
-    EXPECT_EQ(mode.m_wBase, 0x0010);
-    EXPECT_EQ(mode.m_strName, "MODE");
-    EXPECT_EQ(mode.m_strComment, "运行模式");
+    EXPECT_EQ(mode.wBase, 0x0010);
+    EXPECT_EQ(mode.strName, "MODE");
+    EXPECT_EQ(mode.strComment, "运行模式");
     const RegisterEntry* pSpeed = table.FindByAddress(0x43);
     ASSERT_NE(pSpeed, nullptr);
-    EXPECT_EQ(pSpeed->m_strComment, "速度");
-    EXPECT_EQ(table.GetEntries()[2].m_strName, "TARGET_POSITION");
-    EXPECT_EQ(table.GetEntries()[2].m_strComment, "目标位置");
+    EXPECT_EQ(pSpeed->strComment, "速度");
+    EXPECT_EQ(table.GetEntries()[2].strName, "TARGET_POSITION");
+    EXPECT_EQ(table.GetEntries()[2].strComment, "目标位置");
     EXPECT_EQ(table.FindByAddress(0xFFFF), nullptr);  // key 0 of another section
 }
 
@@ -394,9 +394,9 @@ TEST(RegisterTable, HostileBytesLoadSafely)
         const int read = ReadRegisterBytes(file, table).nValues;
         ASSERT_GE(read, static_cast<int>(table.GetCount()));
         for (const RegisterEntry& e : table.GetEntries()) {
-            ASSERT_TRUE(cp936::IsValidUtf8(e.m_strName));
-            ASSERT_TRUE(cp936::IsValidUtf8(e.m_strComment));
-            ASSERT_EQ(e.m_strName.find('\0'), std::string::npos);
+            ASSERT_TRUE(cp936::IsValidUtf8(e.strName));
+            ASSERT_TRUE(cp936::IsValidUtf8(e.strComment));
+            ASSERT_EQ(e.strName.find('\0'), std::string::npos);
         }
         table.FindByAddress(static_cast<uint32_t>(random()));
     }

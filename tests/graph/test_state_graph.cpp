@@ -27,7 +27,7 @@ std::string Render(const CProgramStore& store, const CRegisterTable* pTable, Gra
 {
     std::string out;
     std::string error;
-    EXPECT_TRUE(RenderStateGraph(BuildStateGraph(store, pTable), CGraphStyle(), format, &out, &error))
+    EXPECT_TRUE(RenderStateGraph(BuildStateGraph(store, pTable), GraphStyle(), format, &out, &error))
         << error;
     return out;
 }
@@ -264,8 +264,8 @@ TEST(StateGraphNodes, HostileRegisterCommentsStayText)
     CRegisterTable table;
     AddRegister(table, 0x10, 1, "X", std::string("a\\N\"b\n<c>&\x01\xff\xc3", 13));
 
-    const CStateGraph graph = BuildStateGraph(store, &table);
-    ASSERT_EQ(1u, graph.m_listNodes.size());
+    const StateGraph graph = BuildStateGraph(store, &table);
+    ASSERT_EQ(1u, graph.listNodes.size());
     const std::string expected = "REG[U16,0x0010 a\\N\"b <c>& ??]＝1;";
     EXPECT_EQ((std::vector<std::string>{"过程 1（条件单次）", expected}),
               LabelLines(Label(Dot(store, &table).nodes.at("p1"))));
@@ -349,8 +349,8 @@ TEST(StateGraphLayout, LargeProgramsUseTheFastLayout)
             statements.push_back({T(k % 2 ? TK_CALL : TK_GOTO, static_cast<uint32_t>((id + k * 7) % 40))});
         AddProcedure(store, id, EXEC_COND_ONCE, statements);
     }
-    const CStateGraph graph = BuildStateGraph(store, nullptr);
-    ASSERT_GT(graph.m_listEdges.size(), kRankedLayoutMaxEdges);
+    const StateGraph graph = BuildStateGraph(store, nullptr);
+    ASSERT_GT(graph.listEdges.size(), kRankedLayoutMaxEdges);
     EXPECT_STREQ("sfdp", ChooseLayoutEngine(graph));
     const DotGraph dot = Dot(store);
     EXPECT_EQ("sfdp", dot.graphAttrs.at("layout"));
@@ -370,17 +370,17 @@ TEST(StateGraphLayout, RendersFromSeveralThreadsAtOnce)
 {
     CProgramStore store;
     BuildDemoProgram(store);
-    const CStateGraph graph = BuildStateGraph(store, nullptr);
+    const StateGraph graph = BuildStateGraph(store, nullptr);
     std::string expected;
     std::string error;
-    ASSERT_TRUE(RenderStateGraph(graph, CGraphStyle(), GRAPH_SVG, &expected, &error)) << error;
+    ASSERT_TRUE(RenderStateGraph(graph, GraphStyle(), GRAPH_SVG, &expected, &error)) << error;
     std::vector<std::string> results(4);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < results.size(); ++i) {
         threads.emplace_back([&, i] {
             for (int k = 0; k < 3; ++k) {
                 std::string ignored;
-                RenderStateGraph(graph, CGraphStyle(), GRAPH_SVG, &results[i], &ignored);
+                RenderStateGraph(graph, GraphStyle(), GRAPH_SVG, &results[i], &ignored);
             }
         });
     }
@@ -442,7 +442,7 @@ TEST(StateGraphWindowText, SummaryAndTheItemANodeOpens)
     AddProcedure(store, 2, EXEC_COND_ONCE, {});
     AddCondition(store, 128, 1, 2, 1, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});  // on an always procedure
     AddCondition(store, 130, SOURCE_FUNCTION, 2, TARGET_NONE, {T(TK_REG_U16, 5), T(TK_GT), T(TK_U16, 3)});
-    const CStateGraph graph = BuildStateGraph(store, nullptr);
+    const StateGraph graph = BuildStateGraph(store, nullptr);
     EXPECT_EQ(
         "2 个过程，1 个函数条件，3 条条件箭头，2 条调用/转跳箭头，2 条从不判断（灰色），1 个无效目标（红框）",
         GetGraphSummaryText(SummarizeGraph(graph)));
@@ -454,7 +454,7 @@ TEST(StateGraphWindowText, SummaryAndTheItemANodeOpens)
     EXPECT_EQ(store.GetAt(1), FindNodeItem(graph, static_cast<size_t>(nP2), store));
     EXPECT_EQ(store.GetAt(3), FindNodeItem(graph, static_cast<size_t>(nF130), store));
     EXPECT_EQ(nullptr, FindNodeItem(graph, static_cast<size_t>(graph.FindNode("x9")), store));
-    EXPECT_EQ(nullptr, FindNodeItem(graph, graph.m_listNodes.size(), store));
+    EXPECT_EQ(nullptr, FindNodeItem(graph, graph.listNodes.size(), store));
 
     // The picture may be older than the program: the node finds the item that has its ID now.
     CProgramStore changed;
@@ -490,16 +490,16 @@ TEST(StateGraphGreyed, AgreesWithTheProgramChecks)
         CProgramStore store;
         programs[i](store);
         const std::vector<ProgramItem> never = FindNeverEvaluatedConditions(store);
-        const CStateGraph own = BuildStateGraph(store, nullptr);
-        const CStateGraph checked = BuildStateGraph(store, nullptr, &never);
-        ASSERT_EQ(own.m_listNodes.size(), checked.m_listNodes.size()) << i;
-        ASSERT_EQ(own.m_listEdges.size(), checked.m_listEdges.size()) << i;
-        for (size_t n = 0; n < own.m_listNodes.size(); ++n)
-            EXPECT_EQ(own.m_listNodes[n].bGreyed, checked.m_listNodes[n].bGreyed)
-                << "program " << i << " node " << own.m_listNodes[n].strName;
-        for (size_t e = 0; e < own.m_listEdges.size(); ++e)
-            EXPECT_EQ(own.m_listEdges[e].bGreyed, checked.m_listEdges[e].bGreyed)
-                << "program " << i << " arrow " << e << " of condition " << own.m_listEdges[e].nConditionId;
+        const StateGraph own = BuildStateGraph(store, nullptr);
+        const StateGraph checked = BuildStateGraph(store, nullptr, &never);
+        ASSERT_EQ(own.listNodes.size(), checked.listNodes.size()) << i;
+        ASSERT_EQ(own.listEdges.size(), checked.listEdges.size()) << i;
+        for (size_t n = 0; n < own.listNodes.size(); ++n)
+            EXPECT_EQ(own.listNodes[n].bGreyed, checked.listNodes[n].bGreyed)
+                << "program " << i << " node " << own.listNodes[n].strName;
+        for (size_t e = 0; e < own.listEdges.size(); ++e)
+            EXPECT_EQ(own.listEdges[e].bGreyed, checked.listEdges[e].bGreyed)
+                << "program " << i << " arrow " << e << " of condition " << own.listEdges[e].nConditionId;
     }
 }
 

@@ -67,7 +67,7 @@ std::string HookText(std::string text)
     return text;
 }
 
-struct CRunResult {
+struct RunResult {
     bool bRefused = false;  // the simulator refused / C did not build
     std::string strRows;    // rows after the header
     bool bFaulted = false;
@@ -96,10 +96,10 @@ public:
                               m_strDir + "/register_harness.o"));
     }
 
-    CRunResult Run(const std::string& cText, int nPasses, bool bHighFirst,
-                   const std::vector<CRegisterView>& views, const std::vector<CSimWrite>& writes)
+    RunResult Run(const std::string& cText, int nPasses, bool bHighFirst,
+                  const std::vector<RegisterView>& views, const std::vector<SimWrite>& writes)
     {
-        CRunResult result;
+        RunResult result;
         WriteAll(m_strDir + "/program.c", HookText(cText));
         const std::string exe = m_strDir + "/program";
         std::remove(exe.c_str());
@@ -109,8 +109,8 @@ public:
             return result;
         }
         std::string strConfig = std::to_string(nPasses) + (bHighFirst ? " 1" : " 0");
-        for (const CRegisterView& view : views) strConfig += " W=" + FormatRegisterView(view);
-        for (const CSimWrite& write : writes) {
+        for (const RegisterView& view : views) strConfig += " W=" + FormatRegisterView(view);
+        for (const SimWrite& write : writes) {
             char bits[16];
             std::snprintf(bits, sizeof(bits), "%X", write.nBits);
             strConfig +=
@@ -132,12 +132,12 @@ private:
     std::string m_strDir;
 };
 
-CRunResult RunSimulator(const CProgramStore& store, int nPasses, bool bHighFirst,
-                        const std::vector<CSimWrite>& writes, std::vector<CRegisterView>* pViews)
+RunResult RunSimulator(const CProgramStore& store, int nPasses, bool bHighFirst,
+                       const std::vector<SimWrite>& writes, std::vector<RegisterView>* pViews)
 {
-    CRunResult result;
+    RunResult result;
     CSimulator sim;
-    CSimSettings settings;
+    SimSettings settings;
     settings.bHighWordFirst = bHighFirst;
     if (!sim.Load(store, settings, nullptr)) {
         result.bRefused = true;
@@ -183,7 +183,7 @@ class CProgramMaker {
 public:
     CProgramMaker(uint32_t nSeed, bool bExactFloats) : m_rng(nSeed), m_bExactFloats(bExactFloats) {}
 
-    void Make(CProgramStore& store, std::vector<CSimWrite>& writes, int nPasses)
+    void Make(CProgramStore& store, std::vector<SimWrite>& writes, int nPasses)
     {
         m_bFloats = Chance(0.6);
         const int nProcs = 1 + Below(7);
@@ -223,16 +223,16 @@ public:
         }
         for (uint16_t address : kAddresses) {
             if (Chance(0.8))
-                writes.push_back(CSimWrite{CRegisterView{REG_U16, address}, RandomWord(), 0});
+                writes.push_back(SimWrite{RegisterView{SCALAR_U16, address}, RandomWord(), 0});
         }
         static const uint16_t kDivisorWords[] = {1, 2, 3, 7, 100, 0x8000, 0x1234, 0xFFFE, 0x4120};
         for (uint16_t address = kDivisorBase; address < kDivisorBase + 4; ++address)
-            writes.push_back(CSimWrite{CRegisterView{REG_U16, address}, kDivisorWords[Below(9)], 0});
+            writes.push_back(SimWrite{RegisterView{SCALAR_U16, address}, kDivisorWords[Below(9)], 0});
         const int nLater = Below(4);
         for (int i = 0; i < nLater; ++i) {
-            const RegType type = static_cast<RegType>(Below(REG_TYPE_COUNT));
-            writes.push_back(CSimWrite{CRegisterView{type, Address()}, RandomWord() | (RandomWord() << 16),
-                                       1 + Below(nPasses)});
+            const ScalarType type = static_cast<ScalarType>(Below(SCALAR_REGISTER_TYPES));
+            writes.push_back(SimWrite{RegisterView{type, Address()}, RandomWord() | (RandomWord() << 16),
+                                      1 + Below(nPasses)});
         }
     }
 
@@ -417,7 +417,7 @@ private:
 constexpr uint16_t CProgramMaker::kAddresses[8];
 constexpr uint16_t CProgramMaker::kDivisorBase;
 
-void ExpectSameRun(const CRunResult& sim, const CRunResult& c, const std::string& cText)
+void ExpectSameRun(const RunResult& sim, const RunResult& c, const std::string& cText)
 {
     ASSERT_EQ(c.bRefused, sim.bRefused) << cText;
     if (sim.bRefused)
@@ -445,13 +445,13 @@ TEST_P(SimAgainstC, RandomProgramsRunAsTheirCText)
             static_cast<uint32_t>((pszBase ? std::atoi(pszBase) : 0) + GetParam() * 1000 + i);
         SCOPED_TRACE("seed " + std::to_string(seed));
         CProgramStore store;
-        std::vector<CSimWrite> writes;
+        std::vector<SimWrite> writes;
         CProgramMaker(seed, bExactFloats).Make(store, writes, kPasses);
         const bool bHighFirst = (seed & 1) != 0;
-        std::vector<CRegisterView> views;
-        const CRunResult sim = RunSimulator(store, kPasses, bHighFirst, writes, &views);
+        std::vector<RegisterView> views;
+        const RunResult sim = RunSimulator(store, kPasses, bHighFirst, writes, &views);
         const std::string text = Translate(store, nullptr);
-        const CRunResult c = harness.Run(text, kPasses, bHighFirst, views, writes);
+        const RunResult c = harness.Run(text, kPasses, bHighFirst, views, writes);
         ExpectSameRun(sim, c, text);
         if (HasFatalFailure() || HasFailure())
             return;
@@ -473,14 +473,14 @@ TEST(SimAgainstCDemo, DemoRunsAsItsCText)
     CRegisterTable table;
     FillDemoRegisters(table);
     CCHarness harness("demo");
-    const std::vector<CSimWrite> writes = {
-        {CRegisterView{REG_U16, 0x0010}, 0, 3},
-        {CRegisterView{REG_U16, 0x0020}, 1, 6},
-        {CRegisterView{REG_U16, 0x0010}, 0, 9},
+    const std::vector<SimWrite> writes = {
+        {RegisterView{SCALAR_U16, 0x0010}, 0, 3},
+        {RegisterView{SCALAR_U16, 0x0020}, 1, 6},
+        {RegisterView{SCALAR_U16, 0x0010}, 0, 9},
     };
     for (bool bHighFirst : {false, true}) {
-        std::vector<CRegisterView> views;
-        const CRunResult sim = RunSimulator(store, 40, bHighFirst, writes, &views);
+        std::vector<RegisterView> views;
+        const RunResult sim = RunSimulator(store, 40, bHighFirst, writes, &views);
         const std::string text = Translate(store, &table);
         ExpectSameRun(sim, harness.Run(text, 40, bHighFirst, views, writes), text);
     }

@@ -12,9 +12,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-CValueSpan BruteSpan(const std::vector<double>& values, int64_t nFirst, int64_t nBegin, int64_t nEnd)
+ValueSpan BruteSpan(const std::vector<double>& values, int64_t nFirst, int64_t nBegin, int64_t nEnd)
 {
-    CValueSpan span;
+    ValueSpan span;
     nBegin = std::max(nBegin, nFirst);
     nEnd = std::min(nEnd, nFirst + static_cast<int64_t>(values.size()));
     if (nBegin >= nEnd)
@@ -34,7 +34,7 @@ CValueSpan BruteSpan(const std::vector<double>& values, int64_t nFirst, int64_t 
     return span;
 }
 
-void ExpectSameSpan(const CValueSpan& got, const CValueSpan& want, int64_t nBegin, int64_t nEnd)
+void ExpectSameSpan(const ValueSpan& got, const ValueSpan& want, int64_t nBegin, int64_t nEnd)
 {
     SCOPED_TRACE(testing::Message() << "[" << nBegin << ", " << nEnd << ")");
     ASSERT_EQ(got.bAny, want.bAny);
@@ -102,7 +102,7 @@ TEST(MinMaxSeries, AStretchOfOnlyNonFiniteValuesHasPassesButNoScale)
     CMinMaxSeries series;
     series.Append(kNaN);
     series.Append(kInf);
-    const CValueSpan span = series.GetSpan(0, 2);
+    const ValueSpan span = series.GetSpan(0, 2);
     EXPECT_TRUE(span.bAny);
     EXPECT_FALSE(span.HasFiniteValues());
     EXPECT_TRUE(std::isnan(series.GetAt(0)));

@@ -20,7 +20,7 @@ uint32_t F(float f)
 }
 
 struct Preset {
-    RegType type;
+    ScalarType type;
     uint16_t wAddress;
     uint32_t nBits;
 };
@@ -33,17 +33,17 @@ std::string RunStatement(const std::vector<Token>& statement, const std::vector<
     CProgramStore store;
     AddProcedure(store, 0, EXEC_ONCE, {statement});
     CSimulator sim;
-    CSimSettings settings;
+    SimSettings settings;
     settings.bHighWordFirst = bHighFirst;
-    std::vector<CTypeProblem> problems;
+    std::vector<TypeProblem> problems;
     if (!sim.Load(store, settings, &problems))
         return "refused: " + (problems.empty() ? std::string() : problems[0].strMessage);
-    for (const Preset& p : presets) sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    for (const Preset& p : presets) sim.WriteBits(RegisterView{p.type, p.wAddress}, p.nBits);
     if (!sim.Step())
         return "fault";
     const Token& target = statement[0];
-    return sim.FormatValue(
-        CRegisterView{static_cast<RegType>(target.nKind - TK_REG_S16), static_cast<uint16_t>(target.nValue)});
+    return sim.FormatValue(RegisterView{static_cast<ScalarType>(target.nKind - TK_REG_S16),
+                                        static_cast<uint16_t>(target.nValue)});
 }
 
 // Evaluates the condition in pass 1: "true", "false" or "fault".
@@ -52,9 +52,9 @@ std::string RunCondition(const std::vector<Token>& condition, const std::vector<
     CProgramStore store;
     AddCondition(store, 128, SOURCE_GLOBAL, 1, 2, condition);
     CSimulator sim;
-    if (!sim.Load(store, CSimSettings(), nullptr))
+    if (!sim.Load(store, SimSettings(), nullptr))
         return "refused";
-    for (const Preset& p : presets) sim.WriteBits(CRegisterView{p.type, p.wAddress}, p.nBits);
+    for (const Preset& p : presets) sim.WriteBits(RegisterView{p.type, p.wAddress}, p.nBits);
     if (sim.RunPasses(2) != 2)
         return "fault";
     return sim.GetCurrentProcId() == 1 ? "true" : sim.GetCurrentProcId() == 2 ? "false" : "?";
@@ -74,7 +74,7 @@ TEST(SimRules, Statements)
     } cases[] = {
         {"unsigned short promotes to int",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_ADD), T(TK_U16, 1)},
-         {{REG_U16, B, 0xFFFF}},
+         {{SCALAR_U16, B, 0xFFFF}},
          "65536"},
         {"unsigned short minus one is negative",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U16, B), T(TK_SUB), T(TK_U16, 1)},
@@ -102,11 +102,11 @@ TEST(SimRules, Statements)
          "9029"},
         {"unsigned long division",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_S16, 2)},
-         {{REG_U32, B, 0xFFFFFFFFu}},
+         {{SCALAR_U32, B, 0xFFFFFFFFu}},
          "2147483647"},
         {"U32 mixed with a negative int",
          {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_ADD), T(TK_S16, 0xFFFF)},
-         {{REG_U32, B, 0}},
+         {{SCALAR_U32, B, 0}},
          "4.2949673e+09"},
         {"~ on a promoted unsigned short",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_REG_U16, B)},
@@ -118,7 +118,7 @@ TEST(SimRules, Statements)
          "4.2949673e+09"},
         {"division truncates toward zero",
          {T(TK_REG_S16, A), T(TK_EQ), T(TK_S16, 0xFFF9), T(TK_DIV), T(TK_REG_S16, B)},
-         {{REG_S16, B, 2}},
+         {{SCALAR_S16, B, 2}},
          "-3"},
         {"integer division before the float",
          {T(TK_REG_FP32, A), T(TK_EQ), T(TK_S16, 1), T(TK_DIV), T(TK_S16, 2)},
@@ -161,11 +161,11 @@ TEST(SimRules, Statements)
          "fault"},
         {"INT_MIN / -1 in 32 bits",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_REG_S32, B), T(TK_DIV), T(TK_REG_S16, C)},
-         {{REG_S32, B, 0x80000000u}, {REG_S16, C, 0xFFFF}},
+         {{SCALAR_S32, B, 0x80000000u}, {SCALAR_S16, C, 0xFFFF}},
          "fault"},
         {"the long long INT_MIN / -1 does not overflow",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_S32, 0x80000000u), T(TK_DIV), T(TK_REG_S16, C)},
-         {{REG_S16, C, 0xFFFF}},
+         {{SCALAR_S16, C, 0xFFFF}},
          "-2147483648"},
         {"U32 division by zero",
          {T(TK_REG_U32, A), T(TK_EQ), T(TK_REG_U32, B), T(TK_DIV), T(TK_REG_U32, C)},
@@ -203,7 +203,7 @@ TEST(SimRules, Statements)
         {"literal float division in single precision",
          {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, B), T(TK_SUB), T(TK_FP32, F(1.25f)), T(TK_DIV),
           T(TK_FP32, F(3.0f))},
-         {{REG_FP32, B, F(1.0f)}},
+         {{SCALAR_FP32, B, F(1.0f)}},
          "0.583333373"},
         {"literal ~ of unsigned long, then divided",
          {T(TK_REG_S32, A), T(TK_EQ), T(TK_NOT), T(TK_U32, 0xFFFFFFFFu), T(TK_DIV), T(TK_S16, 2)},
@@ -223,16 +223,19 @@ TEST(SimRules, Conditions)
     } cases[] = {
         {"U32 compared unsigned with an int",
          {T(TK_REG_U32, A), T(TK_GT), T(TK_S16, 0xFFFF)},
-         {{REG_U32, A, 5}},
+         {{SCALAR_U32, A, 5}},
          "false"},
         {"U32 compared with a long long",
          {T(TK_REG_U32, A), T(TK_GT), T(TK_U32, 0xFFFFFFFFu), T(TK_SUB), T(TK_U32, 0xFFFFFFFFu)},
-         {{REG_U32, A, 5}},
+         {{SCALAR_U32, A, 5}},
          "true"},
-        {"S16 compared signed", {T(TK_REG_S16, A), T(TK_LT), T(TK_S16, 0)}, {{REG_S16, A, 0xFFFF}}, "true"},
+        {"S16 compared signed",
+         {T(TK_REG_S16, A), T(TK_LT), T(TK_S16, 0)},
+         {{SCALAR_S16, A, 0xFFFF}},
+         "true"},
         {"U16 compared after promotion",
          {T(TK_REG_U16, A), T(TK_GT), T(TK_S16, 0xFFFF)},
-         {{REG_U16, A, 0}},
+         {{SCALAR_U16, A, 0}},
          "true"},
         {"comparisons give 0 or 1",
          {T(TK_S16, 2), T(TK_LT), T(TK_S16, 3), T(TK_EQ), T(TK_S16, 1)},
@@ -250,11 +253,11 @@ TEST(SimRules, Conditions)
          {T(TK_S16, 1), T(TK_AND), T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B)},
          {},
          "fault"},
-        {"! of a float", {T(TK_NOT), T(TK_REG_FP32, A)}, {{REG_FP32, A, F(-0.0f)}}, "true"},
-        {"a float as a condition", {T(TK_REG_FP32, A)}, {{REG_FP32, A, 0x7FC00000u}}, "true"},
+        {"! of a float", {T(TK_NOT), T(TK_REG_FP32, A)}, {{SCALAR_FP32, A, F(-0.0f)}}, "true"},
+        {"a float as a condition", {T(TK_REG_FP32, A)}, {{SCALAR_FP32, A, 0x7FC00000u}}, "true"},
         {"NaN equals nothing",
          {T(TK_REG_FP32, A), T(TK_EQ), T(TK_REG_FP32, A)},
-         {{REG_FP32, A, 0x7FC00000u}},
+         {{SCALAR_FP32, A, 0x7FC00000u}},
          "false"},
         {"int compared as float", {T(TK_S32, 16777217), T(TK_EQ), T(TK_FP32, F(16777216.0f))}, {}, "true"},
         {"literal && of a float", {T(TK_FP32, F(0.5f)), T(TK_AND), T(TK_S16, 3)}, {}, "true"},
@@ -277,14 +280,14 @@ TEST(SimRules, WordOrder)
     for (bool bHighFirst : {false, true}) {
         CProgramStore store;
         AddProcedure(store, 0, EXEC_ONCE, {statement});
-        CSimSettings settings;
+        SimSettings settings;
         settings.bHighWordFirst = bHighFirst;
         CSimulator sim;
         ASSERT_TRUE(sim.Load(store, settings, nullptr));
         ASSERT_TRUE(sim.Step());
         EXPECT_EQ(bHighFirst ? 0x1234 : 0x5678, sim.ReadWord(0x100)) << bHighFirst;
         EXPECT_EQ(bHighFirst ? 0x5678 : 0x1234, sim.ReadWord(0x101)) << bHighFirst;
-        EXPECT_EQ("305419896", sim.FormatValue(CRegisterView{REG_S32, 0x100})) << bHighFirst;
+        EXPECT_EQ("305419896", sim.FormatValue(RegisterView{SCALAR_S32, 0x100})) << bHighFirst;
     }
 }
 
@@ -303,15 +306,15 @@ TEST(SimRules, ScheduleAcrossPasses)
     AddCondition(store, 128, 1, 2, TARGET_NONE, {T(TK_REG_S16, A), T(TK_GE), T(TK_S16, 1)});
     AddCondition(store, 129, 2, 1, TARGET_NONE, {T(TK_REG_S16, B), T(TK_GE), T(TK_S16, 3)});
     CSimulator sim;
-    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
     ASSERT_TRUE(sim.Step());
     EXPECT_EQ(1, sim.GetCurrentProcId());
     EXPECT_EQ(-1, sim.GetLastProcId());
     std::string trace;
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(sim.Step());
-        trace += std::to_string(sim.GetCurrentProcId()) + ":" + sim.FormatValue({REG_S16, A}) + "," +
-                 sim.FormatValue({REG_S16, B}) + "," + sim.FormatValue({REG_S16, C}) + " ";
+        trace += std::to_string(sim.GetCurrentProcId()) + ":" + sim.FormatValue({SCALAR_S16, A}) + "," +
+                 sim.FormatValue({SCALAR_S16, B}) + "," + sim.FormatValue({SCALAR_S16, C}) + " ";
     }
     EXPECT_EQ("2:1,0,1 2:1,1,2 2:1,2,3 1:1,3,4 2:2,3,5 1:2,4,6 ", trace);
 }
@@ -328,8 +331,8 @@ TEST(SimRules, CallDepthLimit)
         AddCondition(store, 130, SOURCE_FUNCTION, 0, TARGET_NONE,
                      {T(TK_REG_S16, A), T(TK_LT), T(TK_REG_S16, B)});
         CSimulator sim;
-        ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
-        sim.WriteBits({REG_S16, B}, static_cast<uint32_t>(c.first));
+        ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+        sim.WriteBits({SCALAR_S16, B}, static_cast<uint32_t>(c.first));
         ASSERT_TRUE(sim.Step());  // pass 0: nothing runs once
         EXPECT_EQ(c.second, sim.Step()) << c.first << " nested calls";
         if (!c.second) {
@@ -351,7 +354,7 @@ TEST(SimRules, FaultNamesTheFunctionConditionItRaisedIn)
     AddCondition(store, 131, SOURCE_FUNCTION, 1, TARGET_NONE,
                  {T(TK_S16, 1), T(TK_DIV), T(TK_REG_S16, B), T(TK_GT), T(TK_S16, 0)});
     CSimulator sim;
-    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
     EXPECT_EQ(1, sim.RunPasses(5));
     ASSERT_NE(nullptr, sim.GetFault());
     EXPECT_EQ("第 1 遍，条件 131：整数除以零", DescribeFault(*sim.GetFault()));
@@ -371,38 +374,38 @@ TEST(SimRules, UsedRegistersByAddressThenType)
                  {T(TK_REG_U32, 0x05), T(TK_GT), T(TK_S16, 0)});  // never placed
     AddCondition(store, 129, SOURCE_GLOBAL, 1, TARGET_NONE, {T(TK_REG_S32, 0x40), T(TK_GT), T(TK_S16, 0)});
     CSimulator sim;
-    ASSERT_TRUE(sim.Load(store, CSimSettings(), nullptr));
+    ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
     std::string text;
-    for (const CRegisterView& view : sim.GetUsedRegisters()) text += FormatRegisterView(view) + " ";
+    for (const RegisterView& view : sim.GetUsedRegisters()) text += FormatRegisterView(view) + " ";
     EXPECT_EQ("S16:0x0010 S16:0x0020 U16:0x0020 FP32:0x0020 S32:0x0040 ", text);
 }
 
 TEST(SimRules, RegisterValueTexts)
 {
     const struct {
-        RegType type;
+        ScalarType type;
         const char* pszText;
         bool bOk;
         uint32_t nBits;
     } cases[] = {
-        {REG_S16, "-32768", true, 0x8000},
-        {REG_S16, "32768", false, 0},
-        {REG_S16, "0x7FFF", true, 0x7FFF},
-        {REG_S16, "0x8000", false, 0},
-        {REG_U16, "65535", true, 0xFFFF},
-        {REG_U16, "-1", false, 0},
-        {REG_S32, "-2147483648", true, 0x80000000u},
-        {REG_U32, "0xFFFFFFFF", true, 0xFFFFFFFFu},
-        {REG_U32, "4294967296", false, 0},
-        {REG_U16, "12x", false, 0},
-        {REG_U16, "", false, 0},
-        {REG_U16, "0x", false, 0},
-        {REG_S32, "99999999999999999999999", false, 0},
-        {REG_FP32, "1.5", true, 0x3FC00000u},
-        {REG_FP32, "-0.25", true, 0xBE800000u},
-        {REG_FP32, "1e39", false, 0},
-        {REG_FP32, "nan", false, 0},
-        {REG_FP32, "1.5 ", false, 0},
+        {SCALAR_S16, "-32768", true, 0x8000},
+        {SCALAR_S16, "32768", false, 0},
+        {SCALAR_S16, "0x7FFF", true, 0x7FFF},
+        {SCALAR_S16, "0x8000", false, 0},
+        {SCALAR_U16, "65535", true, 0xFFFF},
+        {SCALAR_U16, "-1", false, 0},
+        {SCALAR_S32, "-2147483648", true, 0x80000000u},
+        {SCALAR_U32, "0xFFFFFFFF", true, 0xFFFFFFFFu},
+        {SCALAR_U32, "4294967296", false, 0},
+        {SCALAR_U16, "12x", false, 0},
+        {SCALAR_U16, "", false, 0},
+        {SCALAR_U16, "0x", false, 0},
+        {SCALAR_S32, "99999999999999999999999", false, 0},
+        {SCALAR_FP32, "1.5", true, 0x3FC00000u},
+        {SCALAR_FP32, "-0.25", true, 0xBE800000u},
+        {SCALAR_FP32, "1e39", false, 0},
+        {SCALAR_FP32, "nan", false, 0},
+        {SCALAR_FP32, "1.5 ", false, 0},
     };
     for (const auto& c : cases) {
         uint32_t bits = 0;

@@ -21,11 +21,11 @@ struct Demo {
     }
 };
 
-int IndexOf(const CSimSession& session, RegType type, uint16_t wAddress)
+int IndexOf(const CSimSession& session, ScalarType type, uint16_t wAddress)
 {
     const auto& watched = session.GetWatched();
     for (size_t i = 0; i < watched.size(); ++i)
-        if (watched[i].view == CRegisterView{type, wAddress})
+        if (watched[i].view == RegisterView{type, wAddress})
             return static_cast<int>(i);
     return -1;
 }
@@ -53,7 +53,7 @@ TEST(SimSession, WatchesEveryUsedRegisterWithItsNameAndComment)
     Demo demo;
     CSimSession session;
     std::string message;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), &message)) << message;
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), &message)) << message;
     struct Want {
         const char* pszView;
         const char* pszName;
@@ -82,9 +82,9 @@ TEST(SimSession, AWrittenValueIsReadByTheNextPassAndRecorded)
 {
     Demo demo;
     CSimSession session;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
-    const int nMode = IndexOf(session, REG_U16, 0x0010);
-    const int nTarget = IndexOf(session, REG_S32, 0x0100);
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
+    const int nMode = IndexOf(session, SCALAR_U16, 0x0010);
+    const int nTarget = IndexOf(session, SCALAR_S32, 0x0100);
     ASSERT_TRUE(session.Step());  // pass 0: MODE = 1
     EXPECT_EQ(session.FormatValue(nMode), "1");
     EXPECT_DOUBLE_EQ(session.GetSimulatedSeconds(), 0.0);
@@ -111,11 +111,11 @@ TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
 {
     Demo demo;
     CSimSession session;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
-    ASSERT_TRUE(session.AddWatch(REG_FP32, "0x0200", nullptr));
-    const int nMode = IndexOf(session, REG_U16, 0x0010);
-    const int nSpeed = IndexOf(session, REG_S16, 0x0041);
-    const int nFloat = IndexOf(session, REG_FP32, 0x0200);
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
+    ASSERT_TRUE(session.AddWatch(SCALAR_FP32, "0x0200", nullptr));
+    const int nMode = IndexOf(session, SCALAR_U16, 0x0010);
+    const int nSpeed = IndexOf(session, SCALAR_S16, 0x0041);
+    const int nFloat = IndexOf(session, SCALAR_FP32, 0x0200);
     const std::string strPasted(5000, '7');
     struct Case {
         int nIndex;
@@ -144,24 +144,24 @@ TEST(SimSession, RegistersAreAddedByAddressOrNameAndRemoved)
 {
     Demo demo;
     CSimSession session;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     ASSERT_TRUE(session.Step());
     struct Case {
-        RegType type;
+        ScalarType type;
         const char* pszAddress;
         bool bAdded;
         const char* pszView;
         const char* pszName;
     };
     const Case cases[] = {
-        {REG_S16, "SPD+2", true, "S16:0x0042", "SPD+2"},
-        {REG_FP32, "0x0100", true, "FP32:0x0100", "TARGET_POSITION"},
-        {REG_U32, "512", true, "U32:0x0200", ""},
-        {REG_U16, "MODE", false, nullptr, nullptr},  // watched already
-        {REG_U16, "NOSUCH", false, nullptr, nullptr},
-        {REG_U16, "0x10000", false, nullptr, nullptr},
-        {REG_U16, "  ", false, nullptr, nullptr},
-        {REG_U16, "中", false, nullptr, nullptr},
+        {SCALAR_S16, "SPD+2", true, "S16:0x0042", "SPD+2"},
+        {SCALAR_FP32, "0x0100", true, "FP32:0x0100", "TARGET_POSITION"},
+        {SCALAR_U32, "512", true, "U32:0x0200", ""},
+        {SCALAR_U16, "MODE", false, nullptr, nullptr},  // watched already
+        {SCALAR_U16, "NOSUCH", false, nullptr, nullptr},
+        {SCALAR_U16, "0x10000", false, nullptr, nullptr},
+        {SCALAR_U16, "  ", false, nullptr, nullptr},
+        {SCALAR_U16, "中", false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszAddress);
@@ -173,15 +173,15 @@ TEST(SimSession, RegistersAreAddedByAddressOrNameAndRemoved)
             EXPECT_EQ(session.GetWatched().size(), nBefore);
             continue;
         }
-        const CWatchedRegister& added = session.GetWatched().back();
+        const WatchedRegister& added = session.GetWatched().back();
         EXPECT_EQ(FormatRegisterView(added.view), c.pszView);
         EXPECT_EQ(added.strName, c.pszName);
         // Recorded from the next pass on.
         EXPECT_EQ(session.GetHistory().GetSeries(static_cast<int>(nBefore)).GetBegin(), 1);
     }
-    const int nSpeed = IndexOf(session, REG_S16, 0x0042);
+    const int nSpeed = IndexOf(session, SCALAR_S16, 0x0042);
     session.RemoveWatch(nSpeed);
-    EXPECT_EQ(IndexOf(session, REG_S16, 0x0042), -1);
+    EXPECT_EQ(IndexOf(session, SCALAR_S16, 0x0042), -1);
     EXPECT_EQ(session.GetHistory().GetSeriesCount(), static_cast<int>(session.GetWatched().size()));
 }
 
@@ -191,10 +191,10 @@ TEST(SimSession, ExportEqualsTheCommandLinesRunWithTheWritesAsSets)
 {
     Demo demo;
     CSimSession session;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
-    ASSERT_TRUE(session.AddWatch(REG_S16, "SPD+2", nullptr));
-    const int nMode = IndexOf(session, REG_U16, 0x0010);
-    const int nOther = IndexOf(session, REG_S16, 0x0042);
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
+    ASSERT_TRUE(session.AddWatch(SCALAR_S16, "SPD+2", nullptr));
+    const int nMode = IndexOf(session, SCALAR_U16, 0x0010);
+    const int nOther = IndexOf(session, SCALAR_S16, 0x0042);
     ASSERT_TRUE(session.WriteValue(nOther, "7", nullptr));  // before pass 0
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step());
     ASSERT_TRUE(session.WriteValue(nMode, "0", nullptr));  // after pass 2
@@ -202,12 +202,12 @@ TEST(SimSession, ExportEqualsTheCommandLinesRunWithTheWritesAsSets)
     ASSERT_TRUE(session.WriteValue(nMode, "1", nullptr));  // after pass 4
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.Step());
 
-    std::vector<CRegisterView> views;
-    for (const CWatchedRegister& reg : session.GetWatched()) views.push_back(reg.view);
-    const std::vector<CSimWrite> sets = {
-        {{REG_S16, 0x0042}, 7, 0}, {{REG_U16, 0x0010}, 0, 2}, {{REG_U16, 0x0010}, 1, 4}};
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : session.GetWatched()) views.push_back(reg.view);
+    const std::vector<SimWrite> sets = {
+        {{SCALAR_S16, 0x0042}, 7, 0}, {{SCALAR_U16, 0x0010}, 0, 2}, {{SCALAR_U16, 0x0010}, 1, 4}};
     CSimulator cli;
-    ASSERT_TRUE(cli.Load(demo.store, CSimSettings(), nullptr));
+    ASSERT_TRUE(cli.Load(demo.store, SimSettings(), nullptr));
     bool bFaulted = true;
     const std::string want = RunToCsv(cli, views, 9, sets, &bFaulted);
     EXPECT_FALSE(bFaulted);
@@ -225,7 +225,7 @@ TEST(SimSession, RealTimeAndTenfoldPaceFollowTheClockAndCatchUpOnlyAMoment)
     CSimSession session;
     FakeClock clock;
     session.SetClock(clock.Get());
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     struct Case {
         SimSpeed nSpeed;
         double dAdvanceMs;
@@ -264,7 +264,7 @@ TEST(SimSession, FastestRunsABatchThenGivesTheWindowItsTurn)
     double dNow = 0;
     // Every look at the clock costs a millisecond.
     session.SetClock([&] { return dNow += 1; });
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     session.SetSpeed(SIM_SPEED_FASTEST);
     session.Run();
     const int nFirst = session.Tick();
@@ -281,14 +281,14 @@ TEST(SimSession, RunningToAChangeStopsAtThePassThatChangesTheProcedure)
     CSimSession session;
     FakeClock clock;
     session.SetClock(clock.Get());
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step());
     session.SetSpeed(SIM_SPEED_TIMES_10);
     session.RunToProcedureChange();
     clock.dNow += 1;
     EXPECT_EQ(session.Tick(), 10);  // nothing changes while MODE is 1
     EXPECT_EQ(session.GetRunState(), SIM_RUNNING_TO_CHANGE);
-    ASSERT_TRUE(session.WriteValue(IndexOf(session, REG_U16, 0x0010), "0", nullptr));
+    ASSERT_TRUE(session.WriteValue(IndexOf(session, SCALAR_U16, 0x0010), "0", nullptr));
     clock.dNow += 1;
     EXPECT_EQ(session.Tick(), 1);
     EXPECT_FALSE(session.IsRunning());
@@ -303,8 +303,8 @@ TEST(SimSession, AFaultStopsTheRunUntilReset)
     CSimSession session;
     FakeClock clock;
     session.SetClock(clock.Get());
-    ASSERT_TRUE(session.Load(store, CRegisterTable(), CSimSettings(), nullptr));
-    const int nDivisor = IndexOf(session, REG_S16, 0x0020);
+    ASSERT_TRUE(session.Load(store, CRegisterTable(), SimSettings(), nullptr));
+    const int nDivisor = IndexOf(session, SCALAR_S16, 0x0020);
     ASSERT_GE(nDivisor, 0);
     ASSERT_TRUE(session.WriteValue(nDivisor, "4", nullptr));
     session.Run();
@@ -341,7 +341,7 @@ TEST(SimSession, AProgramThatCRefusesIsNotLoadedAndEveryPlaceIsNamed)
                  {{T(TK_REG_S16, 0x0010), T(TK_EQ), T(TK_S16, 5), T(TK_AND), T(TK_FP32, 0x3FC00000)}});
     CSimSession session;
     std::string message;
-    EXPECT_FALSE(session.Load(store, CRegisterTable(), CSimSettings(), &message));
+    EXPECT_FALSE(session.Load(store, CRegisterTable(), SimSettings(), &message));
     EXPECT_NE(message.find("过程 4"), std::string::npos) << message;
     EXPECT_FALSE(session.Step());
 }
@@ -352,8 +352,9 @@ TEST(SimSession, OnlyPlottedRegistersAreRecordedUpToALimit)
 {
     Demo demo;
     CSimSession session;
-    ASSERT_TRUE(session.Load(demo.store, demo.table, CSimSettings(), nullptr));
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(session.AddWatch(REG_U16, std::to_string(0x300 + i), nullptr));
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(session.AddWatch(SCALAR_U16, std::to_string(0x300 + i), nullptr));
     EXPECT_EQ(session.GetPlottedCount(), CSimSession::kPlottedAtStart);
     int nLast = static_cast<int>(session.GetWatched().size()) - 1;
     EXPECT_FALSE(session.GetWatched()[static_cast<size_t>(nLast)].bPlotted);
@@ -378,7 +379,7 @@ TEST(SimSession, AnEmptyProgramRunsWithNothingToWatch)
     CSimSession session;
     FakeClock clock;
     session.SetClock(clock.Get());
-    ASSERT_TRUE(session.Load(CProgramStore(), CRegisterTable(), CSimSettings(), nullptr));
+    ASSERT_TRUE(session.Load(CProgramStore(), CRegisterTable(), SimSettings(), nullptr));
     EXPECT_TRUE(session.GetWatched().empty());
     session.Run();
     clock.dNow += 20;

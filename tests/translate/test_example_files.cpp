@@ -53,8 +53,8 @@ TEST(ExampleFiles, DemoFilesTranslateToTheDemoText)
     CRegisterTable table;
     EXPECT_EQ(3, ReadRegisterFile(kExamples + "registers.ini", table).nValues);
     ASSERT_EQ(3u, table.GetCount());
-    EXPECT_EQ("TARGET_POSITION", table.GetEntries()[2].m_strName);
-    EXPECT_EQ("目标位置", table.GetEntries()[2].m_strComment);
+    EXPECT_EQ("TARGET_POSITION", table.GetEntries()[2].strName);
+    EXPECT_EQ("目标位置", table.GetEntries()[2].strComment);
 
     EXPECT_EQ(DemoLines(), SplitCrlf(TranslateStore(store, &table)));
 }

@@ -87,12 +87,12 @@ TEST(FloatTexts, EachTextGivesTheSameFloatBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszTyped);
-        const ConvertedValue box = ConvertValueText(c.pszTyped, VT_FP32);
+        const ConvertedValue box = ConvertValueText(c.pszTyped, SCALAR_FP32);
         EXPECT_EQ(box.nValue, c.nBits);
         EXPECT_EQ(box.strText, c.pszBox);
         EXPECT_TRUE(ReadsBack(box.strText, c.nBits));
         // Leaving the box reads it again: nothing changes.
-        const ConvertedValue again = ConvertValueText(box.strText, VT_FP32);
+        const ConvertedValue again = ConvertValueText(box.strText, SCALAR_FP32);
         EXPECT_EQ(again.nValue, c.nBits);
         EXPECT_EQ(again.strText, box.strText);
 
@@ -119,9 +119,9 @@ TEST(FloatTexts, NonFiniteValuesKeepTheirForms)
         EXPECT_EQ(DisplayText(c.nBits), c.pszShown);
         EXPECT_EQ(CText(c.nBits), c.pszC);
     }
-    EXPECT_EQ(ConvertValueText("inf", VT_FP32).strText, "inf");
-    EXPECT_EQ(ConvertValueText("nan", VT_FP32).strText, "nan");
-    EXPECT_EQ(ConvertValueText("1e39", VT_FP32).nValue, 0x7F800000u);
+    EXPECT_EQ(ConvertValueText("inf", SCALAR_FP32).strText, "inf");
+    EXPECT_EQ(ConvertValueText("nan", SCALAR_FP32).strText, "nan");
+    EXPECT_EQ(ConvertValueText("1e39", SCALAR_FP32).nValue, 0x7F800000u);
 }
 
 // Every finite float, sampled: the text reads back, is a C float literal
@@ -164,7 +164,7 @@ TEST(FloatTexts, WrittenInTheCLocaleWhateverTheLocale)
         GTEST_SKIP() << "no locale with a decimal comma installed";
     const std::string strShown = DisplayText(0x40490FDBu);
     const std::string strC = CText(0x3FC00000u);
-    const std::string strBox = ConvertValueText("1e-7", VT_FP32).strText;
+    const std::string strBox = ConvertValueText("1e-7", SCALAR_FP32).strText;
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(strShown, "3.1415927f");
     EXPECT_EQ(strC, "1.500000f");

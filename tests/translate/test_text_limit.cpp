@@ -50,10 +50,10 @@ TEST(TextLimit, HeaderAndBodiesTogetherStayWithinTheLimit)
     const int nEntries = 20000;
     for (int i = 0; i < nEntries; ++i) {
         RegisterEntry entry;
-        entry.m_wBase = static_cast<uint16_t>(i);
-        entry.m_wCount = 1;
-        entry.m_strName = "R" + std::to_string(i) + std::string(200, 'N');
-        entry.m_strComment = std::string(150, 'c');
+        entry.wBase = static_cast<uint16_t>(i);
+        entry.wCount = 1;
+        entry.strName = "R" + std::to_string(i) + std::string(200, 'N');
+        entry.strComment = std::string(150, 'c');
         table.Append(entry);
     }
     CProgramStore store;

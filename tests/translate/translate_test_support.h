@@ -53,10 +53,10 @@ inline void AddRegister(CRegisterTable& table, uint16_t base, uint16_t count, co
                         const std::string& comment)
 {
     RegisterEntry entry;
-    entry.m_wBase = base;
-    entry.m_wCount = count;
-    entry.m_strName = name;
-    entry.m_strComment = comment;
+    entry.wBase = base;
+    entry.wCount = count;
+    entry.strName = name;
+    entry.strComment = comment;
     table.Append(entry);
 }
 

@@ -146,21 +146,21 @@ TEST_F(ConditionDlgTest, ValueBoxShowsTheNumberAsItWillBeInserted)
         const char* pszShown;
     };
     const Case cases[] = {
-        {"70000", VT_S16, "4464"},
-        {"-1", VT_U16, "65535"},
-        {"2.9", VT_S32, "2"},
-        {"1.5", VT_FP32, "1.500000"},
-        {"1F", VT_S16, "1"},
-        {"1f", VT_S16, "1"},
-        {"ff", VT_U32, "0"},
-        {"0xff", VT_U16, "255"},
-        {"10x5", VT_S32, "16"},
-        {"-2.7", VT_S16, "-2"},
-        {"4294967295", VT_U32, "4294967295"},
-        {"4294967295", VT_S32, "-1"},
-        {"-3", VT_FP32, "-3.000000"},
+        {"70000", SCALAR_S16, "4464"},
+        {"-1", SCALAR_U16, "65535"},
+        {"2.9", SCALAR_S32, "2"},
+        {"1.5", SCALAR_FP32, "1.500000"},
+        {"1F", SCALAR_S16, "1"},
+        {"1f", SCALAR_S16, "1"},
+        {"ff", SCALAR_U32, "0"},
+        {"0xff", SCALAR_U16, "255"},
+        {"10x5", SCALAR_S32, "16"},
+        {"-2.7", SCALAR_S16, "-2"},
+        {"4294967295", SCALAR_U32, "4294967295"},
+        {"4294967295", SCALAR_S32, "-1"},
+        {"-3", SCALAR_FP32, "-3.000000"},
         // Written back whole, past the 16 characters one can type.
-        {"1234567890", VT_FP32, "1234567890.000000"},
+        {"1234567890", SCALAR_FP32, "1234567890.000000"},
     };
     CConditionDlg dlg(store, nullptr);
     dlg.m_strID = "128";
@@ -183,7 +183,7 @@ TEST_F(ConditionDlgTest, DataInserterUsesTheTypeChosenAfterTyping)
     dlg.m_strID = "128";
     RunEditor(dlg, [&] {
         Retype(dlg, IDC_VALUE, "3");
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_FP32));
         ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "3.000000");
         ASSERT_EQ(dlg.m_expr.GetTokenCount(), 1);

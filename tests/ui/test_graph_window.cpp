@@ -51,10 +51,10 @@ void DoubleClickNode(CGraphView& view, const std::string& strName)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.mapFromScene(r.center()));
 }
 
-const CGraphEdge* FindEdge(const CStateGraph& graph, const char* pszFrom, const char* pszTo)
+const GraphEdge* FindEdge(const StateGraph& graph, const char* pszFrom, const char* pszTo)
 {
-    for (const CGraphEdge& e : graph.m_listEdges) {
-        if (graph.m_listNodes[e.nFrom].strName == pszFrom && graph.m_listNodes[e.nTo].strName == pszTo)
+    for (const GraphEdge& e : graph.listEdges) {
+        if (graph.listNodes[e.nFrom].strName == pszFrom && graph.listNodes[e.nTo].strName == pszTo)
             return &e;
     }
     return nullptr;
@@ -74,7 +74,7 @@ TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
                 // A click in the middle of a node's box finds that node.
                 const long n = view.NodeAt(view.mapFromScene(view.NodeRect(name).center()));
                 ASSERT_GE(n, 0) << name;
-                EXPECT_EQ(view.GetGraph().m_listNodes[static_cast<size_t>(n)].strName, name);
+                EXPECT_EQ(view.GetGraph().listNodes[static_cast<size_t>(n)].strName, name);
             }
             const std::string status = dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText();
             EXPECT_EQ(status.rfind("4 个过程，1 个函数条件，3 条条件箭头，1 条调用/转跳箭头", 0), 0u)
@@ -95,7 +95,7 @@ TEST_F(GraphWindowTest, AnEmptyProgramSaysSo)
     Run({}, [&](CMainDlg& main) {
         WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
             EXPECT_TRUE(view.GetError().isEmpty()) << view.GetError().toStdString();
-            EXPECT_TRUE(view.GetGraph().m_listNodes.empty());
+            EXPECT_TRUE(view.GetGraph().listNodes.empty());
             EXPECT_EQ(dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWindowText(), "程序中还没有过程或条件。");
             EXPECT_LT(view.NodeAt(QPoint(10, 10)), 0);
             view.FitToWindow();  // nothing to fit: no change, no crash
@@ -137,7 +137,7 @@ TEST_F(GraphWindowTest, DoubleClickOpensTheEditorAndTheDiagramFollowsTheChange)
 {
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         WithGraph(main, [&](CGraphDlg&, CGraphView& view) {
-            const CGraphEdge* pEdge = FindEdge(view.GetGraph(), "p1", "p2");
+            const GraphEdge* pEdge = FindEdge(view.GetGraph(), "p1", "p2");
             ASSERT_NE(pEdge, nullptr);
             EXPECT_FALSE(pEdge->bGreyed);
 
@@ -157,7 +157,7 @@ TEST_F(GraphWindowTest, DoubleClickOpensTheEditorAndTheDiagramFollowsTheChange)
             pEdge = FindEdge(view.GetGraph(), "p1", "p2");
             ASSERT_NE(pEdge, nullptr);
             EXPECT_TRUE(pEdge->bGreyed);
-            EXPECT_NE(view.GetGraph().m_listNodes[pEdge->nFrom].strLabel.find("常态执行"), std::string::npos);
+            EXPECT_NE(view.GetGraph().listNodes[pEdge->nFrom].strLabel.find("常态执行"), std::string::npos);
 
             // A function condition opens the condition editor.
             QueueModalHook([&](CDialog& d) {
@@ -242,8 +242,8 @@ TEST_F(GraphWindowTest, LaysOutOffTheWindowThread)
         WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
             CProgramStore other;
             BuildStateGraph(other, nullptr);
-            CStateGraph empty = BuildStateGraph(other, nullptr);
-            const CStateGraph demo = BuildStateGraph(main.m_store, nullptr);
+            StateGraph empty = BuildStateGraph(other, nullptr);
+            const StateGraph demo = BuildStateGraph(main.m_store, nullptr);
             view.SetGraph(empty, "");
             view.SetGraph(demo, "");
             EXPECT_TRUE(view.IsLayingOut());
@@ -252,7 +252,7 @@ TEST_F(GraphWindowTest, LaysOutOffTheWindowThread)
             view.WaitForLayout();
             EXPECT_FALSE(view.IsLayingOut());
             EXPECT_FALSE(dlg.GetBusyBar()->isVisible());
-            EXPECT_EQ(view.GetGraph().m_listNodes.size(), demo.m_listNodes.size());
+            EXPECT_EQ(view.GetGraph().listNodes.size(), demo.listNodes.size());
         });
     });
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum { T_S16 = 0, T_U16 = 1, T_S32 = 2, T_U32 = 3, T_FP32 = 4 };
-
 void Retype(CWnd& dlg, int nId, const std::string& strText)
 {
     CWnd* p = dlg.GetDlgItem(nId);
@@ -96,9 +94,9 @@ TEST_F(ItemCommandsTest, AddProcedureShowsItsRowAndItsC)
         QueueModalHook([&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), IDD_PROCEDURE);
             EXPECT_EQ(dlg.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "0");
-            InsertRegister(dlg, T_U16, "10");
+            InsertRegister(dlg, SCALAR_U16, "10");
             EXPECT_EQ(ShownText(dlg), "REG[U16,0x0010]＝");
-            InsertValue(dlg, T_U16, "1");
+            InsertValue(dlg, SCALAR_U16, "1");
             EXPECT_EQ(ShownText(dlg), "REG[U16,0x0010]＝1");
             ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             EXPECT_EQ(ShownText(dlg), "");
@@ -134,9 +132,9 @@ TEST_F(ItemCommandsTest, AddConditionWithSourceTargetsAndTheGlobalRule)
             ChooseCondition(dlg, "全局", "2", "无效");
             EXPECT_FALSE(dlg.GetDlgItem(IDC_FALSE)->IsWindowEnabled());
             EXPECT_EQ(dlg.GetDlgItem(IDC_FALSE)->GetWindowText(), "无效");
-            InsertRegister(dlg, T_S16, "41");
+            InsertRegister(dlg, SCALAR_S16, "41");
             ASSERT_TRUE(ClickButton(dlg, IDC_KEY_GT));
-            InsertValue(dlg, T_S16, "-5");
+            InsertValue(dlg, SCALAR_S16, "-5");
             EXPECT_EQ(ShownText(dlg), "REG[S16,0x0041]＞-5");
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
@@ -159,7 +157,7 @@ TEST_F(ItemCommandsTest, EditConditionInPlace)
             EXPECT_EQ(dlg.GetDlgItem(IDC_ITEM_ID)->GetWindowText(), "128");
             EXPECT_EQ(ShownText(dlg), "REG[S32,0x0100]≥20000l");
             ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
-            InsertValue(dlg, T_S32, "30000");
+            InsertValue(dlg, SCALAR_S32, "30000");
             ChooseCondition(dlg, "2", "1", "无效");
             ASSERT_TRUE(ClickButton(dlg, IDOK));
         });
@@ -185,7 +183,7 @@ TEST_F(ItemCommandsTest, EditProcedureReplacedInItsRow)
             ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 0));
             EXPECT_EQ(dlg.GetDlgItem(IDC_COMMIT)->GetWindowText(), "编辑表达式");
             ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
-            InsertValue(dlg, T_S16, "2");
+            InsertValue(dlg, SCALAR_S16, "2");
             ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             Retype(dlg, IDC_PROC_NUMBER, "1");
             ASSERT_TRUE(ClickButton(dlg, IDC_KEY_GOTO));
@@ -240,7 +238,7 @@ TEST_F(ItemCommandsTest, EditKeepsAStatementTheEditorCannotRepack)
         QueueModalHook([&](CDialog& dlg) {
             ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 0));
             ASSERT_TRUE(ClickButton(dlg, IDC_KEY_BACK));
-            InsertValue(dlg, T_S16, "8");
+            InsertValue(dlg, SCALAR_S16, "8");
             ASSERT_TRUE(DoubleClickEntry(dlg, IDC_STATEMENTS, 1));
             ASSERT_TRUE(ClickButton(dlg, IDOK));
             EXPECT_FALSE(dlg.IsEnded());
@@ -309,8 +307,8 @@ TEST_F(ItemCommandsTest, CancelChangesNothing)
     Run({Example("demo.prg")}, [&](CMainDlg& main) {
         const std::vector<uint8_t> before = StoreBytes(main);
         QueueModalHook([&](CDialog& dlg) {
-            InsertRegister(dlg, T_U16, "10");
-            InsertValue(dlg, T_U16, "1");
+            InsertRegister(dlg, SCALAR_U16, "10");
+            InsertValue(dlg, SCALAR_U16, "1");
             ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
             ASSERT_TRUE(ClickButton(dlg, IDCANCEL));
         });
@@ -339,18 +337,18 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
     Run({Example("registers.ini")}, [&](CMainDlg& main) {
         CScriptedMessageBoxes boxes;
         AddProcedure(main, 3, {[](CDialog& d) {
-                         InsertRegister(d, T_U16, "10");
-                         InsertValue(d, T_U16, "1");
+                         InsertRegister(d, SCALAR_U16, "10");
+                         InsertValue(d, SCALAR_U16, "1");
                      }});
         AddProcedure(main, 0, {[](CDialog& d) {
-                         InsertRegister(d, T_S32, "100");
-                         InsertValue(d, T_S32, "20000");
+                         InsertRegister(d, SCALAR_S32, "100");
+                         InsertValue(d, SCALAR_S32, "20000");
                      }});
         AddProcedure(main, 1, {[](CDialog& d) {
-                         InsertRegister(d, T_S16, "41");
-                         InsertRegister(d, T_S16, "41");
+                         InsertRegister(d, SCALAR_S16, "41");
+                         InsertRegister(d, SCALAR_S16, "41");
                          ASSERT_TRUE(ClickButton(d, IDC_KEY_ADD));
-                         InsertValue(d, T_S16, "1");
+                         InsertValue(d, SCALAR_S16, "1");
                      }});
         // Procedure 3 calls condition 130, which does not exist yet: a
         // placeholder first, edited once the condition is there.
@@ -360,21 +358,21 @@ TEST_F(ItemCommandsTest, ProgramBuiltThroughTheEditorsMatchesTheModel)
                      }});
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "1", "2", "无效");
-            InsertRegister(d, T_S32, "100");
+            InsertRegister(d, SCALAR_S32, "100");
             ASSERT_TRUE(ClickButton(d, IDC_KEY_GE));
-            InsertValue(d, T_S32, "20000");
+            InsertValue(d, SCALAR_S32, "20000");
         });
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "全局", "1", "无效");
-            InsertRegister(d, T_U16, "10");
+            InsertRegister(d, SCALAR_U16, "10");
             ASSERT_TRUE(ClickButton(d, IDC_KEY_EQ));
-            InsertValue(d, T_U16, "0");
+            InsertValue(d, SCALAR_U16, "0");
         });
         AddCondition(main, [](CDialog& d) {
             ChooseCondition(d, "函数", "1", "无效");
-            InsertRegister(d, T_U16, "20");
+            InsertRegister(d, SCALAR_U16, "20");
             ASSERT_TRUE(ClickButton(d, IDC_KEY_NE));
-            InsertValue(d, T_U16, "0");
+            InsertValue(d, SCALAR_U16, "0");
         });
         QueueModalHook([](CDialog& d) {
             ASSERT_TRUE(DoubleClickEntry(d, IDC_STATEMENTS, 0));

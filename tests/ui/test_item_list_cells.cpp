@@ -110,13 +110,13 @@ TEST_F(MainWindowTest, CutNeverSplitsACharacter)
         // Comments of Chinese characters (3 bytes each) in every register,
         // with lengths that move the cut across the characters.
         RegisterEntry entry;
-        entry.m_wBase = 0x10;
-        entry.m_wCount = 1;
-        entry.m_strName = "SPEED";
+        entry.wBase = 0x10;
+        entry.wCount = 1;
+        entry.strName = "SPEED";
         for (int nChars = 1; nChars <= 3; ++nChars) {
-            entry.m_strComment = std::string();
-            for (int i = 0; i < nChars; ++i) entry.m_strComment += "速";
-            entry.m_wBase = static_cast<uint16_t>(0x10 + nChars);
+            entry.strComment = std::string();
+            for (int i = 0; i < nChars; ++i) entry.strComment += "速";
+            entry.wBase = static_cast<uint16_t>(0x10 + nChars);
             main.m_regTable.Append(entry);
         }
         for (int nShift = 0; nShift < 6; ++nShift) {

@@ -135,7 +135,7 @@ TEST_F(ProcedureDlgTest, FirstRegisterBringsTheAssignmentSign)
     CProcedureDlg dlg(store, nullptr);
     dlg.m_strID = "0";
     RunEditor(dlg, [&] {
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, VT_U32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, SCALAR_U32));
         Retype(dlg, IDC_REG_ADDR, "0x1f");
         ClickButton(dlg, IDC_INSERT_REG);
         EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "001F");
@@ -174,7 +174,7 @@ TEST_F(ProcedureDlgTest, EntryBoxesNormaliseAndKeepWrittenBackTextsWhole)
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1234567890") << "typing stops at 10 characters";
 
         ClickButton(dlg, IDC_INSERT_REG);
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_S32));
         Retype(dlg, IDC_VALUE, "0x80000000");
         ClickButton(dlg, IDC_INSERT_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "-2147483648");
@@ -201,22 +201,22 @@ TEST_F(ProcedureDlgTest, AnotherValueTypeReadsTheTypedTextAgain)
         Retype(dlg, IDC_VALUE, "1.5");
         KillFocus(dlg, IDC_VALUE);
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1");  // cut as S16
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_FP32));
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
         ClickButton(dlg, IDC_INSERT_VALUE);
         ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
         EXPECT_EQ(dlg.m_pCurrent->GetTokens()[2], (Token{TK_FP32, 0x3FC00000u}));
         // Back and forth, still from what was typed.
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_S32));
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_FP32));
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1.500000");
 
         // A text typed since is the one read again.
         Retype(dlg, IDC_VALUE, "1e-7");
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_S16));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_S16));
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1");
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, VT_FP32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, SCALAR_FP32));
         EXPECT_EQ(Text(dlg, IDC_VALUE), "1e-07");
         ClickButton(dlg, IDC_KEY_ADD);
         ClickButton(dlg, IDC_INSERT_VALUE);

@@ -299,7 +299,7 @@ TEST_F(SimulatorWindowTest, RegistersAreAddedRemovedAndCheckedForThePlot)
     SimulateExample([&](CSimulatorDlg& dlg) {
         CScriptedMessageBoxes boxes;
         const CPlotSource* pSource = dlg.m_plot.GetView()->GetSource();
-        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_ADD_TYPE, REG_FP32));
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_ADD_TYPE, SCALAR_FP32));
         ASSERT_TRUE(TypeText(dlg, IDC_SIM_ADD_ADDRESS, "SPD+2"));
         ASSERT_TRUE(ClickButton(dlg, IDC_SIM_ADD));
         EXPECT_EQ(boxes.GetCount(), 0u);

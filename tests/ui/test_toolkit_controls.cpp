@@ -328,7 +328,8 @@ TEST_F(ControlTest, DeleteKeyListsBoundInADialog)
     static const DialogTemplate t{9301,    0,       0,      170, 120,   WS_POPUP | WS_CAPTION | DS_SETFONT,
                                   0,       "Lists", "宋体", 9,   items, 2,
                                   nullptr, 0};
-    struct CListsDlg : CTestDlg {
+    class CListsDlg : public CTestDlg {
+    public:
         CListsDlg() : CTestDlg(t) {}
         CDeleteKeyListCtrl m_list;
         CDeleteKeyListBox m_statements;

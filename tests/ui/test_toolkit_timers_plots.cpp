@@ -28,7 +28,8 @@ const DialogTemplate kTemplate{
     9401, 0,      0, 215,     112, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "Parts", "宋体",
     9,    kItems, 3, nullptr, 0};
 
-struct CPartsDlg : CTestDlg {
+class CPartsDlg : public CTestDlg {
+public:
     CPartsDlg() : CTestDlg(kTemplate) {}
     CListCtrl m_list;
 };

@@ -26,10 +26,10 @@ constexpr double kMaxFitZoom = 1.5;  // a small diagram is not blown up
 
 // What one layout needs and gives; shared by the worker and the view, so
 // that neither outlives what it reads.
-struct CGraphView::CLayoutJob {
+struct CGraphView::LayoutJob {
     int nGeneration = 0;
-    CStateGraph graph;
-    CGraphStyle style;
+    StateGraph graph;
+    GraphStyle style;
     bool bOk = false;
     std::string strSvg;
     std::string strError;
@@ -61,9 +61,9 @@ CGraphView::~CGraphView()
         scene()->clear();
 }
 
-void CGraphView::SetGraph(const CStateGraph& graph, const std::string& strFontName)
+void CGraphView::SetGraph(const StateGraph& graph, const std::string& strFontName)
 {
-    auto pJob = std::make_shared<CLayoutJob>();
+    auto pJob = std::make_shared<LayoutJob>();
     pJob->nGeneration = ++m_nGeneration;
     pJob->graph = graph;
     pJob->style.strFontName = ResolveGraphFont(strFontName.c_str());
@@ -105,7 +105,7 @@ void CGraphView::WaitForLayout()
     }
 }
 
-void CGraphView::ShowLayout(const std::shared_ptr<CLayoutJob>& pJob)
+void CGraphView::ShowLayout(const std::shared_ptr<LayoutJob>& pJob)
 {
     m_graph = std::move(pJob->graph);
     if (!pJob->bOk) {
@@ -139,7 +139,7 @@ void CGraphView::ShowLayout(const std::shared_ptr<CLayoutJob>& pJob)
     const QRectF viewBox = m_pRenderer->viewBoxF();
     const double sx = viewBox.width() > 0 ? bounds.width() / viewBox.width() : 1.0;
     const double sy = viewBox.height() > 0 ? bounds.height() / viewBox.height() : 1.0;
-    for (const CGraphNode& node : m_graph.m_listNodes) {
+    for (const GraphNode& node : m_graph.listNodes) {
         const QString id = QString::fromStdString(node.strName);
         if (!m_pRenderer->elementExists(id))
             continue;

@@ -30,12 +30,12 @@ public:
 
     // Starts laying out the graph; the old picture stays until the new one
     // is there. A later call supersedes a layout still running.
-    void SetGraph(const CStateGraph& graph, const std::string& strFontName);
+    void SetGraph(const StateGraph& graph, const std::string& strFontName);
     bool IsLayingOut() const { return m_nRunning > 0; }
     // Blocks until the latest layout is shown (for tests and screenshots).
     void WaitForLayout();
 
-    const CStateGraph& GetGraph() const { return m_graph; }
+    const StateGraph& GetGraph() const { return m_graph; }
     const QByteArray& GetSvg() const { return m_svg; }
     const QString& GetError() const { return m_strError; }
 
@@ -54,7 +54,7 @@ public:
     void ZoomBy(double dFactor);
     double GetZoom() const;
 
-    // Called with the node's position in GetGraph().m_listNodes.
+    // Called with the node's position in GetGraph().listNodes.
     std::function<void(size_t)> m_onNodeActivated;
     // Called when a layout starts (true) and when its picture is shown (false).
     std::function<void(bool)> m_onBusyChanged;
@@ -65,11 +65,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
 private:
-    struct CLayoutJob;
-    void ShowLayout(const std::shared_ptr<CLayoutJob>& pJob);
+    struct LayoutJob;
+    void ShowLayout(const std::shared_ptr<LayoutJob>& pJob);
     void UpdateHighlight(bool bScroll);
 
-    CStateGraph m_graph;
+    StateGraph m_graph;
     QByteArray m_svg;
     QString m_strError;
     std::unique_ptr<QSvgRenderer> m_pRenderer;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "translate/Schedule.h"
-#include "translate_test_support.h"
+#include "../translate/translate_test_support.h"
+#include "program/Schedule.h"
 
 using namespace tavrin_test;
 
@@ -36,19 +36,19 @@ TEST(ScheduleTest, EveryItemGoesWhereItsModeAndSourceSay)
     AddCondition(store, 135, 9, 1, TARGET_NONE, kCondition);  // no such procedure
     AddCondition(store, 129, SOURCE_GLOBAL, 2, TARGET_NONE, kCondition);
 
-    const CProgramSchedule schedule = BuildSchedule(store);
-    EXPECT_EQ((std::vector<int>{0, 4}), Ids(schedule.m_listOnce));
-    EXPECT_EQ((std::vector<int>{130, 129}), Ids(schedule.m_listGlobal));
-    EXPECT_EQ((std::vector<int>{5}), Ids(schedule.m_listAlways));
-    EXPECT_EQ((std::vector<int>{5, 1, 0, 2, 4}), Ids(schedule.m_listBodies));
-    EXPECT_EQ((std::vector<int>{133, 134, 135}), Ids(schedule.m_listUnplaced));
-    ASSERT_EQ(2u, schedule.m_listCases.size());
-    EXPECT_EQ(1, GetRecordId(*schedule.m_listCases[0].pProcedure));
-    EXPECT_TRUE(schedule.m_listCases[0].bOnlyOnChange);
-    EXPECT_TRUE(schedule.m_listCases[0].listConditions.empty());
-    EXPECT_EQ(2, GetRecordId(*schedule.m_listCases[1].pProcedure));
-    EXPECT_FALSE(schedule.m_listCases[1].bOnlyOnChange);
-    EXPECT_EQ((std::vector<int>{131, 128}), Ids(schedule.m_listCases[1].listConditions));
+    const ProgramSchedule schedule = BuildSchedule(store);
+    EXPECT_EQ((std::vector<int>{0, 4}), Ids(schedule.listOnce));
+    EXPECT_EQ((std::vector<int>{130, 129}), Ids(schedule.listGlobal));
+    EXPECT_EQ((std::vector<int>{5}), Ids(schedule.listAlways));
+    EXPECT_EQ((std::vector<int>{5, 1, 0, 2, 4}), Ids(schedule.listBodies));
+    EXPECT_EQ((std::vector<int>{133, 134, 135}), Ids(schedule.listUnplaced));
+    ASSERT_EQ(2u, schedule.listCases.size());
+    EXPECT_EQ(1, GetRecordId(*schedule.listCases[0].pProcedure));
+    EXPECT_TRUE(schedule.listCases[0].bOnlyOnChange);
+    EXPECT_TRUE(schedule.listCases[0].listConditions.empty());
+    EXPECT_EQ(2, GetRecordId(*schedule.listCases[1].pProcedure));
+    EXPECT_FALSE(schedule.listCases[1].bOnlyOnChange);
+    EXPECT_EQ((std::vector<int>{131, 128}), Ids(schedule.listCases[1].listConditions));
 }
 
 TEST(ScheduleTest, CallTargetsResolveAsTheTextWritesThem)
@@ -58,7 +58,7 @@ TEST(ScheduleTest, CallTargetsResolveAsTheTextWritesThem)
     AddCondition(store, 128, 3, 1, TARGET_NONE, kCondition);
     AddCondition(store, 130, SOURCE_FUNCTION, 1, TARGET_NONE, kCondition);
     AddCondition(store, 130, SOURCE_GLOBAL, 1, TARGET_NONE, kCondition);  // the first one counts
-    const CProgramSchedule schedule = BuildSchedule(store);
+    const ProgramSchedule schedule = BuildSchedule(store);
 
     const struct {
         int32_t nKind;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../translate/translate_test_support.h"
-#include "sim/TypeCheck.h"
+#include "program/TypeCheck.h"
 
 using namespace tavrin_test;
 
@@ -12,7 +12,7 @@ namespace {
 std::string Problems(const CProgramStore& store)
 {
     std::string text;
-    for (const CTypeProblem& p : FindTypeProblems(store)) text += DescribeProblem(p) + "\n";
+    for (const TypeProblem& p : FindTypeProblems(store)) text += DescribeProblem(p) + "\n";
     return text;
 }
 

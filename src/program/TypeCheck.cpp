@@ -1,11 +1,11 @@
-#include "sim/TypeCheck.h"
+#include "program/TypeCheck.h"
 
 #include <array>
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
-#include "sim/ExprTree.h"
-#include "translate/Schedule.h"
+#include "program/ExprTree.h"
+#include "program/Schedule.h"
 
 const char* const kCallWithoutFunction = "调用的过程在 C 文本中没有函数";
 const char* const kDuplicateProcedure = "过程 ID 重复，C 文本中的函数重复";
@@ -14,19 +14,19 @@ namespace {
 
 class CChecker {
 public:
-    explicit CChecker(const CProgramSchedule& schedule) : m_schedule(schedule)
+    explicit CChecker(const ProgramSchedule& schedule) : m_schedule(schedule)
     {
-        for (ProgramItem item : schedule.m_listBodies) m_aHasBody[GetRecordId(*item)] = true;
+        for (ProgramItem item : schedule.listBodies) m_aHasBody[GetRecordId(*item)] = true;
     }
 
-    std::vector<CTypeProblem> Run()
+    std::vector<TypeProblem> Run()
     {
         std::array<bool, 256> seen{};
         // main() comes before the functions in the text.
-        for (ProgramItem item : m_schedule.m_listOnce) CheckMainCall(item);
-        for (ProgramItem item : m_schedule.m_listGlobal) CheckCondition(item);
+        for (ProgramItem item : m_schedule.listOnce) CheckMainCall(item);
+        for (ProgramItem item : m_schedule.listGlobal) CheckCondition(item);
         std::array<bool, 256> caseSeen{};
-        for (const CProgramSchedule::Case& entry : m_schedule.m_listCases) {
+        for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
             const uint8_t id = GetRecordId(*entry.pProcedure);
             CheckMainCall(entry.pProcedure);
             if (caseSeen[id] && id > 126)  // lower IDs get the message at their function
@@ -34,8 +34,8 @@ public:
             caseSeen[id] = true;
             for (ProgramItem condition : entry.listConditions) CheckCondition(condition);
         }
-        for (ProgramItem item : m_schedule.m_listAlways) CheckMainCall(item);
-        for (ProgramItem item : m_schedule.m_listBodies) {
+        for (ProgramItem item : m_schedule.listAlways) CheckMainCall(item);
+        for (ProgramItem item : m_schedule.listBodies) {
             const uint8_t id = GetRecordId(*item);
             if (seen[id])
                 Add(id, false, -1, kDuplicateProcedure);
@@ -50,7 +50,7 @@ public:
 private:
     void Add(uint8_t id, bool bCondition, int nStatement, const std::string& message)
     {
-        m_listProblems.push_back(CTypeProblem{id, bCondition, nStatement, message});
+        m_listProblems.push_back(TypeProblem{id, bCondition, nStatement, message});
     }
 
     void CheckMainCall(ProgramItem item)
@@ -124,21 +124,21 @@ private:
         }
     }
 
-    const CProgramSchedule& m_schedule;
+    const ProgramSchedule& m_schedule;
     std::array<bool, 256> m_aHasBody{};
     std::array<bool, 256> m_aFunctionChecked{};
-    std::vector<CTypeProblem> m_listProblems;
-    CExprTree m_tree;
+    std::vector<TypeProblem> m_listProblems;
+    ExprTree m_tree;
 };
 
 }  // namespace
 
-std::vector<CTypeProblem> FindTypeProblems(const CProgramSchedule& schedule)
+std::vector<TypeProblem> FindTypeProblems(const ProgramSchedule& schedule)
 {
     return CChecker(schedule).Run();
 }
 
-std::vector<CTypeProblem> FindTypeProblems(const CProgramStore& store)
+std::vector<TypeProblem> FindTypeProblems(const CProgramStore& store)
 {
     return FindTypeProblems(BuildSchedule(store));
 }
@@ -152,7 +152,7 @@ std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement)
     return text;
 }
 
-std::string DescribeProblem(const CTypeProblem& problem)
+std::string DescribeProblem(const TypeProblem& problem)
 {
     return DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement) + "：" + problem.strMessage;
 }

@@ -11,28 +11,28 @@ class CProgramStore;
 // Where every item of a program goes in the scheduling loop. The translator
 // writes its text from this and the simulator runs from it, so the two
 // cannot disagree.
-struct CProgramSchedule {
+struct ProgramSchedule {
     struct Case {
         ProgramItem pProcedure = nullptr;
         bool bOnlyOnChange = false;               // EXEC_COND_ONCE: called in the pass it becomes current
         std::vector<ProgramItem> listConditions;  // evaluated after the call, list order
     };
 
-    std::vector<ProgramItem> m_listOnce;      // called once before the loop, list order
-    std::vector<ProgramItem> m_listGlobal;    // conditions at the top of every pass
-    std::vector<Case> m_listCases;            // the switch on the current procedure
-    std::vector<ProgramItem> m_listAlways;    // called on every pass after the switch
-    std::vector<ProgramItem> m_listBodies;    // procedures that get a function (ID <= 126)
-    std::vector<ProgramItem> m_listUnplaced;  // conditions (not functions) left out of the loop
+    std::vector<ProgramItem> listOnce;      // called once before the loop, list order
+    std::vector<ProgramItem> listGlobal;    // conditions at the top of every pass
+    std::vector<Case> listCases;            // the switch on the current procedure
+    std::vector<ProgramItem> listAlways;    // called on every pass after the switch
+    std::vector<ProgramItem> listBodies;    // procedures that get a function (ID <= 126)
+    std::vector<ProgramItem> listUnplaced;  // conditions (not functions) left out of the loop
 
     // First item per ID, as calls and jumps look their targets up.
-    std::array<ProgramItem, 256> m_aFirstItem{};
+    std::array<ProgramItem, 256> aFirstItem{};
 
-    ProgramItem FindItem(int nId) const { return m_aFirstItem[static_cast<unsigned>(nId) & 0xFF]; }
+    ProgramItem FindItem(int nId) const { return aFirstItem[static_cast<unsigned>(nId) & 0xFF]; }
 };
 
-CProgramSchedule BuildSchedule(const std::vector<ProgramItem>& items);
-CProgramSchedule BuildSchedule(const CProgramStore& store);
+ProgramSchedule BuildSchedule(const std::vector<ProgramItem>& items);
+ProgramSchedule BuildSchedule(const CProgramStore& store);
 
 bool IsProcedureItem(ProgramItem item);
 bool IsConditionItem(ProgramItem item);
@@ -58,5 +58,5 @@ inline bool DoesNothing(CallTargetKind kind)
 // pFound is the first item with the target's ID (FindItem), or null.
 CallTargetKind ClassifyCallTarget(int nTargetId, ProgramItem pFound);
 // The same from a schedule; *pTarget (if given) receives the found item.
-CallTargetKind ResolveCallTarget(const CProgramSchedule& schedule, const Token& callOrGoto,
+CallTargetKind ResolveCallTarget(const ProgramSchedule& schedule, const Token& callOrGoto,
                                  ProgramItem* pTarget);

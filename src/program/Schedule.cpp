@@ -1,4 +1,4 @@
-#include "translate/Schedule.h"
+#include "program/Schedule.h"
 
 #include "model/ProgramStore.h"
 
@@ -13,12 +13,12 @@ int GetConditionByte(ProgramItem item, size_t nOffset)
     return item && item->size() > nOffset ? (*item)[nOffset] : -1;
 }
 
-CProgramSchedule BuildSchedule(const std::vector<ProgramItem>& items)
+ProgramSchedule BuildSchedule(const std::vector<ProgramItem>& items)
 {
-    CProgramSchedule schedule;
+    ProgramSchedule schedule;
     for (ProgramItem item : items) {
         if (item && !item->empty()) {
-            ProgramItem& slot = schedule.m_aFirstItem[GetRecordId(*item)];
+            ProgramItem& slot = schedule.aFirstItem[GetRecordId(*item)];
             if (!slot)
                 slot = item;
         }
@@ -36,36 +36,36 @@ CProgramSchedule BuildSchedule(const std::vector<ProgramItem>& items)
             continue;
         const int id = GetRecordId(*item);
         switch (GetExecMode(item)) {
-        case EXEC_ONCE: schedule.m_listOnce.push_back(item); break;
-        case EXEC_ALWAYS: schedule.m_listAlways.push_back(item); break;
+        case EXEC_ONCE: schedule.listOnce.push_back(item); break;
+        case EXEC_ALWAYS: schedule.listAlways.push_back(item); break;
         case EXEC_COND_ONCE:
         case EXEC_COND_CONTINUOUS: {
-            CProgramSchedule::Case entry;
+            ProgramSchedule::Case entry;
             entry.pProcedure = item;
             entry.bOnlyOnChange = GetExecMode(item) == EXEC_COND_ONCE;
             entry.listConditions = bySource[static_cast<size_t>(id)];
             placed[static_cast<size_t>(id)] = true;
-            schedule.m_listCases.push_back(std::move(entry));
+            schedule.listCases.push_back(std::move(entry));
             break;
         }
         default: break;
         }
         if (id <= 126)
-            schedule.m_listBodies.push_back(item);
+            schedule.listBodies.push_back(item);
     }
     for (ProgramItem item : items) {
         if (!IsConditionItem(item))
             continue;
         const int source = GetConditionByte(item, COND_SOURCE);
         if (source == SOURCE_GLOBAL)
-            schedule.m_listGlobal.push_back(item);
+            schedule.listGlobal.push_back(item);
         else if (source != SOURCE_FUNCTION && (source < 0 || !placed[static_cast<size_t>(source)]))
-            schedule.m_listUnplaced.push_back(item);
+            schedule.listUnplaced.push_back(item);
     }
     return schedule;
 }
 
-CProgramSchedule BuildSchedule(const CProgramStore& store) { return BuildSchedule(store.GetItems()); }
+ProgramSchedule BuildSchedule(const CProgramStore& store) { return BuildSchedule(store.GetItems()); }
 
 CallTargetKind ClassifyCallTarget(int nTargetId, ProgramItem pFound)
 {
@@ -78,7 +78,7 @@ CallTargetKind ClassifyCallTarget(int nTargetId, ProgramItem pFound)
     return CALL_TO_FUNCTION_CONDITION;
 }
 
-CallTargetKind ResolveCallTarget(const CProgramSchedule& schedule, const Token& callOrGoto,
+CallTargetKind ResolveCallTarget(const ProgramSchedule& schedule, const Token& callOrGoto,
                                  ProgramItem* pTarget)
 {
     const int id = static_cast<int>(callOrGoto.nValue & 0xFF);

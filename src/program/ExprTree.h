@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "model/ScalarType.h"
 #include "model/Token.h"
 
 // An expression of the C text as C reads it: precedence, the types of the
 // literals as written, promotions and the usual arithmetic conversions.
-// On a 32-bit drive int and long are the same 32-bit type, so four types
-// cover every value the text computes.
-enum CValueType : uint8_t { VT_I32, VT_U32, VT_I64, VT_F32 };
+// A node's type is one of the working types of ScalarType: S32 (int and
+// long), U32, S64 (long long) and FP32.
 
-enum CExprOp : uint8_t {
+enum ExprOp : uint8_t {
     XOP_CONST,  // m_nConst holds the value in the node's type (float: its bits)
     XOP_REG,    // m_nRegKind read at m_wAddress, promoted
     XOP_CONVERT,
@@ -35,9 +35,9 @@ enum CExprOp : uint8_t {
     XOP_NE,
 };
 
-struct CExprNode {
-    CExprOp nOp = XOP_CONST;
-    CValueType type = VT_I32;
+struct ExprNode {
+    ExprOp nOp = XOP_CONST;
+    ScalarType type = SCALAR_S32;
     int nLeft = -1;  // operand (unary and conversion: the only one)
     int nRight = -1;
     int64_t nConst = 0;
@@ -45,8 +45,8 @@ struct CExprNode {
     uint16_t wAddress = 0;
 };
 
-struct CExprTree {
-    std::vector<CExprNode> listNodes;
+struct ExprTree {
+    std::vector<ExprNode> listNodes;
     int nRoot = -1;  // -1: empty
 };
 
@@ -57,11 +57,11 @@ extern const char* const kFloatInBitOperation;   // "浮点数不能参与位运
 // Parses tokens of one style (statement style: the part after "=").
 // Returns false with *pError set when C would refuse the text; an empty
 // list gives an empty tree.
-bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, CExprTree& tree,
+bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, ExprTree& tree,
                      std::string* pError);
 
 // The C type of a literal as the translation writes it, and its value in it.
-CValueType LiteralType(const Token& token);
+ScalarType LiteralType(const Token& token);
 int64_t LiteralValue(const Token& token);
 // The float a FP32 literal's text means (a NaN's text means the machine's NaN).
 uint32_t LiteralFloatBits(uint32_t nBits);

@@ -1,4 +1,4 @@
-#include "sim/ExprTree.h"
+#include "program/ExprTree.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +9,7 @@ const char* const kFloatInBitOperation = "浮点数不能参与位运算";
 namespace {
 
 // C's binary precedence, higher binds tighter; 0: not a binary operator of the style.
-int Precedence(CExprOp op)
+int Precedence(ExprOp op)
 {
     switch (op) {
     case XOP_MUL:
@@ -31,7 +31,7 @@ int Precedence(CExprOp op)
     }
 }
 
-bool BinaryOp(int32_t nKind, bool bStatementStyle, CExprOp& op)
+bool BinaryOp(int32_t nKind, bool bStatementStyle, ExprOp& op)
 {
     switch (nKind) {
     case TK_ADD: op = XOP_ADD; return true;
@@ -57,20 +57,20 @@ bool BinaryOp(int32_t nKind, bool bStatementStyle, CExprOp& op)
 }
 
 // The common type of the usual arithmetic conversions, for the four types.
-CValueType CommonType(CValueType a, CValueType b)
+ScalarType CommonType(ScalarType a, ScalarType b)
 {
-    if (a == VT_F32 || b == VT_F32)
-        return VT_F32;
-    if (a == VT_I64 || b == VT_I64)
-        return VT_I64;  // long long holds every 32-bit value
-    if (a == VT_U32 || b == VT_U32)
-        return VT_U32;
-    return VT_I32;
+    if (a == SCALAR_FP32 || b == SCALAR_FP32)
+        return SCALAR_FP32;
+    if (a == SCALAR_S64 || b == SCALAR_S64)
+        return SCALAR_S64;  // long long holds every 32-bit value
+    if (a == SCALAR_U32 || b == SCALAR_U32)
+        return SCALAR_U32;
+    return SCALAR_S32;
 }
 
 class CParser {
 public:
-    CParser(const Token* p, size_t n, bool bStatement, CExprTree& tree)
+    CParser(const Token* p, size_t n, bool bStatement, ExprTree& tree)
         : m_pTokens(p), m_nCount(n), m_bStatement(bStatement), m_tree(tree)
     {
     }
@@ -92,19 +92,19 @@ public:
     }
 
 private:
-    int Add(const CExprNode& node)
+    int Add(const ExprNode& node)
     {
         m_tree.listNodes.push_back(node);
         return static_cast<int>(m_tree.listNodes.size()) - 1;
     }
 
-    CValueType TypeOf(int n) const { return m_tree.listNodes[static_cast<size_t>(n)].type; }
+    ScalarType TypeOf(int n) const { return m_tree.listNodes[static_cast<size_t>(n)].type; }
 
-    int Convert(int n, CValueType to)
+    int Convert(int n, ScalarType to)
     {
         if (TypeOf(n) == to)
             return n;
-        CExprNode node;
+        ExprNode node;
         node.nOp = XOP_CONVERT;
         node.type = to;
         node.nLeft = n;
@@ -127,17 +127,17 @@ private:
             const int operand = ParseUnary();
             if (operand < 0)
                 return -1;
-            CExprNode node;
+            ExprNode node;
             node.nLeft = operand;
             if (m_bStatement) {
                 // ~ works on the promoted integer type.
-                if (TypeOf(operand) == VT_F32)
+                if (TypeOf(operand) == SCALAR_FP32)
                     return Fail(kFloatInBitOperation);
                 node.nOp = XOP_BITNOT;
                 node.type = TypeOf(operand);
             } else {
                 node.nOp = XOP_LOGNOT;
-                node.type = VT_I32;
+                node.type = SCALAR_S32;
             }
             return Add(node);
         }
@@ -150,7 +150,7 @@ private:
             ++m_nPos;
             return inner;
         }
-        CExprNode node;
+        ExprNode node;
         if (IsLiteralKind(token.nKind)) {
             node.nOp = XOP_CONST;
             node.type = LiteralType(token);
@@ -162,9 +162,9 @@ private:
             node.nRegKind = token.nKind;
             node.wAddress = static_cast<uint16_t>(token.nValue & 0xFFFF);
             switch (token.nKind) {
-            case TK_REG_U32: node.type = VT_U32; break;
-            case TK_REG_FP32: node.type = VT_F32; break;
-            default: node.type = VT_I32; break;  // short and unsigned short promote to int
+            case TK_REG_U32: node.type = SCALAR_U32; break;
+            case TK_REG_FP32: node.type = SCALAR_FP32; break;
+            default: node.type = SCALAR_S32; break;  // short and unsigned short promote to int
             }
             return Add(node);
         }
@@ -177,7 +177,7 @@ private:
         if (left < 0)
             return -1;
         while (m_nPos < m_nCount) {
-            CExprOp op;
+            ExprOp op;
             if (!BinaryOp(m_pTokens[m_nPos].nKind, m_bStatement, op))
                 break;
             const int prec = Precedence(op);
@@ -194,22 +194,22 @@ private:
         return left;
     }
 
-    int Combine(CExprOp op, int left, int right)
+    int Combine(ExprOp op, int left, int right)
     {
-        CExprNode node;
+        ExprNode node;
         node.nOp = op;
         if (op == XOP_LOGAND || op == XOP_LOGOR) {
-            node.type = VT_I32;
+            node.type = SCALAR_S32;
             node.nLeft = left;
             node.nRight = right;
             return Add(node);
         }
-        const CValueType common = CommonType(TypeOf(left), TypeOf(right));
-        if ((op == XOP_BITAND || op == XOP_BITOR || op == XOP_BITXOR) && common == VT_F32)
+        const ScalarType common = CommonType(TypeOf(left), TypeOf(right));
+        if ((op == XOP_BITAND || op == XOP_BITOR || op == XOP_BITXOR) && common == SCALAR_FP32)
             return Fail(kFloatInBitOperation);
         node.nLeft = Convert(left, common);
         node.nRight = Convert(right, common);
-        node.type = op >= XOP_LT ? VT_I32 : common;
+        node.type = op >= XOP_LT ? SCALAR_S32 : common;
         return Add(node);
     }
 
@@ -217,28 +217,28 @@ private:
     size_t m_nCount;
     size_t m_nPos = 0;
     bool m_bStatement;
-    CExprTree& m_tree;
+    ExprTree& m_tree;
     std::string m_strError;
 };
 
 }  // namespace
 
-bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, CExprTree& tree,
+bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, ExprTree& tree,
                      std::string* pError)
 {
     CParser parser(pTokens, nCount, bStatementStyle, tree);
     return parser.Parse(pError);
 }
 
-CValueType LiteralType(const Token& token)
+ScalarType LiteralType(const Token& token)
 {
     switch (token.nKind) {
     case TK_S32:
         // "-2147483648l" is minus applied to 2147483648l, a long long.
-        return token.nValue == 0x80000000u ? VT_I64 : VT_I32;
-    case TK_U32: return token.nValue > 0x7FFFFFFFu ? VT_I64 : VT_I32;
-    case TK_FP32: return VT_F32;
-    default: return VT_I32;  // S16 and U16 literals are ints
+        return token.nValue == 0x80000000u ? SCALAR_S64 : SCALAR_S32;
+    case TK_U32: return token.nValue > 0x7FFFFFFFu ? SCALAR_S64 : SCALAR_S32;
+    case TK_FP32: return SCALAR_FP32;
+    default: return SCALAR_S32;  // S16 and U16 literals are ints
     }
 }
 

@@ -30,7 +30,7 @@ Outcome RunTest(int argc, char** argv)
     Outcome outcome = args.Parse(argc, argv);
     if (!outcome.IsDone() || args.m_bHelp)
         return outcome;
-    CSimSettings settings;
+    SimSettings settings;
     if (args.m_parser.isSet(orderOption)) {
         const std::string order = args.m_parser.value(orderOption).toStdString();
         if (order == "high-first")

@@ -35,7 +35,7 @@ inline int64_t FromFloat(float f)
 bool CRowCondition::Read(const std::string& line, size_t nBegin, size_t nEnd, const CRegisterTable* pTable,
                          TextError& error)
 {
-    m_tree = CExprTree();
+    m_tree = ExprTree();
     m_listIsCur.clear();
     m_listRegisters.clear();
     m_bUsesCur = false;
@@ -54,7 +54,7 @@ bool CRowCondition::Read(const std::string& line, size_t nBegin, size_t nEnd, co
     }
     std::string problem;
     if (!ParseExpression(tokens.data(), tokens.size(), false, m_tree, &problem)) {
-        m_tree = CExprTree();
+        m_tree = ExprTree();
         size_t nColumn = 1;
         for (size_t i = 0; i < nBegin && i < line.size(); ++i)
             if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
@@ -77,7 +77,7 @@ bool CRowCondition::Read(const std::string& line, size_t nBegin, size_t nEnd, co
             m_bUsesCur = true;
             continue;
         }
-        const CRegisterView view{static_cast<RegType>(token.nKind - TK_REG_S16),
+        const RegisterView view{static_cast<ScalarType>(token.nKind - TK_REG_S16),
                                  static_cast<uint16_t>(token.nValue & 0xFFFF)};
         if (std::find(m_listRegisters.begin(), m_listRegisters.end(), view) == m_listRegisters.end())
             m_listRegisters.push_back(view);
@@ -95,8 +95,8 @@ bool CRowCondition::Evaluate(const CSimulator& sim, bool* pTruth, std::string* p
     int64_t v = 0;
     if (!Value(sim, m_tree.nRoot, &v, pError))
         return false;
-    const CExprNode& root = m_tree.listNodes[static_cast<size_t>(m_tree.nRoot)];
-    *pTruth = root.type == VT_F32 ? AsFloat(v) != 0.0f : v != 0;
+    const ExprNode& root = m_tree.listNodes[static_cast<size_t>(m_tree.nRoot)];
+    *pTruth = root.type == SCALAR_FP32 ? AsFloat(v) != 0.0f : v != 0;
     return true;
 }
 
@@ -104,7 +104,7 @@ bool CRowCondition::Evaluate(const CSimulator& sim, bool* pTruth, std::string* p
 // as their bits).
 bool CRowCondition::Value(const CSimulator& sim, int nNode, int64_t* pValue, std::string* pError) const
 {
-    const CExprNode& node = m_tree.listNodes[static_cast<size_t>(nNode)];
+    const ExprNode& node = m_tree.listNodes[static_cast<size_t>(nNode)];
     switch (node.nOp) {
     case XOP_CONST: *pValue = node.nConst; return true;
     case XOP_REG:
@@ -123,18 +123,18 @@ bool CRowCondition::Value(const CSimulator& sim, int nNode, int64_t* pValue, std
     int64_t a = 0, b = 0;
     if (!Value(sim, node.nLeft, &a, pError))
         return false;
-    const CValueType type = m_tree.listNodes[static_cast<size_t>(node.nLeft)].type;
-    const auto truth = [](CValueType t, int64_t v) { return t == VT_F32 ? AsFloat(v) != 0.0f : v != 0; };
+    const ScalarType type = m_tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+    const auto truth = [](ScalarType t, int64_t v) { return t == SCALAR_FP32 ? AsFloat(v) != 0.0f : v != 0; };
     switch (node.nOp) {
     case XOP_CONVERT:
-        if (node.type == VT_F32)
-            *pValue = FromFloat(type == VT_F32 ? AsFloat(a) : static_cast<float>(a));
-        else if (node.type == VT_U32)
+        if (node.type == SCALAR_FP32)
+            *pValue = FromFloat(type == SCALAR_FP32 ? AsFloat(a) : static_cast<float>(a));
+        else if (node.type == SCALAR_U32)
             *pValue = Zext32(static_cast<uint64_t>(a));
         else
             *pValue = a;
         return true;
-    case XOP_BITNOT: *pValue = node.type == VT_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
+    case XOP_BITNOT: *pValue = node.type == SCALAR_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
     case XOP_LOGNOT: *pValue = !truth(type, a); return true;
     case XOP_LOGAND:
     case XOP_LOGOR: {
@@ -155,9 +155,9 @@ bool CRowCondition::Value(const CSimulator& sim, int nNode, int64_t* pValue, std
         return false;
     const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
     const float fa = AsFloat(a), fb = AsFloat(b);
-    const bool bFloat = type == VT_F32;
+    const bool bFloat = type == SCALAR_FP32;
     const auto arith = [type](uint64_t v) {
-        return type == VT_I32 ? Sext32(v) : type == VT_U32 ? Zext32(v) : static_cast<int64_t>(v);
+        return type == SCALAR_S32 ? Sext32(v) : type == SCALAR_U32 ? Zext32(v) : static_cast<int64_t>(v);
     };
     switch (node.nOp) {
     case XOP_ADD: *pValue = bFloat ? FromFloat(fa + fb) : arith(ua + ub); return true;
@@ -173,14 +173,14 @@ bool CRowCondition::Value(const CSimulator& sim, int nNode, int64_t* pValue, std
                 *pError = "整数除以零";
             return false;
         }
-        if (b == -1 && (type == VT_I32 ? a == INT32_MIN : type == VT_I64 && a == INT64_MIN)) {
+        if (b == -1 && (type == SCALAR_S32 ? a == INT32_MIN : type == SCALAR_S64 && a == INT64_MIN)) {
             if (pError)
                 *pError = "整数除法溢出";
             return false;
         }
-        if (type == VT_I32)
+        if (type == SCALAR_S32)
             *pValue = static_cast<int32_t>(a) / static_cast<int32_t>(b);
-        else if (type == VT_U32)
+        else if (type == SCALAR_U32)
             *pValue = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
         else
             *pValue = a / b;

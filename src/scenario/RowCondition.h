@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/Token.h"
-#include "sim/ExprTree.h"
+#include "program/ExprTree.h"
 #include "sim/Simulator.h"
 #include "text/ProgramText.h"
 
@@ -40,14 +40,14 @@ public:
 
     // The registers it names, in the order they first appear, and whether
     // it reads 当前过程: what a failure shows.
-    const std::vector<CRegisterView>& GetRegisters() const { return m_listRegisters; }
+    const std::vector<RegisterView>& GetRegisters() const { return m_listRegisters; }
     bool UsesCurrentProcedure() const { return m_bUsesCur; }
 
 private:
     bool Value(const CSimulator& sim, int nNode, int64_t* pValue, std::string* pError) const;
 
-    CExprTree m_tree;
+    ExprTree m_tree;
     std::vector<bool> m_listIsCur;  // by node: an XOP_REG that stands for g_nCurProcID
-    std::vector<CRegisterView> m_listRegisters;
+    std::vector<RegisterView> m_listRegisters;
     bool m_bUsesCur = false;
 };

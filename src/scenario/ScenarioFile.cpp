@@ -253,7 +253,7 @@ private:
     }
 
     // REG[TYPE,ADDRESS] = VALUE, or TYPE:ADDRESS = VALUE as --set takes it.
-    bool ReadWrite(size_t nAt, CSimWrite& write)
+    bool ReadWrite(size_t nAt, SimWrite& write)
     {
         if (nAt >= m_nEnd)
             return Fail(nAt, "缺少寄存器、“=”和值");
@@ -272,7 +272,7 @@ private:
                 return Fail(inner);
             if (tokens.size() != 1 || !IsRegisterKind(tokens[0].nKind))
                 return Fail(nAt, "“=”之前应为一个寄存器");
-            write.view.type = static_cast<RegType>(tokens[0].nKind - TK_REG_S16);
+            write.view.type = static_cast<ScalarType>(tokens[0].nKind - TK_REG_S16);
             write.view.wAddress = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
         } else {
             std::string message;
@@ -285,7 +285,7 @@ private:
             return Fail(nValue, "“=”之后缺少值");
         const std::string value = m_line.substr(nValue, m_nEnd - nValue);
         if (!ParseRegisterValue(write.view.type, value, &write.nBits))
-            return Fail(nValue, "“" + value + "”不是 " + GetRegTypeName(write.view.type) + " 类型能容纳的数");
+            return Fail(nValue, "“" + value + "”不是 " + GetScalarTypeName(write.view.type) + " 类型能容纳的数");
         return true;
     }
 

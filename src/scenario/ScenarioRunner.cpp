@@ -20,7 +20,7 @@ bool ScenarioResult::ValuesEqual(const ScenarioResult& o) const
 
 namespace {
 
-std::string NameOf(const CRegisterView& view, const CRegisterTable* pTable)
+std::string NameOf(const RegisterView& view, const CRegisterTable* pTable)
 {
     std::string address;
     if (pTable)
@@ -30,7 +30,7 @@ std::string NameOf(const CRegisterView& view, const CRegisterTable* pTable)
         std::snprintf(text, sizeof text, "0x%04X", view.wAddress);
         address = text;
     }
-    return std::string("REG[") + GetRegTypeName(view.type) + "," + address + "]";
+    return std::string("REG[") + GetScalarTypeName(view.type) + "," + address + "]";
 }
 
 std::vector<ScenarioValue> ValuesOf(const CSimulator& sim, const CRowCondition& condition,
@@ -39,21 +39,21 @@ std::vector<ScenarioValue> ValuesOf(const CSimulator& sim, const CRowCondition& 
     std::vector<ScenarioValue> values;
     if (condition.UsesCurrentProcedure())
         values.push_back({kCurrentProcedureWord, std::to_string(sim.GetCurrentProcId())});
-    for (const CRegisterView& view : condition.GetRegisters())
+    for (const RegisterView& view : condition.GetRegisters())
         values.push_back({NameOf(view, pTable), sim.FormatValue(view)});
     return values;
 }
 
 }  // namespace
 
-std::vector<CSimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass)
+std::vector<SimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass)
 {
-    std::vector<CSimWrite> writes;
+    std::vector<SimWrite> writes;
     for (const ScenarioLine& line : scenario.lines)
         if (line.nKind == SCN_SET && line.write.nAfterPass < nPass)
             writes.push_back(line.write);
     std::stable_sort(writes.begin(), writes.end(),
-                     [](const CSimWrite& a, const CSimWrite& b) { return a.nAfterPass < b.nAfterPass; });
+                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
     return writes;
 }
 
@@ -61,7 +61,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
                            const std::atomic<bool>* pCancel)
 {
     ScenarioResult result;
-    std::vector<CSimWrite> writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
+    std::vector<SimWrite> writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
     std::vector<const ScenarioLine*> checks;
     for (const ScenarioLine& line : scenario.lines)
         if (line.nKind != SCN_SET)
@@ -138,7 +138,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
     return result;
 }
 
-bool RunScenarios(const CProgramStore& store, const CSimSettings& settings, const CRegisterTable* pTable,
+bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const CRegisterTable* pTable,
                   const std::vector<const Scenario*>& scenarios, const ScenarioRunOptions& options,
                   std::vector<ScenarioResult>& results, std::string* pError)
 {
@@ -146,11 +146,11 @@ bool RunScenarios(const CProgramStore& store, const CSimSettings& settings, cons
     // The first load also sets up what every simulator of the run shares,
     // before any other thread starts.
     CSimulator first;
-    std::vector<CTypeProblem> problems;
+    std::vector<TypeProblem> problems;
     if (!first.Load(store, settings, &problems)) {
         if (pError) {
             *pError = "C 文本无法编译，不能运行场景：";
-            for (const CTypeProblem& problem : problems) *pError += "\n  " + DescribeProblem(problem);
+            for (const TypeProblem& problem : problems) *pError += "\n  " + DescribeProblem(problem);
         }
         return false;
     }

@@ -30,7 +30,7 @@ struct ScenarioResult {
     std::string strReason;              // what went wrong, Chinese
     std::vector<ScenarioValue> values;  // the registers the expectation names, at that pass
     bool bFault = false;
-    CSimFault fault;
+    SimFault fault;
 
     bool operator==(const ScenarioResult& o) const
     {
@@ -49,7 +49,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
 
 // The writes of a scenario made before the given pass runs, in the order
 // they are made: the simulator state a failure at that pass was seen in.
-std::vector<CSimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass);
+std::vector<SimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass);
 
 struct ScenarioRunOptions {
     int nThreads = 0;                            // 0: one per processor
@@ -59,6 +59,6 @@ struct ScenarioRunOptions {
 
 // Every scenario, in parallel; false with the message when the simulator
 // refuses the program (its C text would not compile).
-bool RunScenarios(const CProgramStore& store, const CSimSettings& settings, const CRegisterTable* pTable,
+bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const CRegisterTable* pTable,
                   const std::vector<const Scenario*>& scenarios, const ScenarioRunOptions& options,
                   std::vector<ScenarioResult>& results, std::string* pError);

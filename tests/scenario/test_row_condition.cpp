@@ -24,11 +24,11 @@ struct Inputs {
 
 void WriteInputs(CSimulator& sim, const Inputs& in)
 {
-    sim.WriteBits({REG_S16, 0x40}, static_cast<uint16_t>(in.s16));
-    sim.WriteBits({REG_U16, 0x41}, in.u16);
-    sim.WriteBits({REG_S32, 0x42}, in.s32);
-    sim.WriteBits({REG_U32, 0x44}, in.u32);
-    sim.WriteBits({REG_FP32, 0x46}, in.fp32);
+    sim.WriteBits({SCALAR_S16, 0x40}, static_cast<uint16_t>(in.s16));
+    sim.WriteBits({SCALAR_U16, 0x41}, in.u16);
+    sim.WriteBits({SCALAR_S32, 0x42}, in.s32);
+    sim.WriteBits({SCALAR_U32, 0x44}, in.u32);
+    sim.WriteBits({SCALAR_FP32, 0x46}, in.fp32);
 }
 
 TEST(RowCondition, AgreesWithTheSimulatorOnAProgramsCondition)
@@ -68,8 +68,8 @@ TEST(RowCondition, AgreesWithTheSimulatorOnAProgramsCondition)
                                                  "条件 129 源 全局 TRUE 1 FALSE 无效\n    ") +
                                      condition + "\n");
         CSimulator sim;
-        std::vector<CTypeProblem> problems;
-        ASSERT_TRUE(sim.Load(*store, CSimSettings(), &problems));
+        std::vector<TypeProblem> problems;
+        ASSERT_TRUE(sim.Load(*store, SimSettings(), &problems));
         CRowCondition row;
         TextError error;
         ASSERT_TRUE(row.Read(condition, nullptr, error)) << error.Format();
@@ -109,7 +109,7 @@ TEST(RowCondition, CurrentProcedureAndTheRegistersItNames)
     // g_nCurProcID, not a register: a program that makes procedure 2 current.
     const auto store = ProgramOf("过程 0 单次执行\n    GOTO 2\n\n过程 2 条件常态\n    REG[S16,0x0041] = 5\n");
     CSimulator sim;
-    ASSERT_TRUE(sim.Load(*store, CSimSettings(), nullptr));
+    ASSERT_TRUE(sim.Load(*store, SimSettings(), nullptr));
     const struct {
         const char* pszText;
         bool bAfterPass0;

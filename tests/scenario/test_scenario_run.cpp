@@ -43,7 +43,7 @@ protected:
         ScenarioRunOptions options;
         options.nThreads = nThreads;
         std::string error;
-        EXPECT_TRUE(RunScenarios(store, CSimSettings(), &m_table, list, options, results, &error)) << error;
+        EXPECT_TRUE(RunScenarios(store, SimSettings(), &m_table, list, options, results, &error)) << error;
         return results;
     }
 
@@ -113,13 +113,13 @@ TEST_F(ScenarioRun, WritesAreMadeAsSimulateMakesThem)
     ASSERT_FALSE(r.bPassed);
     ASSERT_EQ(1u, r.values.size());
     CSimulator sim;
-    ASSERT_TRUE(sim.Load(m_demo, CSimSettings(), nullptr));
-    std::vector<CSimWrite> writes;
+    ASSERT_TRUE(sim.Load(m_demo, SimSettings(), nullptr));
+    std::vector<SimWrite> writes;
     for (const ScenarioLine& line : scenarios[0].lines)
         if (line.nKind == SCN_SET)
             writes.push_back(line.write);
     bool bFaulted = true;
-    const std::string csv = RunToCsv(sim, {{REG_S16, 0x41}}, 12, writes, &bFaulted);
+    const std::string csv = RunToCsv(sim, {{SCALAR_S16, 0x41}}, 12, writes, &bFaulted);
     EXPECT_FALSE(bFaulted);
     EXPECT_EQ("12,2," + r.values[0].strValue + "\n", csv.substr(csv.rfind("12,")));
     EXPECT_EQ("0", r.values[0].strValue);  // -3 after pass 9, then passes 10 to 12
@@ -192,7 +192,7 @@ TEST_F(ScenarioRun, ARunCanBeStoppedAndCountsWhatIsDone)
     options.pCancel = &cancel;
     options.pDone = &done;
     std::vector<ScenarioResult> results;
-    ASSERT_TRUE(RunScenarios(m_demo, CSimSettings(), &m_table, list, options, results, nullptr));
+    ASSERT_TRUE(RunScenarios(m_demo, SimSettings(), &m_table, list, options, results, nullptr));
     EXPECT_EQ(2, done.load());
     for (const ScenarioResult& r : results) {
         EXPECT_FALSE(r.bPassed);
@@ -208,7 +208,7 @@ TEST_F(ScenarioRun, AProgramTheSimulatorRefusesRunsNothing)
     std::vector<const Scenario*> list = {&scenarios[0]};
     std::vector<ScenarioResult> results;
     std::string error;
-    EXPECT_FALSE(RunScenarios(*store, CSimSettings(), nullptr, list, ScenarioRunOptions(), results, &error));
+    EXPECT_FALSE(RunScenarios(*store, SimSettings(), nullptr, list, ScenarioRunOptions(), results, &error));
     EXPECT_EQ("C 文本无法编译，不能运行场景：\n  过程 0 第 1 条语句：浮点数不能参与位运算", error);
 }
 

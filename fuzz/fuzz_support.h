@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "model/RegisterTable.h"
 
 // A broken invariant must end the run so that libFuzzer keeps the input.

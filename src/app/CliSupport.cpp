@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Cli.h"
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"

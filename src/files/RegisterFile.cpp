@@ -1,6 +1,6 @@
 #include "files/RegisterFile.h"
 
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "files/FileIO.h"
 #include "files/IniFile.h"
 #include "model/RegisterTable.h"

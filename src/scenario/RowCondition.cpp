@@ -78,7 +78,7 @@ bool CRowCondition::Read(const std::string& line, size_t nBegin, size_t nEnd, co
             continue;
         }
         const RegisterView view{static_cast<ScalarType>(token.nKind - TK_REG_S16),
-                                 static_cast<uint16_t>(token.nValue & 0xFFFF)};
+                                static_cast<uint16_t>(token.nValue & 0xFFFF)};
         if (std::find(m_listRegisters.begin(), m_listRegisters.end(), view) == m_listRegisters.end())
             m_listRegisters.push_back(view);
     }

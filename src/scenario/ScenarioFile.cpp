@@ -285,7 +285,8 @@ private:
             return Fail(nValue, "“=”之后缺少值");
         const std::string value = m_line.substr(nValue, m_nEnd - nValue);
         if (!ParseRegisterValue(write.view.type, value, &write.nBits))
-            return Fail(nValue, "“" + value + "”不是 " + GetScalarTypeName(write.view.type) + " 类型能容纳的数");
+            return Fail(nValue,
+                        "“" + value + "”不是 " + GetScalarTypeName(write.view.type) + " 类型能容纳的数");
         return true;
     }
 

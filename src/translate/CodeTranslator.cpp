@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "model/Expression.h"
 #include "model/FloatText.h"
 #include "model/ProgramStore.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../translate/translate_test_support.h"
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "files/ProgramFile.h"
 
 extern char** environ;

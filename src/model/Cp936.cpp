@@ -1,4 +1,4 @@
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 
 #include <cerrno>
 #include <iconv.h>

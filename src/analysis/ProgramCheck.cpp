@@ -60,125 +60,35 @@ std::string ModeText(int nMode)
 // Only 条件单次 and 条件常态 procedures have a case in the switch.
 bool HasCase(int nMode) { return nMode == EXEC_COND_ONCE || nMode == EXEC_COND_CONTINUOUS; }
 
-// The C type of a piece of an expression, as far as the division rule needs
-// it: float or integer, and whether it is the literal 0.
-struct PieceType {
-    bool bFloat = false;
-    bool bZero = false;
-};
-
-// Reads an expression with C's precedence and reports each integer division
-// whose divisor is the literal 0 (parentheses around it allowed). Tolerates
-// an unfinished expression: it stops where the tokens end.
-class CDivisionScan {
-public:
-    CDivisionScan(const std::vector<Token>& tokens, size_t nStart, bool bStatementStyle)
-        : m_tokens(tokens), m_nPos(nStart), m_bStatement(bStatementStyle)
-    {
+// An integer division whose divisor is the literal 0 (in parentheses or not),
+// anywhere in the expression as C reads it. An operation C refuses (a float
+// in a bit operation) does not hide a division elsewhere in the text.
+bool DividesByZero(const Token* pTokens, size_t nCount, bool bStatementStyle)
+{
+    ExprTree tree;
+    ParseExpressionThroughTypeErrors(pTokens, nCount, bStatementStyle, tree, nullptr);
+    std::vector<int> pending;
+    if (tree.nRoot >= 0)
+        pending.push_back(tree.nRoot);
+    while (!pending.empty()) {
+        const ExprNode& node = tree.listNodes[static_cast<size_t>(pending.back())];
+        pending.pop_back();
+        if (node.nOp == XOP_DIV && node.type != SCALAR_FP32) {
+            // The literal may be converted to the division's type first.
+            int nDivisor = node.nRight;
+            while (tree.listNodes[static_cast<size_t>(nDivisor)].nOp == XOP_CONVERT)
+                nDivisor = tree.listNodes[static_cast<size_t>(nDivisor)].nLeft;
+            const ExprNode& divisor = tree.listNodes[static_cast<size_t>(nDivisor)];
+            if (divisor.nOp == XOP_CONST && divisor.nConst == 0)
+                return true;
+        }
+        if (node.nLeft >= 0)
+            pending.push_back(node.nLeft);
+        if (node.nRight >= 0)
+            pending.push_back(node.nRight);
     }
-
-    bool FindsDivisionByZero()
-    {
-        while (m_nPos < m_tokens.size() && !m_bFound) {
-            const size_t nBefore = m_nPos;
-            Parse(kLowest);
-            if (m_nPos == nBefore)
-                ++m_nPos;  // a token no rule takes here (a stray closing parenthesis)
-        }
-        return m_bFound;
-    }
-
-private:
-    static constexpr int kLowest = 9;
-
-    // Binary operator levels, 1 binding tightest; 0 for no binary operator.
-    int LevelOf(int32_t nKind) const
-    {
-        switch (nKind) {
-        case TK_MUL:
-        case TK_DIV: return 1;
-        case TK_ADD:
-        case TK_SUB: return 2;
-        case TK_XOR: return 6;
-        default: break;
-        }
-        if (m_bStatement) {
-            switch (nKind) {
-            case TK_AND: return 5;  // &
-            case TK_OR: return 7;   // |
-            default: return 0;
-            }
-        }
-        switch (nKind) {
-        case TK_LT:
-        case TK_GT:
-        case TK_LE:
-        case TK_GE: return 3;
-        case TK_EQ:
-        case TK_NE: return 4;
-        case TK_AND: return 8;  // &&
-        case TK_OR: return 9;   // ||
-        default: return 0;
-        }
-    }
-
-    PieceType Parse(int nLevel)
-    {
-        if (nLevel == 0)
-            return ParseUnary();
-        PieceType left = Parse(nLevel - 1);
-        while (m_nPos < m_tokens.size() && LevelOf(m_tokens[m_nPos].nKind) == nLevel) {
-            const int32_t nOp = m_tokens[m_nPos++].nKind;
-            const PieceType right = Parse(nLevel - 1);
-            if (nOp == TK_DIV && !left.bFloat && !right.bFloat && right.bZero)
-                m_bFound = true;
-            const bool bArithmetic = nLevel <= 2;
-            left.bFloat = bArithmetic && (left.bFloat || right.bFloat);
-            left.bZero = false;
-        }
-        return left;
-    }
-
-    PieceType ParseUnary()
-    {
-        if (m_nPos >= m_tokens.size())
-            return PieceType();
-        const Token& token = m_tokens[m_nPos];
-        if (token.nKind == TK_NOT) {
-            ++m_nPos;
-            ParseUnary();
-            return PieceType();  // ~ and ! give integers
-        }
-        if (token.nKind == TK_LPAREN) {
-            ++m_nPos;
-            const PieceType inner = Parse(kLowest);
-            if (m_nPos < m_tokens.size() && m_tokens[m_nPos].nKind == TK_RPAREN)
-                ++m_nPos;
-            return inner;
-        }
-        if (IsLiteralKind(token.nKind)) {
-            ++m_nPos;
-            PieceType piece;
-            piece.bFloat = token.nKind == TK_FP32;
-            const uint32_t value =
-                token.nKind == TK_S16 || token.nKind == TK_U16 ? token.nValue & 0xFFFF : token.nValue;
-            piece.bZero = !piece.bFloat && value == 0;
-            return piece;
-        }
-        if (IsRegisterKind(token.nKind)) {
-            ++m_nPos;
-            PieceType piece;
-            piece.bFloat = token.nKind == TK_REG_FP32;
-            return piece;
-        }
-        return PieceType();
-    }
-
-    const std::vector<Token>& m_tokens;
-    size_t m_nPos;
-    bool m_bStatement;
-    bool m_bFound = false;
-};
+    return false;
+}
 
 // A procedure-to-procedure call, direct or through a function condition's branch.
 struct CallEdge {
@@ -647,7 +557,7 @@ private:
         if (place.bCondition) {
             if (!expr.IsValid(1))
                 Add(RULE_UNFINISHED, place, tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
-            else if (MayDivideByZero(tokens) && CDivisionScan(tokens, 0, false).FindsDivisionByZero())
+            else if (MayDivideByZero(tokens) && DividesByZero(tokens.data(), tokens.size(), false))
                 Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
             return;
         }
@@ -655,13 +565,13 @@ private:
             Add(RULE_UNFINISHED, place,
                 tokens.size() <= 2 ? "语句不完整：寄存器＝后面没有表达式" : "语句不完整");
         } else if (!tokens.empty() && !IsJumpKind(tokens[0].nKind) && MayDivideByZero(tokens) &&
-                   CDivisionScan(tokens, 2, true).FindsDivisionByZero()) {
+                   DividesByZero(tokens.data() + 2, tokens.size() - 2, true)) {
             Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
         }
     }
 
     // A quick look for a division whose divisor begins with an integer 0:
-    // only then is the expression read with precedence.
+    // only then is the expression read as C reads it.
     static bool MayDivideByZero(const std::vector<Token>& tokens)
     {
         for (size_t i = 0; i < tokens.size(); ++i) {

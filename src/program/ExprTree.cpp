@@ -70,8 +70,12 @@ ScalarType CommonType(ScalarType a, ScalarType b)
 
 class CParser {
 public:
-    CParser(const Token* p, size_t n, bool bStatement, ExprTree& tree)
-        : m_pTokens(p), m_nCount(n), m_bStatement(bStatement), m_tree(tree)
+    CParser(const Token* p, size_t n, bool bStatement, bool bThroughTypeErrors, ExprTree& tree)
+        : m_pTokens(p),
+          m_nCount(n),
+          m_bStatement(bStatement),
+          m_bThroughTypeErrors(bThroughTypeErrors),
+          m_tree(tree)
     {
     }
 
@@ -88,6 +92,11 @@ public:
             return false;
         }
         m_tree.nRoot = root;
+        if (!m_strError.empty()) {
+            if (pError)
+                *pError = m_strError;  // a type error passed through
+            return false;
+        }
         return true;
     }
 
@@ -131,10 +140,14 @@ private:
             node.nLeft = operand;
             if (m_bStatement) {
                 // ~ works on the promoted integer type.
-                if (TypeOf(operand) == SCALAR_FP32)
-                    return Fail(kFloatInBitOperation);
                 node.nOp = XOP_BITNOT;
                 node.type = TypeOf(operand);
+                if (node.type == SCALAR_FP32) {
+                    if (!m_bThroughTypeErrors)
+                        return Fail(kFloatInBitOperation);
+                    Fail(kFloatInBitOperation);
+                    node.type = SCALAR_S32;
+                }
             } else {
                 node.nOp = XOP_LOGNOT;
                 node.type = SCALAR_S32;
@@ -205,8 +218,15 @@ private:
             return Add(node);
         }
         const ScalarType common = CommonType(TypeOf(left), TypeOf(right));
-        if ((op == XOP_BITAND || op == XOP_BITOR || op == XOP_BITXOR) && common == SCALAR_FP32)
-            return Fail(kFloatInBitOperation);
+        if ((op == XOP_BITAND || op == XOP_BITOR || op == XOP_BITXOR) && common == SCALAR_FP32) {
+            if (!m_bThroughTypeErrors)
+                return Fail(kFloatInBitOperation);
+            Fail(kFloatInBitOperation);
+            node.nLeft = left;
+            node.nRight = right;
+            node.type = SCALAR_S32;
+            return Add(node);
+        }
         node.nLeft = Convert(left, common);
         node.nRight = Convert(right, common);
         node.type = op >= XOP_LT ? SCALAR_S32 : common;
@@ -217,6 +237,7 @@ private:
     size_t m_nCount;
     size_t m_nPos = 0;
     bool m_bStatement;
+    bool m_bThroughTypeErrors;
     ExprTree& m_tree;
     std::string m_strError;
 };
@@ -226,7 +247,14 @@ private:
 bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, ExprTree& tree,
                      std::string* pError)
 {
-    CParser parser(pTokens, nCount, bStatementStyle, tree);
+    CParser parser(pTokens, nCount, bStatementStyle, false, tree);
+    return parser.Parse(pError);
+}
+
+bool ParseExpressionThroughTypeErrors(const Token* pTokens, size_t nCount, bool bStatementStyle,
+                                      ExprTree& tree, std::string* pError)
+{
+    CParser parser(pTokens, nCount, bStatementStyle, true, tree);
     return parser.Parse(pError);
 }
 

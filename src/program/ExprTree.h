@@ -60,6 +60,14 @@ extern const char* const kFloatInBitOperation;   // "浮点数不能参与位运
 bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, ExprTree& tree,
                      std::string* pError);
 
+// As ParseExpression, but a float in a bit operation does not stop it: that
+// operation is typed int and the tree is built all the same, so that a check
+// can look at the rest of an expression C refuses. Returns false (*pError
+// set) exactly when ParseExpression does; the tree is empty only when the
+// text is unfinished.
+bool ParseExpressionThroughTypeErrors(const Token* pTokens, size_t nCount, bool bStatementStyle,
+                                      ExprTree& tree, std::string* pError);
+
 // The C type of a literal as the translation writes it, and its value in it.
 ScalarType LiteralType(const Token& token);
 int64_t LiteralValue(const Token& token);

@@ -252,6 +252,12 @@ const std::vector<RuleCase>& RuleCases()
                             Lit(0, TK_S32), Op(TK_RPAREN), Op(TK_ADD), Lit(1)}});
          },
          0, 1},
+        {"unsigned division by 0 (the 0 converted first)", RULE_DIVISION_BY_ZERO,
+         [](CProgramStore& s, CRegisterTable&) {
+             AddProcedure(s, 0, EXEC_ALWAYS,
+                          {{Reg(0x20, TK_REG_U32), Op(TK_EQ), Reg(0x20, TK_REG_U32), Op(TK_DIV), Lit(0)}});
+         },
+         0, 0},
         {"division by 0 in a condition", RULE_DIVISION_BY_ZERO,
          [](CProgramStore& s, CRegisterTable&) {
              AddCondition(s, 128, SOURCE_GLOBAL, TARGET_NONE, TARGET_NONE,
@@ -308,6 +314,17 @@ TEST(ProgramCheck, EachRuleFiresAloneOnItsFixture)
         }
         EXPECT_TRUE(bAtPlace) << Describe(findings);
     }
+}
+
+TEST(ProgramCheck, RefusedBitOperationDoesNotHideADivisionByZero)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{Reg(0x10), Op(TK_EQ), Reg(0x20, TK_REG_FP32), Op(TK_AND), Lit(1), Op(TK_ADD), Reg(0x10),
+                   Op(TK_DIV), Lit(0)}});
+    const std::vector<Finding> findings = CheckProgram(store, nullptr);
+    EXPECT_EQ((std::set<CheckRule>{RULE_TYPE_PROBLEM, RULE_DIVISION_BY_ZERO}), RulesOf(findings))
+        << Describe(findings);
 }
 
 TEST(ProgramCheck, EveryRuleHasAFixture)

@@ -14,76 +14,71 @@
 #define TAVRIN_VERSION_TEXT "1.0"
 #endif
 
+namespace cli {
+
+// One row per command, in the order of the usage text.
+const std::vector<const CliCommand*>& GetCommands()
+{
+    static const std::vector<const CliCommand*> commands = {
+        &kTranslateCommand, &kListCommand,  &kSimulateCommand, &kCheckCommand, &kXrefCommand,
+        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand,
+    };
+    return commands;
+}
+
+}  // namespace cli
+
 namespace {
 
 using namespace cli;
 
-const char* const kUsageHead = "用法：\n"
-                               "  tavrin [FILE.prg | FILE.ini ...]\n"
-                               "      打开窗口，并打开给出的文件。\n";
-const char* const kUsageTail = "  tavrin --help | --version\n"
-                               "      显示本用法或版本。\n"
-                               "寄存器文件的编码默认从内容判断；--register-encoding gbk|utf-8 可指定。\n";
-
-struct CliCommand {
-    const char* pszName;
-    const char* pszUsage;  // its lines of the usage text
-    Outcome (*pRun)(int argc, char** argv);
-};
-
-// One line per command.
-const CliCommand kCommands[] = {
-    {"translate",
-     "  tavrin translate PROGRAM.prg [--registers FILE.ini] [--encoding gbk|utf-8] [-o OUT.c]\n"
-     "      输出程序的 C 伪代码（默认编码 gbk）。\n",
-     RunTranslate},
-    {"list",
-     "  tavrin list PROGRAM.prg [--registers FILE.ini] [--encoding gbk|utf-8]\n"
-     "      输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。\n",
-     RunList},
-    {"simulate",
-     "  tavrin simulate PROGRAM.prg [--registers FILE.ini] [--passes N] [--set REG=VALUE[@T]]...\n"
-     "                  [--watch REG]... [--word-order low-first|high-first] [-o OUT.csv]\n"
-     "      按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。\n",
-     RunSimulate},
-    {"check",
-     "  tavrin check PROGRAM.prg [--registers FILE.ini] [--werror] [--encoding gbk|utf-8] [-o OUT.txt]\n     "
-     " 检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。\n",
-     RunCheck},
-    {"xref",
-     "  tavrin xref PROGRAM.prg [--registers FILE.ini] [REGISTER-OR-ID...] [--encoding gbk|utf-8] [-o "
-     "OUT.txt]\n      引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。\n",
-     RunXref},
-    {"text",
-     "  tavrin text PROGRAM.prg [--registers FILE.ini] [-o OUT.txt]\n      "
-     "写出程序的文本形式（UTF-8）：每项一段，每条语句一行。\n",
-     RunText},
-    {"build",
-     "  tavrin build PROGRAM.txt [--registers FILE.ini] -o OUT.prg\n      由文本形式生成过程文件；出错时给出 "
-     "文件:行:列: 说明，不写文件。\n",
-     RunBuild},
-    {"diff",
-     "  tavrin diff A B [--registers FILE.ini]\n      按ID逐项比较两个程序（.prg 或文本形式）；相同为 "
-     "0，不同为 1，出错为 2。\n",
-     RunDiff},
-    {"graph",
-     "  tavrin graph PROGRAM.prg [--registers FILE.ini] [-o OUT.svg|OUT.dot|OUT.png]\n"
-     "      画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。\n",
-     RunGraph},
-    {"test",
-     "  tavrin test PROGRAM.prg SCENARIO... [--registers FILE.ini] [--word-order low-first|high-first]\n"
-     "              [--junit OUT.xml]\n"
-     "      运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。\n",
-     RunTest},
-};
+const char* const kWindowForm = "tavrin [文件.prg | 文件.ini]...";
+const char* const kWindowSummary = "打开窗口，并打开给出的文件。";
+const char* const kHelpForm = "tavrin --help | --version";
+const char* const kHelpSummary = "显示本用法或版本。";
 
 const CliCommand* FindCommand(const char* name)
 {
-    for (const CliCommand& command : kCommands) {
-        if (std::strcmp(command.pszName, name) == 0)
-            return &command;
+    for (const CliCommand* pCommand : GetCommands()) {
+        if (std::strcmp(pCommand->spec.pszName, name) == 0)
+            return pCommand;
     }
     return nullptr;
+}
+
+// Every option once, in the order the commands list them.
+std::string FormatAllOptions()
+{
+    std::vector<const OptionSpec*> options;
+    for (const CliCommand* pCommand : GetCommands()) {
+        for (const OptionSpec& option : pCommand->spec.listOptions) {
+            bool bListed = false;
+            for (const OptionSpec* pListed : options)
+                bListed = bListed || std::strcmp(pListed->pszName, option.pszName) == 0;
+            if (!bListed)
+                options.push_back(&option);
+        }
+    }
+    static const OptionSpec help =
+        WithShort(FlagOption("help", nullptr, "显示本用法；在命令之后：只显示该命令的用法"), 'h');
+    static const OptionSpec version = WithShort(FlagOption("version", nullptr, "显示版本"), 'v');
+    options.push_back(&help);
+    options.push_back(&version);
+    return FormatOptionList(options, false);
+}
+
+Outcome RunSubcommand(const CliCommand& command, int argc, char** argv)
+{
+    ParsedArgs parsed;
+    std::string error;
+    if (!ParseArguments(command.spec, std::vector<std::string>(argv + 2, argv + argc), parsed, error))
+        return Usage(error);
+    if (parsed.bHelp) {
+        std::fputs(FormatCommandHelp(command.spec).c_str(), stdout);
+        return Outcome();
+    }
+    for (const std::string& operand : parsed.listOperands) NoteInput(operand);
+    return command.pRun(parsed);
 }
 
 Outcome RunCommand(int argc, char** argv)
@@ -102,21 +97,37 @@ Outcome RunCommand(int argc, char** argv)
         return Outcome();
     }
     if (const CliCommand* pCommand = FindCommand(argv[1]))
-        return pCommand->pRun(argc, argv);
+        return RunSubcommand(*pCommand, argc, argv);
     if (command[0] == '-')
         return Usage("未知的选项“" + command + "”");
     std::string names;
-    for (const CliCommand& known : kCommands) names += std::string(names.empty() ? "" : "、") + known.pszName;
+    for (const CliCommand* pKnown : GetCommands())
+        names += std::string(names.empty() ? "" : "、") + pKnown->spec.pszName;
     return Usage("“" + command + "”既不是命令，也不是已有的文件；可用的命令：" + names);
 }
 
 }  // namespace
 
+std::vector<std::string> GetSynopses()
+{
+    std::vector<std::string> forms = {kWindowForm};
+    for (const CliCommand* pCommand : GetCommands()) forms.push_back(FormatSynopsis(pCommand->spec));
+    forms.push_back(kHelpForm);
+    return forms;
+}
+
 void PrintUsage(std::FILE* stream)
 {
-    std::fputs(kUsageHead, stream);
-    for (const CliCommand& command : kCommands) std::fputs(command.pszUsage, stream);
-    std::fputs(kUsageTail, stream);
+    std::string text = "用法：\n  " + std::string(kWindowForm) + "\n      " + kWindowSummary + "\n";
+    for (const CliCommand* pCommand : GetCommands())
+        text += FormatSynopsisLines(pCommand->spec, 2) + "      " + pCommand->spec.pszSummary + "\n";
+    text += "  " + std::string(kHelpForm) + "\n      " + kHelpSummary + "\n\n选项：\n" + FormatAllOptions();
+    std::fputs(text.c_str(), stream);
+}
+
+void PrintUsageHint(const std::string& reason)
+{
+    std::fprintf(stderr, "tavrin: %s\n用 tavrin --help 查看用法\n", reason.c_str());
 }
 
 bool IsCommandLineCall(int argc, char** argv)
@@ -137,7 +148,7 @@ bool IsCommandLineCall(int argc, char** argv)
 int RunCommandLine(int argc, char** argv)
 {
     if (argc < 2) {
-        PrintUsage(stderr);
+        PrintUsageHint("没有给出命令");
         return EXIT_USAGE;
     }
     Outcome outcome;
@@ -156,11 +167,9 @@ int RunCommandLine(int argc, char** argv)
         if (!flushed.IsDone())
             outcome = flushed;
     }
-    if (outcome.bUsage) {
-        std::fprintf(stderr, "tavrin: %s\n", outcome.strMessage.c_str());
-        PrintUsage(stderr);
-    } else if (!outcome.strMessage.empty()) {
+    if (outcome.bUsage)
+        PrintUsageHint(outcome.strMessage);
+    else if (!outcome.strMessage.empty())
         std::fprintf(stderr, "%s\n", outcome.strMessage.c_str());
-    }
     return outcome.nExitCode;
 }

@@ -7,34 +7,39 @@
 
 namespace cli {
 
-Outcome RunBuild(int argc, char** argv)
+namespace {
+
+Outcome RunBuild(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bOutput = true;
-    CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
-    // A program file on a terminal helps nobody.
-    if (args.m_strOutput.empty())
-        return Usage("build 需要用 -o 指定输出的 .prg 文件");
     CRegisterTable table;
-    outcome = LoadRegisters(args.m_strRegisters, table, args.m_registerEncoding);
+    Outcome outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
         return outcome;
     CProgramStore store;
-    outcome = LoadProgramText(args.m_files.front(), table, store);
+    outcome = LoadProgramText(args.listOperands.front(), table, store);
     if (!outcome.IsDone())
         return outcome;
     // The empty program's file would never open again.
     if (store.IsEmpty())
-        return Failed(args.m_files.front() + ":1:1: 文本中没有任何过程或条件");
+        return Failed(args.listOperands.front() + ":1:1: 文本中没有任何过程或条件");
 
     std::vector<uint8_t> bytes;
     std::string error;
     if (!WriteProgramFile(store, bytes, &error))
         return Failed(error);
-    return WriteOutput(args.m_strOutput, std::string(bytes.begin(), bytes.end()), Encoding::Utf8);
+    return WriteOutput(args.strOutput, std::string(bytes.begin(), bytes.end()), Encoding::Utf8);
 }
+
+}  // namespace
+
+// -o is required: a program file on a terminal helps nobody.
+const CliCommand kBuildCommand = {
+    {"build",
+     "程序.txt",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption("输出.prg"))},
+     "由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。"},
+    RunBuild};
 
 }  // namespace cli

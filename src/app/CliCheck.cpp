@@ -5,32 +5,40 @@
 
 namespace cli {
 
-Outcome RunCheck(int argc, char** argv)
+namespace {
+
+Outcome RunCheck(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bEncoding = true;
-    options.bOutput = true;
-    CCommandArgs args(options);
-    const QCommandLineOption werror(QStringList{"werror"});
-    args.m_parser.addOption(werror);
     CProgramStore store;
     CRegisterTable table;
-    Outcome outcome;
-    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
+    Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
         return outcome;
 
     const std::vector<Finding> findings = CheckProgram(store, &table);
-    const std::string& name = args.m_files.front();
+    const std::string& name = args.listOperands.front();
     std::string text;
     for (const Finding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
     const FindingCounts counts = CountFindings(findings);
     text += name + ": " + std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
             " 个警告，" + std::to_string(counts.nNotes) + " 个提示\n";
-    outcome = WriteOutput(args.m_strOutput, text, args.m_encoding);
+    outcome = WriteOutput(args.strOutput, text, GetEncoding(args, Encoding::Utf8));
     if (!outcome.IsDone())
         return outcome;
-    const bool bFailed = counts.nErrors > 0 || (args.m_parser.isSet(werror) && counts.nWarnings > 0);
+    const bool bFailed = counts.nErrors > 0 || (args.bWerror && counts.nWarnings > 0);
     return bFailed ? Outcome{EXIT_FAILED, std::string()} : Outcome();
 }
+
+}  // namespace
+
+const CliCommand kCheckCommand = {{"check",
+                                   "程序.prg",
+                                   1,
+                                   1,
+                                   {RegistersOption(), RegisterEncodingOption(),
+                                    FlagOption("werror", &ParsedArgs::bWerror, "警告也按错误计入退出状态"),
+                                    EncodingOption(), OutputOption("输出.txt")},
+                                   "检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。"},
+                                  RunCheck};
 
 }  // namespace cli

@@ -1,21 +1,31 @@
 #pragma once
 
-// The commands of the command line, one Cli<Name>.cpp each. Every command
-// gets the whole argv; its own arguments start at argv[2].
+// The commands of the command line, one Cli<Name>.cpp each. A command is
+// its table (what it takes, which both the parser and --help read) and the
+// function that runs it on what was parsed.
 
+#include "app/CliOptions.h"
 #include "app/CliSupport.h"
 
 namespace cli {
 
-Outcome RunTranslate(int argc, char** argv);
-Outcome RunList(int argc, char** argv);
-Outcome RunSimulate(int argc, char** argv);
-Outcome RunCheck(int argc, char** argv);
-Outcome RunXref(int argc, char** argv);
-Outcome RunText(int argc, char** argv);
-Outcome RunBuild(int argc, char** argv);
-Outcome RunDiff(int argc, char** argv);
-Outcome RunGraph(int argc, char** argv);
-Outcome RunTest(int argc, char** argv);
+struct CliCommand {
+    CommandSpec spec;
+    Outcome (*pRun)(const ParsedArgs& args);
+};
+
+extern const CliCommand kTranslateCommand;
+extern const CliCommand kListCommand;
+extern const CliCommand kSimulateCommand;
+extern const CliCommand kCheckCommand;
+extern const CliCommand kXrefCommand;
+extern const CliCommand kTextCommand;
+extern const CliCommand kBuildCommand;
+extern const CliCommand kDiffCommand;
+extern const CliCommand kGraphCommand;
+extern const CliCommand kTestCommand;
+
+// Every command in the order of the usage text.
+const std::vector<const CliCommand*>& GetCommands();
 
 }  // namespace cli

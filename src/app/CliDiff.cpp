@@ -18,30 +18,22 @@ std::vector<const Record*> GetRecords(const CProgramStore& store)
     return std::vector<const Record*>(items.begin(), items.end());
 }
 
-}  // namespace
-
-Outcome RunDiff(int argc, char** argv)
+Outcome RunDiff(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.nMinFiles = 2;
-    options.nMaxFiles = 2;
-    CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome.IsDone() ? outcome : Trouble(outcome);
     CRegisterTable table;
-    outcome = LoadRegisters(args.m_strRegisters, table, args.m_registerEncoding);
+    Outcome outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
         return Trouble(outcome);
+    const std::string& nameA = args.listOperands[0];
+    const std::string& nameB = args.listOperands[1];
     CProgramStore a, b;
-    outcome = LoadProgramOrText(args.m_files[0], table, a);
+    outcome = LoadProgramOrText(nameA, table, a);
     if (outcome.IsDone())
-        outcome = LoadProgramOrText(args.m_files[1], table, b);
+        outcome = LoadProgramOrText(nameB, table, b);
     if (!outcome.IsDone())
         return Trouble(outcome);
 
-    const ProgramDiff diff =
-        DiffPrograms(GetRecords(a), GetRecords(b), &table, args.m_files[0], args.m_files[1]);
+    const ProgramDiff diff = DiffPrograms(GetRecords(a), GetRecords(b), &table, nameA, nameB);
     if (!diff.bDiffer)
         return Outcome();
     outcome = WriteOutput(std::string(), diff.strText, Encoding::Utf8);
@@ -49,5 +41,15 @@ Outcome RunDiff(int argc, char** argv)
         return Trouble(outcome);
     return Outcome{EXIT_FAILED, std::string()};
 }
+
+}  // namespace
+
+const CliCommand kDiffCommand = {{"diff",
+                                  "程序A 程序B",
+                                  2,
+                                  2,
+                                  {RegistersOption(), RegisterEncodingOption()},
+                                  "按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。"},
+                                 RunDiff};
 
 }  // namespace cli

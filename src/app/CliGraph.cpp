@@ -7,20 +7,16 @@
 
 namespace cli {
 
-Outcome RunGraph(int argc, char** argv)
+namespace {
+
+Outcome RunGraph(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bOutput = true;
-    CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     GraphFormat format = GRAPH_SVG;
-    if (!args.m_strOutput.empty() && !GraphFormatFromPath(args.m_strOutput, &format))
+    if (!args.strOutput.empty() && !GraphFormatFromPath(args.strOutput, &format))
         return Usage("输出文件的扩展名须为 .svg、.dot 或 .png");
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
+    Outcome outcome = LoadInputs(args, store, table);
     if (!outcome.IsDone())
         return outcome;
 
@@ -32,7 +28,18 @@ Outcome RunGraph(int argc, char** argv)
     if (!RenderStateGraph(graph, GraphStyle(), format, &text, &error))
         return Failed(error);
     // SVG and DOT are UTF-8 already and PNG is binary: written as they are.
-    return WriteOutput(args.m_strOutput, text, Encoding::Utf8);
+    return WriteOutput(args.strOutput, text, Encoding::Utf8);
 }
+
+}  // namespace
+
+const CliCommand kGraphCommand = {
+    {"graph",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(), OutputOption("输出.svg|输出.dot|输出.png")},
+     "画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。"},
+    RunGraph};
 
 }  // namespace cli

@@ -5,15 +5,14 @@
 
 namespace cli {
 
-Outcome RunList(int argc, char** argv)
+namespace {
+
+Outcome RunList(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bEncoding = true;
-    CCommandArgs args(options);
     CProgramStore store;
     CRegisterTable table;
-    Outcome outcome;
-    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
+    const Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
         return outcome;
 
     std::string text;
@@ -28,7 +27,18 @@ Outcome RunList(int argc, char** argv)
         text += columns.strContent;
         text += '\n';
     }
-    return WriteOutput(std::string(), text, args.m_encoding);
+    return WriteOutput(std::string(), text, GetEncoding(args, Encoding::Utf8));
 }
+
+}  // namespace
+
+const CliCommand kListCommand = {
+    {"list",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(), EncodingOption()},
+     "输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。"},
+    RunList};
 
 }  // namespace cli

@@ -17,32 +17,17 @@ constexpr long long kMaxPasses = 10000000;
 
 }  // namespace
 
-Outcome RunSimulate(int argc, char** argv)
+Outcome RunSimulate(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bOutput = true;
-    CCommandArgs args(options);
-    QCommandLineOption passesOption("passes", "Passes after pass 0 (default 1000).", "N");
-    QCommandLineOption setOption("set", "Writes a register when T passes have run.", "REG=VALUE[@T]");
-    QCommandLineOption watchOption("watch", "A register for the output.", "REG");
-    QCommandLineOption orderOption("word-order", "low-first or high-first.", "ORDER");
-    args.m_parser.addOption(passesOption);
-    args.m_parser.addOption(setOption);
-    args.m_parser.addOption(watchOption);
-    args.m_parser.addOption(orderOption);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
-
     long long nPasses = 1000;
-    if (args.m_parser.isSet(passesOption)) {
-        const std::string text = args.m_parser.value(passesOption).toStdString();
+    if (!args.strPasses.empty()) {
+        const std::string& text = args.strPasses;
         if (!ReadRefNumber(text, nPasses) || nPasses > kMaxPasses)
             return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" + text + "'");
     }
     SimSettings settings;
-    if (args.m_parser.isSet(orderOption)) {
-        const std::string order = args.m_parser.value(orderOption).toStdString();
+    if (!args.strWordOrder.empty()) {
+        const std::string& order = args.strWordOrder;
         if (order == "high-first")
             settings.bHighWordFirst = true;
         else if (order != "low-first")
@@ -51,22 +36,21 @@ Outcome RunSimulate(int argc, char** argv)
 
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
+    Outcome outcome = LoadInputs(args, store, table);
     if (!outcome.IsDone())
         return outcome;
 
     // Register names need the table, so the specs are read after it.
     std::string error;
     std::vector<RegisterView> watched;
-    for (const QString& strRef : args.m_parser.values(watchOption)) {
+    for (const std::string& strRef : args.listWatches) {
         RegisterView view;
-        if (!ParseRegisterRef(strRef.toStdString(), table, view, error))
+        if (!ParseRegisterRef(strRef, table, view, error))
             return Usage(error);
         watched.push_back(view);
     }
     std::vector<SimWrite> writes;
-    for (const QString& value : args.m_parser.values(setOption)) {
-        const std::string text = value.toStdString();
+    for (const std::string& text : args.listSets) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos)
             return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
@@ -98,10 +82,23 @@ Outcome RunSimulate(int argc, char** argv)
     bool bFaulted = false;
     const std::string csv =
         RunToCsv(sim, watched.empty() ? sim.GetUsedRegisters() : watched, nPasses, writes, &bFaulted);
-    outcome = WriteOutput(args.m_strOutput, csv, Encoding::Utf8);
+    outcome = WriteOutput(args.strOutput, csv, Encoding::Utf8);
     if (!outcome.IsDone() || !bFaulted)
         return outcome;
     return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*sim.GetFault())};
 }
+
+const CliCommand kSimulateCommand = {
+    {"simulate",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(),
+      ValueOption("passes", "N", &ParsedArgs::strPasses, "第 0 遍之后运行的遍数（默认 1000）"),
+      ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets, "运行了 T 遍时写入寄存器（默认 T 为 0）"),
+      ListOption("watch", "寄存器", &ParsedArgs::listWatches, "要输出的寄存器（默认：程序用到的全部）"),
+      WordOrderOption(), OutputOption("输出.csv")},
+     "按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。"},
+    RunSimulate};
 
 }  // namespace cli

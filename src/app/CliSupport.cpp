@@ -1,8 +1,5 @@
 #include "app/CliSupport.h"
 
-#include <QFile>
-#include <QStringList>
-
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,163 +24,105 @@ namespace {
 
 std::vector<std::string> s_listInputs;
 
-// Length of the UTF-8 sequence at p (at most n bytes), 0 when it is not one.
-size_t Utf8SequenceLength(const unsigned char* p, size_t n)
+bool EqualsAsciiIgnoringCase(const std::string& a, const char* b)
 {
-    const unsigned char c = p[0];
-    size_t len = 0;
-    uint32_t min = 0;
-    uint32_t cp = 0;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        min = 0x80;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        min = 0x800;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        min = 0x10000;
-        cp = c & 0x07;
-    } else {
-        return 0;
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        const char lower = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (lower != b[i])
+            return false;
     }
-    if (len > n)
-        return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
+    return i == a.size() && !b[i];
+}
+
+bool IsGbkName(const std::string& name)
+{
+    return EqualsAsciiIgnoringCase(name, "gbk") || EqualsAsciiIgnoringCase(name, "cp936");
+}
+
+bool IsUtf8Name(const std::string& name)
+{
+    return EqualsAsciiIgnoringCase(name, "utf-8") || EqualsAsciiIgnoringCase(name, "utf8");
+}
+
+std::string CheckRegisterFileName(const std::string& value)
+{
+    return value.empty() ? "寄存器文件名为空" : std::string();
+}
+
+std::string CheckOutputName(const std::string& value)
+{
+    return value.empty() ? "输出文件名为空" : std::string();
+}
+
+std::string CheckEncodingName(const std::string& value)
+{
+    if (IsGbkName(value) || IsUtf8Name(value))
+        return std::string();
+    return "未知的编码“" + value + "”（应为 gbk 或 utf-8）";
+}
+
+std::string CheckRegisterEncodingName(const std::string& value)
+{
+    if (IsGbkName(value) || IsUtf8Name(value))
+        return std::string();
+    return "未知的寄存器文件编码“" + value + "”（应为 gbk 或 utf-8）";
 }
 
 }  // namespace
-
-QString ArgText(const char* arg)
-{
-    QString text;
-    const auto* p = reinterpret_cast<const unsigned char*>(arg);
-    size_t n = std::char_traits<char>::length(arg);
-    while (n > 0) {
-        const size_t len = Utf8SequenceLength(p, n);
-        if (len == 0) {
-            text += QChar(static_cast<char16_t>(0xDC00 + *p));
-            ++p;
-            --n;
-            continue;
-        }
-        text += QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<qsizetype>(len));
-        p += len;
-        n -= len;
-    }
-    return text;
-}
-
-std::string ToPath(const QString& text)
-{
-    std::string bytes;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool bEnd = i == text.size();
-        const char16_t u = bEnd ? 0 : text.at(i).unicode();
-        const bool bEscaped =
-            !bEnd && u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !text.at(i - 1).isHighSurrogate());
-        if (!bEnd && !bEscaped)
-            continue;
-        bytes += text.mid(start, i - start).toUtf8().toStdString();
-        if (bEscaped)
-            bytes += static_cast<char>(u - 0xDC00);
-        start = i + 1;
-    }
-    return bytes;
-}
 
 std::string OpenFailedText(const std::string& path, const std::string& reason)
 {
     return "打开文件“" + GetFileName(path) + "”失败，" + reason;
 }
 
-CCommandArgs::CCommandArgs(const Options& options)
-    : m_options(options),
-      m_help(QStringList{"h", "help"}),
-      m_registers(QStringList{"registers"}, QString(), "FILE"),
-      m_registerEncodingOption(QStringList{"register-encoding"}, QString(), "NAME"),
-      m_encodingOption(QStringList{"encoding"}, QString(), "NAME"),
-      m_output(QStringList{"o", "output"}, QString(), "FILE")
+OptionSpec RegistersOption()
 {
-    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    m_parser.addOption(m_help);
-    if (m_options.bRegisters) {
-        m_parser.addOption(m_registers);
-        m_parser.addOption(m_registerEncodingOption);
-    }
-    if (m_options.bEncoding)
-        m_parser.addOption(m_encodingOption);
-    if (m_options.bOutput)
-        m_parser.addOption(m_output);
+    return ValueOption("registers", "文件.ini", &ParsedArgs::strRegisters,
+                       "给寄存器命名的寄存器描述文件（REGLIST 节）", CheckRegisterFileName);
 }
 
-Outcome CCommandArgs::Parse(int argc, char** argv)
+OptionSpec RegisterEncodingOption()
 {
-    QStringList args;
-    args << ArgText(argv[0]);
-    for (int i = 2; i < argc; ++i) args << ArgText(argv[i]);
+    return Unlisted(ValueOption("register-encoding", "gbk|utf-8", &ParsedArgs::strRegisterEncoding,
+                                "寄存器描述文件的编码（默认从内容判断）", CheckRegisterEncodingName));
+}
 
-    if (!m_parser.parse(args))
-        return Usage(ToPath(m_parser.errorText()));
-    if (m_parser.isSet(m_help)) {
-        m_bHelp = true;
-        PrintUsage(stdout);
-        return Outcome();
-    }
-    const QStringList files = m_parser.positionalArguments();
-    if (files.size() < m_options.nMinFiles)
-        return Usage(files.isEmpty() ? "没有给出程序文件" : "给出的文件太少");
-    if (m_options.nMaxFiles >= 0 && files.size() > m_options.nMaxFiles)
-        return Usage(m_options.nMaxFiles == 1 ? "只能给出一个程序文件" : "给出的文件太多");
-    for (const QString& file : files) {
-        m_files.push_back(ToPath(file));
-        NoteInput(m_files.back());
-    }
+OptionSpec EncodingOption()
+{
+    return ValueOption("encoding", "gbk|utf-8", &ParsedArgs::strEncoding, "输出的编码", CheckEncodingName);
+}
 
-    if (m_options.bRegisters && m_parser.isSet(m_registers)) {
-        m_strRegisters = ToPath(m_parser.value(m_registers));
-        if (m_strRegisters.empty())
-            return Usage("寄存器文件名为空");
-        NoteInput(m_strRegisters);
-    }
-    if (m_options.bRegisters && m_parser.isSet(m_registerEncodingOption)) {
-        const QString name = m_parser.value(m_registerEncodingOption).toLower();
-        if (name == "gbk" || name == "cp936")
-            m_registerEncoding = REG_ENCODING_GBK;
-        else if (name == "utf-8" || name == "utf8")
-            m_registerEncoding = REG_ENCODING_UTF8;
-        else
-            return Usage("未知的寄存器文件编码“" + ToPath(m_parser.value(m_registerEncodingOption)) +
-                         "”（应为 gbk 或 utf-8）");
-    }
-    if (m_options.bOutput && m_parser.isSet(m_output)) {
-        m_strOutput = ToPath(m_parser.value(m_output));
-        if (m_strOutput.empty())
-            return Usage("输出文件名为空");
-    }
-    m_encoding = m_options.defaultEncoding;
-    if (m_options.bEncoding && m_parser.isSet(m_encodingOption)) {
-        const QString name = m_parser.value(m_encodingOption).toLower();
-        if (name == "gbk" || name == "cp936")
-            m_encoding = Encoding::Gbk;
-        else if (name == "utf-8" || name == "utf8")
-            m_encoding = Encoding::Utf8;
-        else
-            return Usage("未知的编码“" + ToPath(m_parser.value(m_encodingOption)) + "”（应为 gbk 或 utf-8）");
-    }
-    return Outcome();
+OptionSpec OutputOption(const char* placeholder)
+{
+    return Shown(WithShort(ValueOption("output", "文件", &ParsedArgs::strOutput,
+                                       "把结果写入文件，而不是标准输出", CheckOutputName),
+                           'o'),
+                 placeholder);
+}
+
+OptionSpec WordOrderOption()
+{
+    return ValueOption("word-order", "low-first|high-first", &ParsedArgs::strWordOrder,
+                       "32 位值的低位字在前（默认）还是高位字在前");
+}
+
+Encoding GetEncoding(const ParsedArgs& args, Encoding defaultEncoding)
+{
+    if (IsGbkName(args.strEncoding))
+        return Encoding::Gbk;
+    if (IsUtf8Name(args.strEncoding))
+        return Encoding::Utf8;
+    return defaultEncoding;
+}
+
+RegisterEncoding GetRegisterEncoding(const ParsedArgs& args)
+{
+    if (IsGbkName(args.strRegisterEncoding))
+        return REG_ENCODING_GBK;
+    if (IsUtf8Name(args.strRegisterEncoding))
+        return REG_ENCODING_UTF8;
+    return REG_ENCODING_GUESS;
 }
 
 void NoteInput(const std::string& path)
@@ -224,22 +163,17 @@ Outcome LoadRegisters(const std::string& path, CRegisterTable& table, RegisterEn
     return Outcome();
 }
 
-bool ParseAndLoadInputs(CCommandArgs& args, int argc, char** argv, CProgramStore& store,
-                        CRegisterTable& table, Outcome& outcome)
+Outcome LoadRegisters(const ParsedArgs& args, CRegisterTable& table)
 {
-    outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return false;
-    outcome = LoadInputs(args, store, table);
-    return outcome.IsDone();
+    return LoadRegisters(args.strRegisters, table, GetRegisterEncoding(args));
 }
 
-Outcome LoadInputs(const CCommandArgs& args, CProgramStore& store, CRegisterTable& table)
+Outcome LoadInputs(const ParsedArgs& args, CProgramStore& store, CRegisterTable& table)
 {
-    Outcome outcome = LoadProgram(args.m_files.front(), store);
+    Outcome outcome = LoadProgram(args.listOperands.front(), store);
     if (!outcome.IsDone())
         return outcome;
-    return LoadRegisters(args.m_strRegisters, table, args.m_registerEncoding);
+    return LoadRegisters(args, table);
 }
 
 Outcome CheckOutputPath(const std::string& path)

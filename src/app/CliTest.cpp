@@ -15,47 +15,34 @@ namespace {
 // A file error ends the run as a usage error does, without the usage text.
 Outcome FileError(const std::string& message) { return Outcome{EXIT_USAGE, message}; }
 
-}  // namespace
-
-Outcome RunTest(int argc, char** argv)
+std::string CheckJunitName(const std::string& value)
 {
-    CCommandArgs::Options options;
-    options.nMinFiles = 2;
-    options.nMaxFiles = -1;
-    CCommandArgs args(options);
-    QCommandLineOption orderOption("word-order", "low-first or high-first.", "ORDER");
-    QCommandLineOption junitOption("junit", "JUnit XML report.", "OUT.xml");
-    args.m_parser.addOption(orderOption);
-    args.m_parser.addOption(junitOption);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
+    return value.empty() ? "--junit 需要一个文件名" : std::string();
+}
+
+Outcome RunTest(const ParsedArgs& args)
+{
     SimSettings settings;
-    if (args.m_parser.isSet(orderOption)) {
-        const std::string order = args.m_parser.value(orderOption).toStdString();
+    if (!args.strWordOrder.empty()) {
+        const std::string& order = args.strWordOrder;
         if (order == "high-first")
             settings.bHighWordFirst = true;
         else if (order != "low-first")
             return Usage("--word-order 应为 low-first 或 high-first：'" + order + "'");
     }
-    std::string junitPath;
-    if (args.m_parser.isSet(junitOption)) {
-        junitPath = ToPath(args.m_parser.value(junitOption));
-        if (junitPath.empty())
-            return Usage("--junit 需要一个文件名");
-    }
+    const std::string& junitPath = args.strJunit;
 
     CProgramStore store;
     CRegisterTable table;
-    outcome = LoadInputs(args, store, table);
+    Outcome outcome = LoadInputs(args, store, table);
     if (!outcome.IsDone())
         return FileError(outcome.strMessage);
 
     // Every file is read, and every line checked, before anything runs.
-    std::vector<std::vector<Scenario>> files(args.m_files.size() - 1);
+    std::vector<std::vector<Scenario>> files(args.listOperands.size() - 1);
     std::vector<const Scenario*> all;
-    for (size_t i = 1; i < args.m_files.size(); ++i) {
-        const std::string& path = args.m_files[i];
+    for (size_t i = 1; i < args.listOperands.size(); ++i) {
+        const std::string& path = args.listOperands[i];
         std::string text, reason;
         if (!ReadFileBytes(path, text, &reason))
             return FileError(OpenFailedText(path, reason));
@@ -77,7 +64,7 @@ Outcome RunTest(int argc, char** argv)
     size_t nNext = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         ScenarioFileResults file;
-        file.strPath = args.m_files[i + 1];
+        file.strPath = args.listOperands[i + 1];
         file.pScenarios = &files[i];
         for (const Scenario& scenario : files[i]) {
             const ScenarioResult& result = results[nNext++];
@@ -98,5 +85,17 @@ Outcome RunTest(int argc, char** argv)
     }
     return nFailed == 0 ? Outcome() : Outcome{EXIT_FAILED, std::string()};
 }
+
+}  // namespace
+
+const CliCommand kTestCommand = {
+    {"test",
+     "程序.prg 场景文件...",
+     2,
+     -1,
+     {RegistersOption(), RegisterEncodingOption(), WordOrderOption(),
+      ValueOption("junit", "输出.xml", &ParsedArgs::strJunit, "另把结果写成 JUnit XML 报告", CheckJunitName)},
+     "运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。"},
+    RunTest};
 
 }  // namespace cli

@@ -6,19 +6,18 @@
 
 namespace cli {
 
-Outcome RunText(int argc, char** argv)
+namespace {
+
+Outcome RunText(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bOutput = true;
-    CCommandArgs args(options);
     CProgramStore store;
     CRegisterTable table;
-    Outcome outcome;
-    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
+    Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
         return outcome;
 
     const std::string text = WriteProgramText(store, &table);
-    outcome = WriteOutput(args.m_strOutput, text, Encoding::Utf8);
+    outcome = WriteOutput(args.strOutput, text, Encoding::Utf8);
     if (!outcome.IsDone())
         return outcome;
     // The text still shows an item the file holds in a form no editor
@@ -26,10 +25,20 @@ Outcome RunText(int argc, char** argv)
     CProgramStore check;
     TextError error;
     if (!ReadProgramText(text, &table, check, error)) {
-        const std::string name = args.m_strOutput.empty() ? "标准输出" : GetFileName(args.m_strOutput);
+        const std::string name = args.strOutput.empty() ? "标准输出" : GetFileName(args.strOutput);
         return Outcome{EXIT_DONE, "警告：文本不能还原为同一程序（" + name + ":" + error.Format() + "）"};
     }
     return Outcome();
 }
+
+}  // namespace
+
+const CliCommand kTextCommand = {{"text",
+                                  "程序.prg",
+                                  1,
+                                  1,
+                                  {RegistersOption(), RegisterEncodingOption(), OutputOption("输出.txt")},
+                                  "写出程序的文本形式（UTF-8）：每项一段，每条语句一行。"},
+                                 RunText};
 
 }  // namespace cli

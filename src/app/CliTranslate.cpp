@@ -5,20 +5,28 @@
 
 namespace cli {
 
-Outcome RunTranslate(int argc, char** argv)
+namespace {
+
+Outcome RunTranslate(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bEncoding = true;
-    options.bOutput = true;
-    options.defaultEncoding = Encoding::Gbk;
-    CCommandArgs args(options);
     CProgramStore store;
     CRegisterTable table;
-    Outcome outcome;
-    if (!ParseAndLoadInputs(args, argc, argv, store, table, outcome))
+    const Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
         return outcome;
 
-    return WriteOutput(args.m_strOutput, TranslateProgram(store, &table), args.m_encoding);
+    return WriteOutput(args.strOutput, TranslateProgram(store, &table), GetEncoding(args, Encoding::Gbk));
 }
+
+}  // namespace
+
+const CliCommand kTranslateCommand = {
+    {"translate",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption("输出.c")},
+     "输出程序的 C 伪代码（默认编码 gbk）。"},
+    RunTranslate};
 
 }  // namespace cli

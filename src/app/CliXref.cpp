@@ -93,33 +93,23 @@ void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index, co
     AppendRows(text, GetItemRows(index, nId));
 }
 
-}  // namespace
-
-Outcome RunXref(int argc, char** argv)
+Outcome RunXref(const ParsedArgs& args)
 {
-    CCommandArgs::Options options;
-    options.bEncoding = true;
-    options.bOutput = true;
-    options.nMaxFiles = -1;  // the program, then what to look up
-    CCommandArgs args(options);
-    Outcome outcome = args.Parse(argc, argv);
-    if (!outcome.IsDone() || args.m_bHelp)
-        return outcome;
     CProgramStore store;
     CRegisterTable table;
     // The table first: names in the queries are looked up in it.
-    outcome = LoadRegisters(args.m_strRegisters, table);
+    Outcome outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
         return outcome;
     std::vector<Query> queries;
-    for (size_t i = 1; i < args.m_files.size(); ++i) {
+    for (size_t i = 1; i < args.listOperands.size(); ++i) {
         Query query;
-        outcome = ParseQuery(args.m_files[i], table, query);
+        outcome = ParseQuery(args.listOperands[i], table, query);
         if (!outcome.IsDone())
             return outcome;
         queries.push_back(query);
     }
-    outcome = LoadProgram(args.m_files.front(), store);
+    outcome = LoadProgram(args.listOperands.front(), store);
     if (!outcome.IsDone())
         return outcome;
 
@@ -144,7 +134,19 @@ Outcome RunXref(int argc, char** argv)
         else
             AppendItem(text, static_cast<uint8_t>(query.nValue), index, store);
     }
-    return WriteOutput(args.m_strOutput, text, args.m_encoding);
+    return WriteOutput(args.strOutput, text, GetEncoding(args, Encoding::Utf8));
 }
+
+}  // namespace
+
+// The program, then what to look up.
+const CliCommand kXrefCommand = {
+    {"xref",
+     "程序.prg [寄存器或ID...]",
+     1,
+     -1,
+     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption("输出.txt")},
+     "引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。"},
+    RunXref};
 
 }  // namespace cli

@@ -13,7 +13,7 @@
 int main(int argc, char** argv)
 {
     if (IsCommandLineCall(argc, argv)) {
-        // Qt's parser speaks through Qt's translation, which needs an application.
+        // What a command uses of Qt speaks Chinese and has its application.
         QCoreApplication app(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         InstallQtChineseTranslation();
@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     // The window takes file names only; an option here is a typing error.
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-') {
-            std::fprintf(stderr, "tavrin: 未知的选项“%s”\n", argv[i]);
-            PrintUsage(stderr);
+            PrintUsageHint(std::string("未知的选项“") + argv[i] + "”");
             return 2;
         }
     }

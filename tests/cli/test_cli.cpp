@@ -279,19 +279,22 @@ TEST_F(Cli, UsageErrors)
         for (const auto& a : args) joined += a + " ";
         EXPECT_EQ(2, r.nExit) << joined;
         EXPECT_EQ("", r.strOut) << joined;
+        // One line of reason and the way to the usage, not the usage itself.
         EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << joined << r.strErr;
-        EXPECT_NE(std::string::npos, r.strErr.find("用法：")) << joined;
+        const size_t nReasonEnd = r.strErr.find('\n');
+        EXPECT_EQ("用 tavrin --help 查看用法\n", r.strErr.substr(nReasonEnd + 1)) << joined;
     }
 }
 
-// The parser's own errors come through Qt's Chinese translation.
-TEST_F(Cli, QtParserErrorsAreChinese)
+TEST_F(Cli, ParserErrorsAreChinese)
 {
-    if (!std::filesystem::exists("/usr/share/qt6/translations/qtbase_zh_CN.qm"))
-        GTEST_SKIP() << "qt6-translations-l10n is not installed";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"translate", kDemo, "--bogus"}, "tavrin: 未知选项“bogus”。\n"},
-        {{"list", kDemo, "--encoding"}, "tavrin: “--encoding”之后缺少值。\n"},
+        {{"translate", kDemo, "--bogus"}, "tavrin: 未知的选项“--bogus”\n"},
+        {{"translate", kDemo, "-x"}, "tavrin: 未知的选项“-x”\n"},
+        {{"list", kDemo, "--encoding"}, "tavrin: 选项 --encoding 缺少值\n"},
+        {{"check", kDemo, "--werror=yes"}, "tavrin: 选项 --werror 不带值\n"},
+        {{"simulate", kDemo, "--passes="}, "tavrin: 选项 --passes 的值为空\n"},
+        {{"build", kDemo}, "tavrin: build 需要 -o 输出.prg\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = Run(c.first);
@@ -305,12 +308,19 @@ TEST_F(Cli, HelpAndVersion)
     for (const char* flag : {"--help", "-h"}) {
         const RunResult r = Run({flag});
         EXPECT_EQ(0, r.nExit);
-        EXPECT_NE(std::string::npos, r.strOut.find("tavrin translate PROGRAM.prg"));
+        EXPECT_NE(std::string::npos, r.strOut.find("tavrin translate 程序.prg"));
         EXPECT_EQ("", r.strErr);
     }
-    const RunResult sub = Run({"translate", "--help"});
-    EXPECT_EQ(0, sub.nExit);
-    EXPECT_NE(std::string::npos, sub.strOut.find("用法："));
+    // After a command, its own usage only, whatever else is on the line.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"translate", "--help"},
+          std::vector<std::string>{"translate", kDemo, "-h", "--bogus"}}) {
+        const RunResult sub = Run(args);
+        EXPECT_EQ(0, sub.nExit);
+        EXPECT_EQ(0u, sub.strOut.rfind("用法：\n  tavrin translate 程序.prg"));
+        EXPECT_EQ(std::string::npos, sub.strOut.find("tavrin list"));
+        EXPECT_EQ("", sub.strErr);
+    }
     for (const char* flag : {"--version", "-v"}) {
         const RunResult r = Run({flag});
         EXPECT_EQ(0, r.nExit);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -354,7 +355,9 @@ TEST_F(CliFiles, UsageErrorsAreChinese)
         const Result r = Run(c.args);
         EXPECT_EQ(2, r.nExit);
         EXPECT_EQ(0u, r.strErr.rfind(c.line, 0)) << r.strErr;
-        EXPECT_NE(std::string::npos, r.strErr.find("\n用法：\n")) << r.strErr;
+        // The reason on one line, then the way to the usage.
+        EXPECT_EQ(r.strErr.find('\n') + 1, r.strErr.find("用 tavrin --help 查看用法\n")) << r.strErr;
+        EXPECT_EQ(2, std::count(r.strErr.begin(), r.strErr.end(), '\n')) << r.strErr;
     }
     // The mistyped command is told which commands there are.
     const Result r = Run({"tranlsate", kDemo});

@@ -1,0 +1,353 @@
+#include "app/CliOptions.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace cli {
+
+namespace {
+
+constexpr size_t kColumns = 80;
+// A longer option name puts its help on a line of its own.
+constexpr size_t kMaxNameColumn = 34;
+
+const OptionSpec* FindLong(const CommandSpec& command, const std::string& name)
+{
+    if (name == HelpOption().pszName)
+        return &HelpOption();
+    for (const OptionSpec& option : command.listOptions) {
+        if (name == option.pszName)
+            return &option;
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindShort(const CommandSpec& command, char ch)
+{
+    if (ch == HelpOption().chShort)
+        return &HelpOption();
+    for (const OptionSpec& option : command.listOptions) {
+        if (option.chShort != 0 && ch == option.chShort)
+            return &option;
+    }
+    return nullptr;
+}
+
+bool IsGiven(const OptionSpec& option, const ParsedArgs& parsed)
+{
+    switch (option.nKind) {
+    case OPTION_FLAG: return parsed.*option.pbFlag;
+    case OPTION_VALUE: return !(parsed.*option.pstrValue).empty();
+    case OPTION_LIST: return !(parsed.*option.plistValues).empty();
+    }
+    return false;
+}
+
+bool StoreValue(const OptionSpec& option, const std::string& shown, const std::string& value,
+                ParsedArgs& parsed, std::string& error)
+{
+    if (option.pCheck)
+        error = option.pCheck(value);
+    else if (value.empty())
+        error = "选项 " + shown + " 的值为空";
+    if (!error.empty())
+        return false;
+    if (option.nKind == OPTION_VALUE)
+        parsed.*option.pstrValue = value;
+    else
+        (parsed.*option.plistValues).push_back(value);
+    return true;
+}
+
+std::string SynopsisForm(const OptionSpec& option)
+{
+    std::string form =
+        option.chShort != 0 ? std::string("-") + option.chShort : std::string("--") + option.pszName;
+    if (option.nKind != OPTION_FLAG)
+        form += std::string(" ") + (option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue);
+    if (!option.bRequired)
+        form = "[" + form + "]";
+    if (option.nKind == OPTION_LIST)
+        form += "...";
+    return form;
+}
+
+// The synopsis in the pieces it may be wrapped between.
+std::vector<std::string> SynopsisParts(const CommandSpec& command)
+{
+    std::vector<std::string> parts = {std::string("tavrin ") + command.pszName};
+    if (*command.pszOperands)
+        parts.emplace_back(command.pszOperands);
+    for (const OptionSpec& option : command.listOptions) {
+        if (option.bInSynopsis)
+            parts.push_back(SynopsisForm(option));
+    }
+    return parts;
+}
+
+}  // namespace
+
+OptionSpec FlagOption(const char* name, bool ParsedArgs::*field, const char* help)
+{
+    OptionSpec option;
+    option.pszName = name;
+    option.nKind = OPTION_FLAG;
+    option.pszHelp = help;
+    option.pbFlag = field;
+    return option;
+}
+
+OptionSpec ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
+                       const char* help, OptionCheck check)
+{
+    OptionSpec option;
+    option.pszName = name;
+    option.nKind = OPTION_VALUE;
+    option.pszValue = placeholder;
+    option.pszHelp = help;
+    option.pstrValue = field;
+    option.pCheck = check;
+    return option;
+}
+
+OptionSpec ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
+                      const char* help)
+{
+    OptionSpec option;
+    option.pszName = name;
+    option.nKind = OPTION_LIST;
+    option.pszValue = placeholder;
+    option.pszHelp = help;
+    option.plistValues = field;
+    return option;
+}
+
+OptionSpec WithShort(OptionSpec option, char chShort)
+{
+    option.chShort = chShort;
+    return option;
+}
+
+OptionSpec Shown(OptionSpec option, const char* placeholder)
+{
+    option.pszSynopsisValue = placeholder;
+    return option;
+}
+
+OptionSpec Required(OptionSpec option)
+{
+    option.bRequired = true;
+    return option;
+}
+
+OptionSpec Unlisted(OptionSpec option)
+{
+    option.bInSynopsis = false;
+    return option;
+}
+
+const OptionSpec& HelpOption()
+{
+    static const OptionSpec help =
+        Unlisted(WithShort(FlagOption("help", &ParsedArgs::bHelp, "显示本用法"), 'h'));
+    return help;
+}
+
+bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, ParsedArgs& parsed,
+                    std::string& error)
+{
+    // --help anywhere wins over every mistake around it, as the user who
+    // asked for it wants to see how to correct them.
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            parsed.bHelp = true;
+            return true;
+        }
+    }
+    bool bOperandsOnly = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // "-" alone names a file as any other word does.
+        if (bOperandsOnly || arg.size() < 2 || arg[0] != '-') {
+            parsed.listOperands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            bOperandsOnly = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            const size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const std::string shown = "--" + name;
+            const OptionSpec* pOption = FindLong(command, name);
+            if (!pOption) {
+                error = "未知的选项“" + shown + "”";
+                return false;
+            }
+            if (pOption->nKind == OPTION_FLAG) {
+                if (eq != std::string::npos) {
+                    error = "选项 " + shown + " 不带值";
+                    return false;
+                }
+                parsed.*pOption->pbFlag = true;
+                continue;
+            }
+            std::string value;
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = "选项 " + shown + " 缺少值";
+                return false;
+            }
+            if (!StoreValue(*pOption, shown, value, parsed, error))
+                return false;
+            continue;
+        }
+        // One-letter options: flags may share the dash ("-hv"); a value is
+        // the rest of the word or the next word ("-oOUT", "-o OUT").
+        for (size_t k = 1; k < arg.size(); ++k) {
+            const std::string shown = std::string("-") + arg[k];
+            const OptionSpec* pOption = FindShort(command, arg[k]);
+            if (!pOption) {
+                error = "未知的选项“" + shown + "”";
+                return false;
+            }
+            if (pOption->nKind == OPTION_FLAG) {
+                parsed.*pOption->pbFlag = true;
+                continue;
+            }
+            std::string value;
+            if (k + 1 < arg.size()) {
+                value = arg.substr(k + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = "选项 " + shown + " 缺少值";
+                return false;
+            }
+            if (!StoreValue(*pOption, shown, value, parsed, error))
+                return false;
+            break;
+        }
+    }
+    if (parsed.bHelp)
+        return true;
+
+    const int nOperands = static_cast<int>(parsed.listOperands.size());
+    if (nOperands < command.nMinOperands) {
+        error = nOperands == 0 ? "没有给出程序文件" : "给出的文件太少";
+        return false;
+    }
+    if (command.nMaxOperands >= 0 && nOperands > command.nMaxOperands) {
+        if (command.nMaxOperands == 0)
+            error = std::string(command.pszName) + " 不带参数：“" + parsed.listOperands.front() + "”";
+        else
+            error = command.nMaxOperands == 1 ? "只能给出一个程序文件" : "给出的文件太多";
+        return false;
+    }
+    for (const OptionSpec& option : command.listOptions) {
+        if (option.bRequired && !IsGiven(option, parsed)) {
+            error = std::string(command.pszName) + " 需要 " + SynopsisForm(option);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FormatSynopsis(const CommandSpec& command)
+{
+    std::string text;
+    for (const std::string& part : SynopsisParts(command)) text += (text.empty() ? "" : " ") + part;
+    return text;
+}
+
+std::string FormatSynopsisLines(const CommandSpec& command, size_t nIndent)
+{
+    const std::vector<std::string> parts = SynopsisParts(command);
+    const std::string hang(nIndent + DisplayWidth(parts.front()) + 1, ' ');
+    std::string text(nIndent, ' ');
+    text += parts.front();
+    size_t nWidth = nIndent + DisplayWidth(parts.front());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const size_t nPart = DisplayWidth(parts[i]);
+        if (nWidth + 1 + nPart >= kColumns && nWidth > hang.size()) {
+            text += "\n" + hang + parts[i];
+            nWidth = hang.size() + nPart;
+        } else {
+            text += " " + parts[i];
+            nWidth += 1 + nPart;
+        }
+    }
+    return text + "\n";
+}
+
+std::string FormatOptionName(const OptionSpec& option, bool bCommandPlaceholder)
+{
+    std::string name;
+    if (option.chShort != 0)
+        name = std::string("-") + option.chShort + ", ";
+    name += std::string("--") + option.pszName;
+    if (option.nKind != OPTION_FLAG) {
+        const char* placeholder =
+            bCommandPlaceholder && option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue;
+        name += std::string(" ") + placeholder;
+    }
+    return name;
+}
+
+std::string FormatOptionList(const std::vector<const OptionSpec*>& options, bool bCommandPlaceholder)
+{
+    size_t nColumn = 0;
+    for (const OptionSpec* pOption : options) {
+        const size_t nWidth = DisplayWidth(FormatOptionName(*pOption, bCommandPlaceholder));
+        if (nWidth <= kMaxNameColumn)
+            nColumn = std::max(nColumn, nWidth);
+    }
+    std::string text;
+    for (const OptionSpec* pOption : options) {
+        const std::string name = FormatOptionName(*pOption, bCommandPlaceholder);
+        const size_t nWidth = DisplayWidth(name);
+        text += "  " + name;
+        if (nWidth > nColumn)
+            text += "\n" + std::string(2 + nColumn + 3, ' ');
+        else
+            text += std::string(nColumn - nWidth + 3, ' ');
+        text += std::string(pOption->pszHelp) + "\n";
+    }
+    return text;
+}
+
+std::string FormatCommandHelp(const CommandSpec& command)
+{
+    std::vector<const OptionSpec*> options;
+    for (const OptionSpec& option : command.listOptions) options.push_back(&option);
+    options.push_back(&HelpOption());
+    return "用法：\n" + FormatSynopsisLines(command, 2) + "      " + command.pszSummary + "\n\n选项：\n" +
+           FormatOptionList(options, true);
+}
+
+size_t DisplayWidth(const std::string& utf8)
+{
+    size_t nWidth = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        len = std::min(len, utf8.size() - i);
+        uint32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const bool bWide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+                           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                           (cp >= 0xFFE0 && cp <= 0xFFE6);
+        nWidth += bWide ? 2 : 1;
+        i += len;
+    }
+    return nWidth;
+}
+
+}  // namespace cli

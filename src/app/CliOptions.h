@@ -1,0 +1,99 @@
+#pragma once
+
+// The options of the command line as tables, as git's option arrays are: a
+// row per option gives its names, the placeholder of its value, its help
+// and where the parsed value goes. The parser and the usage text both read
+// the rows, so --help shows what a command takes and nothing else. Free of
+// Qt and of the commands themselves, so that it can be fuzzed alone.
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Where the parsed arguments go. An option's row points at its field; one
+// option name is one field, whichever command takes it.
+struct ParsedArgs {
+    std::vector<std::string> listOperands;  // the arguments that are not options
+    bool bHelp = false;
+    std::string strRegisters;
+    std::string strRegisterEncoding;
+    std::string strEncoding;
+    std::string strOutput;
+    bool bWerror = false;
+    std::string strPasses;
+    std::vector<std::string> listSets;
+    std::vector<std::string> listWatches;
+    std::string strWordOrder;
+    std::string strJunit;
+};
+
+enum OptionKind {
+    OPTION_FLAG,   // --name
+    OPTION_VALUE,  // --name VALUE; given twice, the last counts
+    OPTION_LIST,   // --name VALUE, as often as wanted
+};
+
+// A value check run at parsing: the reason the value is refused, or empty.
+using OptionCheck = std::string (*)(const std::string& value);
+
+struct OptionSpec {
+    const char* pszName = "";  // the long name, without "--"
+    char chShort = 0;          // the one-letter name, 0 for none
+    OptionKind nKind = OPTION_FLAG;
+    const char* pszValue = "";  // the value's placeholder in the option list
+    const char* pszHelp = "";
+    bool ParsedArgs::*pbFlag = nullptr;
+    std::string ParsedArgs::*pstrValue = nullptr;
+    std::vector<std::string> ParsedArgs::*plistValues = nullptr;
+    OptionCheck pCheck = nullptr;            // an empty value is refused without one
+    const char* pszSynopsisValue = nullptr;  // the command's own placeholder ("输出.c")
+    bool bRequired = false;                  // the command needs it: no brackets in its synopsis
+    bool bInSynopsis = true;                 // false: listed with the options only
+};
+
+// Rows are written with these, as git's OPT_BOOL and OPT_STRING.
+OptionSpec FlagOption(const char* name, bool ParsedArgs::*field, const char* help);
+OptionSpec ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
+                       const char* help, OptionCheck check = nullptr);
+OptionSpec ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
+                      const char* help);
+OptionSpec WithShort(OptionSpec option, char chShort);
+OptionSpec Shown(OptionSpec option, const char* placeholder);  // the command's placeholder
+OptionSpec Required(OptionSpec option);
+OptionSpec Unlisted(OptionSpec option);  // not in the synopsis
+
+// A command's table: its name, its operands, its options and what it does.
+struct CommandSpec {
+    const char* pszName = "";
+    const char* pszOperands = "";  // as the synopsis shows them: "程序.prg", "程序A 程序B"
+    int nMinOperands = 1;
+    int nMaxOperands = 1;  // -1: any number
+    std::vector<OptionSpec> listOptions;
+    const char* pszSummary = "";
+};
+
+// Parses the arguments after the command's name. False with the one-line
+// reason when they do not fit the table. With --help or -h among them it
+// only sets bHelp.
+bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, ParsedArgs& parsed,
+                    std::string& error);
+
+// "tavrin translate 程序.prg [--registers 文件.ini] ...", on one line.
+std::string FormatSynopsis(const CommandSpec& command);
+// The synopsis wrapped to the terminal's 80 columns: indent, then the
+// synopsis; its further lines line up after the command's name.
+std::string FormatSynopsisLines(const CommandSpec& command, size_t nIndent);
+// "--registers 文件.ini", "-o, --output 文件".
+std::string FormatOptionName(const OptionSpec& option, bool bCommandPlaceholder);
+// Rows of name and help, the help lined up after the longest name.
+std::string FormatOptionList(const std::vector<const OptionSpec*>& options, bool bCommandPlaceholder);
+// What `tavrin COMMAND --help` prints.
+std::string FormatCommandHelp(const CommandSpec& command);
+// The columns a terminal gives the UTF-8 text: two for each Chinese character.
+size_t DisplayWidth(const std::string& utf8);
+
+// The row of --help, which every command takes without listing it.
+const OptionSpec& HelpOption();
+
+}  // namespace cli

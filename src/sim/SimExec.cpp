@@ -1,0 +1,432 @@
+// The pass loop: runs the threaded code that SimCompiler.cpp makes.
+#include <algorithm>
+
+#include "sim/SimOps.h"
+#include "sim/Simulator.h"
+
+using namespace simops;
+
+namespace {
+
+const char* const kDivideByZero = "整数除以零";
+const char* const kDivideOverflow = "整数除法溢出";
+const char* const kFloatOutOfRange = "写入整数寄存器的浮点数超出该类型的范围";
+const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
+
+}  // namespace
+
+bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
+{
+    m_bFaulted = true;
+    m_fault = SimFault();
+    m_fault.nPass = m_nNextPass;
+    m_fault.strMessage = pszMessage;
+    auto it = std::upper_bound(m_listLocations.begin(), m_listLocations.end(), nPc,
+                               [](uint32_t pc, const Location& loc) { return pc < loc.nPc; });
+    if (it != m_listLocations.begin()) {
+        --it;
+        m_fault.nItemId = it->nItemId;
+        m_fault.bCondition = it->bCondition;
+        m_fault.nStatement = it->nStatement;
+    }
+    return false;
+}
+
+// Threaded code with the top of the stack in a local: a pass is mostly
+// this loop, so every dispatch counts.
+const void* const* CSimulator::s_apLabels[2] = {nullptr, nullptr};
+
+bool CSimulator::Exec(uint32_t nPc)
+{
+    return m_settings.bHighWordFirst ? ExecInOrder<true>(nPc) : ExecInOrder<false>(nPc);
+}
+
+// One copy per word order, so that neither pays for the other.
+// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
+template <bool kHighFirst>
+bool CSimulator::ExecInOrder(uint32_t nPc)
+{
+    static const void* const kLabels[OP_COUNT] = {
+#define TAVRIN_OP(N) &&L_##N,
+        TAVRIN_SIM_EACH_OP
+#undef TAVRIN_OP
+    };
+    if (nPc == kNone) {
+        s_apLabels[kHighFirst ? 1 : 0] = kLabels;
+        return true;
+    }
+    const Instr* const code = m_code.data();
+    uint16_t* const regs = m_aRegs.data();
+    int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
+    int64_t acc = 0;               // the top
+    const Instr* ip = code + nPc;
+    const Instr* in;
+#define NEXT                                                                                                 \
+    do {                                                                                                     \
+        in = ip++;                                                                                           \
+        goto * in->pHandler;                                                                                 \
+    } while (0)
+#define PUSH(v)                                                                                              \
+    do {                                                                                                     \
+        *sp++ = acc;                                                                                         \
+        acc = (v);                                                                                           \
+    } while (0)
+#define POP() (acc = *--sp)
+#define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
+#define UA static_cast<uint64_t>(a)
+#define UB static_cast<uint64_t>(b)
+    // 32-bit registers: one load or store and the word order as a rotation.
+    constexpr unsigned rot = kHighFirst ? 16 : 0;
+#define READ32(a32) Rotate(Load32(regs + (a32)), rot)
+#define OPERAND_RS16 static_cast<int16_t>(regs[in->a])
+#define OPERAND_RU16 regs[in->a]
+#define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
+#define OPERAND_RU32 static_cast<int64_t>(READ32(in->a))
+#define OPERAND_RF32 static_cast<int64_t>(READ32(in->a))
+#define OPERAND_CS16 FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))
+#define OPERAND_CU16 FromFloat(static_cast<float>(regs[in->a]))
+#define OPERAND_CS32 FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))
+#define OPERAND_CU32 FromFloat(static_cast<float>(READ32(in->a)))
+
+    NEXT;
+
+L_PUSH_K:
+    PUSH(in->k);
+    NEXT;
+L_PUSH_S16:
+    PUSH(static_cast<int16_t>(regs[in->a]));
+    NEXT;
+L_PUSH_U16:
+    PUSH(regs[in->a]);
+    NEXT;
+L_PUSH_S32:
+    PUSH(static_cast<int32_t>(READ32(in->a)));
+    NEXT;
+L_PUSH_U32:
+L_PUSH_F32:
+    PUSH(static_cast<int64_t>(READ32(in->a)));
+    NEXT;
+L_PUSH_S16_AS_F:
+    PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a]))));
+    NEXT;
+L_PUSH_U16_AS_F:
+    PUSH(FromFloat(static_cast<float>(regs[in->a])));
+    NEXT;
+L_PUSH_S32_AS_F:
+    PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a)))));
+    NEXT;
+L_PUSH_U32_AS_F:
+    PUSH(FromFloat(static_cast<float>(READ32(in->a))));
+    NEXT;
+L_CVT_U32:
+    acc = Zext32(static_cast<uint64_t>(acc));
+    NEXT;
+L_CVT_F32:
+    acc = FromFloat(static_cast<float>(acc));
+    NEXT;
+
+#define TAVRIN_BINARY(N, EXPR)                                                                               \
+    L_##N:                                                                                                   \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K:                                                                                               \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_BINARIES(TAVRIN_BINARY)
+#undef TAVRIN_BINARY
+#define TAVRIN_FUSED(N, R, EXPR)                                                                             \
+    L_##N##_##R:                                                                                             \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        acc = (EXPR);                                                                                        \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_FUSED_R(TAVRIN_FUSED)
+#undef TAVRIN_FUSED
+#define ST16(v) regs[in->w] = static_cast<uint16_t>(v)
+#define ST32(v) Store32(regs + in->w, Rotate(static_cast<uint32_t>(v), rot))
+#define TAVRIN_BINARY_ST(N, EXPR)                                                                            \
+    L_##N##_ST16:                                                                                            \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_ST32:                                                                                            \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K_ST16:                                                                                          \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_K_ST32:                                                                                          \
+    {                                                                                                        \
+        const int64_t b = in->k;                                                                             \
+        const int64_t a = acc;                                                                               \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_BINARIES(TAVRIN_BINARY_ST)
+#undef TAVRIN_BINARY_ST
+#define TAVRIN_FUSED_ST(N, R, EXPR)                                                                          \
+    L_##N##_##R##_ST16:                                                                                      \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        ST16(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_##N##_##R##_ST32:                                                                                      \
+    {                                                                                                        \
+        const int64_t b = OPERAND_##R;                                                                       \
+        const int64_t a = acc;                                                                               \
+        ST32(EXPR);                                                                                          \
+        POP();                                                                                               \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_FUSED_R(TAVRIN_FUSED_ST)
+#undef TAVRIN_FUSED_ST
+
+L_DIV_I32 : {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    if (b == -1 && a == INT32_MIN)
+        FAULT(kDivideOverflow);
+    acc = static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    NEXT;
+}
+L_DIV_U32 : {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    acc = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+    NEXT;
+}
+L_DIV_I64 : {
+    const int64_t b = acc;
+    const int64_t a = *--sp;
+    if (b == 0)
+        FAULT(kDivideByZero);
+    if (b == -1 && a == INT64_MIN)
+        FAULT(kDivideOverflow);
+    acc = a / b;
+    NEXT;
+}
+#define OPERAND2_K in->k
+#define OPERAND2_RS16 static_cast<int16_t>(regs[in->k])
+#define OPERAND2_RU16 regs[in->k]
+#define OPERAND2_RS32 static_cast<int32_t>(READ32(static_cast<uint32_t>(in->k)))
+#define OPERAND2_RF32 static_cast<int64_t>(READ32(static_cast<uint32_t>(in->k)))
+#define TAVRIN_PAIR(N, L, R, EXPR)                                                                           \
+    L_LL_##N##_##L##_##R:                                                                                    \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        PUSH(EXPR);                                                                                          \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR)
+#undef TAVRIN_PAIR
+#define TAVRIN_PAIR_ST(N, L, R, EXPR)                                                                        \
+    L_LL_##N##_##L##_##R##_ST16:                                                                             \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        ST16(EXPR);                                                                                          \
+        NEXT;                                                                                                \
+    }                                                                                                        \
+    L_LL_##N##_##L##_##R##_ST32:                                                                             \
+    {                                                                                                        \
+        const int64_t a = OPERAND_##L;                                                                       \
+        const int64_t b = OPERAND2_##R;                                                                      \
+        ST32(EXPR);                                                                                          \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_SIM_LEAF_PAIRS(TAVRIN_PAIR_ST)
+#undef TAVRIN_PAIR_ST
+#undef ST16
+#undef ST32
+#undef OPERAND2_K
+#undef OPERAND2_RS16
+#undef OPERAND2_RU16
+#undef OPERAND2_RS32
+#undef OPERAND2_RF32
+
+// The constant is neither 0 nor -1.
+L_DIV_I32_K32:
+    acc = static_cast<int32_t>(acc) / static_cast<int32_t>(in->k);
+    NEXT;
+L_DIV_U32_K32:
+    acc = static_cast<uint32_t>(acc) / static_cast<uint32_t>(in->k);
+    NEXT;
+L_DIV_I64_K:
+    acc = acc / in->k;
+    NEXT;
+
+L_NOT_I:
+    acc = ~acc;
+    NEXT;
+L_NOT_U32:
+    acc = Zext32(~static_cast<uint64_t>(acc));
+    NEXT;
+L_LNOT_I:
+    acc = acc == 0;
+    NEXT;
+L_LNOT_F:
+    acc = AsFloat(acc) == 0.0f;
+    NEXT;
+L_TRUTH_I:
+    acc = acc != 0;
+    NEXT;
+L_TRUTH_F:
+    acc = AsFloat(acc) != 0.0f;
+    NEXT;
+L_JFALSE_KEEP:
+    if (acc == 0)
+        ip = code + in->a;
+    else
+        POP();
+    NEXT;
+L_JTRUE_KEEP:
+    if (acc != 0)
+        ip = code + in->a;
+    else
+        POP();
+    NEXT;
+L_STORE16:
+    regs[in->a] = static_cast<uint16_t>(acc);
+    POP();
+    NEXT;
+L_STORE32 : {
+    const uint32_t v = static_cast<uint32_t>(acc);
+    Store32(regs + in->a, Rotate(v, rot));
+    POP();
+    NEXT;
+}
+L_STORE_S16_F : {
+    const float f = AsFloat(acc);
+    if (!(f > -32769.0f && f < 32768.0f))
+        FAULT(kFloatOutOfRange);
+    regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
+    POP();
+    NEXT;
+}
+L_STORE_U16_F : {
+    const float f = AsFloat(acc);
+    if (!(f > -1.0f && f < 65536.0f))
+        FAULT(kFloatOutOfRange);
+    regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
+    POP();
+    NEXT;
+}
+L_STORE_S32_F:
+L_STORE_U32_F : {
+    const double d = AsFloat(acc);
+    const bool bFits =
+        in->nOp == OP_STORE_S32_F ? (d > -2147483649.0 && d < 2147483648.0) : (d > -1.0 && d < 4294967296.0);
+    if (!bFits)
+        FAULT(kFloatOutOfRange);
+    const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
+    Store32(regs + in->a, Rotate(v, rot));
+    POP();
+    NEXT;
+}
+L_CALL_IF_CHG:
+    if (!m_nProcIdChg)
+        NEXT;
+L_CALL:
+    // Calls stand alone in a statement: the stack is empty.
+    if (m_nActiveCalls >= kMaxActiveCalls)
+        FAULT(kTooManyCalls);
+    ++m_nActiveCalls;
+    if (!ExecInOrder<kHighFirst>(in->a))
+        return false;
+    --m_nActiveCalls;
+    NEXT;
+L_SETCUR:
+    m_nCurProcId = static_cast<int>(in->k);
+    NEXT;
+L_COND_CALL : {
+    const uint32_t target = acc ? in->a : static_cast<uint32_t>(in->k);
+    POP();
+    if (target == kNone)
+        NEXT;
+    if (m_nActiveCalls >= kMaxActiveCalls)
+        FAULT(kTooManyCalls);
+    ++m_nActiveCalls;
+    if (!ExecInOrder<kHighFirst>(target))
+        return false;
+    --m_nActiveCalls;
+    NEXT;
+}
+L_COND_JUMP : {
+    const int64_t target = acc ? static_cast<int32_t>(in->a) : in->k;
+    POP();
+    if (target >= 0)
+        m_nCurProcId = static_cast<int>(target);
+    NEXT;
+}
+L_CHG:
+    m_nProcIdChg = m_nLastProcId != m_nCurProcId ? 1 : 0;
+    m_nLastProcId = m_nCurProcId;
+    NEXT;
+L_SWITCH:
+    if (m_nCurProcId >= 0 && m_nCurProcId < 128)
+        ip = code + code[in->a + static_cast<uint32_t>(m_nCurProcId)].a;
+    else
+        ip = code + in->k;
+    NEXT;
+L_JMP:
+    ip = code + in->a;
+    NEXT;
+L_MIRROR_OUT:
+    regs[kMirrorWord] = regs[0];
+    NEXT;
+L_MIRROR_IN:
+    regs[0] = regs[kMirrorWord];
+    NEXT;
+L_RET:
+    return true;
+
+#undef NEXT
+#undef PUSH
+#undef POP
+#undef FAULT
+#undef UA
+#undef UB
+#undef READ32
+#undef OPERAND_RS16
+#undef OPERAND_RU16
+#undef OPERAND_RS32
+#undef OPERAND_RU32
+#undef OPERAND_RF32
+#undef OPERAND_CS16
+#undef OPERAND_CU16
+#undef OPERAND_CS32
+#undef OPERAND_CU32
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -272,6 +273,59 @@ inline void ProgramSizes(benchmark::internal::Benchmark* b)
 {
     b->Args({0, 63})->Args({0, 127})->Args({1, 63})->Args({1, 127});
     b->Unit(benchmark::kMillisecond);
+}
+
+inline uint32_t SimFloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+// The simulator's large program (bench_sim, bench_scenario): 127
+// procedures, 24 of them always running, 32 statements of about 10 tokens
+// each, integer and float arithmetic; runs without faults.
+inline void BuildSimLarge(CProgramStore& store)
+{
+    for (int id = 0; id < 127; ++id) {
+        std::vector<CExpression> statements;
+        for (int s = 0; s < 32; ++s) {
+            const uint32_t base = static_cast<uint32_t>((id * 32 + s) * 3) & 0x3FFF;
+            CExpression e(1);
+            if (s % 4 == 3) {
+                Add(e, TK_REG_FP32, 0x4000 + (base & 0xFFE));
+                Add(e, TK_EQ);
+                Add(e, TK_REG_FP32, 0x4000 + ((base + 6) & 0xFFE));
+                Add(e, TK_MUL), Add(e, TK_FP32, SimFloatBits(0.5f));
+                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 1);
+                Add(e, TK_SUB), Add(e, TK_FP32, SimFloatBits(1.25f));
+                Add(e, TK_DIV), Add(e, TK_FP32, SimFloatBits(3.0f));
+            } else {
+                Add(e, s % 2 ? TK_REG_S32 : TK_REG_U16, base);
+                Add(e, TK_EQ);
+                Add(e, TK_REG_S32, base + 2);
+                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 4);
+                Add(e, TK_MUL), Add(e, TK_S16, 3);
+                Add(e, TK_SUB), Add(e, TK_LPAREN), Add(e, TK_REG_U16, base + 5);
+                Add(e, s % 3 ? TK_XOR : TK_DIV), Add(e, TK_S16, 7), Add(e, TK_RPAREN);
+            }
+            statements.push_back(e);
+        }
+        const int mode = id < 24   ? EXEC_ALWAYS
+                         : id < 30 ? EXEC_ONCE
+                         : id % 2  ? EXEC_COND_ONCE
+                                   : EXEC_COND_CONTINUOUS;
+        std::vector<const CExpression*> ptrs;
+        for (const CExpression& e : statements) ptrs.push_back(&e);
+        store.Append(BuildProcedureRecord(id, mode, ptrs));
+    }
+    // Switch the current procedure around among the cases.
+    for (int i = 0; i < 4; ++i) {
+        CExpression c(0);
+        Add(c, TK_REG_U16, 0x0002 + static_cast<uint32_t>(i) * 7), Add(c, TK_GT), Add(c, TK_U16, 30000);
+        store.Append(BuildConditionRecord(128 + i, SOURCE_GLOBAL, static_cast<uint8_t>(30 + 2 * i),
+                                          static_cast<uint8_t>(31 + 2 * i), c));
+    }
 }
 
 }  // namespace bench

@@ -24,13 +24,6 @@ namespace {
 
 using bench::Add;
 
-uint32_t FloatBits(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
-
 void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
 {
     std::vector<const CExpression*> ptrs;
@@ -57,49 +50,6 @@ void BuildDemo(CProgramStore& store)
     store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
     store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
     store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
-}
-
-// 127 procedures, 24 of them always running, 32 statements of about 10
-// tokens each, integer and float arithmetic; runs without faults.
-void BuildLarge(CProgramStore& store)
-{
-    for (int id = 0; id < 127; ++id) {
-        std::vector<CExpression> statements;
-        for (int s = 0; s < 32; ++s) {
-            const uint32_t base = static_cast<uint32_t>((id * 32 + s) * 3) & 0x3FFF;
-            CExpression e(1);
-            if (s % 4 == 3) {
-                Add(e, TK_REG_FP32, 0x4000 + (base & 0xFFE));
-                Add(e, TK_EQ);
-                Add(e, TK_REG_FP32, 0x4000 + ((base + 6) & 0xFFE));
-                Add(e, TK_MUL), Add(e, TK_FP32, FloatBits(0.5f));
-                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 1);
-                Add(e, TK_SUB), Add(e, TK_FP32, FloatBits(1.25f));
-                Add(e, TK_DIV), Add(e, TK_FP32, FloatBits(3.0f));
-            } else {
-                Add(e, s % 2 ? TK_REG_S32 : TK_REG_U16, base);
-                Add(e, TK_EQ);
-                Add(e, TK_REG_S32, base + 2);
-                Add(e, TK_ADD), Add(e, TK_REG_S16, base + 4);
-                Add(e, TK_MUL), Add(e, TK_S16, 3);
-                Add(e, TK_SUB), Add(e, TK_LPAREN), Add(e, TK_REG_U16, base + 5);
-                Add(e, s % 3 ? TK_XOR : TK_DIV), Add(e, TK_S16, 7), Add(e, TK_RPAREN);
-            }
-            statements.push_back(e);
-        }
-        const int mode = id < 24   ? EXEC_ALWAYS
-                         : id < 30 ? EXEC_ONCE
-                         : id % 2  ? EXEC_COND_ONCE
-                                   : EXEC_COND_CONTINUOUS;
-        AddProcedure(store, id, mode, statements);
-    }
-    // Switch the current procedure around among the cases.
-    for (int i = 0; i < 4; ++i) {
-        CExpression c(0);
-        Add(c, TK_REG_U16, 0x0002 + static_cast<uint32_t>(i) * 7), Add(c, TK_GT), Add(c, TK_U16, 30000);
-        store.Append(BuildConditionRecord(128 + i, SOURCE_GLOBAL, static_cast<uint8_t>(30 + 2 * i),
-                                          static_cast<uint8_t>(31 + 2 * i), c));
-    }
 }
 
 CSimulator& LoadedSimulator(const CProgramStore& store)
@@ -196,7 +146,7 @@ const CProgramStore& Large()
 {
     static CProgramStore store;
     if (store.IsEmpty())
-        BuildLarge(store);
+        bench::BuildSimLarge(store);
     return store;
 }
 

@@ -1,5 +1,7 @@
 #include "scenario/ScenarioRunner.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -19,6 +21,17 @@ bool ScenarioResult::ValuesEqual(const ScenarioResult& o) const
 }
 
 namespace {
+
+// The processors this process may run on (taskset, cgroups), which
+// hardware_concurrency does not see.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 std::string NameOf(const RegisterView& view, const CRegisterTable* pTable)
 {
@@ -160,8 +173,7 @@ bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const
     // so that the threads only read it.
     if (pTable)
         pTable->FindByAddress(0);
-    int nThreads =
-        options.nThreads > 0 ? options.nThreads : static_cast<int>(std::thread::hardware_concurrency());
+    int nThreads = options.nThreads > 0 ? options.nThreads : UsableProcessors();
     nThreads = std::max(1, std::min<int>(nThreads, static_cast<int>(scenarios.size())));
 
     std::atomic<size_t> next{0};

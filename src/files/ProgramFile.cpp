@@ -44,10 +44,10 @@ std::unique_ptr<Record> MakeRecord(const uint8_t* p, size_t n)
     if (p[0] & 1) {
         if (n < COND_EXPR + 1 || n > CONDITION_RECORD_SIZE)
             return nullptr;
-        if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) > n)
+        // The stored length is exactly the head and the expression: bytes
+        // behind it would be dropped unseen by every later save.
+        if (COND_EXPR + 1 + static_cast<size_t>(p[COND_EXPR]) != n)
             return nullptr;
-        // Bytes stored behind the expression carry nothing and are never
-        // written back; they are not kept, so a load and save give the same.
         auto rec = std::make_unique<Record>(CONDITION_RECORD_SIZE, 0);
         std::copy(p, p + COND_EXPR + 1 + p[COND_EXPR], rec->begin());
         return rec;

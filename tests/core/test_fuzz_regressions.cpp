@@ -23,21 +23,27 @@ std::vector<Record> GetRecords(const CProgramStore& store)
 struct ProgramFileCase {
     const char* pszName;
     Bytes bytes;
+    PrgLoadResult nResult;
 };
 
-// A file that loads must save and load again to the very same records.
-const ProgramFileCase kRoundTripCases[] = {
-    // A condition stored with a byte after its (empty) expression: the
-    // reader keeps the byte in the record, the writer leaves it out.
-    {"condition_with_bytes_after_expression", {0x06, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x00, 0xAA, 0x51}},
+// A file that loads must save and load again to the very same records; one
+// that does not load is refused for the reason given.
+const ProgramFileCase kProgramFileCases[] = {
+    // A condition stored with a byte after its (empty) expression: a save
+    // would drop the byte, so the file is refused as damaged.
+    {"condition_with_bytes_after_expression",
+     {0x06, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x00, 0xAA, 0x51},
+     PRG_BAD_RECORD},
 };
 
 TEST(FuzzRegressions, ProgramFileLoadedRecordsSurviveSaveAndLoad)
 {
-    for (const ProgramFileCase& c : kRoundTripCases) {
+    for (const ProgramFileCase& c : kProgramFileCases) {
         SCOPED_TRACE(c.pszName);
         CProgramStore store;
-        if (ReadProgramFile(c.bytes, store) != PRG_LOADED)
+        const PrgLoadResult nResult = ReadProgramFile(c.bytes, store);
+        EXPECT_EQ(nResult, c.nResult);
+        if (nResult != PRG_LOADED)
             continue;
 
         Bytes saved;

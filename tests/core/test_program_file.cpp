@@ -121,6 +121,11 @@ TEST(ProgramFileRead, RefusalsKeepTheStore)
          PRG_BAD_RECORD},
         {"condition expression past record",
          withChecksum({0x00, 0x01, 0x06, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x03, 0x41}), PRG_BAD_RECORD},
+        {"condition with a byte after its expression",
+         withChecksum({0x00, 0x01, 0x07, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x01, 0x41, 0x00}), PRG_BAD_RECORD},
+        {"condition with a block of zeros after its expression",
+         withChecksum({0x00, 0x01, 0x08, 0x00, 0x01, 0x01, 0x02, 0xFF, 0x00, 0x00, 0x00, 0x00}),
+         PRG_BAD_RECORD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

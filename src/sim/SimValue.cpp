@@ -38,7 +38,14 @@ bool ParseRegisterValue(ScalarType type, const std::string& text, uint32_t* pBit
     if (text.empty() || text.size() > 64)
         return false;
     if (type == SCALAR_FP32) {
-        // Digits, sign, point and exponent only: no "nan", no hex floats, no spaces.
+        // The words the CSV writes for values that are not finite read back
+        // as those values; "nan" is the quiet NaN.
+        const std::string strWord = text[0] == '+' ? text.substr(1) : text;
+        if (strWord == "inf" || strWord == "-inf" || strWord == "nan") {
+            *pBits = strWord == "nan" ? 0x7FC00000u : strWord == "inf" ? 0x7F800000u : 0xFF800000u;
+            return true;
+        }
+        // Otherwise digits, sign, point and exponent only: no hex floats, no spaces.
         for (char c : text) {
             if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
                 return false;

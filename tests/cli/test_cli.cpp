@@ -399,6 +399,18 @@ TEST_F(Cli, SimulateRefusesWhatCDoesNotCompile)
     EXPECT_NE(std::string::npos, r.strErr.find("过程 0 第 2 条语句：表达式不完整")) << r.strErr;
 }
 
+// The words the CSV writes for floats that are not finite are read back.
+TEST_F(Cli, SimulateSetsFloatsTheCsvWrites)
+{
+    for (const char* pszValue : {"inf", "-inf", "nan"}) {
+        const RunResult r = Run({"simulate", kDemo, "--passes", "1", "--watch", "FP32:0x0200", "--set",
+                                 std::string("FP32:0x0200=") + pszValue});
+        EXPECT_EQ(0, r.nExit) << pszValue << r.strErr;
+        const std::string strLast = r.strOut.substr(r.strOut.rfind(',', r.strOut.size() - 2) + 1);
+        EXPECT_EQ(std::string(pszValue) + "\n", strLast) << r.strOut;
+    }
+}
+
 TEST_F(Cli, SimulateUsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -407,7 +419,9 @@ TEST_F(Cli, SimulateUsageErrors)
         {"--set", "S16:0x10=32768"},
         {"--set", "U16:0x10=-1"},
         {"--set", "U32:0x10=4294967296"},
-        {"--set", "FP32:0x10=nan"},
+        {"--set", "FP32:0x10=NaN"},
+        {"--set", "FP32:0x10=infinity"},
+        {"--set", "S32:0x10=inf"},
         {"--set", "S16:0x10"},
         {"--set", "S16:0x10=1@x"},
         {"--watch", "S64:0x10"},

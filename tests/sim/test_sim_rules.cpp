@@ -404,7 +404,16 @@ TEST(SimRules, RegisterValueTexts)
         {SCALAR_FP32, "1.5", true, 0x3FC00000u},
         {SCALAR_FP32, "-0.25", true, 0xBE800000u},
         {SCALAR_FP32, "1e39", false, 0},
-        {SCALAR_FP32, "nan", false, 0},
+        // The CSV's words for values that are not finite.
+        {SCALAR_FP32, "nan", true, 0x7FC00000u},
+        {SCALAR_FP32, "inf", true, 0x7F800000u},
+        {SCALAR_FP32, "+inf", true, 0x7F800000u},
+        {SCALAR_FP32, "-inf", true, 0xFF800000u},
+        {SCALAR_FP32, "-nan", false, 0},
+        {SCALAR_FP32, "infinity", false, 0},
+        {SCALAR_FP32, "inf ", false, 0},
+        {SCALAR_S16, "inf", false, 0},
+        {SCALAR_U32, "nan", false, 0},
         {SCALAR_FP32, "1.5 ", false, 0},
     };
     for (const auto& c : cases) {

@@ -127,8 +127,9 @@ TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
         {nMode, "abc", false, "0"},         {nMode, "70000", false, "0"},
         {nMode, "-1", false, "0"},          {nMode, "0x20", true, "32"},
         {nSpeed, "-32768", true, "-32768"}, {nSpeed, "32768", false, "-32768"},
-        {nFloat, "1.5", true, "1.5"},       {nFloat, "nan", false, "1.5"},
+        {nFloat, "1.5", true, "1.5"},       {nFloat, "infinity", false, "1.5"},
         {nFloat, "", false, "1.5"},         {nFloat, strPasted.c_str(), false, "1.5"},
+        {nFloat, "-inf", true, "-inf"},     {nFloat, "nan", true, "nan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszText);

@@ -22,12 +22,13 @@ long StateGraph::FindNode(const std::string& strName) const
 namespace {
 
 // Length of the UTF-8 sequence starting at p (at most n bytes there), or 0
-// when it is not a well-formed one.
-size_t Utf8SequenceLength(const unsigned char* p, size_t n)
+// when it is not a well-formed one; *pCode receives its code point.
+size_t Utf8SequenceLength(const unsigned char* p, size_t n, unsigned long* pCode)
 {
     const unsigned char c = p[0];
     size_t nLength = 0;
     unsigned long cp = 0;
+    *pCode = c;
     if (c < 0x80)
         return 1;
     if (c >= 0xC2 && c <= 0xDF) {
@@ -53,6 +54,7 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t n)
     if ((nLength == 3 && cp < 0x800) || (nLength == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
         cp > 0x10FFFF)
         return 0;
+    *pCode = cp;
     return nLength;
 }
 
@@ -286,13 +288,23 @@ std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     for (size_t i = 0; i < n;) {
-        const size_t nLength = Utf8SequenceLength(p + i, n - i);
+        unsigned long cp = 0;
+        const size_t nLength = Utf8SequenceLength(p + i, n - i, &cp);
         if (nLength == 0) {
             out += '?';
             ++i;
         } else if (nLength == 1) {
             out += (p[i] < 0x20 || p[i] == 0x7F) ? ' ' : static_cast<char>(p[i]);
             ++i;
+        } else if ((cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) {
+            // Non-characters: XML forbids U+FFFE and U+FFFF, and browsers
+            // refuse the whole SVG over them.
+            out += '?';
+            i += nLength;
+        } else if (cp <= 0x9F) {
+            // The C1 controls, like the C0 ones.
+            out += ' ';
+            i += nLength;
         } else {
             out.append(text, i, nLength);
             i += nLength;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,49 @@ TEST_F(GraphCli, ErrorsAndUsage)
         EXPECT_EQ("", r.strOut);
     }
     EXPECT_FALSE(std::filesystem::exists("out.jpg"));
+}
+
+// Register names and comments come from a file; whatever they hold, the SVG
+// is XML that a parser nobody here wrote accepts.
+TEST_F(GraphCli, SvgIsWellFormedWhateverTheRegisterTextsHold)
+{
+    struct Case {
+        const char* pszName;
+        std::string strIni;
+    } cases[] = {
+        {"U+FFFF in a comment", "\xEF\xBB\xBF[REGLIST]\n0=10,1,MODE,a\xEF\xBF\xBF"
+                                "b\n"},
+        {"U+FFFE in a name", "\xEF\xBB\xBF[REGLIST]\n0=10,1,M\xEF\xBF\xBE"
+                             "DE,c\n"},
+        {"non-characters of other planes",
+         "\xEF\xBB\xBF[REGLIST]\n0=10,1,MODE,\xF0\x9F\xBF\xBF\xEF\xB7\x90\n"},
+        {"controls", "\xEF\xBB\xBF[REGLIST]\n0=10,1,MODE,\x01\x1B\x7F\xC2\x85\n"},
+        {"markup", "\xEF\xBB\xBF[REGLIST]\n0=10,1,MODE,]]><!--&amp;<x y='\"'>\n"},
+        // UTF-16 with a lone surrogate, as a damaged file holds one.
+        {"lone surrogate", std::string("\xFF\xFE[\0R\0E\0G\0L\0I\0S\0T\0]\0\n\0"
+                                       "0\0=\0"
+                                       "1\0"
+                                       "0\0,\0"
+                                       "1\0,\0M\0,\0"
+                                       "\x00\xD8x\0\n\0",
+                                       46)},
+    };
+    const std::string prg = kExamples + "demo.prg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string ini = Path("r.ini");
+        {
+            std::ofstream out(ini, std::ios::binary);
+            out << c.strIni;
+        }
+        const std::string svgPath = Path("r.svg");
+        const RunResult r = Run({prg, "--registers", ini, "-o", svgPath});
+        ASSERT_EQ(0, r.nExit) << r.strErr;
+        const SvgContent svg = ReadSvg(ReadWhole(svgPath));
+        EXPECT_TRUE(svg.bWellFormed) << svg.strError;
+        const std::string command = "xmllint --noout '" + svgPath + "' 2>/dev/null";
+        EXPECT_EQ(0, std::system(command.c_str()));
+    }
 }
 
 }  // namespace

@@ -404,8 +404,17 @@ TEST(StateGraphText, CleanGraphText)
         {std::string("\xc0\xaf"), 80, "??"},            // an overlong slash
         {std::string("\xed\xa0\x80"), 80, "???"},       // a surrogate
         {std::string("\xf4\x90\x80\x80"), 80, "????"},  // past U+10FFFF
-        {"速度速度", 12, "速度速度"},                   // exactly the limit
-        {"速度速度速", 12, "速度速…"},                  // cut at a character, mark within
+        {"a\xef\xbf\xbf"
+         "b",
+         80, "a?b"},                                           // U+FFFF
+        {"\xef\xbf\xbe", 80, "?"},                             // U+FFFE
+        {"\xef\xb7\x90", 80, "?"},                             // U+FDD0
+        {"\xf0\x9f\xbf\xbf", 80, "?"},                         // U+1FFFF
+        {"\xf4\x8f\xbf\xbe", 80, "?"},                         // U+10FFFE
+        {"\xc2\x85x", 80, " x"},                               // U+0085, a C1 control
+        {"\xef\xbf\xbd\xc2\xa0", 80, "\xef\xbf\xbd\xc2\xa0"},  // U+FFFD and U+00A0 stay
+        {"速度速度", 12, "速度速度"},                          // exactly the limit
+        {"速度速度速", 12, "速度速…"},                         // cut at a character, mark within
         {"abcdefghij", 6, "abc…"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, CleanGraphText(c.in, c.nMax)) << c.in;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/Cp936.h"
 #include "model/Expression.h"
@@ -179,14 +180,25 @@ const RegisterEntry* CCodeTranslator::LookupRegister(int nAddress) const
         return nullptr;
     const uint32_t address = static_cast<uint32_t>(nAddress) & 0xFFFF;
     if (!m_bCacheLookups)
-        return m_pRegTable->FindByAddress(address);
+        return NamedEntry(m_pRegTable->FindByAddress(address));
     uint64_t& word = m_regCacheBits[address / 64];
     const uint64_t bit = uint64_t(1) << (address % 64);
     if (!(word & bit)) {
-        m_regCache[address] = m_pRegTable->FindByAddress(address);
+        m_regCache[address] = NamedEntry(m_pRegTable->FindByAddress(address));
         word |= bit;
     }
     return m_regCache[address];
+}
+
+const RegisterEntry* CCodeTranslator::NamedEntry(const RegisterEntry* pEntry) const
+{
+    if (!pEntry || m_namingPlan.empty())
+        return pEntry;
+    const size_t nEntry = static_cast<size_t>(pEntry - m_pRegTable->GetEntries().data());
+    if (nEntry >= m_namingPlan.size())
+        return pEntry;
+    const RegisterNaming nNaming = m_namingPlan[nEntry].nNaming;
+    return nNaming == NAMING_REPEATED || nNaming == NAMING_BAD_NAME ? nullptr : pEntry;
 }
 
 void CCodeTranslator::ClearRegisterUse()
@@ -555,8 +567,12 @@ std::string CCodeTranslator::BuildHeader()
         return wA != wB ? wA < wB : a < b;
     });
     std::string defines;
+    // Each name once: entries that share one come after the one defining it.
+    std::unordered_set<std::string> defined;
     for (size_t nEntry : used) {
         const RegisterEntry* entry = &(*pEntries)[nEntry];
+        if (!m_namingPlan.empty() && !defined.insert(entry->strName).second)
+            continue;
         defines += "#define REG_";
         defines += entry->strName;
         defines += '\t';
@@ -564,7 +580,7 @@ std::string CCodeTranslator::BuildHeader()
             defines += '\t';
         AppendHexAddress(defines, entry->wBase);
         defines += "\t//";
-        defines += entry->strComment;
+        defines += CleanLineComment(entry->strComment);
         defines += "\r\n";
     }
     if (!defines.empty()) {
@@ -595,12 +611,29 @@ std::string CCodeTranslator::BuildProgramText()
     ClearRegisterUse();
     RebuildItemIndex();
     m_schedule = BuildSchedule(m_listItems);
+    m_namingPlan.clear();
     if (m_pRegTable) {
         m_regCache.resize(65536);
         m_regCacheBits.assign(kRegisterWords, 0);
     }
     CLookupCacheScope cacheScope(m_bCacheLookups);
+    if (m_pRegTable && HasNamingConflicts(m_pRegTable->GetEntries())) {
+        // Which entry defines a repeated name depends on all the entries the
+        // text uses: a first translation finds them, the second is the text.
+        BuildBody();
+        const std::vector<bool> used = m_usedEntryFlags;
+        m_namingPlan = PlanRegisterNames(m_pRegTable->GetEntries(), used);
+        ClearRegisterUse();
+        m_regCacheBits.assign(kRegisterWords, 0);
+    }
+    std::string text = BuildBody();
+    // Last, since the body's translation decides what the header declares.
+    text.insert(0, BuildHeader());
+    return text;
+}
 
+std::string CCodeTranslator::BuildBody()
+{
     // One buffer for the whole text: the bodies make most of it, about five
     // bytes of C per stored byte; untouched reserve costs nothing.
     size_t nStored = 0;
@@ -624,9 +657,6 @@ std::string CCodeTranslator::BuildProgramText()
     text += "\r\n    return 0;\r\n";
     text += "}\r\n\r\n";
     AppendProcedureBodies(text);
-
-    // Last, since the body's translation decides what the header declares.
-    text.insert(0, BuildHeader());
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "model/Record.h"
 #include "model/Token.h"
 #include "program/Schedule.h"
+#include "translate/RegisterNames.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -61,6 +62,8 @@ private:
     std::string BuildAlwaysCalls();
     std::string BuildProcedureBodies();
     std::string BuildHeader();
+    // Everything after the header.
+    std::string BuildBody();
 
     // The same texts, appended to a caller's buffer.
     void AppendItem(std::string& out, ProgramItem item, int nLevel);
@@ -77,6 +80,8 @@ private:
     void AppendProcedureBodies(std::string& out);
     void RecordEntryUse(const RegisterEntry* pEntry);
     const RegisterEntry* LookupRegister(int nAddress) const;
+    // The entry, or null when the text writes its registers by address.
+    const RegisterEntry* NamedEntry(const RegisterEntry* pEntry) const;
     void RebuildItemIndex();
     void ClearRegisterUse();
 
@@ -99,6 +104,9 @@ private:
     // bodies leave room for the header within the text's limit.
     size_t m_nDefineBytes = 0;
     std::vector<bool> m_usedEntryFlags;
+    // Per table entry, when some names repeat or are no identifiers; empty
+    // otherwise (every entry then has its own #define).
+    std::vector<RegisterNamingPlan> m_namingPlan;
     // Address lookups memoised while one BuildProgramText runs.
     bool m_bCacheLookups = false;
     mutable std::vector<const RegisterEntry*> m_regCache;

@@ -46,7 +46,7 @@ std::string ReadWhole(const std::string& path)
 }
 
 // Compiles the text with -fsyntax-only; the compiler's complaints on failure.
-void ExpectCompiles(const std::string& text, const std::string& name)
+void ExpectCompiles(const std::string& text, const std::string& name, const std::string& extraFlags = "")
 {
     const std::string compiler = FindCCompiler();
     if (compiler.empty())
@@ -60,8 +60,8 @@ void ExpectCompiles(const std::string& text, const std::string& name)
     }
     const std::string command = compiler +
                                 " -std=c99 -fsyntax-only -Werror=implicit-function-declaration "
-                                "-Werror=implicit-int '" +
-                                source + "' 2> '" + log + "'";
+                                "-Werror=implicit-int " +
+                                extraFlags + " '" + source + "' 2> '" + log + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(0, status) << ReadWhole(log) << "\n" << text;
     std::remove(source.c_str());
@@ -123,4 +123,28 @@ TEST(CSyntax, ProgramUsingEveryAccessorCompiles)
     EXPECT_NE(std::string::npos, text.find("unsigned long REG_GetU32(unsigned short addr); "
                                            "//从寄存器读取四字节无符号整型数据\r\n"));
     ExpectCompiles(text, "accessors");
+}
+
+// Register files are written by hand: names repeat, hold what C takes as
+// operators or comment marks, comments end in backslashes. The text stays C.
+TEST(CSyntax, HostileRegisterNamesAndCommentsCompile)
+{
+    CRegisterTable table;
+    AddRegister(table, 0x0010, 1, "X", "first\\");
+    AddRegister(table, 0x0011, 1, "X", "second \\ ");
+    AddRegister(table, 0x0012, 4, "X Y*/(", "name with operators?\?/");
+    AddRegister(table, 0x0020, 1, "1ST", "leading digit");
+    AddRegister(table, 0x0021, 1, "速度", "Chinese /* still a comment");
+    AddRegister(table, 0x0021, 2, "速度", "same base again\\");
+    AddRegister(table, 0x0030, 2, "GetS16", "an accessor's name");
+    AddRegister(table, 0x0040, 1, "#define", "line\rbreak");
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_S16, 0x10), T(TK_EQ), T(TK_REG_S16, 0x11), T(TK_ADD), T(TK_REG_S16, 0x13)},
+                  {T(TK_REG_U16, 0x20), T(TK_EQ), T(TK_REG_U16, 0x21), T(TK_ADD), T(TK_REG_U16, 0x22)},
+                  {T(TK_REG_S32, 0x30), T(TK_EQ), T(TK_REG_S16, 0x40)}});
+    AddCondition(store, 128, SOURCE_GLOBAL, 0, TARGET_NONE,
+                 {T(TK_REG_S16, 0x11), T(TK_GT), T(TK_REG_S16, 0x12)});
+    const std::string text = TranslateStore(store, &table);
+    ExpectCompiles(text, "hostile_names", "-pedantic-errors");
 }

@@ -417,6 +417,41 @@ TEST(ProgramTranslation, HeaderDefinesTheEntriesTheTextNames)
          {0x0200, 0x0100},
          {"REG_P", "REG_Q"},
          {"Q 0x0100", "P 0x0200"}},
+        // A name is defined once; other entries of it are written by address.
+        {"a repeated name at another base",
+         {{0x0010, 1, "X"}, {0x0011, 1, "X"}},
+         {0x0011, 0x0010},
+         {"0x0011", "REG_X"},
+         {"X 0x0010"}},
+        {"the first used entry of a name defines it",
+         {{0x0010, 1, "X"}, {0x0011, 1, "X"}},
+         {0x0011},
+         {"REG_X"},
+         {"X 0x0011"}},
+        {"first in the header's order, not the table's",
+         {{0x0020, 1, "X"}, {0x0010, 1, "X"}},
+         {0x0020, 0x0010},
+         {"0x0020", "REG_X"},
+         {"X 0x0010"}},
+        {"a repeated name at the same base shares the #define",
+         {{0x0010, 1, "X"}, {0x0010, 4, "X"}},
+         {0x0012, 0x0010},
+         {"REG_X + 2", "REG_X"},
+         {"X 0x0010"}},
+        {"names that cannot stand in an identifier",
+         {{0x0010, 1, "X Y*/("},
+          {0x0011, 1, "1A"},
+          {0x0012, 1, "GetS16"},
+          {0x0013, 1, "速度_2"},
+          {0x0014, 1, "a-b"}},
+         {0x0010, 0x0011, 0x0012, 0x0013, 0x0014},
+         {"0x0010", "0x0011", "0x0012", "REG_速度_2", "0x0014"},
+         {"速度_2 0x0013"}},
+        {"a bad name does not take a good one's place",
+         {{0x0010, 1, "A B"}, {0x0011, 1, "A B"}, {0x0012, 1, "C"}},
+         {0x0010, 0x0011, 0x0012},
+         {"0x0010", "0x0011", "REG_C"},
+         {"C 0x0012"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -440,5 +475,30 @@ TEST(ProgramTranslation, HeaderDefinesTheEntriesTheTextNames)
             defines.push_back(line.substr(12, nTab - 12) + " " + line.substr(nHex, 6));
         }
         EXPECT_EQ(defines, c.defines);
+    }
+}
+
+// A comment ending in a backslash (or the trigraph of one) would carry the
+// "//" comment onto the next #define.
+TEST(ProgramTranslation, CommentsNeverRunOntoTheNextLine)
+{
+    const struct {
+        const char* pszComment;
+        const char* pszWritten;
+    } cases[] = {
+        {"速度", "速度"}, {"速度\\", "速度"}, {"a\\  \t", "a"},     {"a\\ \\\\", "a"}, {"a?\?/", "a"},
+        {"a\\b", "a\\b"}, {"a  ", "a  "},     {"a\rb\nc", "a b c"}, {"\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszComment);
+        CRegisterTable table;
+        AddRegister(table, 0x0010, 1, "A", c.pszComment);
+        AddRegister(table, 0x0011, 1, "B", "b");
+        CProgramStore store;
+        AddProcedure(store, 0, EXEC_ONCE, {{T(TK_REG_U16, 0x0010), T(TK_EQ), T(TK_REG_U16, 0x0011)}});
+        const std::string text = TranslateStore(store, &table);
+        EXPECT_TRUE(Contains(text, std::string("#define REG_A\t\t0x0010\t//") + c.pszWritten +
+                                       "\r\n#define REG_B\t\t0x0011\t//b\r\n"))
+            << text;
     }
 }

@@ -11,6 +11,7 @@
 #include "program/ExprTree.h"
 #include "program/Schedule.h"
 #include "program/TypeCheck.h"
+#include "program/RegisterNames.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ const FindingSeverity kSeverity[RULE_COUNT_END] = {
     SEVERITY_ERROR,    // RULE_TYPE_PROBLEM
     SEVERITY_ERROR,    // RULE_DIVISION_BY_ZERO
     SEVERITY_ERROR,    // RULE_DUPLICATE_ID
+    SEVERITY_WARNING,  // RULE_REGISTER_NAME_REPEATED
+    SEVERITY_WARNING,  // RULE_REGISTER_NAME_INVALID
 };
 
 std::string Hex4(unsigned nValue)
@@ -117,6 +120,7 @@ public:
         CheckProcedures();
         CheckCycles();
         CheckRegisters();
+        CheckRegisterNames();
         CheckTypes();
         std::stable_sort(m_findings.begin(), m_findings.end(), [](const Finding& a, const Finding& b) {
             if (a.nItemId != b.nItemId)
@@ -669,6 +673,53 @@ private:
                     "32 位寄存器 " + name + "的第二个字 " +
                         (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) + " 不在寄存器 " +
                         pFirst->strName + " 的范围内");
+        }
+    }
+
+    // Names the C text cannot define as they are (program/RegisterNames.h),
+    // once per entry, at its first use.
+    void CheckRegisterNames()
+    {
+        if (!m_pTable || !HasNamingConflicts(m_pTable->GetEntries()))
+            return;
+        const std::vector<RegisterEntry>& entries = m_pTable->GetEntries();
+        const std::vector<RegisterUse>& uses = m_index.GetRegisterUses();
+        std::vector<const RegisterUse*> firstUse(entries.size(), nullptr);
+        std::vector<bool> used(entries.size(), false);
+        for (const RegisterUse& use : uses) {
+            const RegisterEntry* pEntry = m_pTable->FindByAddress(use.wAddress);
+            if (!pEntry)
+                continue;
+            const size_t nEntry = static_cast<size_t>(pEntry - entries.data());
+            if (!used[nEntry]) {
+                used[nEntry] = true;
+                firstUse[nEntry] = &use;
+            }
+        }
+        const std::vector<RegisterNamingPlan> plan = PlanRegisterNames(entries, used);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!used[i])
+                continue;
+            const RegisterEntry& entry = entries[i];
+            const std::string strBase = Hex4(entry.wBase);
+            switch (plan[i].nNaming) {
+            case NAMING_DEFINE: break;
+            case NAMING_SHARED:
+                Add(RULE_REGISTER_NAME_REPEATED, firstUse[i]->place,
+                    "寄存器表中起始地址 " + strBase + " 的两项同名 " + entry.strName +
+                        "，C 文本只定义一次 REG_" + entry.strName);
+                break;
+            case NAMING_REPEATED:
+                Add(RULE_REGISTER_NAME_REPEATED, firstUse[i]->place,
+                    "寄存器 " + strBase + " 与 " + Hex4(entries[plan[i].nFirst].wBase) + " 同名 " +
+                        entry.strName + "，C 文本按地址写它的寄存器");
+                break;
+            case NAMING_BAD_NAME:
+                Add(RULE_REGISTER_NAME_INVALID, firstUse[i]->place,
+                    "寄存器 " + strBase + " 的名称“" + entry.strName +
+                        "”不能用作 C 标识符，C 文本按地址写它的寄存器");
+                break;
+            }
         }
     }
 

@@ -37,6 +37,8 @@ enum CheckRule {
     RULE_TYPE_PROBLEM,               // operator C rejects on its operands
     RULE_DIVISION_BY_ZERO,           // integer division by the literal 0
     RULE_DUPLICATE_ID,               // a second item with an ID already used
+    RULE_REGISTER_NAME_REPEATED,     // two used register entries share a name
+    RULE_REGISTER_NAME_INVALID,      // a used register entry's name is no C identifier
     RULE_COUNT_END
 };
 

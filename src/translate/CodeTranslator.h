@@ -10,7 +10,7 @@
 #include "model/Record.h"
 #include "model/Token.h"
 #include "program/Schedule.h"
-#include "translate/RegisterNames.h"
+#include "program/RegisterNames.h"
 
 class CProgramStore;
 class CRegisterTable;

@@ -202,6 +202,26 @@ const std::vector<RuleCase>& RuleCases()
              AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10, TK_REG_S32)});
          },
          0, 0},
+        {"two used entries with one name at other bases", RULE_REGISTER_NAME_REPEATED,
+         [](CProgramStore& s, CRegisterTable& t) {
+             AddRegister(t, 0x10, 1, "X", "");
+             AddRegister(t, 0x11, 1, "X", "");
+             AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), Bump(0x11)});
+         },
+         0, 1},
+        {"two used entries with one name at one base", RULE_REGISTER_NAME_REPEATED,
+         [](CProgramStore& s, CRegisterTable& t) {
+             AddRegister(t, 0x10, 1, "X", "");
+             AddRegister(t, 0x10, 4, "X", "");
+             AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), Bump(0x12)});
+         },
+         0, 1},
+        {"a used entry whose name is no C identifier", RULE_REGISTER_NAME_INVALID,
+         [](CProgramStore& s, CRegisterTable& t) {
+             AddRegister(t, 0x10, 1, "X Y*/(", "");
+             AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10)});
+         },
+         0, 0},
         {"32-bit register whose second word is not described", RULE_WIDE_REGISTER_UNDESCRIBED,
          [](CProgramStore& s, CRegisterTable& t) {
              AddRegister(t, 0x10, 1, "POS", "");
@@ -403,6 +423,14 @@ TEST(ProgramCheck, CorrectProgramsAreSilent)
              AddRegister(t, 0x40, 4, "SPD", "");
              AddProcedure(s, 0, EXEC_ALWAYS,
                           {Bump(0x10, TK_REG_S32), Bump(0x42, TK_REG_FP32), Bump(0x40, TK_REG_U32)});
+         }},
+        {"repeated and odd names the program does not use",
+         [](CProgramStore& s, CRegisterTable& t) {
+             AddRegister(t, 0x10, 1, "X", "");
+             AddRegister(t, 0x11, 1, "X", "");
+             AddRegister(t, 0x12, 1, "1 bad", "");
+             AddRegister(t, 0x20, 1, "速度_1", "");
+             AddProcedure(s, 0, EXEC_ALWAYS, {Bump(0x10), Bump(0x20)});
          }},
         {"a 16-bit read of a 32-bit register's high word counts as a read",
          [](CProgramStore& s, CRegisterTable&) {

@@ -1,4 +1,4 @@
-#include "translate/RegisterNames.h"
+#include "program/RegisterNames.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -21,7 +21,7 @@ const std::vector<const CliCommand*>& GetCommands()
 {
     static const std::vector<const CliCommand*> commands = {
         &kTranslateCommand, &kListCommand,  &kSimulateCommand, &kCheckCommand, &kXrefCommand,
-        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand,
+        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand, &kReportCommand,
     };
     return commands;
 }

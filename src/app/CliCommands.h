@@ -24,6 +24,7 @@ extern const CliCommand kBuildCommand;
 extern const CliCommand kDiffCommand;
 extern const CliCommand kGraphCommand;
 extern const CliCommand kTestCommand;
+extern const CliCommand kReportCommand;
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,20 @@
 int main(int argc, char** argv)
 {
     if (IsCommandLineCall(argc, argv)) {
+        // The report lays text out with Qt's fonts, which need a GUI
+        // application; it shows no window, so no display is needed.
+        const bool bNeedsFonts = std::string(argv[1]) == "report";
+        if (bNeedsFonts)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own warnings (a missing runtime folder of the offscreen
+        // platform, say) are not the command's output.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        });
         // What a command uses of Qt speaks Chinese and has its application.
-        QCoreApplication app(argc, argv);
+        std::unique_ptr<QCoreApplication> pApp(bNeedsFonts ? new QGuiApplication(argc, argv)
+                                                           : new QCoreApplication(argc, argv));
         std::setlocale(LC_NUMERIC, "C");
         InstallQtChineseTranslation();
         return RunCommandLine(argc, argv);

@@ -27,5 +27,7 @@ std::string SystemErrorText(int err);
 
 // The file's name and extension without its folder.
 std::string GetFileName(const std::string& path);
+// The absolute folder the file is in; "" when it cannot be told.
+std::string FolderOf(const std::string& path);
 // The extension without its dot, lower-cased ("" when there is none).
 std::string GetFileExtLower(const std::string& path);

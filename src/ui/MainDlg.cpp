@@ -25,13 +25,6 @@ const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除�
 
 namespace {
 
-std::string FolderOf(const std::string& strPath)
-{
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
-    return ec ? std::string() : absolute.parent_path().string();
-}
-
 const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
 const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
 
@@ -86,6 +79,8 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_COMMAND(ID_FILE_OPEN, OnOpen)
     ON_COMMAND(ID_FILE_SAVE, OnQuickSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSave)
+    ON_COMMAND(ID_FILE_PRINT, OnPrint)
+    ON_COMMAND(ID_FILE_EXPORT_PDF, OnExportPdf)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnRecentFile)
     ON_COMMAND(ID_EDIT_UNDO, OnUndo)
     ON_COMMAND(ID_EDIT_REDO, OnRedo)
@@ -275,6 +270,7 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         UpdateWindowState();
     } else if (outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED) {
         m_history.CommitTableChange(std::move(previousTable), "载入寄存器描述 " + GetFileName(strPath));
+        m_strRegisterFile = strPath;
         UpdateWindowState();
     }
     if (outcome.bRefresh)

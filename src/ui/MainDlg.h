@@ -10,9 +10,12 @@
 #include "model/ProgramHistory.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "report/ProgramReport.h"
 #include "translate/CodeTranslator.h"
 #include "ui/toolkit/DeleteKeyList.h"
 #include "ui/toolkit/Dialog.h"
+
+class QPrinter;
 
 // The main window: owns the program, the register table and the translator
 // for the whole run, lists every item and runs every command.
@@ -92,6 +95,17 @@ public:
     void ShowRegisterReferences(uint16_t wAddress);
     // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
     void OnGraph();
+    // 文件 → 打印… / 导出PDF…: the program report (MainDlgReport.cpp).
+    void OnPrint();
+    void OnExportPdf();
+    // The report into a PDF file, or onto a printer set up by its dialog;
+    // false (after a message) on failure, quietly when cancelled.
+    bool ExportReportPdf(const std::string& strPath);
+    bool PrintReport(QPrinter& printer);
+    ReportInfo MakeReportInfo() const;
+    // The register file loaded last, named on the report's cover.
+    std::string m_strRegisterFile;
+
     // The item's editor, as a double-click on its row opens it.
     void EditRecord(Record* pRecord);
 

@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
         EXPECT_EQ(MenuTexts(pBar),
                   (std::vector<std::vector<std::string>>{
                       {"文件(&F)", "打开(&O)...\tCtrl+O", "最近打开的文件(&R)", "-", "保存(&S)\tCtrl+S",
-                       "另存为(&A)...\tCtrl+Shift+S", "-", "退出(&X)"},
+                       "另存为(&A)...\tCtrl+Shift+S", "-", "导出PDF(&E)...", "打印(&P)...\tCtrl+P", "-", "退出(&X)"},
                       {"编辑(&E)", "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
                        "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
                       {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",

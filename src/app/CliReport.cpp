@@ -1,0 +1,47 @@
+#include "app/CliCommands.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "report/ProgramReport.h"
+#include "ui/ReportPainter.h"
+
+namespace cli {
+
+namespace {
+
+Outcome RunReport(const ParsedArgs& args)
+{
+    CProgramStore store;
+    CRegisterTable table;
+    Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
+    outcome = CheckOutputPath(args.strOutput);
+    if (!outcome.IsDone())
+        return outcome;
+
+    ReportInfo info;
+    info.program = DescribeReportFile(args.listOperands[0]);
+    info.registers = DescribeReportFile(args.strRegisters);
+    info.strDate = GetReportDate();
+    info.strVersion = TAVRIN_VERSION_TEXT;
+    const ProgramReport report = BuildProgramReport(store, &table, info);
+    QByteArray pdf;
+    std::string error;
+    if (!MakeReportPdf(report, &pdf, ReportProgress(), nullptr, &error))
+        return Failed("无法生成报告：" + error);
+    return WriteOutput(args.strOutput, std::string(pdf.constData(), static_cast<size_t>(pdf.size())),
+                       Encoding::Utf8);
+}
+
+}  // namespace
+
+const CliCommand kReportCommand = {
+    {"report",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption("输出.pdf"))},
+     "生成可打印的程序报告（PDF，A4）：封面、目录、条目、流程图、寄存器引用和检查结果。"},
+    RunReport};
+
+}  // namespace cli

@@ -1,0 +1,225 @@
+#include "report/ProgramReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "analysis/ProgramCheck.h"
+#include "analysis/WhereUsed.h"
+#include "graph/GraphLayout.h"
+#include "graph/StateGraph.h"
+#include "model/ItemText.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "text/ProgramText.h"
+
+namespace {
+
+// The list shows one line per item; the whole text follows in its own section.
+constexpr size_t kListContentBytes = 240;
+
+std::string Hex4(unsigned nValue)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFFu);
+    return buf;
+}
+
+std::string JoinPlaces(const std::vector<std::string>& places)
+{
+    std::string text;
+    for (const std::string& place : places) {
+        if (!text.empty())
+            text += "；";
+        text += place;
+    }
+    return text.empty() ? "—" : text;
+}
+
+ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    ReportSection section;
+    section.strTitle = "程序条目列表";
+    ReportBlock block;
+    block.kind = BLOCK_TABLE;
+    block.table.headers = {"过程ID", "类型", "用法", "内容"};
+    block.table.widths = {0.10, 0.10, 0.16, 0.64};
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        const ItemTexts texts = GetItemTexts(*store.GetAt(i), pTable, kListContentBytes);
+        block.table.rows.push_back({texts.strId, texts.strType, texts.strUsage, texts.strContent});
+    }
+    if (block.table.rows.empty()) {
+        block.kind = BLOCK_PARAGRAPH;
+        block.strText = "程序中没有条目。";
+    }
+    section.blocks.push_back(std::move(block));
+    return section;
+}
+
+ReportSection MakeItemTexts(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    ReportSection section;
+    section.strTitle = "条目文本";
+    for (size_t i = 0; i < store.GetCount(); ++i) {
+        ReportBlock block;
+        block.kind = BLOCK_CODE;
+        block.strText = WriteItemText(*store.GetAt(i), pTable);
+        if (!block.strText.empty() && block.strText.back() == '\n')
+            block.strText.pop_back();
+        block.bKeepTogether = true;
+        section.blocks.push_back(std::move(block));
+    }
+    if (section.blocks.empty()) {
+        ReportBlock block;
+        block.strText = "程序中没有条目。";
+        section.blocks.push_back(std::move(block));
+    }
+    return section;
+}
+
+ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    ReportSection section;
+    section.strTitle = "程序流程图";
+    const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(store);
+    const StateGraph graph = BuildStateGraph(store, pTable, &neverEvaluated);
+    std::string svg;
+    std::string error;
+    ReportBlock block;
+    if (RenderStateGraph(graph, GraphStyle(), GRAPH_SVG, &svg, &error)) {
+        block.kind = BLOCK_DIAGRAM;
+        block.strSvg = std::move(svg);
+    } else {
+        block.strText = "无法生成流程图：" + error;
+    }
+    section.blocks.push_back(std::move(block));
+    return section;
+}
+
+ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    ReportSection section;
+    section.strTitle = "寄存器与引用";
+    CWhereUsedIndex index;
+    index.Build(store);
+    ReportBlock block;
+    block.kind = BLOCK_TABLE;
+    block.table.headers = {"地址", "名称", "注释", "类型", "读取", "写入"};
+    block.table.widths = {0.09, 0.18, 0.17, 0.08, 0.24, 0.24};
+    for (uint16_t wAddress : index.GetUsedAddresses()) {
+        std::string strName;
+        std::string strComment;
+        if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr) {
+            strName = pEntry->strName;
+            if (wAddress != pEntry->wBase)
+                strName += " + " + std::to_string(wAddress - pEntry->wBase);
+            strComment = pEntry->strComment;
+        } else {
+            strName = "（未描述）";
+        }
+        std::vector<std::string> types;
+        std::vector<std::string> reads;
+        std::vector<std::string> writes;
+        for (const XrefRow& row : GetRegisterRows(index, wAddress)) {
+            const std::string strType = row.strDetail.substr(0, row.strDetail.find("，"));
+            if (std::find(types.begin(), types.end(), strType) == types.end())
+                types.push_back(strType);
+            std::string strPlace = row.strPlace;
+            if (row.strDetail.size() > strType.size())
+                strPlace += "（" + row.strDetail.substr(strType.size() + std::string("，").size()) + "）";
+            (row.strUse == "写" ? writes : reads).push_back(std::move(strPlace));
+        }
+        std::string strTypes;
+        for (const std::string& type : types) strTypes += (strTypes.empty() ? "" : " ") + type;
+        block.table.rows.push_back(
+            {Hex4(wAddress), strName, strComment, strTypes, JoinPlaces(reads), JoinPlaces(writes)});
+    }
+    if (block.table.rows.empty()) {
+        block.kind = BLOCK_PARAGRAPH;
+        block.strText = "程序不使用寄存器。";
+    }
+    section.blocks.push_back(std::move(block));
+    return section;
+}
+
+ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTable)
+{
+    ReportSection section;
+    section.strTitle = "检查结果";
+    const std::vector<Finding> findings = CheckProgram(store, pTable);
+    const FindingCounts counts = CountFindings(findings);
+    ReportBlock summary;
+    summary.strText = findings.empty()
+                          ? "无发现。"
+                          : std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
+                                " 个警告，" + std::to_string(counts.nNotes) + " 个提示。";
+    section.blocks.push_back(std::move(summary));
+    if (findings.empty())
+        return section;
+    ReportBlock block;
+    block.kind = BLOCK_TABLE;
+    block.table.headers = {"位置", "级别", "规则", "说明"};
+    block.table.widths = {0.18, 0.09, 0.10, 0.63};
+    for (const Finding& finding : findings) {
+        block.table.rows.push_back({GetFindingPlace(finding), GetSeverityWord(finding.severity),
+                                    GetRuleCode(finding.rule), finding.strMessage});
+    }
+    section.blocks.push_back(std::move(block));
+    return section;
+}
+
+}  // namespace
+
+std::string FormatFileSize(uint64_t nBytes)
+{
+    char buf[64];
+    if (nBytes < 1024)
+        std::snprintf(buf, sizeof buf, "%llu 字节", static_cast<unsigned long long>(nBytes));
+    else if (nBytes < 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KB（%llu 字节）", nBytes / 1024.0,
+                      static_cast<unsigned long long>(nBytes));
+    else
+        std::snprintf(buf, sizeof buf, "%.1f MB（%llu 字节）", nBytes / (1024.0 * 1024.0),
+                      static_cast<unsigned long long>(nBytes));
+    return buf;
+}
+
+ProgramReport BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable,
+                                 const ReportInfo& info)
+{
+    ProgramReport report;
+    report.strTitle = "程序报告";
+    const std::string strProgram = info.program.strName.empty() ? "未命名" : info.program.strName;
+    report.cover.emplace_back("程序文件", strProgram);
+    if (!info.program.strSha256.empty()) {
+        report.cover.emplace_back("文件大小", FormatFileSize(info.program.nSize));
+        report.cover.emplace_back("SHA-256", info.program.strSha256);
+    } else {
+        report.cover.emplace_back("文件状态", "尚未保存，报告按窗口中的程序生成");
+    }
+    if (info.registers.strName.empty()) {
+        report.cover.emplace_back("寄存器文件", "未加载");
+    } else {
+        report.cover.emplace_back("寄存器文件", info.registers.strName);
+        if (!info.registers.strSha256.empty())
+            report.cover.emplace_back("寄存器文件 SHA-256", info.registers.strSha256);
+    }
+    size_t nProcedures = 0;
+    for (size_t i = 0; i < store.GetCount(); ++i) nProcedures += IsConditionRecord(*store.GetAt(i)) ? 0 : 1;
+    report.cover.emplace_back("条目", std::to_string(nProcedures) + " 个过程，" +
+                                          std::to_string(store.GetCount() - nProcedures) + " 个条件");
+    report.cover.emplace_back("日期", info.strDate);
+    report.cover.emplace_back("Tavrin 版本", info.strVersion);
+    report.signatureFields = {"审核人", "签名", "审核日期"};
+    report.strHeader = strProgram;
+    report.strDate = info.strDate;
+
+    report.sections.push_back(MakeItemList(store, pTable));
+    report.sections.push_back(MakeItemTexts(store, pTable));
+    report.sections.push_back(MakeDiagram(store, pTable));
+    report.sections.push_back(MakeRegisters(store, pTable));
+    report.sections.push_back(MakeFindings(store, pTable));
+    for (size_t i = 0; i < report.sections.size(); ++i)
+        report.sections[i].strTitle = std::to_string(i + 1) + " " + report.sections[i].strTitle;
+    return report;
+}

@@ -20,8 +20,8 @@ namespace cli {
 const std::vector<const CliCommand*>& GetCommands()
 {
     static const std::vector<const CliCommand*> commands = {
-        &kTranslateCommand, &kListCommand,  &kSimulateCommand, &kCheckCommand, &kXrefCommand,
-        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand, &kReportCommand,
+        &kTranslateCommand, &kListCommand, &kSimulateCommand, &kCheckCommand, &kXrefCommand,   &kTextCommand,
+        &kBuildCommand,     &kDiffCommand, &kGraphCommand,    &kTestCommand,  &kReportCommand, &kServeCommand,
     };
     return commands;
 }

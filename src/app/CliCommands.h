@@ -7,6 +7,8 @@
 #include "app/CliOptions.h"
 #include "app/CliSupport.h"
 
+struct SimWrite;
+
 namespace cli {
 
 struct CliCommand {
@@ -25,6 +27,11 @@ extern const CliCommand kDiffCommand;
 extern const CliCommand kGraphCommand;
 extern const CliCommand kTestCommand;
 extern const CliCommand kReportCommand;
+extern const CliCommand kServeCommand;
+
+// A --set value, REG=VALUE[@T], read with the register table's names.
+bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
+                   std::string* pError);
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

@@ -26,6 +26,12 @@ struct ParsedArgs {
     std::vector<std::string> listWatches;
     std::string strWordOrder;
     std::string strJunit;
+    std::string strListen;
+    std::string strRtu;
+    std::string strBaud;
+    std::string strParity;
+    std::string strStop;
+    std::string strUnit;
 };
 
 enum OptionKind {

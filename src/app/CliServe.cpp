@@ -1,0 +1,236 @@
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+
+#include "app/CliCommands.h"
+#include "link/ModbusServer.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "sim/RegisterRef.h"
+#include "sim/Simulator.h"
+#include "vdrive/VirtualDrive.h"
+
+namespace cli {
+
+namespace {
+
+constexpr long long kMaxServePasses = 1000000000000LL;  // some thirty years of the drive
+
+std::atomic<bool> g_bStopServing{false};
+
+extern "C" void OnStopSignal(int) { g_bStopServing = true; }
+
+// The server's thread and the pass clock both write lines; one at a time.
+void SayLine(const std::string& line)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool ReadInt(const std::string& text, long long nMin, long long nMax, long long* pValue)
+{
+    long long n = 0;
+    if (!ReadRefNumber(text, n) || n < nMin || n > nMax)
+        return false;
+    *pValue = n;
+    return true;
+}
+
+// "HOST:PORT", "[V6]:PORT".
+bool ReadListen(const std::string& text, std::string* pHost, int* pPort)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    long long nPort = 0;
+    if (host.empty() || !ReadInt(text.substr(colon + 1), 0, 65535, &nPort))
+        return false;
+    *pHost = host;
+    *pPort = static_cast<int>(nPort);
+    return true;
+}
+
+}  // namespace
+
+bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
+                   std::string* pError)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
+        return false;
+    }
+    if (!ParseRegisterRef(text.substr(0, eq), table, pWrite->view, *pError))
+        return false;
+    std::string valueText = text.substr(eq + 1);
+    long long nAt = 0;
+    const size_t at = valueText.find('@');
+    if (at != std::string::npos) {
+        if (!ReadRefNumber(valueText.substr(at + 1), nAt)) {
+            *pError = "--set 的遍数无效：'" + text + "'";
+            return false;
+        }
+        valueText.resize(at);
+    }
+    if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
+        *pError =
+            "--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(pWrite->view.type) + " 类型能容纳的数";
+        return false;
+    }
+    pWrite->nAfterPass = nAt;
+    return true;
+}
+
+Outcome RunServe(const ParsedArgs& args)
+{
+    ModbusServerSettings server;
+    const bool bRtu = !args.strRtu.empty();
+    if (bRtu && !args.strListen.empty())
+        return Usage("--listen 和 --rtu 只能给出一个");
+    if (!bRtu) {
+        const std::pair<const char*, const std::string*> serial[] = {
+            {"baud", &args.strBaud}, {"parity", &args.strParity}, {"stop", &args.strStop}};
+        for (const auto& option : serial) {
+            if (!option.second->empty())
+                return Usage(std::string("--") + option.first + " 只用于 --rtu");
+        }
+    }
+    if (!args.strListen.empty()) {
+        const std::string& text = args.strListen;
+        if (!ReadListen(text, &server.strHost, &server.nPort))
+            return Usage("--listen 应写作 主机:端口（端口 0 到 65535）：'" + text + "'");
+    }
+    server.strDevice = args.strRtu;
+    if (!args.strBaud.empty()) {
+        const std::string& text = args.strBaud;
+        long long nBaud = 0;
+        static const long long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+        bool bKnown = false;
+        if (ReadInt(text, 1, 230400, &nBaud)) {
+            for (long long rate : kRates) bKnown = bKnown || rate == nBaud;
+        }
+        if (!bKnown)
+            return Usage("--baud 应为 1200、2400、4800、9600、19200、38400、57600、115200 或 230400：'" +
+                         text + "'");
+        server.nBaud = static_cast<int>(nBaud);
+    }
+    if (!args.strParity.empty()) {
+        const std::string& text = args.strParity;
+        if (text != "N" && text != "E" && text != "O")
+            return Usage("--parity 应为 N、E 或 O：'" + text + "'");
+        server.cParity = text[0];
+    }
+    if (!args.strStop.empty()) {
+        const std::string& text = args.strStop;
+        if (text != "1" && text != "2")
+            return Usage("--stop 应为 1 或 2：'" + text + "'");
+        server.nStopBits = text[0] - '0';
+    }
+    if (!args.strUnit.empty()) {
+        const std::string& text = args.strUnit;
+        long long nUnit = 0;
+        if (!ReadInt(text, 1, 247, &nUnit))
+            return Usage("--unit 应为 1 到 247 之间的整数：'" + text + "'");
+        server.nUnit = static_cast<uint8_t>(nUnit);
+    }
+    SimSettings settings;
+    if (!args.strWordOrder.empty()) {
+        const std::string& order = args.strWordOrder;
+        if (order == "high-first")
+            settings.bHighWordFirst = true;
+        else if (order != "low-first")
+            return Usage("--word-order 应为 low-first 或 high-first：'" + order + "'");
+    }
+    long long nPasses = -1;
+    if (!args.strPasses.empty()) {
+        const std::string& text = args.strPasses;
+        if (!ReadInt(text, 0, kMaxServePasses, &nPasses))
+            return Usage("--passes 应为 0 到 " + std::to_string(kMaxServePasses) + " 之间的整数：'" + text +
+                         "'");
+    }
+
+    CProgramStore store;
+    CRegisterTable table;
+    Outcome outcome = LoadInputs(args, store, table);
+    if (!outcome.IsDone())
+        return outcome;
+    std::vector<SimWrite> writes;
+    for (const std::string& value : args.listSets) {
+        SimWrite write;
+        std::string error;
+        if (!ParseSetWrite(value, table, &write, &error))
+            return Usage(error);
+        writes.push_back(write);
+    }
+
+    CSimulator sim;
+    std::vector<TypeProblem> problems;
+    if (!sim.Load(store, settings, &problems)) {
+        std::string message = "C 文本无法编译，不能模拟：";
+        for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
+        return Failed(message);
+    }
+    CVirtualDrive drive(sim);
+    drive.SetWrites(std::move(writes));
+
+    g_bStopServing = false;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {
+    }, oldTerm{};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+
+    CModbusServer modbus;
+    std::string error;
+    if (!modbus.Start(server, drive, SayLine, &error)) {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        return Failed(error);
+    }
+    SayLine(std::string("虚拟驱动器已启动：") + (bRtu ? "Modbus RTU " : "Modbus TCP ") +
+            modbus.GetEndpoint() + "，站号 " + std::to_string(server.nUnit) +
+            "，每 1 ms 运行一遍；Ctrl+C 结束");
+
+    const DriveEnd end = drive.Run(nPasses, g_bStopServing);
+    if (end == DRIVE_END_FAULT) {
+        SayLine("模拟故障，程序已停止：" + DescribeFault(*drive.GetFault()) + "；仍以故障时的寄存器应答");
+        while (!g_bStopServing) {
+            const timespec wait{0, 20 * 1000 * 1000};
+            nanosleep(&wait, nullptr);
+        }
+    }
+    modbus.Stop();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    if (end == DRIVE_END_FAULT)
+        return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*drive.GetFault())};
+    SayLine("虚拟驱动器已结束：运行了 " + std::to_string(drive.GetPassesRun()) + " 遍");
+    return Outcome();
+}
+
+const CliCommand kServeCommand = {
+    {"serve",
+     "程序.prg",
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(),
+      ValueOption("listen", "主机:端口", &ParsedArgs::strListen,
+                  "Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）"),
+      ValueOption("rtu", "设备", &ParsedArgs::strRtu, "改为在串口设备上以 Modbus RTU 应答"),
+      ValueOption("baud", "N", &ParsedArgs::strBaud, "RTU 的波特率（默认 19200）"),
+      ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
+      ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"),
+      ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）"), WordOrderOption(),
+      ValueOption("passes", "N", &ParsedArgs::strPasses, "第 0 遍之后运行 N 遍就结束（默认一直运行）"),
+      ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets, "运行了 T 遍时写入寄存器（默认 T 为 0）")},
+     "虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。"},
+    RunServe};
+
+}  // namespace cli

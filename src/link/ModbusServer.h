@@ -1,0 +1,70 @@
+#pragma once
+
+// A Modbus slave on its own thread: Modbus TCP clients on a listening
+// address, or one RTU line on a serial device. libmodbus opens the socket
+// and sets up the serial line; the frames are read and answered here,
+// without blocking, because libmodbus's receive and reply wait on one
+// client at a time: a client that stops mid-frame or never reads its
+// answers would hold up every other. Each connection costs bounded memory
+// (one partial request and at most kMaxPendingReply bytes of answers that
+// its client has not read); a flooding client is served a few requests per
+// turn like every other.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "link/ModbusRequest.h"
+
+struct ModbusServerSettings {
+    std::string strHost = "127.0.0.1";
+    int nPort = 1502;       // 0: a free port, GetPort() tells which
+    std::string strDevice;  // not empty: RTU on this serial device instead of TCP
+    int nBaud = 19200;
+    char cParity = 'E';  // 'N', 'E' or 'O'
+    int nStopBits = 1;
+    uint8_t nUnit = 1;
+};
+
+class CModbusServer {
+public:
+    // Connections beyond this many are closed as they come.
+    static constexpr int kMaxConnections = 128;
+    // Answers a client has not read; beyond it its requests wait unread.
+    static constexpr size_t kMaxPendingReply = 64 * 1024;
+    // Requests of one connection answered before the next gets its turn.
+    static constexpr int kRequestsPerTurn = 16;
+
+    // One line for the user (connections opened and closed), from the
+    // server's thread.
+    using Log = std::function<void(const std::string&)>;
+
+    CModbusServer();
+    ~CModbusServer();
+    CModbusServer(const CModbusServer&) = delete;
+    CModbusServer& operator=(const CModbusServer&) = delete;
+
+    // Opens the address or the device and starts serving the bank; false
+    // with a Chinese message when it cannot. The bank must outlive Stop().
+    bool Start(const ModbusServerSettings& settings, CModbusRegisterBank& bank, Log log, std::string* pError);
+    // Closes every connection and ends the thread; nothing is called after.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+
+    // The TCP port listened on (the one chosen for port 0).
+    int GetPort() const { return m_nPort; }
+    // "127.0.0.1:1502" or the device.
+    std::string GetEndpoint() const;
+    int GetConnectionCount() const { return m_nConnections.load(); }
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_pImpl;
+    std::thread m_thread;
+    int m_nPort = 0;
+    std::atomic<int> m_nConnections{0};
+};

@@ -1,0 +1,139 @@
+#include "vdrive/VirtualDrive.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+timespec ToTimespec(double dMs)
+{
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(dMs / 1000);
+    ts.tv_nsec = static_cast<long>((dMs - ts.tv_sec * 1000.0) * 1e6);
+    if (ts.tv_nsec >= 1000000000L) {
+        ++ts.tv_sec;
+        ts.tv_nsec -= 1000000000L;
+    }
+    return ts;
+}
+
+double NowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+}  // namespace
+
+CVirtualDrive::CVirtualDrive(CSimulator& sim) : m_sim(sim) {}
+
+void CVirtualDrive::SetWrites(std::vector<SimWrite> writes)
+{
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
+    m_listWrites = std::move(writes);
+    m_nNextWrite = 0;
+}
+
+void CVirtualDrive::ApplyWritesDue()
+{
+    // As `tavrin simulate`: T = 0 before pass 0, T = K after pass K.
+    const int nNext = m_sim.GetNextPass();
+    if (nNext == 1)
+        return;
+    const long long nDue = nNext == 0 ? 0 : nNext - 1;
+    while (m_nNextWrite < m_listWrites.size() && m_listWrites[m_nNextWrite].nAfterPass < nDue) ++m_nNextWrite;
+    while (m_nNextWrite < m_listWrites.size() && m_listWrites[m_nNextWrite].nAfterPass == nDue) {
+        m_sim.WriteBits(m_listWrites[m_nNextWrite].view, m_listWrites[m_nNextWrite].nBits);
+        ++m_nNextWrite;
+    }
+}
+
+DriveEnd CVirtualDrive::Run(long long nPasses, const std::atomic<bool>& bStop)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sim.Reset();
+        m_nNextWrite = 0;
+        m_stats = PassClockStats();
+    }
+    m_nPassesRun = 0;
+    double dGridMs = NowMs();
+    for (long long nPass = 0; nPasses < 0 || nPass <= nPasses; ++nPass) {
+        if (bStop)
+            return DRIVE_END_STOPPED;
+        const timespec due = ToTimespec(dGridMs);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+            if (bStop)
+                return DRIVE_END_STOPPED;
+        }
+        const double dLateMs = std::max(0.0, NowMs() - dGridMs);
+        bool bOk;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ApplyWritesDue();
+            bOk = m_sim.Step();
+            ++m_stats.nPasses;
+            m_stats.dSumLateMs += dLateMs;
+            m_stats.dMaxLateMs = std::max(m_stats.dMaxLateMs, dLateMs);
+            if (dLateMs > kMaxCatchUpMs) {
+                ++m_stats.nSlips;
+                dGridMs += dLateMs;
+            }
+        }
+        ++m_nPassesRun;
+        if (!bOk)
+            return DRIVE_END_FAULT;
+        dGridMs += kPassMs;
+    }
+    return DRIVE_END_PASSES;
+}
+
+PassClockStats CVirtualDrive::GetClockStats() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stats;
+}
+
+void CVirtualDrive::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
+                             uint16_t wReadStart, int nReadCount, uint16_t* pRead)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < nWriteCount; ++i) m_sim.WriteWord(static_cast<uint16_t>(wWriteStart + i), pWrite[i]);
+    for (int i = 0; i < nReadCount; ++i) pRead[i] = m_sim.ReadWord(static_cast<uint16_t>(wReadStart + i));
+}
+
+CRegisterMirror::CRegisterMirror() : m_words(65536, 0) {}
+
+void CRegisterMirror::Publish(const CSimulator& sim)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < m_words.size(); ++i) m_words[i] = sim.ReadWord(static_cast<uint16_t>(i));
+    // Writes not yet taken stay visible until the owner writes them.
+    for (const Write& write : m_listWrites) m_words[write.first] = write.second;
+}
+
+std::vector<CRegisterMirror::Write> CRegisterMirror::TakeWrites()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Write> writes;
+    writes.swap(m_listWrites);
+    return writes;
+}
+
+void CRegisterMirror::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
+                               uint16_t wReadStart, int nReadCount, uint16_t* pRead)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < nWriteCount; ++i) {
+        const uint16_t wAddress = static_cast<uint16_t>(wWriteStart + i);
+        m_words[wAddress] = pWrite[i];
+        if (m_listWrites.size() >= kMaxWrites)
+            m_listWrites.erase(m_listWrites.begin(), m_listWrites.begin() + kMaxWrites / 2);
+        m_listWrites.emplace_back(wAddress, pWrite[i]);
+    }
+    for (int i = 0; i < nReadCount; ++i) pRead[i] = m_words[static_cast<uint16_t>(wReadStart + i)];
+}

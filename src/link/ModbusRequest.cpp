@@ -64,7 +64,7 @@ LinkFrameStatus ScanTcpFrame(const uint8_t* pBytes, size_t nSize, size_t* pFrame
     if (nSize < 6)
         return LINK_FRAME_INCOMPLETE;
     const size_t nLength = Be16(pBytes + 4);
-    if (nLength < 2 || nLength > 1 + kModbusMaxPdu)
+    if (nLength < 2 || nLength > 1 + kModbusMaxRequestPdu)
         return LINK_FRAME_MALFORMED;
     if (nSize < 6 + nLength)
         return LINK_FRAME_INCOMPLETE;

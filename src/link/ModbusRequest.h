@@ -31,10 +31,13 @@ public:
     uint16_t m_aWords[65536];
 };
 
-// The largest frames the standard allows.
+// The largest PDU the standard allows, and the largest a request's byte
+// count can describe: a longer write is still read whole and refused with
+// exception 3, as a count above 123 is.
 constexpr size_t kModbusMaxPdu = 253;
-constexpr size_t kModbusMaxTcpFrame = 7 + kModbusMaxPdu;
-constexpr size_t kModbusMaxRtuFrame = 256;
+constexpr size_t kModbusMaxRequestPdu = 6 + 255;
+constexpr size_t kModbusMaxTcpFrame = 7 + kModbusMaxRequestPdu;
+constexpr size_t kModbusMaxRtuFrame = 3 + kModbusMaxRequestPdu;
 
 enum LinkFrameStatus {
     LINK_FRAME_INCOMPLETE,  // more bytes needed
@@ -43,7 +46,8 @@ enum LinkFrameStatus {
 };
 
 // The first TCP frame of the bytes: its length when complete. A header
-// whose protocol is not 0 or whose length field cannot hold a request is
+// whose protocol is not 0 or whose length field cannot hold a request (a
+// unit and a function at least, a PDU of kModbusMaxRequestPdu at most) is
 // malformed.
 LinkFrameStatus ScanTcpFrame(const uint8_t* pBytes, size_t nSize, size_t* pFrameSize);
 

@@ -45,7 +45,7 @@ def values(text):
 
 def raw(args, data):
     """One frame on a connection of its own; the answer's bytes or "closed"."""
-    with socket.create_connection(("127.0.0.1", args.port), timeout=3) as s:
+    with socket.create_connection(("127.0.0.1", args.port), timeout=1) as s:
         s.sendall(bytes.fromhex(data))
         try:
             answer = s.recv(512)

@@ -1,0 +1,165 @@
+// The virtual drive over Modbus TCP on loopback, with libmodbus as the
+// client: reads of 100 registers per second from 1 and 32 clients, the
+// latency of one read while the program runs (median and 99th percentile,
+// alone and beside 31 polling clients), and how late the 1 ms passes run
+// against their grid while 32 clients poll.
+
+#include <benchmark/benchmark.h>
+#include <modbus.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_programs.h"
+#include "link/ModbusServer.h"
+#include "sim/Simulator.h"
+#include "vdrive/VirtualDrive.h"
+
+namespace {
+
+using bench::Die;
+
+// The typical large program (127 procedures, every pass runs those that
+// always run) served on a free port, its passes on a thread of their own.
+class CRig {
+public:
+    CRig() : m_drive(m_sim)
+    {
+        if (!m_sim.Load(bench::TypicalProgram().store, SimSettings(), nullptr))
+            Die("program refused");
+        m_passes = std::thread([this] { m_end = m_drive.Run(-1, m_bStop); });
+        ModbusServerSettings settings;
+        settings.nPort = 0;
+        std::string error;
+        if (!m_server.Start(settings, m_drive, nullptr, &error))
+            Die("server did not start");
+    }
+    ~CRig()
+    {
+        m_bStop = true;
+        m_passes.join();
+        m_server.Stop();
+    }
+    int GetPort() const { return m_server.GetPort(); }
+    const CVirtualDrive& GetDrive() const { return m_drive; }
+    bool Faulted() const { return m_drive.GetPassesRun() > 0 && m_sim.GetFault(); }
+
+private:
+    CSimulator m_sim;
+    CVirtualDrive m_drive;
+    CModbusServer m_server;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<DriveEnd> m_end{DRIVE_END_STOPPED};
+    std::thread m_passes;
+};
+
+CRig& SharedRig()
+{
+    static CRig rig;
+    return rig;
+}
+
+modbus_t* Connect(int nPort)
+{
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", nPort);
+    if (!ctx || modbus_connect(ctx) != 0)
+        Die("client did not connect");
+    modbus_set_slave(ctx, 1);
+    modbus_set_response_timeout(ctx, 2, 0);
+    return ctx;
+}
+
+void Read100(modbus_t* ctx)
+{
+    uint16_t words[100];
+    if (modbus_read_registers(ctx, 0, 100, words) != 100)
+        Die("read failed");
+    benchmark::DoNotOptimize(words);
+}
+
+// Clients that read 100 registers as fast as they are answered until stopped.
+class CPollers {
+public:
+    CPollers(int nPort, int nCount)
+    {
+        for (int i = 0; i < nCount; ++i) {
+            m_threads.emplace_back([this, nPort] {
+                modbus_t* ctx = Connect(nPort);
+                while (!m_bStop) Read100(ctx);
+                modbus_close(ctx);
+                modbus_free(ctx);
+            });
+        }
+    }
+    ~CPollers()
+    {
+        m_bStop = true;
+        for (std::thread& t : m_threads) t.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::thread> m_threads;
+};
+
+void BM_Reads100(benchmark::State& state)
+{
+    CRig& rig = SharedRig();
+    modbus_t* ctx = Connect(rig.GetPort());
+    for (auto _ : state) Read100(ctx);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    state.SetItemsProcessed(state.iterations());
+    if (rig.Faulted())
+        state.SkipWithError("the program faulted");
+}
+BENCHMARK(BM_Reads100)->Threads(1)->Threads(32)->UseRealTime();
+
+void BM_ReadLatency(benchmark::State& state)
+{
+    CRig& rig = SharedRig();
+    CPollers others(rig.GetPort(), static_cast<int>(state.range(0)));
+    modbus_t* ctx = Connect(rig.GetPort());
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Read100(ctx);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["max_us"] = us.back();
+}
+BENCHMARK(BM_ReadLatency)->Arg(0)->Arg(31)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A run of its own, so that the figures cover exactly the measured time.
+void BM_PassClockWith32Clients(benchmark::State& state)
+{
+    const auto seconds = std::chrono::seconds(state.range(0));
+    for (auto _ : state) {
+        CRig rig;
+        CPollers pollers(rig.GetPort(), 32);
+        std::this_thread::sleep_for(seconds);
+        const PassClockStats stats = rig.GetDrive().GetClockStats();
+        state.counters["passes"] = static_cast<double>(stats.nPasses);
+        state.counters["mean_late_ms"] = stats.GetMeanLateMs();
+        state.counters["max_late_ms"] = stats.dMaxLateMs;
+        state.counters["slips"] = static_cast<double>(stats.nSlips);
+        if (rig.Faulted())
+            state.SkipWithError("the program faulted");
+    }
+}
+BENCHMARK(BM_PassClockWith32Clients)->Arg(60)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -6,7 +6,9 @@ read, "exception N", or "error" and what went wrong.
   modbus_client.py (--port P | --rtu DEVICE [--baud N] [--parity P]) [--unit U] ACTION...
   ACTION: read A N | input A N | write A V | writes A V,V,.. | rw RA RN WA V,V,..
           | coils A N | raw HEX | repeat K ACTION-ARGS (the action K times, one line)
-          | partial HEX | flood K | parallel CLIENTS READS A N
+          | await A N V,V,.. | partial HEX | flood K | parallel CLIENTS READS A N
+await reads N words at A until they are the values given, for at most
+ten seconds, and prints the last read.
 partial and flood send their bytes on a connection of their own, print
 "sent" and wait (at most a minute) to be killed: partial stops mid-frame,
 flood sends K read requests and never reads an answer. parallel connects
@@ -136,6 +138,14 @@ def act(client, args, words):
     u = args.unit
     if name == "read":
         return show(client.read_holding_registers(int(words[1], 0), int(words[2], 0), slave=u)), 3
+    if name == "await":
+        expected = "ok " + " ".join(str(v) for v in values(words[3]))
+        deadline = time.time() + 10
+        while True:
+            line = show(client.read_holding_registers(int(words[1], 0), int(words[2], 0), slave=u))
+            if line == expected or time.time() > deadline:
+                return line, 4
+            time.sleep(0.001)
     if name == "input":
         return show(client.read_input_registers(int(words[1], 0), int(words[2], 0), slave=u)), 3
     if name == "coils":

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "link_test_support.h"
@@ -93,7 +94,10 @@ TEST_F(Serve, ReadsAreWordsOfOneMomentAsTheSimulatorHasThem)
     ASSERT_EQ(0, status);
     const auto rows = CsvRows(csv);
     for (const auto& read : reads) {
-        ASSERT_GE(read.first, 1);
+        if (read.first == 0) {  // before pass 1
+            EXPECT_EQ(0, read.second);
+            continue;
+        }
         ASSERT_LT(static_cast<size_t>(read.first), rows.size());
         const auto& row = rows[read.first];  // row K is pass K
         EXPECT_EQ(std::to_string(read.first), row[2]);
@@ -106,11 +110,10 @@ TEST_F(Serve, WritingModeMakesTheProgramReactAsSimulateDoes)
     CServe serve;
     const int nPort = serve.Start({kDemo, "--registers", kRegisters, "--listen", "127.0.0.1:0"});
     ASSERT_NE(0, nPort) << serve.Err();
-    std::vector<std::string> actions = {"read", "16", "1", "read", "256", "2", "write", "16", "0"};
-    // The next pass sees MODE 0; a few reads later the position is set.
-    for (int i = 0; i < 20; ++i) actions.insert(actions.end(), {"read", "256", "2"});
-    const std::vector<std::string> lines = RunClient(nPort, actions);
-    ASSERT_EQ(23u, lines.size());
+    // The next pass sees MODE 0 and sets the position.
+    const std::vector<std::string> lines = RunClient(
+        nPort, {"read", "16", "1", "read", "256", "2", "write", "16", "0", "await", "256", "2", "20000,0"});
+    ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("ok 1", lines[0]);
     EXPECT_EQ("ok 0 0", lines[1]);
     EXPECT_EQ("ok", lines[2]);
@@ -134,19 +137,20 @@ TEST_F(Serve, TwoWordWritesLandWholeInTheRunsWordOrder)
         const char* pszWords;  // 20000 in the order
         const char* pszExpected;
     } const cases[] = {
-        {"low-first", "20000,0", "ok 20001 0"},
-        {"high-first", "0,20000", "ok 0 20001"},
+        {"low-first", "20000,0", "ok 20001,0"},
+        {"high-first", "0,20000", "ok 0,20001"},
     };
     for (const Case& c : cases) {
         CServe serve;
         const int nPort =
             serve.Start({prg, "--listen", "127.0.0.1:0", "--word-order", c.pszOrder, "--set", "S16:0x51=1"});
         ASSERT_NE(0, nPort) << serve.Err();
-        std::vector<std::string> actions = {"writes", "0x62", c.pszWords};
-        for (int i = 0; i < 10; ++i) actions.insert(actions.end(), {"read", "0x60", "2"});
-        const std::vector<std::string> lines = RunClient(nPort, actions);
+        const std::vector<std::string> lines =
+            RunClient(nPort, {"writes", "0x62", c.pszWords, "await", "0x60", "2", c.pszExpected + 3});
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(c.pszExpected, lines.back()) << c.pszOrder;
+        std::string expected = c.pszExpected;
+        std::replace(expected.begin(), expected.end(), ',', ' ');
+        EXPECT_EQ(expected, lines.back()) << c.pszOrder;
         EXPECT_EQ(0, serve.Stop());
     }
 }

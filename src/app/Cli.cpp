@@ -28,6 +28,9 @@ const std::vector<const CliCommand*>& GetCommands()
 
 }  // namespace cli
 
+// The whole usage text of --help.
+std::string FormatUsage();
+
 namespace {
 
 using namespace cli;
@@ -74,8 +77,7 @@ Outcome RunSubcommand(const CliCommand& command, int argc, char** argv)
     if (!ParseArguments(command.spec, std::vector<std::string>(argv + 2, argv + argc), parsed, error))
         return Usage(error);
     if (parsed.bHelp) {
-        std::fputs(FormatCommandHelp(command.spec).c_str(), stdout);
-        return Outcome();
+        return WriteOutput("", FormatCommandHelp(command.spec), Encoding::Utf8);
     }
     for (const std::string& operand : parsed.listOperands) NoteInput(operand);
     return command.pRun(parsed);
@@ -87,8 +89,8 @@ Outcome RunCommand(int argc, char** argv)
     if (command == "--help" || command == "-h") {
         if (argc > 2)
             return Usage("--help 不带参数");
-        PrintUsage(stdout);
-        return Outcome();
+        // Past stdio's buffer a failed write loses its errno; written whole, the reason stays.
+        return WriteOutput("", FormatUsage(), Encoding::Utf8);
     }
     if (command == "--version" || command == "-v") {
         if (argc > 2)
@@ -116,14 +118,16 @@ std::vector<std::string> GetSynopses()
     return forms;
 }
 
-void PrintUsage(std::FILE* stream)
+std::string FormatUsage()
 {
     std::string text = "用法：\n  " + std::string(kWindowForm) + "\n      " + kWindowSummary + "\n";
     for (const CliCommand* pCommand : GetCommands())
         text += FormatSynopsisLines(pCommand->spec, 2) + "      " + pCommand->spec.pszSummary + "\n";
     text += "  " + std::string(kHelpForm) + "\n      " + kHelpSummary + "\n\n选项：\n" + FormatAllOptions();
-    std::fputs(text.c_str(), stream);
+    return text;
 }
+
+void PrintUsage(std::FILE* stream) { std::fputs(FormatUsage().c_str(), stream); }
 
 void PrintUsageHint(const std::string& reason)
 {

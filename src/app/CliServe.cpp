@@ -228,7 +228,8 @@ const CliCommand kServeCommand = {
       ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
       ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"),
       ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）"), WordOrderOption(),
-      ValueOption("passes", "N", &ParsedArgs::strPasses, "第 0 遍之后运行 N 遍就结束（默认一直运行）"),
+      ValueOption("passes", "N", &ParsedArgs::strPasses,
+                  "第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）"),
       ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets, "运行了 T 遍时写入寄存器（默认 T 为 0）")},
      "虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。"},
     RunServe};

@@ -30,6 +30,7 @@ void CProgramHistory::Begin(CProgramStore& store)
 bool CProgramHistory::Commit(CProgramStore& store, const std::string& strName)
 {
     store.SetRemovedSink(nullptr);
+    m_bCommitLost = true;
     if (m_pWatched != &store) {
         // Committed without a Begin: what changed is unknown, so no step
         // may be trusted any more.
@@ -77,6 +78,7 @@ bool CProgramHistory::Commit(CProgramStore& store, const std::string& strName)
         Clear();
         return false;
     }
+    m_bCommitLost = false;
     if (step.outside.empty() && step.inside.empty())
         return false;
     Push(std::move(step));
@@ -110,18 +112,50 @@ void CProgramHistory::CommitTableChange(CRegisterTable previous, const std::stri
     Push(std::move(step));
 }
 
+void CProgramHistory::CommitReplace(CProgramStore& store, const std::string& strName,
+                                    const std::string& strFile, bool bSaved)
+{
+    if (!Commit(store, strName)) {
+        if (m_bCommitLost) {
+            // No step to keep the other side: only the present is known.
+            m_strFile = strFile;
+            m_nSaved = bSaved ? m_nPosition : SIZE_MAX;
+            return;
+        }
+        // Equal records: still a step, so that undo finds the other file.
+        Step step;
+        step.strName = strName;
+        Push(std::move(step));
+    }
+    Step& step = m_steps[m_nPosition - 1];
+    step.bReplace = true;
+    step.strOtherFile = m_strFile;
+    step.nOtherSaved = m_nSaved;
+    m_strFile = strFile;
+    m_nSaved = bSaved ? m_nPosition : SIZE_MAX;
+}
+
 void CProgramHistory::Push(Step step)
 {
-    if (m_nSaved != SIZE_MAX && m_nSaved > m_nPosition)
-        m_nSaved = SIZE_MAX;
+    // Saved positions past the present go with the steps that lead there.
+    auto dropFuture = [this](size_t& nSaved) {
+        if (nSaved != SIZE_MAX && nSaved > m_nPosition)
+            nSaved = SIZE_MAX;
+    };
+    dropFuture(m_nSaved);
     m_steps.erase(m_steps.begin() + static_cast<long>(m_nPosition), m_steps.end());
+    for (Step& kept : m_steps) dropFuture(kept.nOtherSaved);
     m_steps.push_back(std::move(step));
     ++m_nPosition;
+    auto shift = [](size_t& nSaved) {
+        if (nSaved != SIZE_MAX)
+            nSaved = nSaved == 0 ? SIZE_MAX : nSaved - 1;
+    };
     while (m_steps.size() > m_nMaxSteps) {
         m_steps.erase(m_steps.begin());
         --m_nPosition;
-        if (m_nSaved != SIZE_MAX)
-            m_nSaved = m_nSaved == 0 ? SIZE_MAX : m_nSaved - 1;
+        shift(m_nSaved);
+        for (Step& kept : m_steps) shift(kept.nOtherSaved);
     }
 }
 
@@ -173,7 +207,12 @@ bool CProgramHistory::Undo(CProgramStore& store, CRegisterTable& table)
     if (!CanUndo())
         return false;
     --m_nPosition;
-    Flip(m_steps[m_nPosition], store, table);
+    Step& step = m_steps[m_nPosition];
+    Flip(step, store, table);
+    if (step.bReplace) {
+        std::swap(m_strFile, step.strOtherFile);
+        std::swap(m_nSaved, step.nOtherSaved);
+    }
     return true;
 }
 
@@ -181,12 +220,27 @@ bool CProgramHistory::Redo(CProgramStore& store, CRegisterTable& table)
 {
     if (!CanRedo())
         return false;
-    Flip(m_steps[m_nPosition], store, table);
+    Step& step = m_steps[m_nPosition];
+    Flip(step, store, table);
+    if (step.bReplace) {
+        std::swap(m_strFile, step.strOtherFile);
+        std::swap(m_nSaved, step.nOtherSaved);
+    }
     ++m_nPosition;
     return true;
 }
 
 void CProgramHistory::MarkSaved() { m_nSaved = m_nPosition; }
+
+void CProgramHistory::MarkSaved(const std::string& strFile)
+{
+    for (Step& step : m_steps) {
+        if (step.bReplace && step.strOtherFile == strFile)
+            step.nOtherSaved = SIZE_MAX;
+    }
+    m_strFile = strFile;
+    m_nSaved = m_nPosition;
+}
 
 bool CProgramHistory::IsModified() const
 {

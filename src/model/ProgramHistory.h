@@ -13,6 +13,7 @@
 // compared with before. A command must not reorder the records it keeps.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ public:
                        const std::string& strName);
     // A register table was replaced; previous is the table before.
     void CommitTableChange(CRegisterTable previous, const std::string& strName);
+    // Ends a change that put another document's program in place of the
+    // one shown (an open, a recovery): a step even when the records are
+    // equal. strFile is the new program's file ("" for none), bSaved whether
+    // it is the one saved there. The step keeps both sides' file and saved
+    // state: undo brings back the previous program's, redo the new one's.
+    void CommitReplace(CProgramStore& store, const std::string& strName, const std::string& strFile,
+                       bool bSaved);
+    // The file the program shown belongs to; "" for none.
+    const std::string& GetFile() const { return m_strFile; }
 
     bool CanUndo() const { return m_nPosition > 0; }
     bool CanRedo() const { return m_nPosition < m_steps.size(); }
@@ -48,6 +58,9 @@ public:
 
     // The program as it is now is the one saved (or opened).
     void MarkSaved();
+    // ... in strFile, which becomes the program's file. Another document of
+    // the history that belonged to strFile is no longer saved there.
+    void MarkSaved(const std::string& strFile);
     // Whether the program differs from the saved one; register table steps
     // do not count, as the table is not part of the program file.
     bool IsModified() const;
@@ -70,6 +83,10 @@ private:
         std::vector<Entry> inside;   // records of this state, in the store
         std::unique_ptr<CRegisterTable> pOtherTable;
         size_t nBytes = 0;
+        // A replacing step: the other side's file and saved position.
+        bool bReplace = false;
+        std::string strOtherFile;
+        size_t nOtherSaved = SIZE_MAX;
     };
 
     void Push(Step step);
@@ -80,6 +97,9 @@ private:
     // Position of the saved program; SIZE_MAX when no longer reachable.
     size_t m_nSaved = 0;
     size_t m_nMaxSteps;
+    std::string m_strFile;
+    // The last Commit found the old states unrecoverable and cleared them.
+    bool m_bCommitLost = false;
 
     CProgramStore* m_pWatched = nullptr;
     std::vector<Record*> m_before;

@@ -261,8 +261,8 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         BeginChange();
         m_store.RemoveAll();
         m_store.Swap(loaded);
-        EndChange("打开 " + GetFileName(strPath));
-        m_history.MarkSaved();
+        // The step keeps the file name and saved state of both programs.
+        m_history.CommitReplace(m_store, "打开 " + GetFileName(strPath), strPath, true);
         m_bModified = false;
         m_strCurrentFile = strPath;
         m_recentFiles.Add(strPath);
@@ -289,7 +289,7 @@ bool CMainDlg::SaveFile(const std::string& strPath)
         MessageBox(strMessage, "错误", MB_ICONWARNING);
         return false;
     }
-    m_history.MarkSaved();
+    m_history.MarkSaved(strPath);
     m_bModified = false;
     m_strLastFolder = FolderOf(strPath);
     m_strCurrentFile = strPath;
@@ -432,6 +432,7 @@ void CMainDlg::OnUndo()
     if (!m_history.Undo(m_store, m_regTable))
         return;
     m_bModified = m_history.IsModified();
+    m_strCurrentFile = m_history.GetFile();
     RefreshList();
     UpdateWindowState();
 }
@@ -441,6 +442,7 @@ void CMainDlg::OnRedo()
     if (!m_history.Redo(m_store, m_regTable))
         return;
     m_bModified = m_history.IsModified();
+    m_strCurrentFile = m_history.GetFile();
     RefreshList();
     UpdateWindowState();
 }

@@ -225,3 +225,69 @@ TEST(ProgramHistory, ReorderingOrUnseenRemovalClearsTheHistory)
 }
 
 }  // namespace
+
+namespace {
+
+// An open replaces the program with another file's.
+void OpenAs(CProgramHistory& history, CProgramStore& store, int nId, const std::string& strFile)
+{
+    history.Begin(store);
+    store.RemoveAll();
+    store.Append(Proc(nId));
+    history.CommitReplace(store, "打开 " + strFile, strFile, true);
+}
+
+}  // namespace
+
+// Each program shown keeps the file it belongs to and whether it is saved
+// there, through undo and redo of opens.
+TEST(ProgramHistory, FileAndSavedStateFollowTheProgramShown)
+{
+    CProgramStore store;
+    CRegisterTable table;
+    CProgramHistory history;
+    history.Begin(store);
+    store.Append(Proc(1));
+    ASSERT_TRUE(history.Commit(store, "添加过程 1"));
+    history.MarkSaved("a.prg");
+    history.Begin(store);
+    store.Append(Proc(2));
+    ASSERT_TRUE(history.Commit(store, "添加过程 2"));  // a.prg, unsaved
+    OpenAs(history, store, 7, "b.prg");
+
+    struct Expect {
+        const char* pszFile;
+        bool bModified;
+    };
+    auto check = [&](const char* pszStep, Expect e) {
+        SCOPED_TRACE(pszStep);
+        EXPECT_EQ(history.GetFile(), e.pszFile);
+        EXPECT_EQ(history.IsModified(), e.bModified);
+    };
+    check("opened", {"b.prg", false});
+    ASSERT_TRUE(history.Undo(store, table));
+    check("undo of the open", {"a.prg", true});
+    ASSERT_TRUE(history.Undo(store, table));
+    check("back at the saved program", {"a.prg", false});
+    ASSERT_TRUE(history.Redo(store, table));
+    ASSERT_TRUE(history.Redo(store, table));
+    check("redo of the open", {"b.prg", false});
+
+    // The previous program saved over b.prg: the opened one is saved there
+    // no more.
+    ASSERT_TRUE(history.Undo(store, table));
+    history.MarkSaved("b.prg");
+    check("saved as b.prg", {"b.prg", false});
+    ASSERT_TRUE(history.Redo(store, table));
+    check("redo after b.prg was overwritten", {"b.prg", true});
+    ASSERT_TRUE(history.Undo(store, table));
+    check("undo again", {"b.prg", false});
+
+    // An open of a file whose program equals the one shown is a step too.
+    ASSERT_TRUE(history.Redo(store, table));
+    OpenAs(history, store, 7, "c.prg");
+    check("same program, other file", {"c.prg", false});
+    EXPECT_EQ(history.GetUndoName(), "打开 c.prg");
+    ASSERT_TRUE(history.Undo(store, table));
+    check("its undo", {"b.prg", true});
+}

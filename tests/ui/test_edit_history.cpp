@@ -140,6 +140,64 @@ TEST_F(EditHistoryTest, UndoOfAnAddedProcedureAndQuickSaveToTheCurrentFile)
     });
 }
 
+// Undo of an open brings back the previous program with its own file name
+// and saved state, so Ctrl+S never writes it over the opened file.
+TEST_F(EditHistoryTest, UndoOfAnOpenKeepsTheFileWithItsProgram)
+{
+    const std::string strDemo = Put("demo.prg", Bytes(Example("demo.prg")));
+    const std::vector<uint8_t> demoBytes = Bytes(strDemo);
+    Run({}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        CScriptedFileDialogs files;
+        // Program A: one procedure, never saved.
+        QueueModalHook([&](CDialog& dlg) {
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_REG_TYPE, 1));
+            dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("");
+            ASSERT_TRUE(TypeText(dlg, IDC_REG_ADDR, "10"));
+            ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_REG));
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_VALUE_TYPE, 1));
+            dlg.GetDlgItem(IDC_VALUE)->SetWindowText("");
+            ASSERT_TRUE(TypeText(dlg, IDC_VALUE, "1"));
+            ASSERT_TRUE(ClickButton(dlg, IDC_INSERT_VALUE));
+            ASSERT_TRUE(ClickButton(dlg, IDC_COMMIT));
+            ASSERT_TRUE(ClickButton(dlg, IDOK));
+        });
+        ASSERT_TRUE(ClickButton(main, IDC_ADD_PROCEDURE));
+        ASSERT_EQ(main.m_list.GetItemCount(), 1);
+        const std::vector<uint8_t> programA = StoreBytes(main);
+        EXPECT_EQ(main.GetWindowText(), "未命名* - Tavrin");
+
+        // 打开 demo.prg, 是 to drop A's changes.
+        files.QueuePath(strDemo);
+        boxes.QueueAnswer(IDYES);
+        Trigger(main, ID_FILE_OPEN);
+        EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
+        EXPECT_EQ(main.GetMenuCommandText(ID_EDIT_UNDO), "撤销打开 demo.prg(&U)");
+
+        Trigger(main, ID_EDIT_UNDO);
+        EXPECT_EQ(StoreBytes(main), programA);
+        EXPECT_EQ(main.m_strCurrentFile, "");
+        EXPECT_TRUE(main.m_bModified);
+        EXPECT_EQ(main.GetWindowText(), "未命名* - Tavrin");
+
+        // Ctrl+S asks for a name; cancelled, nothing is written.
+        files.QueueCancel();
+        Trigger(main, ID_FILE_SAVE);
+        EXPECT_EQ(files.GetCount(), 2u);
+        EXPECT_FALSE(files.Last().bOpenFileDialog);
+        EXPECT_EQ(Bytes(strDemo), demoBytes);
+
+        // Redo: the opened file's name and saved state again.
+        Trigger(main, ID_EDIT_REDO);
+        EXPECT_EQ(main.m_strCurrentFile, strDemo);
+        EXPECT_FALSE(main.m_bModified);
+        EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
+        Trigger(main, ID_FILE_SAVE);
+        EXPECT_EQ(files.GetCount(), 2u);
+        EXPECT_EQ(Bytes(strDemo), demoBytes);
+    });
+}
+
 TEST_F(EditHistoryTest, NewProgramWithoutFileAsksForANameOnQuickSave)
 {
     Run({}, [&](CMainDlg& main) {

@@ -123,9 +123,13 @@ public:
                 continue;
             m_bodyPc[id] = Pc();
             const auto statements = UnpackStatements(*item);
+            Mark(id, false, -1);
+            Emit(OP_ENTER);
             for (size_t i = 0; i < statements.size(); ++i)
                 CompileStatement(id, static_cast<int>(i), statements[i].GetTokens());
             Emit(OP_RET);
+            code[m_bodyPc[id]].a = Pc() - m_bodyPc[id];
+            code[m_bodyPc[id]].k = static_cast<int64_t>(statements.size()) + 1;
         }
 
         m_sim.m_nOncePc = Pc();
@@ -179,12 +183,11 @@ public:
             in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
         }
 
-        const int order = m_sim.m_settings.bHighWordFirst ? 1 : 0;
-        if (!CSimulator::s_apLabels[order])
-            m_sim.Exec(kNone);
-        for (CSimulator::Instr& in : code) in.pHandler = CSimulator::s_apLabels[order][in.nOp];
+        const void* const* labels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
+        for (CSimulator::Instr& in : code) in.pHandler = labels[in.nOp];
         m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
+        m_sim.m_listReturns.assign(CSimulator::kMaxActiveCalls, nullptr);
     }
 
 private:

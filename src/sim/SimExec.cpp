@@ -15,12 +15,12 @@ const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
 
 }  // namespace
 
-bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
+CSimulator::ExecEnd CSimulator::Fault(uint32_t nPc, const std::string& strMessage)
 {
     m_bFaulted = true;
     m_fault = SimFault();
     m_fault.nPass = m_nNextPass;
-    m_fault.strMessage = pszMessage;
+    m_fault.strMessage = strMessage;
     auto it = std::upper_bound(m_listLocations.begin(), m_listLocations.end(), nPc,
                                [](uint32_t pc, const Location& loc) { return pc < loc.nPc; });
     if (it != m_listLocations.begin()) {
@@ -29,37 +29,55 @@ bool CSimulator::Fault(uint32_t nPc, const char* pszMessage)
         m_fault.bCondition = it->bCondition;
         m_fault.nStatement = it->nStatement;
     }
-    return false;
+    return VM_FAULTED;
 }
 
 // Threaded code with the top of the stack in a local: a pass is mostly
-// this loop, so every dispatch counts.
-const void* const* CSimulator::s_apLabels[2] = {nullptr, nullptr};
-
-bool CSimulator::Exec(uint32_t nPc)
+// this loop, so every dispatch counts. Calls keep their return in
+// m_listReturns, not on the machine's stack, so that a pass can stop at a
+// body's start and go on later.
+CSimulator::ExecEnd CSimulator::Exec()
 {
-    return m_settings.bHighWordFirst ? ExecInOrder<true>(nPc) : ExecInOrder<false>(nPc);
+    return m_settings.bHighWordFirst ? ExecInOrder<true>() : ExecInOrder<false>();
 }
 
-// One copy per word order, so that neither pays for the other.
-// Exec(kNone) only publishes the ops' labels, for the compiler to thread the code.
+const void* const* CSimulator::GetLabels(bool bHighFirst)
+{
+    return bHighFirst ? LabelsInOrder<true>() : LabelsInOrder<false>();
+}
+
 template <bool kHighFirst>
-bool CSimulator::ExecInOrder(uint32_t nPc)
+const void* const* CSimulator::LabelsInOrder()
+{
+    static const void* const* const s_pLabels = [] {
+        const void* const* p = nullptr;
+        CSimulator().ExecInOrder<kHighFirst>(&p);
+        return p;
+    }();
+    return s_pLabels;
+}
+
+// One copy per word order, so that neither pays for the other. Without a
+// pLabels it only gives the ops' labels.
+template <bool kHighFirst>
+CSimulator::ExecEnd CSimulator::ExecInOrder(const void* const** ppLabels)
 {
     static const void* const kLabels[OP_COUNT] = {
 #define TAVRIN_OP(N) &&L_##N,
         TAVRIN_SIM_EACH_OP
 #undef TAVRIN_OP
     };
-    if (nPc == kNone) {
-        s_apLabels[kHighFirst ? 1 : 0] = kLabels;
-        return true;
+    if (ppLabels) {
+        *ppLabels = kLabels;
+        return VM_DONE;
     }
     const Instr* const code = m_code.data();
     uint16_t* const regs = m_aRegs.data();
+    const Instr** const returns = m_listReturns.data();
+    int depth = m_nResumeDepth;
     int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
     int64_t acc = 0;               // the top
-    const Instr* ip = code + nPc;
+    const Instr* ip = code + m_nResumePc;
     const Instr* in;
 #define NEXT                                                                                                 \
     do {                                                                                                     \
@@ -361,29 +379,41 @@ L_CALL_IF_CHG:
         NEXT;
 L_CALL:
     // Calls stand alone in a statement: the stack is empty.
-    if (m_nActiveCalls >= kMaxActiveCalls)
+    if (depth >= kMaxActiveCalls)
         FAULT(kTooManyCalls);
-    ++m_nActiveCalls;
-    if (!ExecInOrder<kHighFirst>(in->a))
-        return false;
-    --m_nActiveCalls;
-    NEXT;
-L_SETCUR:
-    m_nCurProcId = static_cast<int>(in->k);
+    returns[depth++] = ip;
+    ip = code + in->a;
     NEXT;
 L_COND_CALL : {
     const uint32_t target = acc ? in->a : static_cast<uint32_t>(in->k);
     POP();
     if (target == kNone)
         NEXT;
-    if (m_nActiveCalls >= kMaxActiveCalls)
+    if (depth >= kMaxActiveCalls)
         FAULT(kTooManyCalls);
-    ++m_nActiveCalls;
-    if (!ExecInOrder<kHighFirst>(target))
-        return false;
-    --m_nActiveCalls;
+    returns[depth++] = ip;
+    ip = code + target;
     NEXT;
 }
+// A body's start: a is its length, k its statements and the call. Only
+// here, with the stack empty, does a pass stop before its end.
+L_ENTER:
+    m_nPassCost += in->k;
+    m_nSliceLeft -= in->a;
+    if (m_nPassCost > m_nPassBudget || m_nSliceLeft < 0) {
+        if (m_nPassCost > m_nPassBudget) {
+            // Named by the statement that made the call.
+            in = returns[depth - 1] - 1;
+            FAULT("单遍运行超过 " + std::to_string(m_nPassBudget) + " 条语句");
+        }
+        m_nResumePc = static_cast<uint32_t>(ip - code);
+        m_nResumeDepth = depth;
+        return VM_PAUSED;
+    }
+    NEXT;
+L_SETCUR:
+    m_nCurProcId = static_cast<int>(in->k);
+    NEXT;
 L_COND_JUMP : {
     const int64_t target = acc ? static_cast<int32_t>(in->a) : in->k;
     POP();
@@ -411,7 +441,10 @@ L_MIRROR_IN:
     regs[0] = regs[kMirrorWord];
     NEXT;
 L_RET:
-    return true;
+    if (depth == 0)
+        return VM_DONE;
+    ip = returns[--depth];
+    NEXT;
 
 #undef NEXT
 #undef PUSH

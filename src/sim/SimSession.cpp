@@ -74,6 +74,7 @@ void CSimSession::Reset()
     m_nRunState = SIM_STOPPED;
     m_sim.Reset();
     m_listWrites.clear();
+    m_listDeferred.clear();
     m_history.Clear(0);
 }
 
@@ -91,26 +92,49 @@ void CSimSession::Record()
     m_history.AppendPass(m_sim.GetCurrentProcId(), m_values);
 }
 
+// One slice of the pass begun or the next; true when a pass was completed.
 bool CSimSession::StepAndRecord()
 {
     if (!m_sim.IsLoaded() || HasFault()) {
         m_nRunState = SIM_STOPPED;
         return false;
     }
-    if (!m_sim.Step()) {
+    switch (m_sim.StepSlice(kSliceCost)) {
+    case CSimulator::SLICE_PAUSED: return false;
+    case CSimulator::SLICE_FAULTED:
         m_nRunState = SIM_STOPPED;
+        ApplyDeferredWrites();
         return false;
+    case CSimulator::SLICE_PASS_DONE: break;
     }
     Record();
+    ApplyDeferredWrites();
+    if (m_nRunState == SIM_FINISHING_STEP)
+        m_nRunState = SIM_STOPPED;
     if (m_nRunState == SIM_RUNNING_TO_CHANGE && m_sim.GetCurrentProcId() != m_nChangeFrom)
         m_nRunState = SIM_STOPPED;
     return true;
 }
 
+void CSimSession::ApplyDeferredWrites()
+{
+    for (QueuedWrite& write : m_listDeferred) {
+        m_sim.WriteBits(write.view, write.nBits);
+        write.nBeforePass = m_sim.GetNextPass();
+        m_listWrites.push_back(write);
+    }
+    m_listDeferred.clear();
+}
+
 bool CSimSession::Step()
 {
     m_nRunState = SIM_STOPPED;
-    return StepAndRecord();
+    if (StepAndRecord())
+        return true;
+    if (!m_sim.IsInPass())
+        return false;
+    m_nRunState = SIM_FINISHING_STEP;
+    return true;
 }
 
 void CSimSession::Run()
@@ -154,6 +178,19 @@ int CSimSession::Tick()
     if (!IsRunning())
         return 0;
     int nRun = 0;
+    if (m_sim.IsInPass()) {
+        // The pass begun goes on first, a slice at a time, for a batch's time.
+        const double dEnd = m_clock() + kFastestBatchMs;
+        while (IsRunning() && m_sim.IsInPass()) {
+            if (StepAndRecord()) {
+                ++m_nPacedPasses;
+                return 1;
+            }
+            if (m_clock() >= dEnd)
+                break;
+        }
+        return 0;
+    }
     const double dNow = m_clock();
     if (m_nSpeed == SIM_SPEED_FASTEST) {
         // Passes until the batch's time is up, looking at the clock now and then.
@@ -269,6 +306,10 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
         if (pError)
             *pError = "'" + Shorten(strValue) + "' 不是 " + GetScalarTypeName(view.type) + " 类型能容纳的数";
         return false;
+    }
+    if (m_sim.IsInPass()) {
+        m_listDeferred.push_back({view, nBits, 0});  // a pass is never half done when a write lands
+        return true;
     }
     m_sim.WriteBits(view, nBits);
     m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});

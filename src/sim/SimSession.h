@@ -28,6 +28,7 @@ enum SimRunState {
     SIM_STOPPED,
     SIM_RUNNING,
     SIM_RUNNING_TO_CHANGE,  // stops once g_nCurProcID differs from its value at the start
+    SIM_FINISHING_STEP,     // a single step whose pass runs on in slices
 };
 
 struct WatchedRegister {
@@ -46,6 +47,9 @@ public:
     static constexpr double kFastestBatchMs = 10;
     // At most this much wall time is caught up after the window was held up.
     static constexpr double kMaxCatchUpMs = 100;
+    // Instructions of one slice of a long pass: a few milliseconds, so that
+    // a pass of millions of calls never holds the window up.
+    static constexpr long long kSliceCost = 2000000;
     static constexpr int kPlottedAtStart = 8;
     // Only plotted registers are recorded, each ten minutes deep; this many
     // at most, so that a program with hundreds of registers stays small.
@@ -62,7 +66,9 @@ public:
     // Back to before pass 0: registers 0, writes and records forgotten, the
     // watched registers kept; the run stops.
     void Reset();
-    // Runs the next pass; false on a fault (the run stops).
+    // Runs the next pass; false on a fault (the run stops). A pass longer
+    // than a slice goes on in Tick (SIM_FINISHING_STEP); values typed
+    // meanwhile are written when it is done.
     bool Step();
     void Run();
     void RunToProcedureChange();
@@ -121,6 +127,7 @@ private:
     void Record();
     double ReadValue(const RegisterView& view) const;
     bool StepAndRecord();
+    void ApplyDeferredWrites();
 
     CSimulator m_sim;
     // A second compiled copy for the export's replay.
@@ -128,6 +135,7 @@ private:
     CRegisterTable m_table;
     std::vector<WatchedRegister> m_listWatched;
     std::vector<QueuedWrite> m_listWrites;
+    std::vector<QueuedWrite> m_listDeferred;  // typed while a pass was begun
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "sim/SimOps.h"
 
@@ -16,20 +17,33 @@ void CSimulator::Reset()
     m_nLastProcId = -1;
     m_nProcIdChg = 0;
     m_nNextPass = 0;
-    m_nActiveCalls = 0;
+    m_nResumePc = kNoPc;
     m_bFaulted = false;
     m_fault = SimFault();
 }
 
-bool CSimulator::Step()
+bool CSimulator::Step() { return StepSlice(LLONG_MAX) == SLICE_PASS_DONE; }
+
+CSimulator::SliceEnd CSimulator::StepSlice(long long nMaxCost)
 {
     if (!m_bLoaded || m_bFaulted)
-        return false;
-    m_nActiveCalls = 0;
-    if (!Exec(m_nNextPass == 0 ? m_nOncePc : m_nPassPc))
-        return false;
-    ++m_nNextPass;
-    return true;
+        return SLICE_FAULTED;
+    if (m_nResumePc == kNoPc) {
+        m_nResumePc = m_nNextPass == 0 ? m_nOncePc : m_nPassPc;
+        m_nResumeDepth = 0;
+        m_nPassCost = 0;
+    }
+    m_nSliceLeft = nMaxCost;
+    switch (Exec()) {
+    case VM_PAUSED: return SLICE_PAUSED;
+    case VM_DONE:
+        m_nResumePc = kNoPc;
+        ++m_nNextPass;
+        return SLICE_PASS_DONE;
+    case VM_FAULTED: break;
+    }
+    m_nResumePc = kNoPc;
+    return SLICE_FAULTED;
 }
 
 int CSimulator::RunPasses(int nCount)
@@ -38,6 +52,7 @@ int CSimulator::RunPasses(int nCount)
     while (done < nCount && Step()) ++done;
     return done;
 }
+
 uint32_t CSimulator::ReadLong(uint16_t wAddress) const
 {
     const uint16_t next = static_cast<uint16_t>(wAddress + 1);

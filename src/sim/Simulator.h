@@ -46,6 +46,12 @@ std::string DescribeFault(const SimFault& fault);
 class CSimulator {
 public:
     static constexpr int kMaxActiveCalls = 256;
+    // Statements and calls one pass may execute before it stops with a fault,
+    // so that a program calling its procedures 2^126 times ends.
+    static constexpr long long kDefaultPassBudget = 10000000;
+
+    // How a slice of a pass ended.
+    enum SliceEnd { SLICE_PASS_DONE, SLICE_PAUSED, SLICE_FAULTED };
 
     CSimulator();
     ~CSimulator();
@@ -65,6 +71,13 @@ public:
     bool Step();
     // Up to nCount passes, stops at a fault; returns the passes completed.
     int RunPasses(int nCount);
+    // Runs the next pass, or the rest of the one begun, for about nMaxCost
+    // instructions: SLICE_PAUSED leaves it begun (registers half-written;
+    // write none until it is done). Step is a slice without end.
+    SliceEnd StepSlice(long long nMaxCost);
+    bool IsInPass() const { return m_nResumePc != kNoPc; }
+    void SetPassBudget(long long nBudget) { m_nPassBudget = nBudget; }
+    long long GetPassBudget() const { return m_nPassBudget; }
     int GetNextPass() const { return m_nNextPass; }
     int GetCurrentProcId() const { return m_nCurProcId; }
     int GetLastProcId() const { return m_nLastProcId; }
@@ -102,11 +115,16 @@ public:
     };
 
 private:
-    bool Exec(uint32_t nPc);
+    enum ExecEnd { VM_DONE, VM_PAUSED, VM_FAULTED };
+    static constexpr uint32_t kNoPc = 0xFFFFFFFFu;
+    ExecEnd Exec();
     template <bool kHighFirst>
-    bool ExecInOrder(uint32_t nPc);
-    static const void* const* s_apLabels[2];  // by word order
-    bool Fault(uint32_t nPc, const char* pszMessage);
+    ExecEnd ExecInOrder(const void* const** ppLabels = nullptr);
+    // The ops' labels by word order, for the compiler to thread the code.
+    static const void* const* GetLabels(bool bHighFirst);
+    template <bool kHighFirst>
+    static const void* const* LabelsInOrder();
+    ExecEnd Fault(uint32_t nPc, const std::string& strMessage);
 
     bool m_bLoaded = false;
     SimSettings m_settings;
@@ -125,7 +143,13 @@ private:
     int m_nLastProcId = -1;
     int m_nProcIdChg = 0;
     int m_nNextPass = 0;
-    int m_nActiveCalls = 0;
+    // The pass begun: where it goes on, and the calls it is inside.
+    uint32_t m_nResumePc = kNoPc;
+    int m_nResumeDepth = 0;
+    std::vector<const Instr*> m_listReturns;
+    long long m_nPassBudget = kDefaultPassBudget;
+    long long m_nPassCost = 0;   // statements and calls of the pass so far
+    long long m_nSliceLeft = 0;  // instructions the slice may still enter
     bool m_bFaulted = false;
     SimFault m_fault;
 

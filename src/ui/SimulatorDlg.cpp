@@ -338,6 +338,8 @@ void CSimulatorDlg::OnStep()
     if (m_session.HasFault())
         return;
     m_session.Step();
+    if (m_session.IsRunning())
+        StartTimer();  // a long pass goes on in slices
     AfterPasses();
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../translate/translate_test_support.h"
-#include "model/Cp936.h"
 #include "files/ProgramFile.h"
+#include "model/Cp936.h"
 
 extern char** environ;
 
@@ -437,4 +437,18 @@ TEST_F(Cli, SimulateUsageErrors)
         EXPECT_EQ(2, r.nExit) << extra[0] << " " << extra[1];
         EXPECT_EQ("", r.strOut) << extra[0] << " " << extra[1];
     }
+}
+
+// Procedures 0..125 always run and call the next one twice: 2^126 calls in
+// pass 1, which the pass budget stops as a fault.
+TEST_F(Cli, SimulateEndsAnEndlessPassWithAFault)
+{
+    CProgramStore store;
+    for (int id = 0; id <= 125; ++id)
+        AddProcedure(store, id, EXEC_ALWAYS, {{T(TK_CALL, id + 1)}, {T(TK_CALL, id + 1)}});
+    AddProcedure(store, 126, EXEC_ALWAYS, {{T(TK_REG_S16, 0x10), T(TK_EQ), T(TK_S16, 1)}});
+    const RunResult r = Run({"simulate", WriteProgram(Path("endless.prg"), store), "--passes", "1"});
+    EXPECT_EQ(3, r.nExit) << r.strErr;
+    EXPECT_NE(std::string::npos, r.strErr.find("第 1 遍")) << r.strErr;
+    EXPECT_NE(std::string::npos, r.strErr.find("单遍运行超过 10000000 条语句")) << r.strErr;
 }

@@ -388,3 +388,36 @@ TEST(SimSession, AnEmptyProgramRunsWithNothingToWatch)
     EXPECT_EQ(session.GetCurrentProcId(), -1);
     EXPECT_EQ(session.ExportCsv().substr(0, 9), "pass,cur\n");
 }
+
+// A pass of 2^20 calls runs in slices after 单步; a value typed meanwhile
+// is written once the pass is done, never into its middle.
+TEST(SimSession, AValueTypedDuringALongPassLandsAfterIt)
+{
+    CProgramStore store;
+    for (int id = 0; id < 20; ++id)
+        AddProcedure(store, id, id == 0 ? EXEC_ALWAYS : EXEC_COND_CONTINUOUS,
+                     {{T(TK_CALL, id + 1)}, {T(TK_CALL, id + 1)}});
+    AddProcedure(store, 20, EXEC_COND_CONTINUOUS,
+                 {{T(TK_REG_S32, 0x10), T(TK_EQ), T(TK_REG_S32, 0x10), T(TK_ADD), T(TK_S16, 1)}});
+    CSimSession session;
+    FakeClock clock;
+    session.SetClock(clock.Get());
+    ASSERT_TRUE(session.Load(store, CRegisterTable(), SimSettings(), nullptr));
+    const int index = IndexOf(session, SCALAR_S32, 0x10);
+    ASSERT_TRUE(session.Step());  // pass 0
+    for (const char* pszExpected : {"1000000000", "1001048576"}) {
+        ASSERT_TRUE(session.Step());
+        ASSERT_EQ(SIM_FINISHING_STEP, session.GetRunState()) << "the pass fits one slice";
+        if (session.GetNextPass() == 1) {
+            ASSERT_TRUE(session.WriteValue(index, "1000000000", nullptr));
+        }
+        for (int i = 0; i < 1000 && session.GetRunState() == SIM_FINISHING_STEP; ++i) {
+            session.Tick();
+            clock.dNow += 1;
+        }
+        EXPECT_EQ(SIM_STOPPED, session.GetRunState());
+        EXPECT_EQ(pszExpected, session.FormatValue(index)) << "after pass " << session.GetNextPass() - 1;
+    }
+    EXPECT_EQ(3, session.GetNextPass());
+    EXPECT_FALSE(session.HasFault());
+}

@@ -378,3 +378,48 @@ TEST_F(SimulatorWindowTest, TheMenusF5OpensTheWindowAndTheHookHearsEveryBatch)
     });
     EXPECT_EQ(heard, (std::vector<int>{-1, -1, -1, 2}));
 }
+
+// Procedures 0..125 always run and call the next one twice: 2^126 calls in
+// pass 1. Stepped, the pass runs in slices: the window answers, Esc closes
+// it, 暂停 holds the pass, and left alone it ends in the pass budget's fault.
+TEST_F(SimulatorWindowTest, AnEndlessPassLeavesTheWindowAnsweringUntilItsFault)
+{
+    using tavrin_test::T;
+    CProgramStore store;
+    for (int id = 0; id <= 125; ++id)
+        tavrin_test::AddProcedure(store, id, EXEC_ALWAYS, {{T(TK_CALL, id + 1)}, {T(TK_CALL, id + 1)}});
+    tavrin_test::AddProcedure(store, 126, EXEC_ALWAYS, {{T(TK_REG_S16, 0x10), T(TK_EQ), T(TK_S16, 1)}});
+    const std::string path = WriteProgram("endless.prg", store);
+    enum Then { CLOSE, PAUSE_THEN_STEP, WAIT };
+    for (Then then : {CLOSE, PAUSE_THEN_STEP, WAIT}) {
+        Simulate({path}, [&](CSimulatorDlg& dlg) {
+            CModalWatchdog watchdog;
+            CScriptedMessageBoxes boxes;
+            ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 0
+            ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 1 begins
+            EXPECT_TRUE(dlg.GetSession().IsRunning()) << then;
+            bool bFired = false;
+            QTimer::singleShot(0, [&] { bFired = true; });
+            ASSERT_TRUE(WaitFor([&] { return bFired; })) << then;
+            if (then == CLOSE) {
+                PressKey(Qt::Key_Escape);
+                EXPECT_TRUE(dlg.IsEnded());
+                EXPECT_EQ(boxes.GetCount(), 0u);
+                return;
+            }
+            if (then == PAUSE_THEN_STEP) {
+                PressKey(Qt::Key_F5);
+                EXPECT_FALSE(dlg.GetSession().IsRunning());
+                EXPECT_EQ(dlg.GetSession().GetNextPass(), 1) << "the pass begun is not done";
+                EXPECT_EQ(boxes.GetCount(), 0u);
+                ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // goes on with it
+            }
+            ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() > 0; }, 20000)) << then;
+            const std::string& message = boxes.Last().strText;
+            EXPECT_NE(message.find("第 1 遍"), std::string::npos) << message;
+            EXPECT_NE(message.find("单遍运行超过 10000000 条语句"), std::string::npos) << message;
+            EXPECT_FALSE(dlg.GetSession().IsRunning());
+            dlg.EndDialog(IDCANCEL);
+        });
+    }
+}

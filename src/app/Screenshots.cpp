@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,13 +33,14 @@
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "ui/GraphDlg.h"
-#include "ui/widgets/GraphView.h"
 #include "ui/MainDlg.h"
+#include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
 #include "ui/testing/UserActions.h"
 #include "ui/toolkit/App.h"
+#include "ui/widgets/GraphView.h"
 
 namespace {
 
@@ -209,6 +211,76 @@ void ShootComposing(CMainDlg& main)
     main.OnAddCondition();
 }
 
+// Processes events until the test holds, for at most a few seconds.
+bool WaitUntil(const std::function<bool()>& test)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!test() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return test();
+}
+
+// The breakpoint: MODE back to 0 at pass 100, 运行 stops once procedure 2
+// is current, and the plot marks the pass.
+void ShootBreakpoint(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        sim.GetWidget()->resize(1280, 760);
+        CSimSession& session = sim.GetSession();
+        while (session.GetNextPass() < 100 && session.Step()) {
+        }
+        for (size_t i = 0; i < session.GetWatched().size(); ++i)
+            if (session.GetWatched()[i].view.wAddress == 0x0010)
+                session.WriteValue(static_cast<int>(i), "0", nullptr);
+        sim.GetDlgItem(IDC_SIM_BREAK)->SetWindowText("当前过程 == 2 AND REG[S32,TARGET_POSITION] >= 20000l");
+        sim.OnRunPause();
+        if (!WaitUntil([&] { return !session.IsRunning(); }))
+            ++g_nFailures;
+        QApplication::processEvents();
+        Shoot(sim, "simulator-breakpoint");
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
+}
+
+// The scenarios window on the example's scenarios and two that fail, then
+// the simulator window a double-click on the first failure opens.
+void ShootScenarios(CMainDlg& main)
+{
+    const QString path = g_outDir + "/scenarios.scn";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ++g_nFailures;
+        return;
+    }
+    file.write("场景 启动\n@2 设置 REG[U16,MODE] = 0\n@3 期望 当前过程 == 2\n"
+               "@3..10 期望 REG[S32,TARGET_POSITION] == 20000l\n@5 设置 REG[U16,MODE] = 1\n"
+               "@5..200 最终 REG[S16,SPD+1] >= 100\n\n"
+               "场景 不改 MODE 时不动\n@1..50 期望 REG[S32,TARGET_POSITION] == 0l\n\n"
+               "场景 计数太慢\n@2 设置 REG[U16,MODE] = 0\n@5 设置 REG[U16,MODE] = 1\n"
+               "@5..60 最终 REG[S16,SPD+1] >= 100\n\n"
+               "场景 目标位置过早\n@2 设置 REG[U16,MODE] = 0\n@1..9 期望 REG[S32,TARGET_POSITION] == 0l\n");
+    file.close();
+    QueueModalHook([](CDialog& dlg) {
+        auto& scenarios = static_cast<CScenarioDlg&>(dlg);
+        scenarios.GetWidget()->resize(900, 420);
+        if (!WaitUntil([&] { return scenarios.IsRunFinished(); }))
+            ++g_nFailures;
+        QApplication::processEvents();
+        Shoot(scenarios, "scenarios");
+        QueueModalHook([](CDialog& simDlg) {
+            simDlg.GetWidget()->resize(1280, 760);
+            QApplication::processEvents();
+            Shoot(simDlg, "simulator-scenario-failure");
+            simDlg.EndDialog(IDCANCEL);
+        });
+        scenarios.OpenFailure(2);
+        scenarios.EndDialog(IDCANCEL);
+    });
+    main.RunScenarioFile(path.toStdString());
+}
+
 // The simulator running the program: the mode register switched to 0 and
 // back, as an engineer would, so that the procedure changes on the plot.
 void ShootSimulator(CMainDlg& main)
@@ -333,6 +405,8 @@ int main(int argc, char** argv)
         }
         ShootQtDialogs(main);
         ShootSimulator(main);
+        ShootBreakpoint(main);
+        ShootScenarios(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

@@ -201,3 +201,49 @@ bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const
     for (std::thread& thread : threads) thread.join();
     return true;
 }
+
+CScenarioBackgroundRun::~CScenarioBackgroundRun()
+{
+    m_bCancel = true;
+    Join();
+}
+
+void CScenarioBackgroundRun::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CScenarioBackgroundRun::Start(const CProgramStore& store, const SimSettings& settings,
+                                   const CRegisterTable& table, std::vector<const Scenario*> scenarios)
+{
+    m_bCancel = true;
+    Join();
+    m_pStore = std::make_unique<CProgramStore>();
+    for (size_t i = 0; i < store.GetCount(); ++i) m_pStore->Append(std::make_unique<Record>(*store.GetAt(i)));
+    m_table = table;
+    m_settings = settings;
+    m_listScenarios = std::move(scenarios);
+    m_listResults.clear();
+    m_strError.clear();
+    m_nDone = 0;
+    m_bCancel = false;
+    m_bFinished = false;
+    m_thread = std::thread([this]() {
+        ScenarioRunOptions options;
+        options.pDone = &m_nDone;
+        options.pCancel = &m_bCancel;
+        m_bLoaded = RunScenarios(*m_pStore, m_settings, &m_table, m_listScenarios, options, m_listResults,
+                                 &m_strError);
+        m_bFinished = true;
+    });
+}
+
+bool CScenarioBackgroundRun::GetResults(std::vector<ScenarioResult>& results, std::string* pError)
+{
+    Join();
+    results = m_listResults;
+    if (pError)
+        *pError = m_strError;
+    return m_bLoaded;
+}

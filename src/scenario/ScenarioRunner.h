@@ -8,9 +8,13 @@
 // results keep the scenarios' order.
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
 #include "scenario/ScenarioFile.h"
 #include "sim/Simulator.h"
 
@@ -62,3 +66,39 @@ struct ScenarioRunOptions {
 bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const CRegisterTable* pTable,
                   const std::vector<const Scenario*>& scenarios, const ScenarioRunOptions& options,
                   std::vector<ScenarioResult>& results, std::string* pError);
+
+// A run on a thread of its own, for a window that stays responsive: it
+// polls the count of finished scenarios and takes the results once done.
+// The program and the table are copied; the scenarios must outlive it.
+class CScenarioBackgroundRun {
+public:
+    CScenarioBackgroundRun() = default;
+    ~CScenarioBackgroundRun();  // stops an unfinished run and waits for it
+    CScenarioBackgroundRun(const CScenarioBackgroundRun&) = delete;
+    CScenarioBackgroundRun& operator=(const CScenarioBackgroundRun&) = delete;
+
+    void Start(const CProgramStore& store, const SimSettings& settings, const CRegisterTable& table,
+               std::vector<const Scenario*> scenarios);
+    int GetDone() const { return m_nDone.load(); }
+    int GetCount() const { return static_cast<int>(m_listScenarios.size()); }
+    bool IsFinished() const { return m_bFinished.load(); }
+    // Asks the run to stop; it finishes soon after, the rest 已停止.
+    void Cancel() { m_bCancel = true; }
+    // Once finished: false with the message when the program was refused.
+    bool GetResults(std::vector<ScenarioResult>& results, std::string* pError);
+
+private:
+    void Join();
+
+    std::unique_ptr<CProgramStore> m_pStore;
+    CRegisterTable m_table;
+    SimSettings m_settings;
+    std::vector<const Scenario*> m_listScenarios;
+    std::vector<ScenarioResult> m_listResults;
+    std::string m_strError;
+    bool m_bLoaded = false;
+    std::atomic<int> m_nDone{0};
+    std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bFinished{false};
+    std::thread m_thread;
+};

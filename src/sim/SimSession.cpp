@@ -76,6 +76,7 @@ void CSimSession::Reset()
     m_listWrites.clear();
     m_listDeferred.clear();
     m_history.Clear(0);
+    m_nStopPass = -1;
 }
 
 double CSimSession::ReadValue(const RegisterView& view) const
@@ -113,6 +114,10 @@ bool CSimSession::StepAndRecord()
         m_nRunState = SIM_STOPPED;
     if (m_nRunState == SIM_RUNNING_TO_CHANGE && m_sim.GetCurrentProcId() != m_nChangeFrom)
         m_nRunState = SIM_STOPPED;
+    if (m_nRunState != SIM_STOPPED && m_stopTest && m_stopTest(m_sim)) {
+        m_nRunState = SIM_STOPPED;
+        m_nStopPass = m_sim.GetNextPass() - 1;
+    }
     return true;
 }
 
@@ -314,6 +319,12 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
     m_sim.WriteBits(view, nBits);
     m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});
     return true;
+}
+
+void CSimSession::WriteRegister(const RegisterView& view, uint32_t nBits)
+{
+    m_sim.WriteBits(view, nBits);
+    m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});
 }
 
 std::string CSimSession::ExportCsv() const

@@ -117,6 +117,20 @@ public:
 
     const CSimulator& GetSimulator() const { return m_sim; }
 
+    // A breakpoint: a run stops after the first pass whose state the test
+    // accepts, and GetStopPass says which (-1: none since the last reset or
+    // the last new test). A single step is never stopped.
+    using StopTest = std::function<bool(const CSimulator&)>;
+    void SetStopTest(StopTest test)
+    {
+        m_stopTest = std::move(test);
+        m_nStopPass = -1;
+    }
+    int GetStopPass() const { return m_nStopPass; }
+    // Writes a register's bits, watched or not, as --set does; the next
+    // pass reads it and the export replays it.
+    void WriteRegister(const RegisterView& view, uint32_t nBits);
+
 private:
     struct QueuedWrite {
         RegisterView view;
@@ -145,4 +159,6 @@ private:
     double m_dRunStartMs = 0;    // wall time the paced run counts from
     int64_t m_nPacedPasses = 0;  // passes run since then
     int m_nChangeFrom = -1;      // g_nCurProcID when running to a change began
+    StopTest m_stopTest;
+    int m_nStopPass = -1;
 };

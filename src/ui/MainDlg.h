@@ -86,6 +86,9 @@ public:
     void OfferRecovery();
     void OnAbout();
     void OnSimulate();
+    // 运行测试场景: asks for a scenario file, then runs it in its window.
+    void OnRunScenarios();
+    void RunScenarioFile(const std::string& strPath);
     // Given to the simulator window: called with the current procedure ID
     // after each pass stepped and each batch run (a window that marks it).
     std::function<void(int)> m_fnOnSimulatedProcedure;

@@ -153,6 +153,7 @@ BOOL CSimulatorDlg::OnInitDialog()
     FillItems();
     FillRegisters();
     ShowState();
+    ShowBreakpoint();
     return TRUE;
 }
 
@@ -218,6 +219,7 @@ void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
     place(IDC_SIM_PLOT, plot.left, plot.top, cx - m - plot.left, cy - m - plot.top);
     const CRect close = px(0, 7, 50, 7);
     place(IDCANCEL, cx - m - close.right, close.top, close.right, nButtonH);
+    LayOutBreakpoint(cx - m);
 }
 
 void CSimulatorDlg::FillItems()
@@ -324,6 +326,7 @@ void CSimulatorDlg::AfterPasses()
     if (!m_session.IsRunning())
         StopTimer();
     ShowState();
+    ShowBreakpoint();
     if (m_fnOnProcedure)
         m_fnOnProcedure(m_session.GetCurrentProcId());
     if (m_session.HasFault() && !m_bFaultShown) {
@@ -352,6 +355,8 @@ void CSimulatorDlg::OnRunPause()
         m_session.Pause();
         StopTimer();
     } else {
+        if (!ArmBreakpoint())
+            return;
         m_session.Run();
         StartTimer();
     }
@@ -366,6 +371,8 @@ void CSimulatorDlg::OnRunToChange()
         m_session.Pause();
         StopTimer();
     } else {
+        if (!ArmBreakpoint())
+            return;
         m_session.RunToProcedureChange();
         StartTimer();
     }

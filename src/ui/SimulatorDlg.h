@@ -41,6 +41,14 @@ public:
     void OnAddRegister();
     void OnRemoveRegisters();
 
+    // Breakpoints (SimulatorDlgBreakpoints.cpp): reads the condition of the
+    // 断点 box for the run about to start; false, with a message, when it
+    // does not read. An empty box runs without one.
+    bool ArmBreakpoint();
+    // Marks a pass on the plot with a label (a scenario's failing pass);
+    // a breakpoint's stop replaces it.
+    void MarkPass(int nPass, const std::string& strLabel);
+
     // The row of the items list that holds the current procedure, or -1.
     int GetMarkedItemRow() const { return m_nMarkedRow; }
     CSimSession& GetSession() { return m_session; }
@@ -65,6 +73,10 @@ private:
     void StopTimer();
     // After passes have run: the state, and the fault if one stopped them.
     void AfterPasses();
+    // The breakpoint's stop or the marked pass on the plot.
+    void ShowBreakpoint();
+    // The 断点 box takes the row up to the right edge.
+    void LayOutBreakpoint(int nRight);
 
     CSimSession& m_session;
     const CProgramStore& m_store;
@@ -73,4 +85,7 @@ private:
     int m_nMarkedRow = -1;
     bool m_bTimerOn = false;
     bool m_bFaultShown = false;
+    std::string m_strBreakError;  // set by the stop test when the condition cannot be computed
+    int m_nMarkedPass = -1;
+    std::string m_strMarkLabel;
 };

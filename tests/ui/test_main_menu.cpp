@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
                       {"编辑(&E)", "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
                        "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
                       {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",
-                       "模拟运行(&M)...\tF5", "检查程序(&K)...\tF7", "程序流程图(&G)..."},
+                       "模拟运行(&M)...\tF5", "运行测试场景(&S)...", "检查程序(&K)...\tF7", "程序流程图(&G)..."},
                       {"帮助(&H)", "关于 Tavrin(&A)..."},
                   }));
 

@@ -222,6 +222,8 @@ const DialogItem kSimulatorItems[] = {
     {IDC_SIM_TIME, CtlClass::Static, "时间: 0.000 s", 100, 28, 90, 8, kLabel},
     {IDC_SIM_CURRENT, CtlClass::Static, "当前过程: -1", 193, 28, 80, 8, kLabel},
     {IDC_SIM_PREVIOUS, CtlClass::Static, "上一过程: -1", 276, 28, 80, 8, kLabel},
+    {IDC_STATIC, CtlClass::Static, "断点:", 360, 28, 22, 8, kLabel},
+    {IDC_SIM_BREAK, CtlClass::Edit, nullptr, 384, 26, 169, 12, kEntry},
     {IDC_STATIC, CtlClass::Static, "程序项（▶ 当前过程）:", 7, 42, 120, 8, kLabel},
     {IDC_SIM_ITEMS, CtlClass::ListView, nullptr, 7, 52, 230, 80,
      kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL},
@@ -255,6 +257,31 @@ const DialogTemplate kSimulator{IDD_SIMULATOR,
                                 Count(kSimulatorItems),
                                 kSimulatorInit,
                                 Count(kSimulatorInit)};
+// ------------------------------------------------------------ 161: test scenarios
+
+const DialogItem kScenariosItems[] = {
+    {IDC_SCN_LIST, CtlClass::ListView, nullptr, 7, 7, 446, 180,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL},
+    {IDC_SCN_STATUS, CtlClass::Static, "", 7, 195, 300, 10, kLabel | SS_NOPREFIX},
+    {IDC_SCN_RERUN, CtlClass::Button, "重新运行", 343, 192, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
+};
+
+const DialogTemplate kScenarios{IDD_SCENARIOS,
+                                0,
+                                0,
+                                460,
+                                213,
+                                kModal | WS_MAXIMIZEBOX,
+                                0,
+                                "测试场景",
+                                kFont,
+                                9,
+                                kScenariosItems,
+                                Count(kScenariosItems),
+                                nullptr,
+                                0};
+
 // ------------------------------------------------------------ 135: program check
 
 const DialogItem kCheckItems[] = {
@@ -311,8 +338,9 @@ const DialogTemplate kGraph{IDD_GRAPH,   0,
                             kGraphItems, Count(kGraphItems),
                             nullptr,     0};
 
-const DialogTemplate* const kTemplates[] = {&kAbout, &kMain, &kCondition, &kProcedure, &kPreview,
-                                            &kCheck, &kXref, &kRecovery,  &kGraph,     &kSimulator};
+const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,      &kCondition, &kProcedure,
+                                            &kPreview, &kCheck,     &kXref,      &kRecovery,
+                                            &kGraph,   &kSimulator, &kScenarios};
 
 }  // namespace
 

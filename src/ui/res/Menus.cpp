@@ -52,6 +52,7 @@ const MenuItemTemplate kMainMenuItems[] = {
     kSeparator,
     {ID_PROGRAM_TRANSLATE, "翻译为C语言(&T)", MF_STRING},
     {ID_PROGRAM_SIMULATE, "模拟运行(&M)...\tF5", MF_STRING},
+    {ID_PROGRAM_SCENARIOS, "运行测试场景(&S)...", MF_STRING},
     {ID_PROGRAM_CHECK, "检查程序(&K)...\tF7", MF_STRING},
     {ID_PROGRAM_GRAPH, "程序流程图(&G)...", MF_STRING},
     kEnd,

@@ -112,6 +112,7 @@ constexpr UINT ID_PROGRAM_TRANSLATE = 32782;
 constexpr UINT ID_PROGRAM_SIMULATE = 32783;
 constexpr UINT ID_PROGRAM_CHECK = 32784;
 constexpr UINT ID_PROGRAM_GRAPH = 32786;
+constexpr UINT ID_PROGRAM_SCENARIOS = 32787;
 constexpr UINT ID_APP_ABOUT = 32790;
 
 // The simulator window, its shortcut table and its controls.
@@ -135,6 +136,13 @@ constexpr int IDC_SIM_ADD_ADDRESS = 2023;
 constexpr int IDC_SIM_ADD = 2024;
 constexpr int IDC_SIM_REMOVE = 2025;
 constexpr int IDC_SIM_PLOT = 2030;
+constexpr int IDC_SIM_BREAK = 2040;  // the breakpoint's condition
+
+// The test scenarios window.
+constexpr int IDD_SCENARIOS = 161;
+constexpr int IDC_SCN_LIST = 2101;
+constexpr int IDC_SCN_STATUS = 2102;
+constexpr int IDC_SCN_RERUN = 2103;
 
 // The main list's context menu: where-used of the item, and of each of its
 // registers (one ID per register, from the first).

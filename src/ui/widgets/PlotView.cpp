@@ -345,6 +345,30 @@ void CPlotView::paintEvent(QPaintEvent*)
         p.setPen(QColor(160, 160, 160));
         p.drawRect(strip.adjusted(0, 0, -1, -1));
     }
+
+    // The marked sample: a line through the lanes and the strip, its label on top.
+    if (m_nMarked >= 0 && m_nMarked >= nViewFirst - 1 && m_nMarked < nViewEnd) {
+        const int x = lanes.left() + static_cast<int>(std::lround((m_nMarked + 0.5 - dBegin) / dPerColumn));
+        if (x >= lanes.left() && x <= lanes.right()) {
+            p.setPen(QPen(QColor(220, 0, 0), 2));
+            p.drawLine(x, lanes.top(), x, nStripTop + nStripHeight);
+            if (!m_strMarked.isEmpty()) {
+                const int nLabel = fm.horizontalAdvance(m_strMarked) + 6;
+                const QRect box(std::min(x + 3, lanes.right() - nLabel), lanes.top() + 2, nLabel,
+                                fm.height() + 2);
+                p.fillRect(box, QColor(255, 255, 255, 220));
+                p.setPen(QColor(200, 0, 0));
+                p.drawText(box, Qt::AlignCenter, m_strMarked);
+            }
+        }
+    }
+}
+
+void CPlotView::SetMarkedSample(int64_t nSample, const QString& label)
+{
+    m_nMarked = nSample;
+    m_strMarked = label;
+    update();
 }
 
 void CPlotView::wheelEvent(QWheelEvent* pEvent)

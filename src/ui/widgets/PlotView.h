@@ -62,6 +62,10 @@ public:
     double GetViewSpan() const;
     void SetView(double dBegin, double dSpan);
 
+    // A sample marked with a line and a label (a breakpoint's pass); -1: none.
+    void SetMarkedSample(int64_t nSample, const QString& label);
+    int64_t GetMarkedSample() const { return m_nMarked; }
+
     // The fixed colour of a series.
     static QColor SeriesColor(int nSeries);
     // Where the lanes are drawn, inside the widget.
@@ -90,4 +94,6 @@ private:
     bool m_bDragging = false;
     int m_nDragX = 0;
     double m_dDragBegin = 0;
+    int64_t m_nMarked = -1;
+    QString m_strMarked;
 };

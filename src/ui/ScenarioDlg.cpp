@@ -1,0 +1,229 @@
+#include "ui/ScenarioDlg.h"
+
+#include "files/FileIO.h"
+#include "scenario/ScenarioReport.h"
+#include "sim/SimSession.h"
+#include "ui/SimulatorDlg.h"
+#include "ui/res/Resource.h"
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 30;
+
+constexpr int kColResult = 0;
+constexpr int kColName = 1;
+constexpr int kColLine = 2;
+constexpr int kColPass = 3;
+constexpr int kColDetail = 4;
+
+void SetText(CDialog& dlg, int nId, const std::string& text)
+{
+    if (CWnd* pControl = dlg.GetDlgItem(nId))
+        pControl->SetWindowText(text);
+}
+
+// What a failure says after its line: the reason and the values.
+std::string Detail(const ScenarioResult& result)
+{
+    std::string text = result.strReason;
+    for (size_t i = 0; i < result.values.size(); ++i)
+        text += (i == 0 ? "；" : "，") + result.values[i].strName + " = " + result.values[i].strValue;
+    if (result.nLine > 0)
+        text = result.strLineText + "：" + text;
+    return text;
+}
+
+}  // namespace
+
+CScenarioDlg::CScenarioDlg(const CProgramStore& store, const CRegisterTable& table, std::string strPath,
+                           std::vector<Scenario> scenarios, CWnd* pParent)
+    : CDialog(IDD_SCENARIOS, pParent),
+      m_store(store),
+      m_table(table),
+      m_strPath(std::move(strPath)),
+      m_listScenarios(std::move(scenarios))
+{
+}
+
+CScenarioDlg::~CScenarioDlg() = default;
+
+BEGIN_MESSAGE_MAP(CScenarioDlg, CDialog)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_NOTIFY(NM_DBLCLK, IDC_SCN_LIST, OnOpenRow)
+    ON_BN_CLICKED(IDC_SCN_RERUN, OnRerun)
+END_MESSAGE_MAP()
+
+void CScenarioDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SCN_LIST, m_list);
+}
+
+BOOL CScenarioDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ModifyStyle(0, WS_THICKFRAME, 0);
+    SetWindowText("测试场景 - " + GetFileName(m_strPath));
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_list.InsertColumn(kColResult, "结果", LVCFMT_CENTER, 50);
+    m_list.InsertColumn(kColName, "场景", LVCFMT_LEFT, 150);
+    m_list.InsertColumn(kColLine, "行", LVCFMT_CENTER, 40);
+    m_list.InsertColumn(kColPass, "遍", LVCFMT_CENTER, 60);
+    m_list.InsertColumn(kColDetail, "说明", LVCFMT_LEFT, 480);
+    StartRun();
+    return TRUE;
+}
+
+void CScenarioDlg::StartRun()
+{
+    KillTimer(kPollTimer);
+    m_bShown = false;
+    m_listResults.clear();
+    m_list.DeleteAllItems();
+    std::vector<const Scenario*> list;
+    for (size_t i = 0; i < m_listScenarios.size(); ++i) {
+        const int nRow = m_list.InsertItem(static_cast<int>(i), "…");
+        m_list.SetItemText(nRow, kColName, m_listScenarios[i].strName);
+        list.push_back(&m_listScenarios[i]);
+    }
+    m_pRun = std::make_unique<CScenarioBackgroundRun>();
+    m_pRun->Start(m_store, SimSettings(), m_table, std::move(list));
+    if (CWnd* p = GetDlgItem(IDC_SCN_RERUN))
+        p->EnableWindow(FALSE);
+    SetText(*this, IDC_SCN_STATUS, "正在运行：0/" + std::to_string(m_listScenarios.size()));
+    SetTimer(kPollTimer, kPollMs);
+}
+
+void CScenarioDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kPollTimer || !m_pRun)
+        return;
+    if (!m_pRun->IsFinished()) {
+        SetText(*this, IDC_SCN_STATUS,
+                "正在运行：" + std::to_string(m_pRun->GetDone()) + "/" + std::to_string(m_pRun->GetCount()));
+        return;
+    }
+    KillTimer(kPollTimer);
+    ShowResults();
+}
+
+void CScenarioDlg::ShowResults()
+{
+    std::string strError;
+    const bool bLoaded = m_pRun->GetResults(m_listResults, &strError);
+    m_bShown = true;
+    if (CWnd* p = GetDlgItem(IDC_SCN_RERUN))
+        p->EnableWindow(TRUE);
+    if (!bLoaded) {
+        for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemText(i, kColResult, "");
+        SetText(*this, IDC_SCN_STATUS, "程序无法模拟");
+        MessageBox(strError, "测试场景", MB_ICONWARNING);
+        return;
+    }
+    int nPassed = 0, nFailed = 0;
+    for (size_t i = 0; i < m_listResults.size() && static_cast<int>(i) < m_list.GetItemCount(); ++i) {
+        const ScenarioResult& r = m_listResults[i];
+        const int nRow = static_cast<int>(i);
+        m_list.SetItemText(nRow, kColResult, r.bPassed ? "通过" : "失败");
+        m_list.SetItemText(nRow, kColLine, r.nLine > 0 ? std::to_string(r.nLine) : std::string());
+        m_list.SetItemText(nRow, kColPass, r.bPassed ? std::string() : std::to_string(r.nPass));
+        m_list.SetItemText(nRow, kColDetail, r.bPassed ? std::string() : Detail(r));
+        (r.bPassed ? nPassed : nFailed)++;
+    }
+    std::string status = FormatScenarioCount(nPassed, nFailed) + "。";
+    if (nFailed > 0)
+        status += "双击失败的一行，在模拟窗口中查看该遍。";
+    SetText(*this, IDC_SCN_STATUS, status);
+}
+
+bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pError) const
+{
+    if (nRow < 0 || static_cast<size_t>(nRow) >= m_listResults.size() ||
+        static_cast<size_t>(nRow) >= m_listScenarios.size())
+        return false;
+    const ScenarioResult& result = m_listResults[static_cast<size_t>(nRow)];
+    if (result.bPassed || result.nPass < 0)
+        return false;
+    if (!session.Load(m_store, m_table, SimSettings(), pError))
+        return false;
+    // As the run made them: a write at T after the row of pass T; the
+    // failing row itself is shown, so the writes at its pass wait.
+    const std::vector<SimWrite> writes =
+        ScenarioWritesBefore(m_listScenarios[static_cast<size_t>(nRow)], result.nPass);
+    size_t nNext = 0;
+    auto apply = [&](long long nPass) {
+        while (nNext < writes.size() && writes[nNext].nAfterPass == nPass) {
+            session.WriteRegister(writes[nNext].view, writes[nNext].nBits);
+            ++nNext;
+        }
+    };
+    session.Reset();
+    apply(0);
+    bool bOk = session.Step();
+    for (long long nPass = 1; bOk && nPass <= result.nPass; ++nPass) {
+        bOk = session.Step();
+        apply(nPass);
+    }
+    return true;
+}
+
+void CScenarioDlg::OpenFailure(int nRow)
+{
+    CSimSession session;
+    std::string strError;
+    if (!ReplayFailure(nRow, session, &strError)) {
+        if (!strError.empty())
+            MessageBox(strError, "测试场景", MB_ICONWARNING);
+        return;
+    }
+    const ScenarioResult& result = m_listResults[static_cast<size_t>(nRow)];
+    CSimulatorDlg dlg(session, m_store, m_table, this);
+    dlg.MarkPass(static_cast<int>(result.nPass), "场景失败：第 " + std::to_string(result.nPass) + " 遍");
+    dlg.DoModal();
+}
+
+void CScenarioDlg::OnOpenRow(NMHDR*, LRESULT* pResult)
+{
+    if (pResult)
+        *pResult = 0;
+    for (int i = 0; i < m_list.GetItemCount(); ++i)
+        if (m_list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) {
+            OpenFailure(i);
+            return;
+        }
+}
+
+void CScenarioDlg::OnCancel()
+{
+    KillTimer(kPollTimer);
+    if (m_pRun)
+        m_pRun->Cancel();
+    m_pRun.reset();
+    CDialog::OnCancel();
+}
+
+void CScenarioDlg::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    CRect margin(7, 7, 7, 26);
+    MapDialogRect(&margin);
+    if (CWnd* pList = GetDlgItem(IDC_SCN_LIST))
+        pList->MoveWindow(margin.left, margin.top, cx - margin.left - margin.right,
+                          cy - margin.top - margin.bottom, TRUE);
+    const std::pair<int, int> below[] = {{IDC_SCN_STATUS, -1}, {IDC_SCN_RERUN, 117}, {IDCANCEL, 57}};
+    for (const auto& [nId, nFromRight] : below) {
+        CWnd* pControl = GetDlgItem(nId);
+        if (!pControl)
+            continue;
+        CRect rect;
+        pControl->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        CRect offset(nFromRight, 0, 0, 0);
+        MapDialogRect(&offset);
+        const int nLeft = nFromRight < 0 ? rect.left : cx - offset.left;
+        const int nTop = cy - margin.bottom + (margin.bottom - rect.Height()) / 2;
+        pControl->MoveWindow(nLeft, nTop, rect.Width(), rect.Height(), TRUE);
+    }
+}

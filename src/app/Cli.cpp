@@ -20,8 +20,9 @@ namespace cli {
 const std::vector<const CliCommand*>& GetCommands()
 {
     static const std::vector<const CliCommand*> commands = {
-        &kTranslateCommand, &kListCommand, &kSimulateCommand, &kCheckCommand, &kXrefCommand,   &kTextCommand,
-        &kBuildCommand,     &kDiffCommand, &kGraphCommand,    &kTestCommand,  &kReportCommand, &kServeCommand,
+        &kTranslateCommand, &kListCommand,  &kSimulateCommand, &kCheckCommand, &kXrefCommand,
+        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand,
+        &kReportCommand,    &kServeCommand, &kReadCommand,     &kWriteCommand, &kMonitorCommand,
     };
     return commands;
 }

@@ -26,6 +26,9 @@ extern const CliCommand kBuildCommand;
 extern const CliCommand kDiffCommand;
 extern const CliCommand kGraphCommand;
 extern const CliCommand kTestCommand;
+extern const CliCommand kReadCommand;
+extern const CliCommand kWriteCommand;
+extern const CliCommand kMonitorCommand;
 extern const CliCommand kReportCommand;
 extern const CliCommand kServeCommand;
 

@@ -32,6 +32,13 @@ struct ParsedArgs {
     std::string strParity;
     std::string strStop;
     std::string strUnit;
+    // The drive link's commands.
+    std::vector<std::string> listConnects;
+    std::string strTimeout;
+    std::string strMaxWords;
+    std::string strInterval;
+    std::string strSamples;
+    std::string strDuration;
 };
 
 enum OptionKind {

@@ -11,9 +11,20 @@ using namespace simops;
 
 std::string CSimulator::FormatValue(const RegisterView& view) const
 {
-    if (view.type != SCALAR_FP32)
-        return std::to_string(ReadInteger(view.type, view.wAddress));
-    const float f = ReadFloat(view.wAddress);
+    return FormatRegisterBits(view.type, view.type <= SCALAR_U16 ? ReadWord(view.wAddress) : ReadLong(view.wAddress));
+}
+
+std::string FormatRegisterBits(ScalarType type, uint32_t nBits)
+{
+    switch (type) {
+    case SCALAR_S16: return std::to_string(static_cast<int16_t>(nBits));
+    case SCALAR_U16: return std::to_string(static_cast<uint16_t>(nBits));
+    case SCALAR_S32: return std::to_string(static_cast<int32_t>(nBits));
+    case SCALAR_U32: return std::to_string(nBits);
+    case SCALAR_FP32:
+    case SCALAR_S64: break;
+    }
+    const float f = AsFloat(nBits);
     if (std::isnan(f))
         return "nan";
     if (std::isinf(f))

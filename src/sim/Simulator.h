@@ -160,6 +160,8 @@ private:
 // hexadecimal, floats for FP32. False when the text is no such value or it
 // does not fit the type. *pBits receives the register's bits.
 bool ParseRegisterValue(ScalarType type, const std::string& text, uint32_t* pBits);
+// The CSV's text of a register's bits (16 or 32), as FormatValue writes it.
+std::string FormatRegisterBits(ScalarType type, uint32_t nBits);
 
 // A register write of a run: made when nAfterPass passes have run (0:
 // before pass 0), after that pass's row.

@@ -1,0 +1,75 @@
+#include "app/CliLink.h"
+
+#include "link/ConnectionSpec.h"
+#include "sim/RegisterRef.h"
+
+namespace cli {
+
+OptionSpec ConnectOption()
+{
+    return Required(
+        ListOption("connect", "连接", &ParsedArgs::listConnects,
+                   "驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"));
+}
+
+OptionSpec UnitOption()
+{
+    return ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）");
+}
+
+OptionSpec TimeoutOption()
+{
+    return ValueOption("timeout", "毫秒", &ParsedArgs::strTimeout, "每次等待应答的最长时间（默认 500）");
+}
+
+OptionSpec MaxWordsOption()
+{
+    return ValueOption("max-words", "N", &ParsedArgs::strMaxWords, "每个读请求至多 N 个字（默认 125）");
+}
+
+Outcome ReadBoundedValue(const std::string& name, const std::string& text, long long lo, long long hi,
+                         long long& value)
+{
+    if (!ReadRefNumber(text, value) || value < lo || value > hi)
+        return Usage("--" + name + " 应为 " + std::to_string(lo) + " 到 " + std::to_string(hi) +
+                     " 之间的整数：'" + text + "'");
+    return Outcome();
+}
+
+Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link)
+{
+    if (args.listConnects.empty())
+        return Usage("没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）");
+    if (!bSeveral && args.listConnects.size() > 1)
+        return Usage("只能给出一个 --connect");
+    long long nUnit = 1, nTimeout = 500, nMaxWords = kLinkMaxReadWords;
+    Outcome outcome;
+    if (!args.strUnit.empty() && !(outcome = ReadBoundedValue("unit", args.strUnit, 1, 247, nUnit)).IsDone())
+        return outcome;
+    if (!args.strTimeout.empty() &&
+        !(outcome = ReadBoundedValue("timeout", args.strTimeout, 1, 60000, nTimeout)).IsDone())
+        return outcome;
+    if (!args.strMaxWords.empty() &&
+        !(outcome = ReadBoundedValue("max-words", args.strMaxWords, 1, kLinkMaxReadWords, nMaxWords))
+             .IsDone())
+        return outcome;
+    if (!args.strWordOrder.empty()) {
+        if (args.strWordOrder == "high-first")
+            link.options.bHighWordFirst = true;
+        else if (args.strWordOrder != "low-first")
+            return Usage("--word-order 应为 low-first 或 high-first：'" + args.strWordOrder + "'");
+    }
+    link.options.nMaxWords = static_cast<int>(nMaxWords);
+    for (const std::string& text : args.listConnects) {
+        LinkSettings settings;
+        std::string error;
+        if (!ParseConnectionSpec(text, settings.spec, error))
+            return Usage(error);
+        settings.nUnit = static_cast<int>(nUnit);
+        settings.nTimeoutMs = static_cast<int>(nTimeout);
+        link.listLinks.push_back(settings);
+    }
+    return Outcome();
+}
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+#pragma once
+
+// The options of the commands that talk to a drive (read, write, monitor):
+// --connect, --unit, --word-order, --timeout, --max-words.
+
+#include <vector>
+
+#include "app/CliOptions.h"
+#include "app/CliSupport.h"
+#include "link/ModbusClient.h"
+#include "online/OnlineRegisters.h"
+
+namespace cli {
+
+OptionSpec ConnectOption();   // --connect 连接, required
+OptionSpec UnitOption();      // --unit ID
+OptionSpec TimeoutOption();   // --timeout 毫秒
+OptionSpec MaxWordsOption();  // --max-words N
+
+// The checked values of those options (and --word-order).
+struct LinkArgs {
+    std::vector<LinkSettings> listLinks;  // one per --connect
+    OnlineOptions options;
+};
+// bSeveral lets --connect repeat.
+Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link);
+
+// A whole number lo..hi given for the option; a usage error otherwise.
+Outcome ReadBoundedValue(const std::string& name, const std::string& text, long long lo, long long hi,
+                         long long& value);
+
+}  // namespace cli

@@ -1,0 +1,51 @@
+#include "app/CliCommands.h"
+#include "app/CliLink.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "sim/RegisterRef.h"
+
+namespace cli {
+
+Outcome RunRead(const ParsedArgs& args)
+{
+    LinkArgs link;
+    Outcome outcome = ReadLinkArgs(args, false, link);
+    if (!outcome.IsDone())
+        return outcome;
+    const std::vector<std::string>& refs = args.listOperands;
+    CRegisterTable table;
+    outcome = LoadRegisters(args, table);
+    if (!outcome.IsDone())
+        return outcome;
+    std::vector<RegisterView> views;
+    for (const std::string& ref : refs) {
+        RegisterView view;
+        std::string error;
+        if (!ParseRegisterRef(ref, table, view, error))
+            return Usage(error);
+        views.push_back(view);
+    }
+
+    CModbusClient client;
+    LinkError error;
+    std::vector<uint32_t> bits;
+    if (!client.Connect(link.listLinks.front(), error) ||
+        !ReadRegisters(client, views, link.options, bits, error))
+        return Failed(error.strMessage);
+    std::string text;
+    for (size_t i = 0; i < views.size(); ++i)
+        text +=
+            ToPath(refs[static_cast<qsizetype>(i)]) + "=" + FormatRegisterBits(views[i].type, bits[i]) + "\n";
+    return WriteOutput(std::string(), text, Encoding::Utf8);
+}
+
+const CliCommand kReadCommand = {{"read",
+                                  "寄存器...",
+                                  1,
+                                  -1,
+                                  {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(),
+                                   WordOrderOption(), TimeoutOption(), MaxWordsOption()},
+                                  "从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。"},
+                                 RunRead};
+
+}  // namespace cli

@@ -1,0 +1,87 @@
+#include <algorithm>
+
+#include "app/CliCommands.h"
+#include "app/CliLink.h"
+#include "model/RegisterTable.h"
+#include "sim/RegisterRef.h"
+
+namespace cli {
+
+Outcome RunWrite(const ParsedArgs& args)
+{
+    LinkArgs link;
+    Outcome outcome = ReadLinkArgs(args, false, link);
+    if (!outcome.IsDone())
+        return outcome;
+    CRegisterTable table;
+    outcome = LoadRegisters(args, table);
+    if (!outcome.IsDone())
+        return outcome;
+    // Every value is checked before anything goes to the drive.
+    std::vector<std::string> names;
+    std::vector<RegisterView> views;
+    std::vector<uint32_t> values;
+    for (const std::string& text : args.listOperands) {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos)
+            return Usage("写入应写作 类型:地址=值：'" + text + "'");
+        RegisterView view;
+        std::string error;
+        if (!ParseRegisterRef(text.substr(0, eq), table, view, error))
+            return Usage(error);
+        uint32_t nBits = 0;
+        const std::string value = text.substr(eq + 1);
+        if (!ParseRegisterValue(view.type, value, &nBits))
+            return Usage("值 '" + value + "' 不是 " + std::string(GetScalarTypeName(view.type)) +
+                         " 类型能容纳的数");
+        names.push_back(text.substr(0, eq));
+        views.push_back(view);
+        values.push_back(nBits);
+    }
+
+    CModbusClient client;
+    LinkError error;
+    if (!client.Connect(link.listLinks.front(), error))
+        return Failed(error.strMessage);
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!WriteRegister(client, views[i], values[i], link.options.bHighWordFirst, error))
+            return Failed(error.strMessage);
+    }
+    std::vector<uint32_t> back;
+    if (!ReadRegisters(client, views, link.options, back, error))
+        return Failed("已写入，但读回失败：" + error.strMessage);
+    // A later write to the same word wins; only the last one is checked.
+    std::string text;
+    std::string notStuck;
+    for (size_t i = 0; i < views.size(); ++i) {
+        text += names[i] + "=" + FormatRegisterBits(views[i].type, back[i]) + "\n";
+        std::vector<uint16_t> mine;
+        AddRegisterWords(views[i], mine);
+        bool bOverwritten = false;
+        for (size_t j = i + 1; j < views.size(); ++j) {
+            std::vector<uint16_t> later;
+            AddRegisterWords(views[j], later);
+            for (uint16_t w : later)
+                bOverwritten = bOverwritten || std::find(mine.begin(), mine.end(), w) != mine.end();
+        }
+        if (!bOverwritten && back[i] != values[i])
+            notStuck += (notStuck.empty() ? "" : "\n") + names[i] + " 写入 " +
+                        FormatRegisterBits(views[i].type, values[i]) + "，读回 " +
+                        FormatRegisterBits(views[i].type, back[i]) + "：驱动器没有保留写入的值";
+    }
+    outcome = WriteOutput(std::string(), text, Encoding::Utf8);
+    if (!outcome.IsDone())
+        return outcome;
+    return notStuck.empty() ? Outcome() : Failed(notStuck);
+}
+
+const CliCommand kWriteCommand = {{"write",
+                                   "寄存器=值...",
+                                   1,
+                                   -1,
+                                   {ConnectOption(), RegistersOption(), RegisterEncodingOption(),
+                                    UnitOption(), WordOrderOption(), TimeoutOption()},
+                                   "向驱动器写入寄存器并读回；读回的值不同时退出码为 1。"},
+                                  RunWrite};
+
+}  // namespace cli

@@ -1,0 +1,174 @@
+#include "link/ConnectionSpec.h"
+
+#include <charconv>
+
+namespace {
+
+const char kTcpPrefix[] = "tcp://";
+const char kRtuPrefix[] = "rtu:";
+
+// Rates a serial port on Linux can be set to.
+const int kBauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+
+bool ReadWhole(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool IsHostChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+bool ParseTcp(const std::string& text, ConnectionSpec& spec, std::string& error)
+{
+    const std::string rest = text.substr(sizeof(kTcpPrefix) - 1);
+    std::string host;
+    std::string port;
+    if (!rest.empty() && rest[0] == '[') {
+        const size_t close = rest.find(']');
+        if (close == std::string::npos) {
+            error = "连接 '" + text + "' 的 IPv6 地址缺少 ]";
+            return false;
+        }
+        host = rest.substr(1, close - 1);
+        const std::string after = rest.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':') {
+                error = "连接 '" + text + "' 的地址后应为 :端口";
+                return false;
+            }
+            port = after.substr(1);
+            if (port.empty()) {
+                error = "连接 '" + text + "' 的端口为空";
+                return false;
+            }
+        }
+        for (char c : host) {
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
+                  c == '.')) {
+                error = "连接 '" + text + "' 的 IPv6 地址无效";
+                return false;
+            }
+        }
+    } else {
+        const size_t colon = rest.find(':');
+        host = rest.substr(0, colon);
+        if (colon != std::string::npos) {
+            port = rest.substr(colon + 1);
+            if (port.empty()) {
+                error = "连接 '" + text + "' 的端口为空";
+                return false;
+            }
+        }
+        for (char c : host) {
+            if (!IsHostChar(c)) {
+                error = "连接 '" + text + "' 的主机名无效";
+                return false;
+            }
+        }
+    }
+    if (host.empty() || host.size() > 253) {
+        error = "连接 '" + text + "' 缺少主机地址";
+        return false;
+    }
+    int nPort = 502;
+    if (!port.empty() && (!ReadWhole(port, nPort) || nPort < 1 || nPort > 65535)) {
+        error = "连接 '" + text + "' 的端口应为 1 到 65535";
+        return false;
+    }
+    spec = ConnectionSpec();
+    spec.strHost = host;
+    spec.nPort = nPort;
+    return true;
+}
+
+bool ParseRtu(const std::string& text, ConnectionSpec& spec, std::string& error)
+{
+    std::string rest = text.substr(sizeof(kRtuPrefix) - 1);
+    std::string fields[3];
+    int nFields = 0;
+    size_t pos = 0;
+    while (true) {
+        const size_t comma = rest.find(',', pos);
+        if (nFields == 3) {
+            error = "连接 '" + text + "' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+            return false;
+        }
+        fields[nFields++] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (comma == std::string::npos)
+            break;
+        pos = comma + 1;
+    }
+    const std::string& device = fields[0];
+    if (device.empty() || device.size() > 200) {
+        error = "连接 '" + text + "' 缺少串口设备";
+        return false;
+    }
+    for (char c : device) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            error = "连接 '" + text + "' 的串口设备名无效";
+            return false;
+        }
+    }
+    ConnectionSpec parsed;
+    parsed.bSerial = true;
+    parsed.strDevice = device;
+    if (nFields >= 2) {
+        bool bKnown = false;
+        int nBaud = 0;
+        if (ReadWhole(fields[1], nBaud)) {
+            for (int known : kBauds) bKnown = bKnown || known == nBaud;
+        }
+        if (!bKnown) {
+            error = "连接 '" + text + "' 的波特率无效（1200 到 921600 的标准值）";
+            return false;
+        }
+        parsed.nBaud = nBaud;
+    }
+    if (nFields == 3) {
+        const std::string& frame = fields[2];
+        if (frame == "8N1" || frame == "8E1" || frame == "8O1" || frame == "8N2") {
+            parsed.cParity = frame[1];
+            parsed.nStopBits = frame[2] - '0';
+        } else {
+            error = "连接 '" + text + "' 的数据格式应为 8N1、8E1、8O1 或 8N2";
+            return false;
+        }
+    }
+    spec = parsed;
+    return true;
+}
+
+}  // namespace
+
+bool ParseConnectionSpec(const std::string& text, ConnectionSpec& spec, std::string& error)
+{
+    if (text.compare(0, sizeof(kTcpPrefix) - 1, kTcpPrefix) == 0)
+        return ParseTcp(text, spec, error);
+    if (text.compare(0, sizeof(kRtuPrefix) - 1, kRtuPrefix) == 0)
+        return ParseRtu(text, spec, error);
+    error = "连接 '" + text + "' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+    return false;
+}
+
+std::string FormatConnectionSpec(const ConnectionSpec& spec)
+{
+    if (spec.bSerial) {
+        std::string text = std::string(kRtuPrefix) + spec.strDevice + "," + std::to_string(spec.nBaud) + ",8";
+        text += spec.cParity;
+        text += std::to_string(spec.nStopBits);
+        return text;
+    }
+    const bool bIpv6 = spec.strHost.find(':') != std::string::npos;
+    return std::string(kTcpPrefix) + (bIpv6 ? "[" + spec.strHost + "]" : spec.strHost) + ":" +
+           std::to_string(spec.nPort);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Where a drive is reached: "tcp://HOST[:PORT]" (port 502 unless given) or
+// "rtu:DEVICE[,BAUD[,FRAME]]" with FRAME one of 8N1 8E1 8O1 8N2 (115200,8N1
+// unless given). Only the text is read here; nothing is opened.
+
+#include <string>
+
+struct ConnectionSpec {
+    bool bSerial = false;
+    std::string strHost;  // TCP: a name or an address; IPv6 in brackets in the text
+    int nPort = 502;
+    std::string strDevice;  // RTU: /dev/ttyUSB0 ...
+    int nBaud = 115200;
+    char cParity = 'N';  // 'N', 'E' or 'O'
+    int nStopBits = 1;
+};
+
+// False with a Chinese message when the text is no connection.
+bool ParseConnectionSpec(const std::string& text, ConnectionSpec& spec, std::string& error);
+// The text ParseConnectionSpec reads back to the same spec.
+std::string FormatConnectionSpec(const ConnectionSpec& spec);

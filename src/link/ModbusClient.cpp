@@ -1,0 +1,179 @@
+#include "link/ModbusClient.h"
+
+#include <modbus/modbus.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+std::string Hex4(uint16_t w)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof(buf), "0x%04X", w);
+    return buf;
+}
+
+std::string SystemReason(int nErrno)
+{
+    switch (nErrno) {
+    case ENOENT: return "设备不存在";
+    case EACCES:
+    case EPERM: return "没有权限";
+    case EBUSY: return "设备正被占用";
+    case ENOTTY:
+    case EINVAL: return "不是串口设备";
+    case ECONNREFUSED: return "连接被拒绝";
+    case EHOSTUNREACH:
+    case ENETUNREACH: return "主机不可达";
+    case ETIMEDOUT: return "连接超时";
+    default: return "错误码 " + std::to_string(nErrno);
+    }
+}
+
+void TimeoutParts(int nMs, uint32_t& nSec, uint32_t& nUsec)
+{
+    nSec = static_cast<uint32_t>(nMs / 1000);
+    nUsec = static_cast<uint32_t>((nMs % 1000) * 1000);
+}
+
+}  // namespace
+
+std::string GetModbusExceptionName(int nCode)
+{
+    switch (nCode) {
+    case 1: return "非法功能";
+    case 2: return "非法数据地址";
+    case 3: return "非法数据值";
+    case 4: return "从站设备故障";
+    case 5: return "确认";
+    case 6: return "从站设备忙";
+    case 7: return "否定确认";
+    case 8: return "存储奇偶性差错";
+    case 10: return "网关路径不可用";
+    case 11: return "网关目标设备响应失败";
+    default: return "异常 " + std::to_string(nCode);
+    }
+}
+
+CModbusClient::CModbusClient() = default;
+
+CModbusClient::~CModbusClient() { Close(); }
+
+void CModbusClient::Close()
+{
+    if (!m_pCtx)
+        return;
+    modbus_close(m_pCtx);
+    modbus_free(m_pCtx);
+    m_pCtx = nullptr;
+}
+
+bool CModbusClient::Connect(const LinkSettings& settings, LinkError& error)
+{
+    Close();
+    m_settings = settings;
+    const ConnectionSpec& spec = settings.spec;
+    const std::string where = FormatConnectionSpec(spec);
+    modbus_t* pCtx = nullptr;
+    if (spec.bSerial) {
+        pCtx = modbus_new_rtu(spec.strDevice.c_str(), spec.nBaud, spec.cParity, 8, spec.nStopBits);
+    } else {
+        const std::string port = std::to_string(spec.nPort);
+        pCtx = modbus_new_tcp_pi(spec.strHost.c_str(), port.c_str());
+    }
+    if (!pCtx) {
+        error = {spec.bSerial ? LINK_OPEN_FAILED : LINK_REFUSED, 0, "无法建立连接 " + where};
+        return false;
+    }
+    uint32_t nSec = 0, nUsec = 0;
+    TimeoutParts(settings.nTimeoutMs, nSec, nUsec);
+    modbus_set_response_timeout(pCtx, nSec, nUsec);
+    // A drive that trickles its answer byte by byte still ends in bounded time.
+    TimeoutParts(settings.nTimeoutMs < 200 ? settings.nTimeoutMs : 200, nSec, nUsec);
+    modbus_set_byte_timeout(pCtx, nSec, nUsec);
+    modbus_set_slave(pCtx, settings.nUnit);
+    if (modbus_connect(pCtx) != 0) {
+        const int nErrno = errno;
+        modbus_free(pCtx);
+        if (spec.bSerial)
+            error = {LINK_OPEN_FAILED, 0, "无法打开串口 " + spec.strDevice + "：" + SystemReason(nErrno)};
+        else
+            error = {LINK_REFUSED, 0, "无法连接 " + where + "：" + SystemReason(nErrno)};
+        return false;
+    }
+    m_pCtx = pCtx;
+    return true;
+}
+
+bool CModbusClient::Fail(const std::string& what, LinkError& error)
+{
+    const int nErrno = errno;
+    const std::string where = FormatConnectionSpec(m_settings.spec);
+    if (nErrno >= EMBXILFUN && nErrno <= EMBXGTAR) {
+        const int nCode = nErrno - MODBUS_ENOBASE;
+        error = {LINK_EXCEPTION, nCode,
+                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" +
+                     what};
+        return false;
+    }
+    if (nErrno == ETIMEDOUT) {
+        error = {LINK_TIMEOUT, 0,
+                 where + " 在 " + std::to_string(m_settings.nTimeoutMs) + " ms 内没有应答：" + what};
+    } else if (nErrno == EMBBADCRC || nErrno == EMBBADDATA || nErrno == EMBBADEXC || nErrno == EMBUNKEXC ||
+               nErrno == EMBMDATA || nErrno == EMBBADSLAVE) {
+        error = {LINK_BAD_ANSWER, 0, where + " 的应答无效：" + what};
+    } else {
+        error = {LINK_LOST, 0, "与 " + where + " 的连接已断开：" + what};
+    }
+    // A late or garbled answer must not be read as the next one's.
+    Close();
+    return false;
+}
+
+bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
+{
+    const std::string what = "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    if (!m_pCtx) {
+        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
+        return false;
+    }
+    if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
+        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        return false;
+    }
+    const int n = modbus_read_registers(m_pCtx, wStart, nCount, pWords);
+    if (n == nCount)
+        return true;
+    if (n >= 0)
+        errno = EMBBADDATA;
+    return Fail(what, error);
+}
+
+bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)
+{
+    const std::string what = "写入 " + Hex4(wAddress);
+    if (!m_pCtx) {
+        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
+        return false;
+    }
+    if (modbus_write_register(m_pCtx, wAddress, wValue) == 1)
+        return true;
+    return Fail(what, error);
+}
+
+bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
+{
+    const std::string what = "写入 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    if (!m_pCtx) {
+        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
+        return false;
+    }
+    if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
+        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        return false;
+    }
+    if (modbus_write_registers(m_pCtx, wStart, nCount, pWords) == nCount)
+        return true;
+    return Fail(what, error);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Registers of a running drive: which words a register occupies in the
+// drive's word order, its bits from the words a poll brought, and the reads
+// and writes of the read and write commands. Values take the forms of the
+// simulator's CSV.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/ModbusClient.h"
+#include "link/RequestPlan.h"
+#include "sim/Simulator.h"
+
+struct OnlineOptions {
+    bool bHighWordFirst = false;  // 32-bit registers: high 16 bits at the address
+    int nMaxWords = kLinkMaxReadWords;
+};
+
+// The register's words: its address, and for 32 bits the next one (0xFFFF
+// is followed by 0, as in the simulator).
+void AddRegisterWords(const RegisterView& view, std::vector<uint16_t>& words);
+std::vector<WordSpan> PlanRegisterReads(const std::vector<RegisterView>& views, int nMaxWords);
+
+// The register's bits from a poll's answer words; false when one of its
+// words was not read or not answered.
+bool GetRegisterBits(const RegisterView& view, bool bHighWordFirst, const CWordLayout& layout,
+                     const std::vector<uint16_t>& words, const std::vector<uint8_t>& spanOk, uint32_t& nBits);
+// The bits as a number for a plot.
+double RegisterBitsToDouble(ScalarType type, uint32_t nBits);
+
+// Reads the registers in as few requests as the limit allows; *pBits gets
+// one entry per view. False at the first failure.
+bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views,
+                   const OnlineOptions& options, std::vector<uint32_t>& bits, LinkError& error);
+// One register: a 16-bit one by function 6, a 32-bit one by one function-16
+// request with its two words in the drive's order.
+bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, bool bHighWordFirst,
+                   LinkError& error);
+// The words a write sends, in address order from the register's address.
+std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, bool bHighWordFirst);
+
+// The CSV of `tavrin monitor`: "time_ms" and one column per register, one
+// row per poll; an unanswered register is an empty field.
+std::string FormatMonitorHeader(const std::vector<std::string>& columns);
+std::string FormatMonitorRow(double dTimeMs, const std::vector<std::string>& values);

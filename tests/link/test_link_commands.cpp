@@ -1,0 +1,244 @@
+// tavrin read, write and monitor against pymodbus servers on loopback.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "client_test_support.h"
+
+namespace {
+
+using linktest::CChild;
+using linktest::CPyServer;
+
+const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
+
+struct CommandRun {
+    int nExit = -1;
+    std::string out, err;
+};
+
+CommandRun Tavrin(std::vector<std::string> args)
+{
+    args.insert(args.begin(), TAVRIN_EXE);
+    CChild child;
+    CommandRun run;
+    if (child.Start(args)) {
+        child.CloseInput();
+        run.nExit = child.Wait(&run.out, &run.err);
+    }
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+TEST(LinkCommands, WriteThenReadInTheForms)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start(), 0);
+    const std::string c = server.Connect();
+    for (const char* order : {"low-first", "high-first"}) {
+        CommandRun run = Tavrin({"write", "--connect", c, "--word-order", order, "U16:0x0010=7",
+                                 "S16:0x11=-3", "S32:TARGET_POSITION=-70000", "FP32:0x0200=0.1",
+                                 "U32:0x0202=0xFFFFFFFF", "--registers", kExamples + "registers.ini"});
+        ASSERT_EQ(run.nExit, 0) << run.err;
+        run = Tavrin({"read", "--connect", c, "--word-order", order, "--registers",
+                      kExamples + "registers.ini", "U16:MODE", "S16:0x11", "S32:TARGET_POSITION",
+                      "FP32:0x0200", "U32:0x0202", "U16:0x0100"});
+        ASSERT_EQ(run.nExit, 0) << run.err;
+        const std::string low = std::string(order) == "low-first" ? "61072" : "65534";  // the word at the address
+        EXPECT_EQ(run.out, "U16:MODE=7\nS16:0x11=-3\nS32:TARGET_POSITION=-70000\nFP32:0x0200=0.100000001\n"
+                           "U32:0x0202=4294967295\nU16:0x0100=" +
+                               low + "\n");
+    }
+}
+
+TEST(LinkCommands, AValueThatDoesNotStickIsAnError)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--stuck", "0x21"}), 0);
+    CommandRun run = Tavrin({"write", "--connect", server.Connect(), "U16:0x20=5", "S32:0x21=100000"});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.err.find("S32:0x21 写入 100000，读回"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("U16:0x20"), std::string::npos) << run.err;
+    // Written twice: the later value counts.
+    run = Tavrin({"write", "--connect", server.Connect(), "U16:0x30=5", "U16:0x30=6"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.out, "U16:0x30=6\nU16:0x30=6\n");
+}
+
+TEST(LinkCommands, ErrorsExitOneInChinese)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--size", "0x100", "--unit", "1"}), 0);
+    const std::string c = server.Connect();
+    const std::string refused = "tcp://127.0.0.1:" + std::to_string(linktest::FreePort());
+    struct Case {
+        std::vector<std::string> args;
+        int nExit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"read", "--connect", c, "U16:0x0100"}, 1, "非法数据地址"},
+        {{"read", "--connect", refused, "U16:0"}, 1, "连接被拒绝"},
+        {{"write", "--connect", refused, "U16:0=1"}, 1, "连接被拒绝"},
+        {{"read", "--connect", "rtu:/nonexistent/ttyUSB7", "U16:0"}, 1, "无法打开串口"},
+        {{"monitor", "--connect", "rtu:/nonexistent/ttyUSB7,9600", "--watch", "U16:0", "--samples", "1"},
+         0,
+         "无法打开串口"},
+        {{"read", "--connect", c}, 2, "没有给出要读取的寄存器"},
+        {{"read", "U16:0"}, 2, "没有给出 --connect"},
+        {{"read", "--connect", "localhost:502", "U16:0"}, 2, "tcp://"},
+        {{"read", "--connect", c, "X16:0"}, 2, "类型:地址"},
+        {{"read", "--connect", c, "--unit", "256", "U16:0"}, 2, "--unit"},
+        {{"read", "--connect", c, "--timeout", "0", "U16:0"}, 2, "--timeout"},
+        {{"read", "--connect", c, "--max-words", "126", "U16:0"}, 2, "--max-words"},
+        {{"read", "--connect", c, "--word-order", "middle", "U16:0"}, 2, "--word-order"},
+        {{"write", "--connect", c, "U16:0"}, 2, "类型:地址=值"},
+        {{"write", "--connect", c, "U16:0=70000"}, 2, "U16"},
+        {{"write", "--connect", c, "S16:0=1", "U16:0=x"}, 2, "U16"},
+        {{"monitor", "--connect", c}, 2, "没有要监视的寄存器"},
+        {{"monitor", "--connect", c, "--watch", "U16:0", "--samples", "1", "--duration", "1"},
+         2,
+         "--duration"},
+        {{"monitor", "--connect", c, "--watch", "U16:0", "--interval", "0"}, 2, "--interval"},
+        {{"read", "--connect", c, "--connect", c, "U16:0"}, 2, "只能给出一个"},
+    };
+    for (const Case& k : cases) {
+        const CommandRun run = Tavrin(k.args);
+        EXPECT_EQ(run.nExit, k.nExit) << k.args[0] << " " << run.err;
+        EXPECT_NE(run.err.find(k.message), std::string::npos) << run.err;
+    }
+    // A refused write changed nothing on the drive.
+    const CommandRun run = Tavrin({"read", "--connect", c, "S16:0"});
+    EXPECT_EQ(run.out, "S16:0=0\n");
+}
+
+TEST(LinkCommands, MonitorWatchesTheProgramsRegisters)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--set", "0x10=1", "--set", "0x100=0x4E20"}), 0);
+    const std::string csv = std::string(TAVRIN_BINARY_DIR) + "/link-monitor.csv";
+    std::remove(csv.c_str());
+    const CommandRun run = Tavrin({"monitor", "--connect", server.Connect(), kExamples + "demo.prg",
+                                   "--interval", "20", "--samples", "4", "-o", csv});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    std::ifstream in(csv);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> lines = Lines(text.str());
+    ASSERT_EQ(lines.size(), 5u) << text.str();
+    // The columns of `tavrin simulate` for the same program.
+    EXPECT_EQ(lines[0], "time_ms,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100");
+    double dLast = -1;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 5u) << lines[i];
+        EXPECT_EQ(fields[1], "1");
+        EXPECT_EQ(fields[4], "20000");
+        const double dTime = std::stod(fields[0]);
+        EXPECT_GT(dTime, dLast);
+        dLast = dTime;
+    }
+}
+
+// The rows of a monitor that runs while the test steers its server; the
+// monitor ends by itself after nSamples rows.
+struct Monitor {
+    CChild child;
+    bool Start(const std::string& connect, int nSamples, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args{TAVRIN_EXE,  "monitor",    "--connect",  connect,
+                                      "--watch",   "U16:0x0005", "--interval", "20",
+                                      "--timeout", "100",        "--samples",  std::to_string(nSamples)};
+        args.insert(args.end(), more.begin(), more.end());
+        if (!child.Start(args))
+            return false;
+        child.CloseInput();
+        return child.ReadLine() == "time_ms,U16:0x0005";
+    }
+    // Rows until one has the value (or the row is empty for ""); false
+    // when none comes in time.
+    bool RowWith(const std::string& value, int nMs = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string line = child.ReadLine(nMs);
+            if (line.empty())
+                return false;
+            const std::vector<std::string> fields = Fields(line);
+            if (fields.size() == 2 && fields[1] == value)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST(LinkCommands, MonitorGoesOnThroughSilenceAndARestartedServer)
+{
+    auto pServer = std::make_unique<CPyServer>();
+    const int nPort = pServer->Start({"--set", "5=50"});
+    ASSERT_GT(nPort, 0);
+    Monitor monitor;
+    ASSERT_TRUE(monitor.Start(pServer->Connect(), 100000));
+    ASSERT_TRUE(monitor.RowWith("50"));
+    ASSERT_TRUE(pServer->Command("mute"));
+    ASSERT_TRUE(monitor.RowWith(""));
+    EXPECT_NE(monitor.child.ReadErrLine().find("没有应答"), std::string::npos);
+    ASSERT_TRUE(pServer->Command("unmute"));
+    ASSERT_TRUE(monitor.RowWith("50"));
+
+    pServer->Kill();
+    ASSERT_TRUE(monitor.RowWith(""));
+    pServer = std::make_unique<CPyServer>();
+    ASSERT_EQ(pServer->Start({"--port", std::to_string(nPort), "--set", "5=51"}), nPort);
+    ASSERT_TRUE(monitor.RowWith("51", 15000));
+
+    // Ended by a signal, it still closes its output and exits 0.
+    monitor.child.Signal(SIGTERM);
+    std::string out;
+    EXPECT_EQ(monitor.child.Wait(&out, nullptr), 0);
+}
+
+TEST(LinkCommands, MonitorOfSeveralDrivesKeepsOneRowPerPoll)
+{
+    CPyServer a, b;
+    ASSERT_GT(a.Start({"--set", "5=1"}), 0);
+    ASSERT_GT(b.Start({"--set", "5=2"}), 0);
+    const CommandRun run = Tavrin({"monitor", "--connect", a.Connect(), "--connect", b.Connect(), "--watch",
+                                   "U16:5", "--interval", "20", "--duration", "1"});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "time_ms,U16:0x0005@" + a.Connect() + ",U16:0x0005@" + b.Connect());
+    // One second at 20 ms: at most 50 polls, each a row with both drives.
+    EXPECT_LE(lines.size(), 51u);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 3u);
+        EXPECT_EQ(fields[1], "1");
+        EXPECT_EQ(fields[2], "2");
+    }
+}
+
+}  // namespace

@@ -55,7 +55,8 @@ double RegisterBitsToDouble(ScalarType type, uint32_t nBits)
     case SCALAR_U16: return static_cast<uint16_t>(nBits);
     case SCALAR_S32: return static_cast<int32_t>(nBits);
     case SCALAR_U32: return nBits;
-    case SCALAR_FP32: break;
+    case SCALAR_FP32:
+    case SCALAR_S64: break;
     }
     float f;
     std::memcpy(&f, &nBits, sizeof(f));

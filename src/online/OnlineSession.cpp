@@ -1,0 +1,301 @@
+#include "online/OnlineSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "model/ProgramStore.h"
+#include "sim/RegisterRef.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+COnlineSession::COnlineSession() = default;
+
+COnlineSession::~COnlineSession() { m_poller.Stop(); }
+
+void COnlineSession::Load(const CProgramStore& store, const CRegisterTable& table)
+{
+    m_table = table;
+    m_listWatched.clear();
+    m_listValues.clear();
+    m_history = CSimHistory();
+    CSimulator sim;
+    if (sim.Load(store, SimSettings(), nullptr)) {
+        for (const RegisterView& view : sim.GetUsedRegisters()) {
+            WatchedRegister reg;
+            reg.view = view;
+            reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
+            reg.bPlotted = GetPlottedCount() < CSimSession::kPlottedAtStart;
+            m_listWatched.push_back(reg);
+            m_listValues.emplace_back();
+            m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
+        }
+    }
+    Replan();
+}
+
+void COnlineSession::Connect(const OnlineSettings& settings)
+{
+    m_poller.Stop();
+    m_settings = settings;
+    m_settings.nIntervalMs = std::max(1, settings.nIntervalMs);
+    // Ten minutes of polls at this interval.
+    m_history = CSimHistory(std::max<int64_t>(1, kKeepMs / m_settings.nIntervalMs));
+    for (const WatchedRegister& reg : m_listWatched)
+        m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
+    m_listRows.clear();
+    m_listViewSets.clear();
+    m_nFirstRow = 0;
+    m_nNextTick = 0;
+    std::fill(m_listValues.begin(), m_listValues.end(), std::string());
+    m_stats = LinkStats();
+    m_nAnswersBefore = 0;
+    m_dRateFromMs = -1;
+    m_dAnswersPerSecond = 0;
+    m_strLastError.clear();
+    m_listPlans.clear();
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    const std::vector<WordSpan> plan = PlanRegisterReads(views, m_settings.options.nMaxWords);
+    m_listPlans.push_back(Plan{0, views, CWordLayout(plan)});
+    m_poller.Start(m_settings.link, plan, m_settings.nIntervalMs, LinkClock::now());
+}
+
+void COnlineSession::Disconnect()
+{
+    m_poller.Stop();
+    Update(m_dRateFromMs);
+    m_stats.bConnected = false;
+}
+
+void COnlineSession::Replan()
+{
+    if (!m_poller.IsRunning())
+        return;
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    const std::vector<WordSpan> plan = PlanRegisterReads(views, m_settings.options.nMaxWords);
+    const int nId = m_poller.SetPlan(plan);
+    m_listPlans.push_back(Plan{nId, views, CWordLayout(plan)});
+}
+
+bool COnlineSession::Update(double dNowMs)
+{
+    std::vector<PollSample> samples;
+    std::vector<WriteResult> writes;
+    bool bChanged = m_poller.Take(samples, writes, 0);
+    const LinkStats stats = m_poller.IsRunning() ? m_poller.GetStats() : m_stats;
+    bChanged = bChanged || stats.bConnected != m_stats.bConnected;
+    m_stats = stats;
+    if (m_dRateFromMs < 0 || dNowMs - m_dRateFromMs >= 1000) {
+        if (m_dRateFromMs >= 0 && dNowMs > m_dRateFromMs)
+            m_dAnswersPerSecond = (m_stats.nAnswers - m_nAnswersBefore) * 1000.0 / (dNowMs - m_dRateFromMs);
+        m_nAnswersBefore = m_stats.nAnswers;
+        m_dRateFromMs = dNowMs;
+    }
+
+    const bool bHigh = m_settings.options.bHighWordFirst;
+    std::vector<double> plotted(m_listWatched.size());
+    for (const PollSample& sample : samples) {
+        const auto plan = std::find_if(m_listPlans.begin(), m_listPlans.end(),
+                                       [&](const Plan& p) { return p.nId == sample.nPlanId; });
+        if (plan == m_listPlans.end())
+            continue;
+        // Older plans are no longer needed once a newer one answers.
+        m_listPlans.erase(m_listPlans.begin(), plan);
+        const Plan& current = m_listPlans.front();
+        m_strLastError = sample.bOk ? std::string() : sample.error.strMessage;
+        if (m_listViewSets.empty() || m_listViewSets.back() != current.views)
+            m_listViewSets.push_back(current.views);
+        Row row{sample.dTimeMs, static_cast<int>(m_listViewSets.size()) - 1, {}};
+        for (const RegisterView& view : current.views) {
+            uint32_t nBits = 0;
+            row.values.push_back(
+                GetRegisterBits(view, bHigh, current.layout, sample.words, sample.spanOk, nBits)
+                    ? FormatRegisterBits(view.type, nBits)
+                    : std::string());
+        }
+        // The table and the trend: by register, whatever the plan's order.
+        for (size_t i = 0; i < m_listWatched.size(); ++i) {
+            const RegisterView& view = m_listWatched[i].view;
+            uint32_t nBits = 0;
+            const bool bRead =
+                GetRegisterBits(view, bHigh, current.layout, sample.words, sample.spanOk, nBits);
+            m_listValues[i] = bRead ? FormatRegisterBits(view.type, nBits) : std::string();
+            plotted[i] =
+                bRead ? RegisterBitsToDouble(view.type, nBits) : std::numeric_limits<double>::quiet_NaN();
+        }
+        // Slots the poller passed over are gaps in the trend.
+        const std::vector<double> gap(m_listWatched.size(), std::numeric_limits<double>::quiet_NaN());
+        for (int64_t t = m_nNextTick; t < sample.nTick && t < m_nNextTick + 100000; ++t)
+            m_history.AppendPass(-1, gap);
+        m_history.AppendPass(-1, plotted);
+        m_nNextTick = sample.nTick + 1;
+        m_listRows.push_back(std::move(row));
+        if (m_listRows.size() - m_nFirstRow > kMaxRows)
+            ++m_nFirstRow;
+        if (m_nFirstRow > kMaxRows / 2) {
+            m_listRows.erase(m_listRows.begin(), m_listRows.begin() + static_cast<ptrdiff_t>(m_nFirstRow));
+            m_nFirstRow = 0;
+        }
+    }
+    for (const WriteResult& result : writes) {
+        const auto it = std::find_if(m_listWrites.begin(), m_listWrites.end(),
+                                     [&](const auto& w) { return w.first == result.nId; });
+        const std::string what = it == m_listWrites.end() ? std::string() : it->second;
+        if (it != m_listWrites.end())
+            m_listWrites.erase(it);
+        m_listMessages.push_back(result.bOk ? "已写入 " + what
+                                            : "写入 " + what + " 失败：" + result.error.strMessage);
+        bChanged = true;
+    }
+    return bChanged || !samples.empty();
+}
+
+bool COnlineSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError)
+{
+    RegisterView view;
+    std::string error;
+    const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + Trim(strAddress);
+    if (Trim(strAddress).empty()) {
+        error = "请输入寄存器的地址或名称";
+    } else if (strSpec.size() > 80) {
+        error = "寄存器名称太长";
+    } else if (ParseRegisterRef(strSpec, m_table, view, error)) {
+        const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
+                                        [&](const WatchedRegister& reg) { return reg.view == view; });
+        if (!bThere) {
+            WatchedRegister reg;
+            reg.view = view;
+            reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
+            reg.bPlotted = GetPlottedCount() < CSimSession::kPlottedAtStart;
+            m_listWatched.push_back(reg);
+            m_listValues.emplace_back();
+            const int nSeries = m_history.AddSeries();
+            m_history.SetRecording(nSeries, reg.bPlotted);
+            Replan();
+            return true;
+        }
+        error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
+    }
+    if (pError)
+        *pError = error;
+    return false;
+}
+
+void COnlineSession::RemoveWatch(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return;
+    m_listWatched.erase(m_listWatched.begin() + nIndex);
+    m_listValues.erase(m_listValues.begin() + nIndex);
+    m_history.RemoveSeries(nIndex);
+    Replan();
+}
+
+bool COnlineSession::SetPlotted(int nIndex, bool bPlotted)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return false;
+    WatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
+    if (reg.bPlotted == bPlotted)
+        return true;
+    if (bPlotted && GetPlottedCount() >= kMaxPlotted)
+        return false;
+    reg.bPlotted = bPlotted;
+    m_history.SetRecording(nIndex, bPlotted);
+    return true;
+}
+
+int COnlineSession::GetPlottedCount() const
+{
+    return static_cast<int>(std::count_if(m_listWatched.begin(), m_listWatched.end(),
+                                          [](const WatchedRegister& r) { return r.bPlotted; }));
+}
+
+std::string COnlineSession::FormatValue(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listValues.size()))
+        return std::string();
+    return m_listValues[static_cast<size_t>(nIndex)];
+}
+
+bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::string* pError)
+{
+    auto fail = [&](const std::string& error) {
+        if (pError)
+            *pError = error;
+        return false;
+    };
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+        return fail("没有这个寄存器");
+    const RegisterView& view = m_listWatched[static_cast<size_t>(nIndex)].view;
+    uint32_t nBits = 0;
+    const std::string text = Trim(strText);
+    if (!ParseRegisterValue(view.type, text, &nBits))
+        return fail("'" + text + "' 不是 " + std::string(GetScalarTypeName(view.type)) + " 类型能容纳的数");
+    if (!m_poller.IsRunning())
+        return fail("未连接驱动器");
+    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.bHighWordFirst);
+    const std::string what = FormatRegisterView(view) + "=" + FormatRegisterBits(view.type, nBits);
+    if (words.size() == 2 && view.wAddress == 0xFFFF) {
+        m_listWrites.emplace_back(m_poller.QueueWrite(0xFFFF, {words[0]}), what + "（低地址）");
+        m_listWrites.emplace_back(m_poller.QueueWrite(0, {words[1]}), what + "（高地址）");
+    } else {
+        m_listWrites.emplace_back(m_poller.QueueWrite(view.wAddress, words), what);
+    }
+    return true;
+}
+
+std::vector<std::string> COnlineSession::TakeMessages()
+{
+    std::vector<std::string> messages;
+    messages.swap(m_listMessages);
+    return messages;
+}
+
+std::string COnlineSession::GetStatusText() const
+{
+    if (!m_poller.IsRunning())
+        return "未连接";
+    char sz[160];
+    std::snprintf(sz, sizeof(sz), "  每秒应答 %.1f  延迟 %.1f ms  超时 %lld", m_dAnswersPerSecond,
+                  m_stats.dLastLatencyMs, static_cast<long long>(m_stats.nTimeouts));
+    const std::string where = FormatConnectionSpec(m_settings.link.spec);
+    return (m_stats.bConnected ? "已连接 " : "未连接（正在重试） ") + where + sz;
+}
+
+std::string COnlineSession::ExportCsv() const
+{
+    std::vector<std::string> columns;
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : m_listWatched) {
+        views.push_back(reg.view);
+        columns.push_back(FormatRegisterView(reg.view));
+    }
+    std::string csv = FormatMonitorHeader(columns);
+    std::vector<std::string> values(views.size());
+    for (size_t r = m_nFirstRow; r < m_listRows.size(); ++r) {
+        const Row& row = m_listRows[r];
+        const std::vector<RegisterView>& rowViews = m_listViewSets[static_cast<size_t>(row.nViews)];
+        for (size_t i = 0; i < views.size(); ++i) {
+            const auto it = std::find(rowViews.begin(), rowViews.end(), views[i]);
+            values[i] =
+                it == rowViews.end() ? std::string() : row.values[static_cast<size_t>(it - rowViews.begin())];
+        }
+        csv += FormatMonitorRow(row.dTimeMs, values);
+    }
+    return csv;
+}

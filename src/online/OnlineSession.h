@@ -1,0 +1,114 @@
+#pragma once
+
+// The online window's logic, free of any window: the registers watched on
+// a running drive (the program's, added and removed by the user), their
+// last values, the trend of the checked ones, the rows the monitor command
+// would write, and the link's state. The polling and every wait on the
+// drive run on the poller's thread; Update, called from the window's
+// timer, only takes what has come in, so it never blocks.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/LinkPoller.h"
+#include "model/RegisterTable.h"
+#include "online/OnlineRegisters.h"
+#include "sim/SimHistory.h"
+#include "sim/SimSession.h"
+
+class CProgramStore;
+
+struct OnlineSettings {
+    LinkSettings link;
+    OnlineOptions options;
+    int nIntervalMs = 100;
+};
+
+class COnlineSession {
+public:
+    // The trend keeps this much time; at most this many checked registers.
+    static constexpr int64_t kKeepMs = 10 * 60 * 1000;
+    static constexpr int kMaxPlotted = CSimSession::kMaxPlotted;
+    // Rows kept for the export, the oldest dropped first.
+    static constexpr size_t kMaxRows = 1000000;
+
+    COnlineSession();
+    ~COnlineSession();
+
+    // Watches every register the program uses (none when its C text does
+    // not compile); the table names them.
+    void Load(const CProgramStore& store, const CRegisterTable& table);
+
+    // Starts polling on a thread of its own; it connects, and reconnects,
+    // by itself. Forgets the values and rows of an earlier connection.
+    void Connect(const OnlineSettings& settings);
+    void Disconnect();
+    bool IsStarted() const { return m_poller.IsRunning(); }
+    const OnlineSettings& GetSettings() const { return m_settings; }
+
+    // Takes what the poller brought; true when anything shown changed.
+    // dNowMs is any steady clock in ms (it paces the answers per second).
+    bool Update(double dNowMs);
+
+    const std::vector<WatchedRegister>& GetWatched() const { return m_listWatched; }
+    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError);
+    void RemoveWatch(int nIndex);
+    bool SetPlotted(int nIndex, bool bPlotted);
+    int GetPlottedCount() const;
+    // The last value read, "" before any or after a failed poll.
+    std::string FormatValue(int nIndex) const;
+
+    // Checks the text and queues the write; its outcome comes as a message.
+    bool WriteValue(int nIndex, const std::string& strText, std::string* pError);
+    // Messages for the user since the last call (write results).
+    std::vector<std::string> TakeMessages();
+
+    // 已连接/未连接, answers per second, last latency, timeouts.
+    std::string GetStatusText() const;
+    bool IsConnected() const { return m_stats.bConnected; }
+    const LinkStats& GetStats() const { return m_stats; }
+    double GetAnswersPerSecond() const { return m_dAnswersPerSecond; }
+    // The last poll's failure, "" when it was answered.
+    const std::string& GetLastError() const { return m_strLastError; }
+
+    // Series i is watched register i; sample k is poll slot k.
+    const CSimHistory& GetHistory() const { return m_history; }
+    // `tavrin monitor`'s CSV of the polls so far, one column per watched
+    // register (empty where a row did not read it).
+    std::string ExportCsv() const;
+
+private:
+    struct Row {
+        double dTimeMs;
+        int nViews;  // which entry of m_listViewSets the values follow
+        std::vector<std::string> values;
+    };
+
+    void Replan();
+
+    CRegisterTable m_table;
+    std::vector<WatchedRegister> m_listWatched;
+    std::vector<std::string> m_listValues;  // per watched
+    CSimHistory m_history;
+    OnlineSettings m_settings;
+    CLinkPoller m_poller;
+    // The plans the poller was given, by id, with the views they read.
+    struct Plan {
+        int nId;
+        std::vector<RegisterView> views;
+        CWordLayout layout;
+    };
+    std::vector<Plan> m_listPlans;
+    std::vector<std::vector<RegisterView>> m_listViewSets;  // of the rows
+    std::vector<Row> m_listRows;
+    size_t m_nFirstRow = 0;  // rows before it are dropped
+    int64_t m_nNextTick = 0;
+    std::vector<std::pair<int, std::string>> m_listWrites;  // id, what
+    std::vector<std::string> m_listMessages;
+    LinkStats m_stats;
+    int64_t m_nAnswersBefore = 0;
+    double m_dRateFromMs = -1;
+    double m_dAnswersPerSecond = 0;
+    std::string m_strLastError;
+};

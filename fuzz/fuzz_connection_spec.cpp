@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/Cp936.h"
+#include "model/Cp936.h"
 #include "fuzz_support.h"
 #include "link/ConnectionSpec.h"
 

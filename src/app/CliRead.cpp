@@ -34,8 +34,7 @@ Outcome RunRead(const ParsedArgs& args)
         return Failed(error.strMessage);
     std::string text;
     for (size_t i = 0; i < views.size(); ++i)
-        text +=
-            ToPath(refs[static_cast<qsizetype>(i)]) + "=" + FormatRegisterBits(views[i].type, bits[i]) + "\n";
+        text += refs[i] + "=" + FormatRegisterBits(views[i].type, bits[i]) + "\n";
     return WriteOutput(std::string(), text, Encoding::Utf8);
 }
 

@@ -4,7 +4,8 @@
 Prints the port it listens on, then serves holding registers 0..SIZE-1
 (addresses beyond give exception 2). Lines on standard input steer it:
 "mute" stops answering (requests are read and dropped), "unmute" answers
-again. End of input ends the server, so it never outlives its test.
+again. End of input ends the server, so it never outlives its test; started from
+a terminal it serves until it is killed.
 """
 
 import argparse
@@ -78,7 +79,9 @@ def main():
                 print("ok " + command, flush=True)
             loop.call_soon_threadsafe(done.set_result, None)
 
-        threading.Thread(target=read_commands, daemon=True).start()
+        # From a terminal it serves until it is killed.
+        if not sys.stdin.isatty():
+            threading.Thread(target=read_commands, daemon=True).start()
         await done
         task.cancel()
 

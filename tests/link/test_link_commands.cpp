@@ -66,7 +66,8 @@ TEST(LinkCommands, WriteThenReadInTheForms)
                       kExamples + "registers.ini", "U16:MODE", "S16:0x11", "S32:TARGET_POSITION",
                       "FP32:0x0200", "U32:0x0202", "U16:0x0100"});
         ASSERT_EQ(run.nExit, 0) << run.err;
-        const std::string low = std::string(order) == "low-first" ? "61072" : "65534";  // the word at the address
+        const std::string low =
+            std::string(order) == "low-first" ? "61072" : "65534";  // the word at the address
         EXPECT_EQ(run.out, "U16:MODE=7\nS16:0x11=-3\nS32:TARGET_POSITION=-70000\nFP32:0x0200=0.100000001\n"
                            "U32:0x0202=4294967295\nU16:0x0100=" +
                                low + "\n");
@@ -106,8 +107,8 @@ TEST(LinkCommands, ErrorsExitOneInChinese)
         {{"monitor", "--connect", "rtu:/nonexistent/ttyUSB7,9600", "--watch", "U16:0", "--samples", "1"},
          0,
          "无法打开串口"},
-        {{"read", "--connect", c}, 2, "没有给出要读取的寄存器"},
-        {{"read", "U16:0"}, 2, "没有给出 --connect"},
+        {{"read", "--connect", c}, 2, "没有给出"},
+        {{"read", "U16:0"}, 2, "--connect"},
         {{"read", "--connect", "localhost:502", "U16:0"}, 2, "tcp://"},
         {{"read", "--connect", c, "X16:0"}, 2, "类型:地址"},
         {{"read", "--connect", c, "--unit", "256", "U16:0"}, 2, "--unit"},

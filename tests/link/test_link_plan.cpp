@@ -87,8 +87,11 @@ TEST(RequestPlan, ConsecutiveWordsShareRequestsUpToTheLimit)
 
 TEST(RequestPlan, RegistersFoundInTheAnswersInEitherWordOrder)
 {
-    const std::vector<RegisterView> views = {
-        {SCALAR_U16, 0x10}, {SCALAR_S32, 0x11}, {SCALAR_S16, 0x20}, {SCALAR_FP32, 0xFFFF}, {SCALAR_U32, 0x40}};
+    const std::vector<RegisterView> views = {{SCALAR_U16, 0x10},
+                                             {SCALAR_S32, 0x11},
+                                             {SCALAR_S16, 0x20},
+                                             {SCALAR_FP32, 0xFFFF},
+                                             {SCALAR_U32, 0x40}};
     const CWordLayout layout(PlanRegisterReads(views, 125));
     // 0x0000, 0x0010..0x0012, 0x0020, 0x0040..0x0041, 0xFFFF
     ASSERT_EQ(layout.GetPlan().size(), 5u);
@@ -132,7 +135,8 @@ TEST(RequestPlan, RegistersFoundInTheAnswersInEitherWordOrder)
 TEST(RequestPlan, WriteWordsFollowTheWordOrder)
 {
     EXPECT_EQ(RegisterWriteWords({SCALAR_S16, 1}, 0xFFFF, false), (std::vector<uint16_t>{0xFFFF}));
-    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, false), (std::vector<uint16_t>{0x5678, 0x1234}));
+    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, false),
+              (std::vector<uint16_t>{0x5678, 0x1234}));
     EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, true), (std::vector<uint16_t>{0x1234, 0x5678}));
 }
 

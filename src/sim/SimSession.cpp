@@ -323,6 +323,10 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
 
 void CSimSession::WriteRegister(const RegisterView& view, uint32_t nBits)
 {
+    if (m_sim.IsInPass()) {
+        m_listDeferred.push_back({view, nBits, 0});
+        return;
+    }
     m_sim.WriteBits(view, nBits);
     m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});
 }

@@ -159,11 +159,17 @@ bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pE
             ++nNext;
         }
     };
+    // A long pass runs in slices: each step is finished before the writes.
+    auto step = [&session]() {
+        bool bOk = session.Step();
+        while (bOk && session.GetSimulator().IsInPass()) bOk = session.Step();
+        return bOk && !session.HasFault();
+    };
     session.Reset();
     apply(0);
-    bool bOk = session.Step();
+    bool bOk = step();
     for (long long nPass = 1; bOk && nPass <= result.nPass; ++nPass) {
-        bOk = session.Step();
+        bOk = step();
         apply(nPass);
     }
     return true;

@@ -228,3 +228,24 @@ TEST(ScenarioReport, XmlEscapes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioRun, ABackgroundRunGivesTheResultsOfARunHere)
+{
+    const auto scenarios = Read(ReadWhole(kExamples + "demo.scn") + "场景 失败\n@3 期望 cur == 1\n");
+    std::vector<const Scenario*> list;
+    for (const Scenario& s : scenarios) list.push_back(&s);
+    CScenarioBackgroundRun run;
+    run.Start(m_demo, SimSettings(), m_table, list);
+    EXPECT_EQ(3, run.GetCount());
+    std::vector<ScenarioResult> results;
+    std::string error;
+    ASSERT_TRUE(run.GetResults(results, &error));  // waits for the thread
+    EXPECT_TRUE(run.IsFinished());
+    EXPECT_EQ(3, run.GetDone());
+    EXPECT_EQ(Run(m_demo, scenarios), results);
+    EXPECT_FALSE(results[2].bPassed);
+}
+
+}  // namespace

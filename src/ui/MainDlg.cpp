@@ -128,7 +128,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
     m_recentFiles.Load(RecentListPath());
-    m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), static_cast<long>(::getpid()));
+    m_pRecovery = std::make_unique<CRecoveryFile>(GetUserStateDir(), GetCurrentRecoverySession());
     SetTimer(kAutosaveTimer, static_cast<UINT>(m_nAutosaveSeconds) * 1000u);
     UpdateWindowState();
 
@@ -266,6 +266,7 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         m_history.CommitReplace(m_store, "打开 " + GetFileName(strPath), strPath, true);
         m_bModified = false;
         m_strCurrentFile = strPath;
+        m_strSuggestedFile.clear();
         m_recentFiles.Add(strPath);
         StoreRecentFiles(m_recentFiles);
         UpdateWindowState();
@@ -292,6 +293,7 @@ bool CMainDlg::SaveFile(const std::string& strPath)
     }
     m_history.MarkSaved(strPath);
     m_bModified = false;
+    m_strSuggestedFile.clear();
     m_strLastFolder = FolderOf(strPath);
     m_strCurrentFile = strPath;
     m_recentFiles.Add(strPath);
@@ -312,8 +314,12 @@ void CMainDlg::OnOpen()
 void CMainDlg::OnSave()
 {
     // The platform dialog's own overwrite question stays on.
-    CFileDialog dlgFile(FALSE, "*.prg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
-    dlgFile.m_strInitialDir = m_strLastFolder;
+    // A restored program suggests the name it had; the user confirms it.
+    const std::string strSuggested = m_strCurrentFile.empty() ? m_strSuggestedFile : std::string();
+    const std::string strSuggestedName = GetFileName(strSuggested);
+    CFileDialog dlgFile(FALSE, "*.prg", strSuggestedName.empty() ? nullptr : strSuggestedName.c_str(),
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
+    dlgFile.m_strInitialDir = strSuggested.empty() ? m_strLastFolder : FolderOf(strSuggested);
     if (dlgFile.DoModal() != IDOK)
         return;
     SaveFile(dlgFile.GetPathName());
@@ -378,8 +384,13 @@ void CMainDlg::AutosaveIfDue(bool bForce)
     if (!bForce && m_pRecovery->GetLastWrite() != 0 && now - m_pRecovery->GetLastWrite() < m_nAutosaveSeconds)
         return;
     // A failed write is tried again at the next change or tick; the program
-    // itself is untouched by it.
-    m_pRecovery->Write(m_store, m_strCurrentFile, now, nullptr);
+    // itself is untouched by it. A folder refused as unsafe is said once.
+    std::string strError;
+    if (!m_pRecovery->Write(m_store, m_strCurrentFile, m_strRegisterFile, now, &strError) &&
+        m_pRecovery->IsFolderRefused() && !m_bAutosaveRefusalShown) {
+        m_bAutosaveRefusalShown = true;
+        MessageBox(strError, "注意", MB_ICONWARNING);
+    }
 }
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent)
@@ -411,8 +422,7 @@ void CMainDlg::OfferRecovery()
 
     std::vector<uint8_t> bytes;
     CProgramStore loaded;
-    if (!ReadFileBytes(candidate.strProgramPath, bytes, nullptr) ||
-        ReadProgramFile(bytes, loaded) != PRG_LOADED) {
+    if (!ReadRecoveryProgram(candidate, bytes) || ReadProgramFile(bytes, loaded) != PRG_LOADED) {
         MessageBox("恢复文件已损坏，无法恢复", "错误", MB_ICONWARNING);
         RemoveRecovery(candidate);
         return;
@@ -420,12 +430,24 @@ void CMainDlg::OfferRecovery()
     BeginChange();
     m_store.RemoveAll();
     m_store.Swap(loaded);
-    EndChange("恢复未保存的修改");
-    m_strCurrentFile = candidate.strOriginalFile;
+    // Restored work belongs to no file: the recorded name, which the
+    // recovery file's folder could have been given by anyone, is only
+    // suggested at the first save.
+    m_history.CommitReplace(m_store, "恢复未保存的修改", std::string(), false);
     m_bModified = true;
+    m_strCurrentFile.clear();
+    m_strSuggestedFile = candidate.strOriginalFile;
     RemoveRecovery(candidate);
     RefreshList();
     UpdateWindowState();
+    if (!candidate.strRegisterFile.empty()) {
+        if (PathExists(candidate.strRegisterFile))
+            OpenFile(candidate.strRegisterFile);
+        else
+            MessageBox("程序已恢复，但它的寄存器描述文件“" + candidate.strRegisterFile +
+                           "”已不存在，未能载入",
+                       "注意", MB_ICONWARNING);
+    }
 }
 
 void CMainDlg::OnUndo()

@@ -40,6 +40,10 @@ public:
     // crash; removed when the window closes.
     std::unique_ptr<CRecoveryFile> m_pRecovery;
     int m_nAutosaveSeconds = 60;
+    // A restored program has no file; the first save suggests this name.
+    std::string m_strSuggestedFile;
+    // The refusal of an unsafe state folder is said once.
+    bool m_bAutosaveRefusalShown = false;
     // Files opened once the window is up, as the open command would.
     std::vector<std::string> m_initialFiles;
     // Folder of the last file opened or saved: where the file dialogs start.

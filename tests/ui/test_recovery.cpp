@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,10 +84,19 @@ TEST_F(RecoveryTest, AKilledWindowsWorkIsOfferedAndRestored)
     Run({}, [&](CMainDlg& main) {
         EXPECT_EQ(StoreBytes(main), DemoWithoutFirstItem(Example("demo.prg")));
         EXPECT_TRUE(main.m_bModified);
-        EXPECT_EQ(main.GetWindowText(), "demo.prg* - Tavrin");
-        EXPECT_EQ(main.m_strCurrentFile, Example("demo.prg"));
+        // Restored work belongs to no file until the user names one.
+        EXPECT_EQ(main.GetWindowText(), "未命名* - Tavrin");
+        EXPECT_EQ(main.m_strCurrentFile, "");
         // The restored work is this window's now: written under its own name.
         EXPECT_TRUE(FindStaleRecoveries(GetUserStateDir()).empty());
+        // The first Ctrl+S asks, suggesting the recorded name.
+        CScriptedFileDialogs files;
+        files.QueueCancel();
+        main.OnQuickSave();
+        ASSERT_EQ(files.GetCount(), 1u);
+        EXPECT_FALSE(files.Last().bOpenFileDialog);
+        EXPECT_EQ(files.Last().strFileName, "demo.prg");
+        EXPECT_EQ(files.Last().strInitialDir + "/", Example(""));
     });
     EXPECT_EQ(strText.rfind("上次运行时有未保存的修改（demo.prg），保存于 ", 0), 0u) << strText;
     // A clean end leaves nothing to offer.
@@ -145,6 +155,89 @@ TEST_F(RecoveryTest, UnsavedChangesAreWrittenAndSavingRemovesThem)
         ASSERT_TRUE(main.SaveFile(TempPath("saved.prg")));
         EXPECT_FALSE(ReadFileBytes(recovery.GetProgramPath(), bytes, nullptr));
     });
+}
+
+// The crashed window had the process ID this one has: its work is offered
+// all the same, and not removed by the new window's start.
+TEST_F(RecoveryTest, ACrashedSessionWithOurProcessIdIsOffered)
+{
+    CProgramStore store;
+    std::vector<uint8_t> demo;
+    ReadFileBytes(Example("demo.prg"), demo, nullptr);
+    ReadProgramFile(demo, store);
+    RecoverySession crashed = GetCurrentRecoverySession();
+    ASSERT_EQ(crashed.nPid, static_cast<long>(::getpid()));
+    crashed.nStartTicks += 1;
+    ASSERT_TRUE(CRecoveryFile(GetUserStateDir(), crashed).Write(store, "/w/a.prg", 1767080000, nullptr));
+
+    bool bOffered = false;
+    QueueModalHook([&](CDialog& dlg) {
+        bOffered = dlg.GetTemplateId() == IDD_RECOVERY;
+        ASSERT_TRUE(ClickButton(dlg, IDOK));
+    });
+    Run({}, [&](CMainDlg& main) {
+        EXPECT_TRUE(bOffered);
+        EXPECT_EQ(StoreBytes(main), demo);
+        EXPECT_TRUE(main.m_bModified);
+    });
+}
+
+// 恢复 loads the register file the work had, or says that it is gone.
+TEST_F(RecoveryTest, TheRegisterFileComesBackWithTheProgram)
+{
+    CProgramStore store;
+    std::vector<uint8_t> demo;
+    ReadFileBytes(Example("demo.prg"), demo, nullptr);
+    ReadProgramFile(demo, store);
+    const struct {
+        const char* pszName;
+        std::string strRegisters;
+        size_t nEntries;
+        size_t nMessages;
+    } cases[] = {
+        {"there", Example("registers.ini"), 3, 0},
+        {"gone", TempPath("gone.ini"), 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(
+            CRecoveryFile(GetUserStateDir(), 99999999).Write(store, "", c.strRegisters, 1767080000, nullptr));
+        CScriptedMessageBoxes boxes;
+        QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDOK)); });
+        Run({}, [&](CMainDlg& main) {
+            EXPECT_EQ(StoreBytes(main), demo);
+            EXPECT_EQ(main.m_regTable.GetCount(), c.nEntries);
+        });
+        EXPECT_EQ(boxes.GetCount(), c.nMessages);
+        if (boxes.GetCount()) {
+            EXPECT_NE(boxes.Last().strText.find("gone.ini”已不存在"), std::string::npos)
+                << boxes.Last().strText;
+        }
+    }
+}
+
+// A state folder others can write is refused, and the window says so once.
+TEST_F(RecoveryTest, AnUnsafeStateFolderIsRefusedOnce)
+{
+    ASSERT_TRUE(MakeFolders(GetUserStateDir(), nullptr));
+    ASSERT_EQ(::chmod(GetUserStateDir().c_str(), 0777), 0);
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        CScriptedMessageBoxes boxes;
+        SelectRows(main, {0});
+        main.DeleteSelectedItems();
+        main.SendMessage(WM_TIMER, 1, 0);
+        SelectRows(main, {0});
+        boxes.QueueAnswer(IDYES);  // its conditions go too
+        main.DeleteSelectedItems();
+        size_t nRefusals = 0;
+        for (const MessageBoxRequest& request : boxes.m_calls)
+            nRefusals += request.strText.find("不在其中自动保存") != std::string::npos;
+        EXPECT_EQ(nRefusals, 1u);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(ReadFileBytes(main.m_pRecovery->GetProgramPath(), bytes, nullptr));
+        main.m_bModified = false;  // closes without a question
+    });
+    ::chmod(GetUserStateDir().c_str(), 0700);
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ struct PendingVerdict {
 };
 PendingVerdict CheckPendingStatementOK(const CExpression* pPending);
 constexpr const char* DISCARD_PENDING_QUESTION = "当前表达式尚未添加到过程中，是否放弃该表达式?";
+// Whether that question comes before the other OK checks: normally it is
+// asked last, once nothing else sends the user back; with no statement
+// listed the checks would refuse before it, and the composed statement
+// would never be asked about.
+inline bool AskPendingFirst(const PendingVerdict& pending, size_t nListed)
+{
+    return pending.bAskDiscard && nListed == 0;
+}
 
 // Call (TK_CALL) or jump (TK_GOTO) key with the text of the target box.
 // nTarget gets the number read (-1 when nothing can be read), also when a

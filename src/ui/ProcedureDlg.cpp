@@ -316,6 +316,16 @@ void CProcedureDlg::OnOK()
         return;
     }
 
+    bool bAskPending = pending.bAskDiscard;
+    if (AskPendingFirst(pending, m_statements.size())) {
+        if (!AskDiscardPending())
+            return;
+        bAskPending = false;
+        // Dropped: the empty-procedure message follows, over an empty box.
+        EnsureCurrent();
+        RefreshDisplay();
+    }
+
     std::vector<const CExpression*> statements;
     statements.reserve(m_statements.size());
     for (const auto& pStatement : m_statements) statements.push_back(pStatement.get());
@@ -335,14 +345,18 @@ void CProcedureDlg::OnOK()
     }
 
     // Only now: the other checks may still send the user back to work on.
-    if (pending.bAskDiscard) {
-        if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-            IDYES)
-            return;
-        m_pPending.reset();
-        m_pCurrent = nullptr;
-    }
+    if (bAskPending && !AskDiscardPending())
+        return;
     CDialog::OnOK();
+}
+
+bool CProcedureDlg::AskDiscardPending()
+{
+    if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    m_pPending.reset();
+    m_pCurrent = nullptr;
+    return true;
 }
 
 // ---------------------------------------------------------------- keypad

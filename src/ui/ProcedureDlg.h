@@ -63,6 +63,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The question before a composed statement is dropped; true when it is.
+    bool AskDiscardPending();
 
     CExpression& GetEntryExpression() override;
     CExpression* GetCurrentExpression() override;

@@ -534,8 +534,6 @@ TEST_F(ProcedureDlgTest, OkChecksInOrderWithTheirMessages)
     };
     const std::vector<Case> cases = {
         {"no statement", [](CProcedureDlg&) {}, nullptr, false, "过程表达式不能为空!", "0", -1},
-        {"pending statement is not part of it", [](CProcedureDlg& d) { Compose(d, "1", "1"); }, nullptr,
-         false, "过程表达式不能为空!", "0", -1},
         {"ID in use", addOne, "3", false, "过程ID已存在!", "0", -1},
         {"listed statement emptied",
          [&](CProcedureDlg& d) {
@@ -737,6 +735,48 @@ TEST_F(ProcedureDlgTest, OkWithAPendingStatementAsksBeforeDroppingIt)
         const bool bAddedLater = c.nResult != IDOK && c.bComplete;
         EXPECT_EQ(nResult, c.nResult == IDOK || bAddedLater ? IDOK : IDCANCEL);
         EXPECT_EQ(dlg.m_statements.size(), bAddedLater ? 2u : 1u);
+    }
+}
+
+// With nothing listed the question still comes first: 是 drops the statement
+// and the empty procedure is refused; 否 goes back with it kept.
+TEST_F(ProcedureDlgTest, OkWithOnlyAPendingStatementAsksFirst)
+{
+    const struct {
+        const char* pszName;
+        int nAnswer;
+        std::vector<std::string> messages;
+        bool bKept;
+    } cases[] = {
+        {"yes", IDYES, {DISCARD_PENDING_QUESTION, "过程表达式不能为空!"}, false},
+        {"no", IDNO, {DISCARD_PENDING_QUESTION}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ForgetMessages();
+        CProcedureDlg dlg(store, nullptr);
+        dlg.m_strID = "0";
+        const INT_PTR nResult = RunEditor(dlg, [&] {
+            Compose(dlg, "41", "7");
+            const std::string strPending = Text(dlg, IDC_DISPLAY);
+            ASSERT_FALSE(strPending.empty());
+            m_pBoxes->QueueAnswer(c.nAnswer);
+            ClickButton(dlg, IDOK);
+            std::vector<std::string> messages;
+            for (const MessageBoxRequest& r : m_pBoxes->m_calls) messages.push_back(r.strText);
+            EXPECT_EQ(messages, c.messages);
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(Text(dlg, IDC_DISPLAY), c.bKept ? strPending : std::string());
+            EXPECT_TRUE(Lines(dlg).empty());
+            if (c.bKept) {
+                // Added now, the procedure is taken without another question.
+                ClickButton(dlg, IDC_COMMIT);
+                ClickButton(dlg, IDOK);
+                EXPECT_EQ(m_pBoxes->GetCount(), 1u);
+            }
+        });
+        EXPECT_EQ(nResult, c.bKept ? IDOK : IDCANCEL);
+        EXPECT_EQ(dlg.m_statements.size(), c.bKept ? 1u : 0u);
     }
 }
 

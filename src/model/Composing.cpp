@@ -145,6 +145,61 @@ int ReplaceTokenBefore(CExpression& expr, int nCaret, int32_t nKind)
     return nCaret;
 }
 
+int GetTokenBesideCaret(const CExpression& expr, int nCaret, bool bAfter)
+{
+    if (!IsInside(expr, nCaret))
+        return -1;
+    const int nToken = bAfter ? nCaret : nCaret - 1;
+    return nToken >= 0 && nToken < expr.GetTokenCount() ? nToken : -1;
+}
+
+int ReplaceTokenAt(CExpression& expr, int nToken, int32_t nKind, uint32_t nValue)
+{
+    if (nToken < 0 || nToken >= expr.GetTokenCount())
+        return -1;
+    std::vector<Token> tokens = expr.GetTokens();
+    tokens[static_cast<size_t>(nToken)] = Token{nKind, nValue};
+    CExpression result;
+    if (!Rebuild(expr, tokens, result))
+        return -1;
+    expr = result;
+    return nToken + 1;
+}
+
+std::string DescribeRefusedToken(int32_t nKind, bool bReplace)
+{
+    if (nKind < 0)
+        return "删去这一项后表达式不成立";
+    const char* pszWhat = "这一项";
+    if (IsLiteralKind(nKind))
+        pszWhat = "数值";
+    else if (IsRegisterKind(nKind))
+        pszWhat = "寄存器";
+    else if (nKind == TK_LPAREN || nKind == TK_RPAREN)
+        pszWhat = "括号";
+    else if (IsOperatorKind(nKind))
+        pszWhat = "运算符";
+    else if (IsJumpKind(nKind))
+        pszWhat = "调用或转跳";
+    return bReplace ? std::string("所选项不能换成") + pszWhat + "：表达式将不成立"
+                    : std::string("此处不能插入") + pszWhat;
+}
+
+void GetTokenCharRange(const CExpression& expr, const CRegisterTable* pTable, int nToken, int* pFirst,
+                       int* pEnd)
+{
+    const std::vector<int> lengths = GetTokenLengths(expr, pTable);
+    int nFirst = 0;
+    for (int i = 0; i < nToken && i < static_cast<int>(lengths.size()); ++i)
+        nFirst += lengths[static_cast<size_t>(i)];
+    const int nMark = GetUtf16Length(CARET_MARK);
+    const bool bInside = nToken >= 0 && nToken < static_cast<int>(lengths.size());
+    if (pFirst)
+        *pFirst = nFirst + (bInside ? nMark : 0);
+    if (pEnd)
+        *pEnd = nFirst + (bInside ? nMark + lengths[static_cast<size_t>(nToken)] : 0);
+}
+
 int GetUtf16Length(const std::string& strText)
 {
     int n = 0;

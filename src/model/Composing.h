@@ -30,6 +30,16 @@ int InsertRegisterAt(CExpression& expr, int nCaret, int nRegType, uint16_t wAddr
 // gives "<="), under the same condition; the caret stays.
 int ReplaceTokenBefore(CExpression& expr, int nCaret, int32_t nKind);
 
+// A selected token (Shift+Left takes the one before the caret, Shift+Right
+// the one after it; -1 for none) is replaced by the next key, register or
+// value under the same condition; the caret after it, or -1 when refused.
+int GetTokenBesideCaret(const CExpression& expr, int nCaret, bool bAfter);
+int ReplaceTokenAt(CExpression& expr, int nToken, int32_t nKind, uint32_t nValue);
+// Why a token of the kind did not go in, for the status line:
+// "此处不能插入运算符", "所选项不能换成寄存器"; "删去这一项后表达式不成立"
+// for a refused removal (nKind < 0).
+std::string DescribeRefusedToken(int32_t nKind, bool bReplace);
+
 // The display text with the caret mark between the tokens; no mark at the
 // end, so that a list being built left to right reads as it always has.
 constexpr const char* CARET_MARK = "│";
@@ -39,6 +49,10 @@ std::string GetCaretText(const CExpression& expr, const CRegisterTable* pTable, 
 int GetCaretAtChar(const CExpression& expr, const CRegisterTable* pTable, int nCaret, int nChar);
 // Where GetCaretText's mark stands (UTF-16 units), the text's length at the end.
 int GetCaretCharPos(const CExpression& expr, const CRegisterTable* pTable, int nCaret);
+// The characters of token nToken in GetCaretText with the caret before it,
+// [*pFirst, *pEnd) in UTF-16 units (the mark not included).
+void GetTokenCharRange(const CExpression& expr, const CRegisterTable* pTable, int nToken, int* pFirst,
+                       int* pEnd);
 
 // UTF-16 length of a UTF-8 text (invalid bytes count one each).
 int GetUtf16Length(const std::string& strText);

@@ -430,6 +430,7 @@ L_SWITCH:
         ip = code + code[in->a + static_cast<uint32_t>(m_nCurProcId)].a;
     else
         ip = code + in->k;
+    m_nRanProcId = ip != code + in->k ? m_nCurProcId : -1;
     NEXT;
 L_JMP:
     ip = code + in->a;

@@ -35,6 +35,36 @@ std::string Shorten(const std::string& text)
     return text.substr(0, n) + "…";
 }
 
+// "SPD+7" when SPD holds fewer than 8 addresses: the note for it, else "".
+std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string& strText)
+{
+    const size_t nPlus = strText.find('+');
+    if (nPlus == std::string::npos || strText.empty() || (strText[0] >= '0' && strText[0] <= '9'))
+        return std::string();
+    const std::string strName = strText.substr(0, nPlus);
+    long long nOffset = 0;
+    if (!ReadRefNumber(strText.substr(nPlus + 1), nOffset))
+        return std::string();
+    for (const RegisterEntry& entry : table.GetEntries()) {
+        if (entry.strName != strName)
+            continue;
+        if (nOffset < entry.wCount)
+            return std::string();
+        return strText + " 超出 " + strName + " 的 " + std::to_string(entry.wCount) + " 个地址，按地址添加";
+    }
+    return std::string();
+}
+
+SimWrite MakeWrite(const RegisterView& view, uint32_t nBits, int nNextPass)
+{
+    SimWrite write;
+    write.view = view;
+    write.nBits = nBits;
+    // After N steps pass N ran and N + 1 is next: --set @N; before any step @0.
+    write.nAfterPass = std::max(0, nNextPass - 1);
+    return write;
+}
+
 }  // namespace
 
 CSimSession::CSimSession() : m_clock(SteadyMs) {}
@@ -75,7 +105,7 @@ void CSimSession::Reset()
     m_sim.Reset();
     m_listWrites.clear();
     m_listDeferred.clear();
-    m_history.Clear(0);
+    m_history.Clear(1);
     m_nStopPass = -1;
 }
 
@@ -90,7 +120,7 @@ void CSimSession::Record()
 {
     m_values.resize(m_listWatched.size());
     for (size_t i = 0; i < m_listWatched.size(); ++i) m_values[i] = ReadValue(m_listWatched[i].view);
-    m_history.AppendPass(m_sim.GetCurrentProcId(), m_values);
+    m_history.AppendPass(m_sim.GetRanProcId(), m_values);
 }
 
 // One slice of the pass begun or the next; true when a pass was completed.
@@ -100,20 +130,27 @@ bool CSimSession::StepAndRecord()
         m_nRunState = SIM_STOPPED;
         return false;
     }
-    switch (m_sim.StepSlice(kSliceCost)) {
-    case CSimulator::SLICE_PAUSED: return false;
-    case CSimulator::SLICE_FAULTED:
-        m_nRunState = SIM_STOPPED;
-        ApplyDeferredWrites();
-        return false;
-    case CSimulator::SLICE_PASS_DONE: break;
-    }
+    // Pass 0 has no row of its own: it goes on into pass 1.
+    do {
+        switch (m_sim.StepSlice(kSliceCost)) {
+        case CSimulator::SLICE_PAUSED: return false;
+        case CSimulator::SLICE_FAULTED:
+            m_nRunState = SIM_STOPPED;
+            ApplyDeferredWrites();
+            return false;
+        case CSimulator::SLICE_PASS_DONE: break;
+        }
+    } while (m_sim.GetNextPass() == 1);
     Record();
     ApplyDeferredWrites();
     if (m_nRunState == SIM_FINISHING_STEP)
         m_nRunState = SIM_STOPPED;
-    if (m_nRunState == SIM_RUNNING_TO_CHANGE && m_sim.GetCurrentProcId() != m_nChangeFrom)
-        m_nRunState = SIM_STOPPED;
+    if (m_nRunState == SIM_RUNNING_TO_CHANGE) {
+        if (m_bChangeFromKnown && m_sim.GetRanProcId() != m_nChangeFrom)
+            m_nRunState = SIM_STOPPED;
+        m_nChangeFrom = m_sim.GetRanProcId();
+        m_bChangeFromKnown = true;
+    }
     if (m_nRunState != SIM_STOPPED && m_stopTest && m_stopTest(m_sim)) {
         m_nRunState = SIM_STOPPED;
         m_nStopPass = m_sim.GetNextPass() - 1;
@@ -123,10 +160,9 @@ bool CSimSession::StepAndRecord()
 
 void CSimSession::ApplyDeferredWrites()
 {
-    for (QueuedWrite& write : m_listDeferred) {
+    for (const SimWrite& write : m_listDeferred) {
         m_sim.WriteBits(write.view, write.nBits);
-        write.nBeforePass = m_sim.GetNextPass();
-        m_listWrites.push_back(write);
+        m_listWrites.push_back(MakeWrite(write.view, write.nBits, m_sim.GetNextPass()));
     }
     m_listDeferred.clear();
 }
@@ -156,7 +192,9 @@ void CSimSession::RunToProcedureChange()
     if (!m_sim.IsLoaded() || HasFault())
         return;
     m_nRunState = SIM_RUNNING_TO_CHANGE;
-    m_nChangeFrom = m_sim.GetCurrentProcId();
+    // Compared with the last pass run; before pass 1 with the first one.
+    m_bChangeFromKnown = m_sim.GetNextPass() > 1;
+    m_nChangeFrom = m_sim.GetRanProcId();
     m_dRunStartMs = m_clock();
     m_nPacedPasses = 0;
 }
@@ -197,7 +235,7 @@ int CSimSession::Tick()
         return 0;
     }
     const double dNow = m_clock();
-    if (m_nSpeed == SIM_SPEED_FASTEST) {
+    if (GetRunSpeed() == SIM_SPEED_FASTEST) {
         // Passes until the batch's time is up, looking at the clock now and then.
         const double dEnd = dNow + kFastestBatchMs;
         do {
@@ -237,8 +275,28 @@ std::string CSimSession::GetFaultMessage() const
     return pFault ? DescribeFault(*pFault) : std::string();
 }
 
-bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError)
+bool CSimSession::FindUsedType(const std::string& strAddress, ScalarType* pType) const
 {
+    const std::string strText = Trim(strAddress);
+    RegisterView view;
+    std::string error;
+    if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, m_table, view, error))
+        return false;
+    for (const RegisterView& used : m_sim.GetUsedRegisters()) {
+        if (used.wAddress == view.wAddress) {
+            if (pType)
+                *pType = used.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError,
+                           std::string* pNote)
+{
+    if (pNote)
+        pNote->clear();
     RegisterView view;
     std::string error;
     const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + Trim(strAddress);
@@ -253,6 +311,12 @@ bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::
             WatchedRegister reg;
             reg.view = view;
             reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
+            const std::string strNote = DescribeOutsideEntry(m_table, Trim(strAddress));
+            if (!strNote.empty()) {
+                reg.strComment = strNote;
+                if (pNote)
+                    *pNote = strNote;
+            }
             reg.bPlotted = GetPlottedCount() < kPlottedAtStart;
             m_listWatched.push_back(reg);
             m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
@@ -313,11 +377,11 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
         return false;
     }
     if (m_sim.IsInPass()) {
-        m_listDeferred.push_back({view, nBits, 0});  // a pass is never half done when a write lands
+        m_listDeferred.push_back(MakeWrite(view, nBits, 0));  // a pass is never half done when a write lands
         return true;
     }
     m_sim.WriteBits(view, nBits);
-    m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});
+    m_listWrites.push_back(MakeWrite(view, nBits, m_sim.GetNextPass()));
     return true;
 }
 
@@ -328,39 +392,15 @@ void CSimSession::WriteRegister(const RegisterView& view, uint32_t nBits)
         return;
     }
     m_sim.WriteBits(view, nBits);
-    m_listWrites.push_back({view, nBits, m_sim.GetNextPass()});
+    m_listWrites.push_back(MakeWrite(view, nBits, m_sim.GetNextPass()));
 }
 
 std::string CSimSession::ExportCsv() const
 {
     std::vector<RegisterView> views;
     for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
-    const CSimCsvWriter writer(views);
-    std::string csv = writer.GetHeader();
     if (!m_pReplay)
-        return csv;
-    CSimulator& sim = *m_pReplay;
-    // The run again, each write made where it was made: before the pass
-    // that was next at the time.
-    size_t nNext = 0;
-    auto apply = [&](int nPass) {
-        while (nNext < m_listWrites.size() && m_listWrites[nNext].nBeforePass == nPass) {
-            sim.WriteBits(m_listWrites[nNext].view, m_listWrites[nNext].nBits);
-            ++nNext;
-        }
-    };
-    sim.Reset();
-    const int nLast = m_sim.GetNextPass() - 1;
-    if (nLast < 0)
-        return csv;
-    apply(0);
-    if (!sim.Step())
-        return csv;
-    for (int nPass = 1; nPass <= nLast; ++nPass) {
-        apply(nPass);
-        if (!sim.Step())
-            break;
-        csv += writer.GetRow(sim);
-    }
-    return csv;
+        return CSimCsvWriter(views).GetHeader();
+    // The run again as `tavrin simulate` makes it, with the same writes.
+    return RunToCsv(*m_pReplay, views, std::max(0, m_sim.GetNextPass() - 1), m_listWrites, nullptr);
 }

@@ -27,7 +27,7 @@ enum SimSpeed {
 enum SimRunState {
     SIM_STOPPED,
     SIM_RUNNING,
-    SIM_RUNNING_TO_CHANGE,  // stops once g_nCurProcID differs from its value at the start
+    SIM_RUNNING_TO_CHANGE,  // at 最快, until the procedure the switch runs differs from the pass before
     SIM_FINISHING_STEP,     // a single step whose pass runs on in slices
 };
 
@@ -77,17 +77,27 @@ public:
     bool IsRunning() const { return m_nRunState != SIM_STOPPED; }
     void SetSpeed(SimSpeed nSpeed);
     SimSpeed GetSpeed() const { return m_nSpeed; }
+    // The speed the run goes at: a run to a change goes at 最快 whatever is chosen.
+    SimSpeed GetRunSpeed() const
+    {
+        return m_nRunState == SIM_RUNNING_TO_CHANGE ? SIM_SPEED_FASTEST : m_nSpeed;
+    }
     void SetClock(Clock clock);
     // Runs the passes due now at the speed; the passes it ran. A fault or,
     // running to a change, the change stops the run.
     int Tick();
 
-    // The pass Step runs next; the last one run is GetNextPass() - 1.
+    // The pass Step runs next; the last one run is GetNextPass() - 1. The
+    // first Step runs pass 0 (the once procedures) and pass 1, so that after
+    // N steps the window shows pass N, the CSV's row N, and a value written
+    // then is `--set REG=VALUE@N`.
     int GetNextPass() const { return m_sim.GetNextPass(); }
     // Simulated time after the last pass: pass × 1 ms (0 before pass 0).
     double GetSimulatedSeconds() const;
+    // g_nCurProcID at the end of the last pass.
     int GetCurrentProcId() const { return m_sim.GetCurrentProcId(); }
-    int GetLastProcId() const { return m_sim.GetLastProcId(); }
+    // The procedure the switch ran in the last pass, -1 for none.
+    int GetRanProcId() const { return m_sim.GetRanProcId(); }
     bool HasFault() const { return m_sim.GetFault() != nullptr; }
     // The core's description of the fault: pass, item, statement, message.
     std::string GetFaultMessage() const;
@@ -95,7 +105,14 @@ public:
     const std::vector<WatchedRegister>& GetWatched() const { return m_listWatched; }
     // TYPE and the address as the command line takes it (0x0100, 256,
     // SPD+1); refused with a message for an unknown or a watched register.
-    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError);
+    // NAME+OFFSET beyond the entry's addresses is added by its address, with
+    // *pNote saying so (also the row's comment).
+    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError,
+                  std::string* pNote = nullptr);
+    // The type the program uses the register at that address with (the
+    // first one by type), false when it does not use it or the text names
+    // no register.
+    bool FindUsedType(const std::string& strAddress, ScalarType* pType) const;
     void RemoveWatch(int nIndex);
     // False (nothing changes) for a register beyond kMaxPlotted. A register
     // plotted again is recorded from the next pass on.
@@ -108,7 +125,8 @@ public:
     bool WriteValue(int nIndex, const std::string& strText, std::string* pError);
 
     // Series i of the history is watched register i; only plotted ones
-    // are recorded.
+    // are recorded. Its procedure IDs are those the switch ran (-1: none),
+    // from pass 1 on.
     const CSimHistory& GetHistory() const { return m_history; }
     // The CSV of `tavrin simulate` for the passes run so far, the watched
     // registers as --watch, the user's writes as --set: the run is replayed
@@ -132,12 +150,6 @@ public:
     void WriteRegister(const RegisterView& view, uint32_t nBits);
 
 private:
-    struct QueuedWrite {
-        RegisterView view;
-        uint32_t nBits;
-        int nBeforePass;  // made when this pass was next
-    };
-
     void Record();
     double ReadValue(const RegisterView& view) const;
     bool StepAndRecord();
@@ -148,8 +160,8 @@ private:
     std::unique_ptr<CSimulator> m_pReplay;
     CRegisterTable m_table;
     std::vector<WatchedRegister> m_listWatched;
-    std::vector<QueuedWrite> m_listWrites;
-    std::vector<QueuedWrite> m_listDeferred;  // typed while a pass was begun
+    std::vector<SimWrite> m_listWrites;    // as --set gives them
+    std::vector<SimWrite> m_listDeferred;  // typed while a pass was begun
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 
@@ -158,7 +170,8 @@ private:
     Clock m_clock;
     double m_dRunStartMs = 0;    // wall time the paced run counts from
     int64_t m_nPacedPasses = 0;  // passes run since then
-    int m_nChangeFrom = -1;      // g_nCurProcID when running to a change began
+    int m_nChangeFrom = -1;      // the procedure run in the pass before, running to a change
+    bool m_bChangeFromKnown = false;
     StopTest m_stopTest;
     int m_nStopPass = -1;
 };

@@ -16,6 +16,7 @@ void CSimulator::Reset()
     m_nCurProcId = -1;
     m_nLastProcId = -1;
     m_nProcIdChg = 0;
+    m_nRanProcId = -1;
     m_nNextPass = 0;
     m_nResumePc = kNoPc;
     m_bFaulted = false;
@@ -32,6 +33,7 @@ CSimulator::SliceEnd CSimulator::StepSlice(long long nMaxCost)
         m_nResumePc = m_nNextPass == 0 ? m_nOncePc : m_nPassPc;
         m_nResumeDepth = 0;
         m_nPassCost = 0;
+        m_nRanProcId = -1;
     }
     m_nSliceLeft = nMaxCost;
     switch (Exec()) {

@@ -82,6 +82,10 @@ public:
     int GetCurrentProcId() const { return m_nCurProcId; }
     int GetLastProcId() const { return m_nLastProcId; }
     int GetProcIdChanged() const { return m_nProcIdChg; }
+    // The procedure the switch ran in the last pass: the case it took (a
+    // 条件单次 body runs only in the pass it became current, its conditions
+    // every pass), -1 for none (no case for g_nCurProcID, pass 0).
+    int GetRanProcId() const { return m_nRanProcId; }
     void SetCurrentProcId(int nId) { m_nCurProcId = nId; }
 
     uint16_t ReadWord(uint16_t wAddress) const { return m_aRegs[wAddress]; }
@@ -142,6 +146,7 @@ private:
     int m_nCurProcId = -1;
     int m_nLastProcId = -1;
     int m_nProcIdChg = 0;
+    int m_nRanProcId = -1;
     int m_nNextPass = 0;
     // The pass begun: where it goes on, and the calls it is inside.
     uint32_t m_nResumePc = kNoPc;

@@ -1,12 +1,18 @@
 #include "ui/KeypadDlg.h"
 
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QToolTip>
+
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "model/Composing.h"
 #include "model/EditorRules.h"
 #include "model/RegisterTable.h"
+#include "model/Token.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
 
@@ -43,6 +49,32 @@ std::vector<std::pair<std::string, std::string>> ToLines(const std::vector<Compl
     for (size_t i = 0; i < nCount; ++i) lines.emplace_back(items[i].strText, items[i].strFill);
     return lines;
 }
+
+// Shift+Left and Shift+Right select the token beside the caret; the
+// toolkit's key message carries no Shift, so the box's events are read here.
+class CSelectTokenKeys : public QObject {
+public:
+    CSelectTokenKeys(QObject* pParent, std::function<void(bool)> fnSelect)
+        : QObject(pParent), m_fnSelect(std::move(fnSelect))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::KeyPress)
+            return false;
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if ((pKey->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier ||
+            (pKey->key() != Qt::Key_Left && pKey->key() != Qt::Key_Right))
+            return false;
+        m_fnSelect(pKey->key() == Qt::Key_Right);
+        return true;
+    }
+
+private:
+    std::function<void(bool)> m_fnSelect;
+};
 
 bool IsUpperHexAddress(const std::string& strText)
 {
@@ -122,7 +154,8 @@ BOOL CKeypadDlg::OnInitDialog()
     setHint(IDC_KEY_BACK, "键盘: Backspace（删去光标前的一项）");
     setHint(IDC_INSERT_REG, "键盘: 地址框中按 Ctrl+Enter");
     setHint(IDC_INSERT_VALUE, "键盘: 数据框中按 Ctrl+Enter；表达式框中直接输入数字");
-    setHint(IDC_DISPLAY, "光标: ←/→、Home/End 或单击；键盘输入运算符，数字转到数据框");
+    setHint(IDC_DISPLAY, "光标: ←/→、Home/End 或单击；Shift+←/→ "
+                         "选中光标旁的一项，再按键替换它；键盘输入运算符，数字转到数据框");
 
     // Left, Right, Home and End move the caret instead of scrolling the box.
     m_editDisplay.MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM) -> LRESULT {
@@ -138,11 +171,20 @@ BOOL CKeypadDlg::OnInitDialog()
         }
         if (nNew == -2 || !pCurrent)
             return m_editDisplay.Default();
+        // With a token selected, Left and Right stand before and after it.
+        const int nSelected = GetSelectedToken();
+        if (nSelected >= 0 && (wParam == VK_LEFT || wParam == VK_RIGHT))
+            nNew = wParam == VK_LEFT ? nSelected : nSelected + 1;
         SetCaret(nNew);
         m_cPreviousTyped = 0;
+        ShowRefusal("");
         RefreshDisplay();
         return 0;
     });
+    if (QWidget* pDisplay = m_editDisplay.GetWidget())
+        pDisplay->installEventFilter(
+            new CSelectTokenKeys(pDisplay, [this](bool bAfter) { SelectBesideCaret(bAfter); }));
+    UpdateCursorWidth(false);
     OnAddressChange();
     return TRUE;
 }
@@ -165,20 +207,83 @@ void CKeypadDlg::SetCaret(int nCaret)
 {
     CExpression* pCurrent = GetCurrentExpression();
     m_pCaretOf = pCurrent;
+    m_nSelected = -1;
     m_nCaret = (!pCurrent || nCaret < 0 || nCaret >= pCurrent->GetTokenCount()) ? -1 : nCaret;
+}
+
+int CKeypadDlg::GetSelectedToken()
+{
+    CExpression* pCurrent = GetCurrentExpression();
+    if (!pCurrent || pCurrent != m_pCaretOf || m_nSelected >= pCurrent->GetTokenCount())
+        m_nSelected = -1;
+    return m_nSelected;
+}
+
+void CKeypadDlg::SelectBesideCaret(bool bAfter)
+{
+    CExpression* pCurrent = GetCurrentExpression();
+    if (!pCurrent)
+        return;
+    const int nToken = GetTokenBesideCaret(*pCurrent, GetCaret(), bAfter);
+    m_cPreviousTyped = 0;
+    if (nToken < 0) {
+        ShowRefusal(bAfter ? "光标后没有可选的项" : "光标前没有可选的项");
+        return;
+    }
+    // The caret stands before the selected token.
+    m_pCaretOf = pCurrent;
+    m_nCaret = nToken;
+    m_nSelected = nToken;
+    ShowRefusal("");
+    RefreshDisplay();
 }
 
 int CKeypadDlg::AppendToken(int nKind, uint32_t nValue)
 {
     CExpression& expr = GetEntryExpression();
+    const int nSelected = GetSelectedToken();
+    if (nSelected >= 0) {
+        const int nAfter = ReplaceTokenAt(expr, nSelected, nKind, nValue);
+        if (nAfter < 0) {
+            ShowRefusal(DescribeRefusedToken(nKind, true));
+            return 0;
+        }
+        SetCaret(nAfter);
+        ShowRefusal("");
+        return 1;
+    }
     const int nCaret = GetCaret();
-    if (nCaret >= expr.GetTokenCount())
-        return expr.AddToken(nKind, nValue);
-    const int nAfter = InsertTokenAt(expr, nCaret, nKind, nValue);
-    if (nAfter < 0)
+    const bool bTaken = nCaret >= expr.GetTokenCount() ? expr.AddToken(nKind, nValue) != 0
+                                                       : InsertTokenAt(expr, nCaret, nKind, nValue) >= 0;
+    if (!bTaken) {
+        ShowRefusal(DescribeRefusedToken(nKind, false));
         return 0;
-    SetCaret(nAfter);
+    }
+    if (nCaret < expr.GetTokenCount() - 1)
+        SetCaret(nCaret + 1);
+    ShowRefusal("");
     return 1;
+}
+
+void CKeypadDlg::ShowRefusal(const std::string& strNote)
+{
+    m_strRefusal = strNote;
+    auto* pText = qobject_cast<QPlainTextEdit*>(m_editDisplay.GetWidget());
+    if (strNote.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    if (!pText)
+        return;
+    const QRect caret = pText->cursorRect();
+    QToolTip::showText(pText->viewport()->mapToGlobal(caret.bottomLeft()), QString::fromStdString(strNote),
+                       pText);
+}
+
+void CKeypadDlg::UpdateCursorWidth(bool bMarkShown)
+{
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(m_editDisplay.GetWidget()))
+        pText->setCursorWidth(bMarkShown ? 0 : 1);
 }
 
 void CKeypadDlg::RefreshDisplay()
@@ -187,10 +292,23 @@ void CKeypadDlg::RefreshDisplay()
     if (!pCurrent)
         return;
     const int nCaret = GetCaret();
+    const int nSelected = GetSelectedToken();
     m_editDisplay.SetWindowText(GetCaretText(*pCurrent, m_pTable, nCaret));
-    if (nCaret < pCurrent->GetTokenCount()) {
+    const bool bMark = nCaret < pCurrent->GetTokenCount();
+    UpdateCursorWidth(bMark);
+    if (nSelected >= 0) {
+        int nFirst = 0;
+        int nEnd = 0;
+        GetTokenCharRange(*pCurrent, m_pTable, nSelected, &nFirst, &nEnd);
+        m_editDisplay.SetSel(nFirst, nEnd);
+    } else if (bMark) {
         const int nChar = GetCaretCharPos(*pCurrent, m_pTable, nCaret);
         m_editDisplay.SetSel(nChar, nChar);
+    } else {
+        // At the end Qt's cursor is the caret, and it stands at the end
+        // even while the focus is elsewhere.
+        const int nEndChar = GetUtf16Length(GetCaretText(*pCurrent, m_pTable, nCaret));
+        m_editDisplay.SetSel(nEndChar, nEndChar);
     }
 }
 
@@ -205,6 +323,7 @@ void CKeypadDlg::OnDisplayClick()
         return;
     SetCaret(GetCaretAtChar(*pCurrent, m_pTable, GetCaret(), nStart));
     m_cPreviousTyped = 0;
+    ShowRefusal("");
     RefreshDisplay();
 }
 
@@ -302,8 +421,11 @@ void CKeypadDlg::ApplyTypedChar(char c)
     const TypedKey typed =
         m_bStatementStyle ? MapProcedureChar(c) : MapConditionChar(c, nBefore, m_cPreviousTyped);
     m_cPreviousTyped = c;
-    if (!typed.bKey)
+    if (!typed.bKey) {
+        if (c > ' ' && c < 0x7F)
+            ShowRefusal(std::string("“") + c + "”不是这个编辑器的键");
         return;
+    }
     if (!typed.bReplace) {
         PressOperator(typed.key);
         return;
@@ -312,6 +434,7 @@ void CKeypadDlg::ApplyTypedChar(char c)
     const int nAfter = ReplaceTokenBefore(*pCurrent, nCaret, nToken);
     if (nAfter >= 0 && nCaret < pCurrent->GetTokenCount())
         SetCaret(nAfter);
+    ShowRefusal(nAfter >= 0 ? std::string() : DescribeRefusedToken(nToken, true));
     RefreshDisplay();
 }
 
@@ -345,12 +468,18 @@ void CKeypadDlg::InsertRegister()
     UpdateData(FALSE);
     CExpression& expr = GetEntryExpression();
     const int nCaret = GetCaret();
-    if (nCaret >= expr.GetTokenCount()) {
+    const int nKind = TK_REG_S16 + m_nRegType;
+    if (GetSelectedToken() >= 0) {
+        AppendToken(nKind, wAddress);
+    } else if (nCaret >= expr.GetTokenCount()) {
+        const int nBefore = expr.GetTokenCount();
         InsertRegisterToken(expr, m_nRegType, wAddress);
+        ShowRefusal(expr.GetTokenCount() > nBefore ? std::string() : DescribeRefusedToken(nKind, false));
     } else {
         const int nAfter = InsertRegisterAt(expr, nCaret, m_nRegType, wAddress);
         if (nAfter >= 0)
             SetCaret(nAfter);
+        ShowRefusal(nAfter >= 0 ? std::string() : DescribeRefusedToken(nKind, false));
     }
     RefreshDisplay();
 }
@@ -413,13 +542,21 @@ void CKeypadDlg::RemoveBeforeCaret()
     CExpression* pCurrent = GetCurrentExpression();
     if (!pCurrent)
         return;
-    const int nCaret = GetCaret();
+    const int nSelected = GetSelectedToken();
+    // A selected token goes itself; else the one before the caret.
+    const int nCaret = nSelected >= 0 ? nSelected + 1 : GetCaret();
     if (nCaret >= pCurrent->GetTokenCount()) {
+        ShowRefusal(pCurrent->GetTokenCount() == 0 ? "没有可删去的项" : "");
         pCurrent->RemoveLastToken();
+        if (nSelected >= 0)
+            SetCaret(-1);
+    } else if (nCaret == 0) {
+        ShowRefusal("光标前没有可删去的项");
     } else {
         const int nAfter = RemoveTokenBefore(*pCurrent, nCaret);
         if (nAfter >= 0)
             SetCaret(nAfter);
+        ShowRefusal(nAfter >= 0 ? std::string() : DescribeRefusedToken(-1, false));
     }
     RefreshDisplay();
 }

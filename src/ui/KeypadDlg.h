@@ -40,8 +40,14 @@ public:
     void SetCaret(int nCaret);
 
     // Offers the token to the expression the keys act on (made when there is
-    // none); whether it stayed.
+    // none), in place of the selected token if one is; whether it stayed. A
+    // refusal is shown as a note at the caret.
     int AppendToken(int nKind, uint32_t nValue);
+    // The token Shift+Left/Right selected (-1: none).
+    int GetSelectedToken();
+    void SelectBesideCaret(bool bAfter);
+    // Why the last key was refused, "" after one that was taken.
+    const std::string& GetRefusalNote() const { return m_strRefusal; }
     // The display box shows the current expression (unchanged without one).
     void RefreshDisplay();
 
@@ -98,14 +104,19 @@ private:
     // (a "1.5" cut to "1" as S16 is 1.5 again as FP32).
     ConvertedValue NormaliseValueText();
 
-    // The caret as it stands for the current expression.
     void ApplyTypedChar(char c);
+    // Shows why a key did nothing, at the caret; an empty note takes it away.
+    void ShowRefusal(const std::string& strNote);
+    // The caret's mark is the one caret: Qt's own is hidden while it shows.
+    void UpdateCursorWidth(bool bMarkShown);
 
     bool m_bStatementStyle;
     int m_nCaret = -1;
     const CExpression* m_pCaretOf = nullptr;  // the expression m_nCaret was set for
-    int m_nLastEntry = 0;                     // the entry box typed in last, 0 for none
-    char m_cPreviousTyped = 0;                // for the two-press comparisons
+    int m_nSelected = -1;                     // a token of that expression, -1 for none
+    std::string m_strRefusal;
+    int m_nLastEntry = 0;       // the entry box typed in last, 0 for none
+    char m_cPreviousTyped = 0;  // for the two-press comparisons
     int m_nValueChars;
     std::string m_strTypedValue;    // before the box was written back
     std::string m_strWrittenValue;  // what it was written back as

@@ -167,7 +167,8 @@ bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pE
     };
     session.Reset();
     apply(0);
-    bool bOk = step();
+    // One step per row, as the window counts: the first runs pass 0 with 1.
+    bool bOk = true;
     for (long long nPass = 1; bOk && nPass <= result.nPass; ++nPass) {
         bOk = step();
         apply(nPass);

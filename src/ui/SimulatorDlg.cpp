@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "files/FileIO.h"
 #include "model/ItemText.h"
 #include "program/Schedule.h"
@@ -54,10 +57,12 @@ public:
     int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
     std::string GetSeriesName(int nSeries) const override
     {
-        const WatchedRegister& reg =
-            m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
-        const std::string strWhere = reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
-        return strWhere + " (" + GetScalarTypeName(reg.view.type) + ")";
+        const WatchedRegister& reg = Watched(nSeries);
+        return reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
+    }
+    std::string GetSeriesDetail(int nSeries) const override
+    {
+        return GetScalarTypeName(Watched(nSeries).view.type);
     }
     int64_t GetBeginSample() const override { return m_session.GetHistory().GetBeginPass(); }
     int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
@@ -74,6 +79,10 @@ public:
     }
 
 private:
+    const WatchedRegister& Watched(int nSeries) const
+    {
+        return m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
+    }
     static Span Convert(const ValueSpan& v)
     {
         Span s;
@@ -108,6 +117,7 @@ BEGIN_MESSAGE_MAP(CSimulatorDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_SIM_SPEED, OnSpeedChange)
     ON_BN_CLICKED(IDC_SIM_EXPORT, OnExport)
     ON_BN_CLICKED(IDC_SIM_ADD, OnAddRegister)
+    ON_EN_CHANGE(IDC_SIM_ADD_ADDRESS, OnAddAddressChange)
     ON_BN_CLICKED(IDC_SIM_REMOVE, OnRemoveRegisters)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_SIM_REGISTERS, OnRegisterEdited)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_SIM_REGISTERS, OnRegisterChanged)
@@ -120,6 +130,7 @@ void CSimulatorDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SIM_REGISTERS, m_registers);
     DDX_Control(pDX, IDC_SIM_SPEED, m_speed);
     DDX_Control(pDX, IDC_SIM_ADD_TYPE, m_addType);
+    DDX_Control(pDX, IDC_SIM_ADD_ADDRESS, m_editAddAddress);
     DDX_Control(pDX, IDC_SIM_PLOT, m_plot);
 }
 
@@ -140,11 +151,17 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_registers.InsertColumn(kColName, "名称", LVCFMT_LEFT, 110);
     m_registers.InsertColumn(kColComment, "注释", LVCFMT_LEFT, 70);
     m_registers.InsertColumn(kColType, "类型", LVCFMT_CENTER, 44);
-    m_registers.InsertColumn(kColValue, "数值", LVCFMT_RIGHT, 90);
+    // Room for the longest S32 and FP32 values the CSV writes.
+    const QFontMetrics metrics(m_registers.GetWidget()->font());
+    const int nValueWidth = std::max(metrics.horizontalAdvance(QStringLiteral("-2147483648")),
+                                     metrics.horizontalAdvance(QStringLiteral("-3.40282347e+38"))) +
+                            16;
+    m_registers.InsertColumn(kColValue, "数值", LVCFMT_RIGHT, std::max(90, nValueWidth));
     m_registers.SetColumnEditable(kColValue);
 
     m_speed.SetCurSel(static_cast<int>(m_session.GetSpeed()));
     m_addType.SetCurSel(SCALAR_S16);
+    InitAddBox();
 
     m_pPlotSource = std::make_unique<CSessionPlotSource>(m_session);
     m_plot.SetSampleSeconds(0.001);
@@ -159,7 +176,10 @@ BOOL CSimulatorDlg::OnInitDialog()
 
 void CSimulatorDlg::OnOK()
 {
-    // Enter ends a value's edit, never the window.
+    // Enter ends a value's edit, never the window; in the add row it adds.
+    CWnd* pFocus = GetFocus();
+    if (pFocus && (pFocus == &m_editAddAddress || pFocus == &m_addType))
+        OnAddRegister();
 }
 
 void CSimulatorDlg::OnCancel()
@@ -262,21 +282,24 @@ void CSimulatorDlg::ShowState()
     if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
         p->SetWindowText(nDone < 0 ? std::string("当前遍: 未开始") : "当前遍: " + std::to_string(nDone));
     if (CWnd* p = GetDlgItem(IDC_SIM_TIME)) {
-        char sz[64];
-        std::snprintf(sz, sizeof(sz), "时间: %.3f s", m_session.GetSimulatedSeconds());
-        p->SetWindowText(sz);
+        // Past a minute as m:ss.sss and h:mm:ss.sss, as the plot's axis.
+        const double dSeconds = m_session.GetSimulatedSeconds();
+        p->SetWindowText("时间: " + CPlotView::FormatTime(dSeconds, 3).toStdString() +
+                         (dSeconds < 60 ? " s" : ""));
     }
-    const int nCurrent = m_session.GetCurrentProcId();
+    // What the pass did, and apart from it where g_nCurProcID ended: a
+    // global condition can make a procedure current that never runs.
+    const int nRan = m_session.GetRanProcId();
     if (CWnd* p = GetDlgItem(IDC_SIM_CURRENT))
-        p->SetWindowText("当前过程: " + std::to_string(nCurrent));
+        p->SetWindowText(nRan < 0 ? std::string("本遍运行: 无") : "本遍运行: 过程 " + std::to_string(nRan));
     if (CWnd* p = GetDlgItem(IDC_SIM_PREVIOUS))
-        p->SetWindowText("上一过程: " + std::to_string(m_session.GetLastProcId()));
+        p->SetWindowText("遍末 g_nCurProcID: " + std::to_string(m_session.GetCurrentProcId()));
 
-    // The current procedure's row, the first procedure of that ID.
+    // The row of the procedure that ran, the first procedure of that ID.
     int nRow = -1;
-    for (int i = 0; i < m_items.GetItemCount() && nRow < 0; ++i) {
+    for (int i = 0; i < m_items.GetItemCount() && nRow < 0 && nRan >= 0; ++i) {
         const auto item = reinterpret_cast<ProgramItem>(m_items.GetItemData(i));
-        if (item && IsProcedureItem(item) && GetRecordId(*item) == nCurrent)
+        if (item && IsProcedureItem(item) && GetRecordId(*item) == nRan)
             nRow = i;
     }
     if (nRow != m_nMarkedRow) {
@@ -301,16 +324,14 @@ void CSimulatorDlg::ShowState()
     }
     if (CWnd* p = GetDlgItem(IDC_SIM_STEP))
         p->EnableWindow(!bFault);
-    if (CWnd* p = GetDlgItem(IDC_SIM_RUN_TO_CHANGE)) {
-        p->SetWindowText(m_session.GetRunState() == SIM_RUNNING_TO_CHANGE ? "暂停" : "运行到过程改变");
+    if (CWnd* p = GetDlgItem(IDC_SIM_RUN_TO_CHANGE))
         p->EnableWindow(!bFault);
-    }
     m_plot.Refresh();
 }
 
 void CSimulatorDlg::StartTimer()
 {
-    SetTimer(kRunTimer, m_session.GetSpeed() == SIM_SPEED_FASTEST ? 0 : kPacedTickMs);
+    SetTimer(kRunTimer, m_session.GetRunSpeed() == SIM_SPEED_FASTEST ? 0 : kPacedTickMs);
     m_bTimerOn = true;
 }
 
@@ -328,7 +349,7 @@ void CSimulatorDlg::AfterPasses()
     ShowState();
     ShowBreakpoint();
     if (m_fnOnProcedure)
-        m_fnOnProcedure(m_session.GetCurrentProcId());
+        m_fnOnProcedure(m_session.GetRanProcId());
     if (m_session.HasFault() && !m_bFaultShown) {
         m_bFaultShown = true;
         MessageBox("模拟故障：" + m_session.GetFaultMessage() + "\n\n运行已停止；按“复位”从头开始。",
@@ -367,15 +388,11 @@ void CSimulatorDlg::OnRunToChange()
 {
     if (m_session.HasFault())
         return;
-    if (m_session.GetRunState() == SIM_RUNNING_TO_CHANGE) {
-        m_session.Pause();
-        StopTimer();
-    } else {
-        if (!ArmBreakpoint())
-            return;
-        m_session.RunToProcedureChange();
-        StartTimer();
-    }
+    // Pressed again it starts over from the pass shown; F5 pauses it.
+    if (!ArmBreakpoint())
+        return;
+    m_session.RunToProcedureChange();
+    StartTimer();
     ShowState();
 }
 
@@ -421,24 +438,6 @@ void CSimulatorDlg::OnExport()
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
         MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
                    MB_ICONWARNING);
-}
-
-void CSimulatorDlg::OnAddRegister()
-{
-    const int nType = m_addType.GetCurSel();
-    CWnd* pAddress = GetDlgItem(IDC_SIM_ADD_ADDRESS);
-    if (nType < 0 || nType >= SCALAR_REGISTER_TYPES || !pAddress)
-        return;
-    std::string strError;
-    if (!m_session.AddWatch(static_cast<ScalarType>(nType), pAddress->GetWindowText(), &strError)) {
-        MessageBox(strError, "注意", MB_ICONWARNING);
-        return;
-    }
-    pAddress->SetWindowText("");
-    FillRegisters();
-    const int nRow = m_registers.GetItemCount() - 1;
-    for (int i = 0; i < m_registers.GetItemCount(); ++i) m_registers.SetItemState(i, 0, LVIS_SELECTED);
-    m_registers.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void CSimulatorDlg::OnRemoveRegisters()

@@ -22,14 +22,16 @@ public:
                   CWnd* pParent = nullptr);
     ~CSimulatorDlg() override;
 
-    // Called with g_nCurProcID after every pass the user steps and every
-    // batch a run makes, for a window that marks the current procedure.
+    // Called with the procedure the last pass ran (-1: none) after every
+    // pass the user steps and every batch a run makes, for a window that
+    // marks it.
     std::function<void(int)> m_fnOnProcedure;
 
     CListCtrl m_items;
     CListCtrl m_registers;
     CComboBox m_speed;
     CComboBox m_addType;
+    CEdit m_editAddAddress;
     CPlotCtrl m_plot;
 
     void OnStep();
@@ -39,6 +41,9 @@ public:
     void OnSpeedChange();
     void OnExport();
     void OnAddRegister();
+    // The add box completes from the register file, and its type follows
+    // the type the program uses the register with.
+    void OnAddAddressChange();
     void OnRemoveRegisters();
 
     // Breakpoints (SimulatorDlgBreakpoints.cpp): reads the condition of the
@@ -49,7 +54,7 @@ public:
     // a breakpoint's stop replaces it.
     void MarkPass(int nPass, const std::string& strLabel);
 
-    // The row of the items list that holds the current procedure, or -1.
+    // The row of the items list that holds the procedure that ran, or -1.
     int GetMarkedItemRow() const { return m_nMarkedRow; }
     CSimSession& GetSession() { return m_session; }
 
@@ -66,6 +71,7 @@ protected:
 
 private:
     void FillItems();
+    void InitAddBox();
     void FillRegisters();
     // Shows the session's state in every control.
     void ShowState();

@@ -85,26 +85,33 @@ TEST(SimSession, AWrittenValueIsReadByTheNextPassAndRecorded)
     ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     const int nMode = IndexOf(session, SCALAR_U16, 0x0010);
     const int nTarget = IndexOf(session, SCALAR_S32, 0x0100);
-    ASSERT_TRUE(session.Step());  // pass 0: MODE = 1
-    EXPECT_EQ(session.FormatValue(nMode), "1");
     EXPECT_DOUBLE_EQ(session.GetSimulatedSeconds(), 0.0);
+    ASSERT_TRUE(session.Step());  // pass 0 (MODE = 1) with pass 1: one row, one step
+    EXPECT_EQ(session.FormatValue(nMode), "1");
+    EXPECT_EQ(session.GetNextPass(), 2);
+    EXPECT_DOUBLE_EQ(session.GetSimulatedSeconds(), 0.001);
     ASSERT_TRUE(session.Step());
     ASSERT_TRUE(session.Step());
     EXPECT_EQ(session.GetCurrentProcId(), -1);
-    EXPECT_DOUBLE_EQ(session.GetSimulatedSeconds(), 0.002);
+    EXPECT_EQ(session.GetRanProcId(), -1);
+    EXPECT_DOUBLE_EQ(session.GetSimulatedSeconds(), 0.003);
 
     std::string error;
     ASSERT_TRUE(session.WriteValue(nMode, " 0 ", &error)) << error;
     EXPECT_EQ(session.FormatValue(nMode), "0");
-    EXPECT_EQ(session.GetHistory().GetSeries(nMode).GetAt(2), 1.0);  // the pass before the write
-    ASSERT_TRUE(session.Step());  // pass 3 sees MODE 0: procedure 1, then 2
+    EXPECT_EQ(session.GetHistory().GetSeries(nMode).GetAt(3), 1.0);  // the pass before the write
+    // Pass 4 sees MODE 0: the global condition makes 1 current, 1 runs,
+    // condition 128 makes 2 current; 2 does not run.
+    ASSERT_TRUE(session.Step());
+    EXPECT_EQ(session.GetRanProcId(), 1);
     EXPECT_EQ(session.GetCurrentProcId(), 2);
     EXPECT_EQ(session.FormatValue(nTarget), "20000");
     const CSimHistory& history = session.GetHistory();
-    EXPECT_EQ(history.GetEndPass(), 4);
-    EXPECT_EQ(history.GetProcIds().GetAt(2), -1);
-    EXPECT_EQ(history.GetProcIds().GetAt(3), 2);
-    EXPECT_EQ(history.GetSeries(nTarget).GetAt(3), 20000.0);
+    EXPECT_EQ(history.GetBeginPass(), 1);
+    EXPECT_EQ(history.GetEndPass(), 5);
+    EXPECT_EQ(history.GetProcIds().GetAt(3), -1);
+    EXPECT_EQ(history.GetProcIds().GetAt(4), 1);
+    EXPECT_EQ(history.GetSeries(nTarget).GetAt(4), 20000.0);
 }
 
 TEST(SimSession, ValuesThatDoNotFitTheTypeAreRefusedAndNotWritten)
@@ -178,7 +185,7 @@ TEST(SimSession, RegistersAreAddedByAddressOrNameAndRemoved)
         EXPECT_EQ(FormatRegisterView(added.view), c.pszView);
         EXPECT_EQ(added.strName, c.pszName);
         // Recorded from the next pass on.
-        EXPECT_EQ(session.GetHistory().GetSeries(static_cast<int>(nBefore)).GetBegin(), 1);
+        EXPECT_EQ(session.GetHistory().GetSeries(static_cast<int>(nBefore)).GetBegin(), 2);
     }
     const int nSpeed = IndexOf(session, SCALAR_S16, 0x0042);
     session.RemoveWatch(nSpeed);
@@ -197,23 +204,28 @@ TEST(SimSession, ExportEqualsTheCommandLinesRunWithTheWritesAsSets)
     const int nMode = IndexOf(session, SCALAR_U16, 0x0010);
     const int nOther = IndexOf(session, SCALAR_S16, 0x0042);
     ASSERT_TRUE(session.WriteValue(nOther, "7", nullptr));  // before pass 0
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step());
-    ASSERT_TRUE(session.WriteValue(nMode, "0", nullptr));  // after pass 2
+    ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(session.WriteValue(nOther, "8", nullptr));  // after the first step, pass 1
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(session.Step());
-    ASSERT_TRUE(session.WriteValue(nMode, "1", nullptr));  // after pass 4
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(session.WriteValue(nMode, "0", nullptr));  // after 3 steps, pass 3
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(session.Step());
+    ASSERT_TRUE(session.WriteValue(nMode, "1", nullptr));  // after pass 5
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.Step());
 
     std::vector<RegisterView> views;
     for (const WatchedRegister& reg : session.GetWatched()) views.push_back(reg.view);
-    const std::vector<SimWrite> sets = {
-        {{SCALAR_S16, 0x0042}, 7, 0}, {{SCALAR_U16, 0x0010}, 0, 2}, {{SCALAR_U16, 0x0010}, 1, 4}};
+    const std::vector<SimWrite> sets = {{{SCALAR_S16, 0x0042}, 7, 0},
+                                        {{SCALAR_S16, 0x0042}, 8, 1},
+                                        {{SCALAR_U16, 0x0010}, 0, 3},
+                                        {{SCALAR_U16, 0x0010}, 1, 5}};
     CSimulator cli;
     ASSERT_TRUE(cli.Load(demo.store, SimSettings(), nullptr));
     bool bFaulted = true;
     const std::string want = RunToCsv(cli, views, 9, sets, &bFaulted);
     EXPECT_FALSE(bFaulted);
     EXPECT_EQ(session.ExportCsv(), want);
-    EXPECT_NE(want.find("\n9,2,1,0,5,20000,7\n"), std::string::npos) << want;
+    EXPECT_NE(want.find("\n1,-1,1,0,0,0,7\n2,-1,1,0,0,0,8\n"), std::string::npos) << want;
+    EXPECT_NE(want.find("\n9,2,1,0,4,20000,8\n"), std::string::npos) << want;
 
     // Before any pass there is only the header.
     session.Reset();
@@ -272,29 +284,48 @@ TEST(SimSession, FastestRunsABatchThenGivesTheWindowItsTurn)
     EXPECT_GT(nFirst, 0);
     EXPECT_LE(nFirst, 64 * static_cast<int>(CSimSession::kFastestBatchMs + 1));
     EXPECT_TRUE(session.IsRunning());
-    EXPECT_EQ(session.GetNextPass(), nFirst);
-    EXPECT_EQ(session.GetHistory().GetEndPass(), nFirst);
+    EXPECT_EQ(session.GetNextPass(), nFirst + 1);  // pass 0 has no row of its own
+    EXPECT_EQ(session.GetHistory().GetEndPass(), nFirst + 1);
 }
 
-TEST(SimSession, RunningToAChangeStopsAtThePassThatChangesTheProcedure)
+// With MODE 0 g_nCurProcID goes 2 -> 1 -> 2 within every pass: only what
+// the switch runs tells a change. The run goes at 最快 whatever the speed.
+TEST(SimSession, RunningToAChangeStopsAtThePassWhoseProcedureDiffersFromThePassBefore)
 {
     Demo demo;
     CSimSession session;
-    FakeClock clock;
-    session.SetClock(clock.Get());
+    double dNow = 0;
+    session.SetClock([&] { return dNow += 1; });
     ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step());
-    session.SetSpeed(SIM_SPEED_TIMES_10);
+    session.SetSpeed(SIM_SPEED_REALTIME);
     session.RunToProcedureChange();
-    clock.dNow += 1;
-    EXPECT_EQ(session.Tick(), 10);  // nothing changes while MODE is 1
+    EXPECT_EQ(session.GetRunSpeed(), SIM_SPEED_FASTEST);
+    EXPECT_GT(session.Tick(), 64);  // nothing runs while MODE is 1, pass after pass
     EXPECT_EQ(session.GetRunState(), SIM_RUNNING_TO_CHANGE);
     ASSERT_TRUE(session.WriteValue(IndexOf(session, SCALAR_U16, 0x0010), "0", nullptr));
-    clock.dNow += 1;
+    const int nWritten = session.GetNextPass();
     EXPECT_EQ(session.Tick(), 1);
     EXPECT_FALSE(session.IsRunning());
+    EXPECT_EQ(session.GetSpeed(), SIM_SPEED_REALTIME);
+    EXPECT_EQ(session.GetRanProcId(), 1);
     EXPECT_EQ(session.GetCurrentProcId(), 2);
-    EXPECT_EQ(session.GetNextPass(), 14);
+    EXPECT_EQ(session.GetNextPass(), nWritten + 1);
+
+    // 1 runs every pass now; the next change is back to MODE 1.
+    session.RunToProcedureChange();
+    EXPECT_GT(session.Tick(), 64);
+    EXPECT_TRUE(session.IsRunning());
+    ASSERT_TRUE(session.WriteValue(IndexOf(session, SCALAR_U16, 0x0010), "1", nullptr));
+    EXPECT_EQ(session.Tick(), 1);
+    EXPECT_FALSE(session.IsRunning());
+    EXPECT_EQ(session.GetRanProcId(), 2);
+
+    // From the start the first pass is the one compared with.
+    session.Reset();
+    session.RunToProcedureChange();
+    EXPECT_GT(session.Tick(), 64);
+    EXPECT_TRUE(session.IsRunning());
 }
 
 TEST(SimSession, AFaultStopsTheRunUntilReset)
@@ -317,21 +348,22 @@ TEST(SimSession, AFaultStopsTheRunUntilReset)
     EXPECT_FALSE(session.IsRunning());
     ASSERT_TRUE(session.HasFault());
     const std::string message = session.GetFaultMessage();
-    EXPECT_NE(message.find("第 5 遍"), std::string::npos) << message;
+    // Five steps ran passes 0 to 5; pass 6 divides by 0.
+    EXPECT_NE(message.find("第 6 遍"), std::string::npos) << message;
     EXPECT_NE(message.find("过程 0"), std::string::npos) << message;
     EXPECT_FALSE(session.Step());
     session.Run();
     EXPECT_FALSE(session.IsRunning());
     // The export holds the passes that completed, as the command line's does.
     const std::string csv = session.ExportCsv();
-    EXPECT_NE(csv.find("\n4,"), std::string::npos) << csv;
-    EXPECT_EQ(csv.find("\n5,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n5,"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("\n6,"), std::string::npos) << csv;
 
     session.Reset();
     EXPECT_FALSE(session.HasFault());
     EXPECT_EQ(session.GetNextPass(), 0);
     EXPECT_EQ(session.FormatValue(nDivisor), "0");
-    EXPECT_EQ(session.GetHistory().GetEndPass(), 0);
+    EXPECT_EQ(session.GetHistory().GetEndPass(), 1);  // the first row is pass 1's
 }
 
 TEST(SimSession, AProgramThatCRefusesIsNotLoadedAndEveryPlaceIsNamed)
@@ -371,7 +403,7 @@ TEST(SimSession, OnlyPlottedRegistersAreRecordedUpToALimit)
     EXPECT_TRUE(session.SetPlotted(nLast, true));
     ASSERT_TRUE(session.Step());
     EXPECT_EQ(session.GetHistory().GetSeries(0).GetCount(), 0);
-    EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetBegin(), 1);
+    EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetBegin(), 2);
     EXPECT_EQ(session.GetHistory().GetSeries(nLast).GetCount(), 1);
 }
 

@@ -58,13 +58,13 @@ TEST(SimSessionStop, AWriteOfAnUnwatchedRegisterIsReadAndExported)
     ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), nullptr));
     ASSERT_TRUE(session.Step());
     ASSERT_TRUE(session.Step());
-    session.WriteRegister({SCALAR_U16, 0x0010}, 0);  // MODE back to 0 after pass 1
+    session.WriteRegister({SCALAR_U16, 0x0010}, 0);  // MODE back to 0 after two steps, pass 2
     session.WriteRegister({SCALAR_S16, 0x0300}, 0xFFFF);
     ASSERT_TRUE(session.Step());
     EXPECT_EQ(2, session.GetCurrentProcId());
     EXPECT_EQ(0xFFFF, session.GetSimulator().ReadWord(0x0300));
     const std::string csv = session.ExportCsv();
-    EXPECT_NE(std::string::npos, csv.find("\n2,2,0,")) << csv;
+    EXPECT_NE(std::string::npos, csv.find("\n2,-1,1,0,0,0\n3,2,0,")) << csv;
 }
 
 }  // namespace

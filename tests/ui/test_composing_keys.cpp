@@ -1,9 +1,12 @@
 #include "editor_test_support.h"
 
+#include <map>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include "model/Composing.h"
 #include "model/RegisterTable.h"
@@ -168,6 +171,7 @@ TEST_F(ComposingKeysTest, CaretMovesByTokenAndKeysActThere)
              [&] { ClickButton(dlg, IDC_KEY_BACK); },
              0,
              {no, lp, r, gt, v}},
+            {"a letter is no key", [&] { TypeInDisplay(dlg, "x"); }, 0, {no, lp, r, gt, v}},
             {"Right then ←退格 takes NOT out",
              [&] {
                  Press(dlg, IDC_DISPLAY, Qt::Key_Right);
@@ -184,15 +188,146 @@ TEST_F(ComposingKeysTest, CaretMovesByTokenAndKeysActThere)
              {r, gt, v}},
             {"End", [&] { Press(dlg, IDC_DISPLAY, Qt::Key_End); }, 3, {r, gt, v}},
         };
+        // Why a key did nothing; none after one that was taken.
+        const std::map<std::string, std::string> notes = {
+            {"refused operator keeps all", "此处不能插入运算符"},
+            {"refused backspace (the register)", "删去这一项后表达式不成立"},
+            {"backspace at the start: nothing", "光标前没有可删去的项"},
+            {"a letter is no key", "“x”不是这个编辑器的键"},
+        };
         for (const Step& s : steps) {
             s.fnAct();
             EXPECT_EQ(dlg.m_expr.GetTokens(), s.tokens) << s.pszName;
             EXPECT_EQ(dlg.GetCaret(), s.nCaret) << s.pszName;
             EXPECT_EQ(Text(dlg, IDC_DISPLAY), GetCaretText(dlg.m_expr, nullptr, s.nCaret)) << s.pszName;
+            const auto note = notes.find(s.pszName);
+            EXPECT_EQ(dlg.GetRefusalNote(), note == notes.end() ? "" : note->second) << s.pszName;
         }
         EXPECT_EQ(Text(dlg, IDC_DISPLAY), strEnd) << "at the end the box reads as before";
     });
     EXPECT_TRUE(Messages().empty());
+}
+
+// A wrong operand in the middle is replaced, not rebuilt: Shift+Left/Right
+// selects the token beside the caret and the next key, register or value
+// takes its place when the expression stays valid.
+TEST_F(ComposingKeysTest, ShiftArrowSelectsATokenThatTheNextKeyReplaces)
+{
+    CConditionDlg dlg(store, nullptr);
+    dlg.m_strID = "128";
+    RunEditor(dlg, [&] {
+        TypeInto(dlg, IDC_REG_ADDR, "20");
+        TypeInDisplay(dlg, ">");
+        TypeInto(dlg, IDC_VALUE, "5");
+        auto* pDisplay = qobject_cast<QPlainTextEdit*>(Widget(dlg, IDC_DISPLAY));
+        ASSERT_NE(pDisplay, nullptr);
+        EXPECT_EQ(pDisplay->cursorWidth(), 1) << "at the end Qt's cursor is the caret";
+        const Token r{TK_REG_S16, 0x20}, gt{TK_GT, 0}, v{TK_S16, 5};
+        auto selected = [&] { return pDisplay->textCursor().selectedText().toStdString(); };
+
+        struct Step {
+            const char* pszName;
+            std::function<void()> fnAct;
+            std::vector<Token> tokens;
+            std::string strSelected;  // the token shown selected, "" for none
+            std::string strNote;
+        };
+        const std::vector<Step> steps = {
+            {"Shift+Left selects the value",
+             [&] { Press(dlg, IDC_DISPLAY, Qt::Key_Left, Qt::ShiftModifier); },
+             {r, gt, v},
+             "5",
+             ""},
+            {"a register replaces it",
+             [&] { TypeInto(dlg, IDC_REG_ADDR, "30"); },
+             {r, gt, {TK_REG_S16, 0x30}},
+             "",
+             ""},
+            {"Home, Shift+Right selects the register",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Home);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right, Qt::ShiftModifier);
+             },
+             {r, gt, {TK_REG_S16, 0x30}},
+             GetTokenText(r, 0, nullptr),
+             ""},
+            {"an operator there is refused and said so",
+             [&] { TypeInDisplay(dlg, "*"); },
+             {r, gt, {TK_REG_S16, 0x30}},
+             GetTokenText(r, 0, nullptr),
+             "所选项不能换成运算符：表达式将不成立"},
+            {"a value replaces it",
+             [&] { TypeInto(dlg, IDC_VALUE, "7"); },
+             {{TK_S16, 7}, gt, {TK_REG_S16, 0x30}},
+             "",
+             ""},
+            {"Shift+Right selects the comparison, a key replaces it",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right, Qt::ShiftModifier);
+                 TypeInDisplay(dlg, "<");
+             },
+             {{TK_S16, 7}, {TK_LT, 0}, {TK_REG_S16, 0x30}},
+             "",
+             ""},
+            {"a removal that leaves no valid expression is refused and said so",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_End);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Left, Qt::ShiftModifier);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Backspace);
+             },
+             {{TK_S16, 7}, {TK_LT, 0}, {TK_REG_S16, 0x30}},
+             GetTokenText({TK_LT, 0}, 0, nullptr),
+             "删去这一项后表达式不成立"},
+            {"Shift+Right, Backspace takes the last token out",
+             [&] {
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Right, Qt::ShiftModifier);
+                 Press(dlg, IDC_DISPLAY, Qt::Key_Backspace);
+             },
+             {{TK_S16, 7}, {TK_LT, 0}},
+             "",
+             ""},
+        };
+        for (const Step& st : steps) {
+            st.fnAct();
+            EXPECT_EQ(dlg.m_expr.GetTokens(), st.tokens) << st.pszName;
+            EXPECT_EQ(selected(), st.strSelected) << st.pszName;
+            EXPECT_EQ(dlg.GetRefusalNote(), st.strNote) << st.pszName;
+        }
+        // One caret: with the mark in the text Qt's own is not drawn.
+        Press(dlg, IDC_DISPLAY, Qt::Key_Home);
+        EXPECT_EQ(pDisplay->cursorWidth(), 0);
+        Press(dlg, IDC_DISPLAY, Qt::Key_End);
+        EXPECT_EQ(pDisplay->cursorWidth(), 1);
+    });
+}
+
+// Ctrl+Enter with the list open chooses the highlighted line and inserts the
+// register in one press; the keys after it are taken.
+TEST_F(ComposingKeysTest, CtrlEnterWithTheCompletionListOpenInsertsTheHighlightedRegister)
+{
+    CRegisterTable table;
+    table.Append({0x0040, 1, "SPD", "速度"});
+    table.Append({0x0041, 1, "SPEED2", "速度二"});
+    CProcedureDlg dlg(store, &table);
+    dlg.m_strID = "0";
+    RunEditor(dlg, [&] {
+        Retype(dlg, IDC_REG_ADDR, "spe");
+        ASSERT_TRUE(dlg.m_editRegAddr.IsCompletionShown());
+        auto* pLine = qobject_cast<QLineEdit*>(Widget(dlg, IDC_REG_ADDR));
+        QAbstractItemView* pPopup = pLine->completer()->popup();
+        pPopup->setCurrentIndex(pPopup->model()->index(1, 0));  // SPEED2, highlighted with the arrows
+        QTest::keyClick(pPopup, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(dlg.m_editRegAddr.IsCompletionShown());
+        EXPECT_EQ(Text(dlg, IDC_REG_ADDR), "0041");
+        ASSERT_NE(dlg.m_pCurrent, nullptr);
+        ASSERT_EQ(dlg.m_pCurrent->GetTokenCount(), 2);  // the register and "＝"
+        EXPECT_EQ(dlg.m_pCurrent->GetTokens()[0], (Token{TK_REG_S16, 0x41}));
+        QTest::keyClicks(QApplication::focusWidget(), "(");
+        EXPECT_EQ(dlg.m_pCurrent->GetTokenCount(), 3);
+        EXPECT_EQ(dlg.GetRefusalNote(), "");
+    });
 }
 
 TEST_F(ComposingKeysTest, KeysTellTheirKeyboardStandIns)

@@ -110,7 +110,7 @@ TEST_F(ScenarioWindowTest, ABreakpointThatDoesNotReadOrCannotBeComputedSaysWhy)
             RunToStop(dlg);
             ASSERT_EQ(boxes.GetCount(), 1u);
             EXPECT_EQ(boxes.Last().strText, "断点条件无法计算：整数除以零\n\n运行已停止。");
-            EXPECT_EQ(session.GetNextPass() - 1, 0);
+            EXPECT_EQ(session.GetNextPass() - 1, 1);  // the first row: pass 0 has none
         }
         dlg.EndDialog(IDCANCEL);
     });

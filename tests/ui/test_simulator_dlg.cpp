@@ -111,35 +111,47 @@ TEST_F(SimulatorWindowTest, SteppingTheExampleShowsTheRegistersAndMarksTheCurren
         EXPECT_EQ(dlg.GetMarkedItemRow(), -1);
         EXPECT_EQ(dlg.m_items.GetItemCount(), static_cast<int>(m_pMain->m_store.GetCount()));
 
-        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 0: the once procedure
-        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 0");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 0, the once procedure, and pass 1
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 1");
         EXPECT_EQ(Value(dlg, "0x0010", "U16"), "1");
         PressKey(Qt::Key_F10);
         PressKey(Qt::Key_F10);
-        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 2");
-        EXPECT_EQ(Text(dlg, IDC_SIM_TIME), "时间: 0.002 s");
-        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: -1");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 3");
+        EXPECT_EQ(Text(dlg, IDC_SIM_TIME), "时间: 0.003 s");
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 无");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "遍末 g_nCurProcID: -1");
         EXPECT_EQ(dlg.GetMarkedItemRow(), -1);
 
-        // The engineer switches the mode to 0: the next pass reads it.
+        // The engineer switches the mode to 0: the next pass reads it. The
+        // global condition makes 1 current, 1 runs and condition 128 moves
+        // on to 2, which never runs: what ran is shown, and where
+        // g_nCurProcID ended apart from it.
         EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
         EXPECT_EQ(Value(dlg, "0x0010", "U16"), "0");
-        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 2");
-        PressKey(Qt::Key_F10);
-        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: 3");
+        for (int i = 0; i < 2; ++i) {
+            PressKey(Qt::Key_F10);
+            EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 过程 1");
+            EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "遍末 g_nCurProcID: 2");
+            const int nMarked = dlg.GetMarkedItemRow();
+            ASSERT_GE(nMarked, 0);
+            EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 0), "▶");
+            EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 1), "1");
+            EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 2), "过程");
+        }
         EXPECT_EQ(Value(dlg, "0x0100", "S32"), "20000");
-        const int nMarked = dlg.GetMarkedItemRow();
-        ASSERT_GE(nMarked, 0);
-        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 0), "▶");
-        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 1), "2");
-        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 2), "过程");
-        EXPECT_EQ(dlg.GetSession().GetHistory().GetProcIds().GetAt(3), 2);
+        // The strip draws what ran: nothing before the edit, then 1.
+        const CMinMaxSeries& ran = dlg.GetSession().GetHistory().GetProcIds();
+        EXPECT_EQ(ran.GetAt(3), -1);
+        EXPECT_EQ(ran.GetAt(4), 1);
+        EXPECT_EQ(ran.GetAt(5), 1);
 
         // Back to 1: procedure 2 now counts the speed up, pass by pass.
         EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "1");
         for (int i = 0; i < 3; ++i) PressKey(Qt::Key_F10);
         EXPECT_EQ(Value(dlg, "0x0041", "S16"), "3");
-        EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "上一过程: 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 过程 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_PREVIOUS), "遍末 g_nCurProcID: 2");
 
         // A value that does not fit is refused with one message, nothing
         // written; the box takes the focus from the cell, as a real one does.
@@ -199,16 +211,24 @@ TEST_F(SimulatorWindowTest, AFaultShowsTheCoresMessageStopsTheRunAndResetStartsA
     });
 }
 
-TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineForTheSameInputs)
+// One rule for the window and --set: a value written after N single steps
+// is @N, and the window shows pass N then.
+TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineWithAnEditAfterNStepsAsAtN)
 {
-    std::string strExported, strPasses;
+    std::string strPasses;
     const std::string csvPath = TempPath("run.csv");
     SimulateExample([&](CSimulatorDlg& dlg) {
         CModalWatchdog watchdog;
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
-        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");  // after pass 2
-        for (int i = 0; i < 2; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
-        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "1");  // after pass 4
+        EditValue(dlg, RowOf(dlg, "0x0041", "S16"), "7");  // before any step: @0
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        EditValue(dlg, RowOf(dlg, "0x0100", "S32"), "5");  // after the first step: @1
+        const std::pair<int, std::string> edits[] = {{5, "0"}, {10, "1"}, {15, "0"}};
+        int nSteps = 1;
+        for (const auto& [nAfter, strMode] : edits) {
+            for (; nSteps < nAfter; ++nSteps) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+            EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: " + std::to_string(nAfter));
+            EditValue(dlg, RowOf(dlg, "0x0010", "U16"), strMode);
+        }
         ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_SPEED, SIM_SPEED_TIMES_10));
         PressKey(Qt::Key_F5);
         ASSERT_TRUE(WaitFor([&] { return dlg.GetSession().GetNextPass() > 300; }));
@@ -231,11 +251,16 @@ TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineForTheSameInputs)
     cli.start(QString(TAVRIN_BINARY_DIR) + "/tavrin",
               {"simulate", QString::fromStdString(Example("demo.prg")), "--registers",
                QString::fromStdString(Example("registers.ini")), "--passes",
-               QString::fromStdString(strPasses), "--set", "U16:0x0010=0@2", "--set", "U16:MODE=1@4", "-o",
+               QString::fromStdString(strPasses), "--set", "S16:SPD+1=7", "--set", "S32:TARGET_POSITION=5@1",
+               "--set", "U16:MODE=0@5", "--set", "U16:MODE=1@10", "--set", "U16:MODE=0@15", "-o",
                QString::fromStdString(cliPath)});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(exported, Bytes(cliPath));
+    // Row N shows the registers before the edit made after N steps.
+    const std::string csv(exported.begin(), exported.end());
+    EXPECT_NE(csv.find("\n1,-1,1,0,7,0\n2,-1,1,0,7,5\n"), std::string::npos) << csv.substr(0, 200);
+    EXPECT_NE(csv.find("\n5,-1,1,0,7,5\n6,"), std::string::npos) << csv.substr(0, 300);
 }
 
 TEST_F(SimulatorWindowTest, FastestRunsInBatchesThatLeaveTheWindowResponsive)
@@ -270,26 +295,46 @@ TEST_F(SimulatorWindowTest, FastestRunsInBatchesThatLeaveTheWindowResponsive)
     });
 }
 
-TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsAtTheChange)
+// g_nCurProcID goes 2 -> 1 -> 2 within every pass with MODE 0, so only
+// what the switch runs tells one pass from the next.
+TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsWhenTheProcedureThatRunsChanges)
 {
     SimulateExample([&](CSimulatorDlg& dlg) {
         CModalWatchdog watchdog;
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
         ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
-        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "暂停");
-        QTest::qWait(50);
-        EXPECT_TRUE(dlg.GetSession().IsRunning());  // MODE 1: nothing changes
-        // F5 pauses this run too, and the button resumes it.
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        EXPECT_EQ(dlg.GetSession().GetRunSpeed(), SIM_SPEED_FASTEST);  // whatever the speed box says
+        EXPECT_EQ(dlg.m_speed.GetCurSel(), SIM_SPEED_REALTIME);
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
+        QTest::qWait(30);
+        EXPECT_TRUE(dlg.GetSession().IsRunning());  // MODE 1: nothing runs, pass after pass
         PressKey(Qt::Key_F5);
         EXPECT_FALSE(dlg.GetSession().IsRunning());
         EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
-        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
-        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
+
+        // MODE 0: procedure 1 runs from the next pass on; the run stops there.
         EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
+        const int nEdited = dlg.GetSession().GetNextPass();
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
         ASSERT_TRUE(WaitFor([&] { return !dlg.GetSession().IsRunning(); }));
-        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "当前过程: 2");
+        EXPECT_EQ(dlg.GetSession().GetNextPass(), nEdited + 1);
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 过程 1");
+
+        // It stays 1 with MODE 0, though g_nCurProcID ends each pass at 2:
+        // back to MODE 1, procedure 2 runs in the pass after.
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
+        QTest::qWait(30);
+        EXPECT_TRUE(dlg.GetSession().IsRunning());
+        EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "1");
+        ASSERT_TRUE(WaitFor([&] { return !dlg.GetSession().IsRunning(); }));
+        EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 过程 2");
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "运行(F5)");
         EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
-        EXPECT_EQ(dlg.GetSession().GetHistory().GetProcIds().GetAt(dlg.GetSession().GetNextPass() - 2), -1);
+        const CMinMaxSeries& ran = dlg.GetSession().GetHistory().GetProcIds();
+        const int nLast = dlg.GetSession().GetNextPass() - 1;
+        EXPECT_EQ(ran.GetAt(nLast), 2);
+        EXPECT_EQ(ran.GetAt(nLast - 1), 1);
         dlg.EndDialog(IDCANCEL);
     });
 }
@@ -376,7 +421,8 @@ TEST_F(SimulatorWindowTest, TheMenusF5OpensTheWindowAndTheHookHearsEveryBatch)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         EXPECT_TRUE(bOpened);
     });
-    EXPECT_EQ(heard, (std::vector<int>{-1, -1, -1, 2}));
+    // What ran, not where g_nCurProcID ended (2): the diagram marks 1.
+    EXPECT_EQ(heard, (std::vector<int>{-1, -1, -1, 1}));
 }
 
 // Procedures 0..125 always run and call the next one twice: 2^126 calls in

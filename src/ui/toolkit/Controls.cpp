@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -152,6 +153,43 @@ protected:
 
 constexpr const char* kSelectOnFocusName = "tavrinSelectOnFocus";
 
+// Ctrl+Enter while the completion list is open: the highlighted line (the
+// first when none is) goes into the box and the key goes on to the box, so
+// that one press both chooses and does what Ctrl+Enter does there. The
+// completer alone would only close the list.
+class CCompletionCtrlEnter : public QObject {
+public:
+    CCompletionCtrlEnter(QLineEdit* pLine, QCompleter* pCompleter)
+        : QObject(pCompleter), m_pLine(pLine), m_pCompleter(pCompleter)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::KeyPress)
+            return false;
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if ((pKey->key() != Qt::Key_Return && pKey->key() != Qt::Key_Enter) ||
+            !(pKey->modifiers() & Qt::ControlModifier))
+            return false;
+        QAbstractItemView* pPopup = m_pCompleter->popup();
+        QModelIndex index = pPopup->currentIndex();
+        if (!index.isValid())
+            index = pPopup->model() ? pPopup->model()->index(0, 0) : QModelIndex();
+        pPopup->hide();
+        if (index.isValid())
+            m_pLine->setText(index.data(Qt::UserRole).toString());
+        QKeyEvent copy(QEvent::KeyPress, pKey->key(), pKey->modifiers(), pKey->text());
+        QCoreApplication::sendEvent(m_pLine, &copy);
+        return true;
+    }
+
+private:
+    QLineEdit* m_pLine;
+    QCompleter* m_pCompleter;
+};
+
 QCompleter* LineCompleter(QWidget* pWidget)
 {
     auto* pLine = qobject_cast<QLineEdit*>(pWidget);
@@ -193,6 +231,7 @@ void CEdit::SetCompletion(const std::vector<std::pair<std::string, std::string>>
         // highlighted: the list is refilled as the user types, and each
         // refill would otherwise write its first line into the box.
         QObject::disconnect(pCompleter, qOverload<const QString&>(&QCompleter::highlighted), pLine, nullptr);
+        pCompleter->popup()->installEventFilter(new CCompletionCtrlEnter(pLine, pCompleter));
     }
     auto* pModel = static_cast<QStandardItemModel*>(pCompleter->model());
     pModel->clear();

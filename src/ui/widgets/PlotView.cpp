@@ -12,7 +12,8 @@ namespace {
 
 // Fewest samples the time axis shows, zoomed in or following.
 constexpr double kMinSpan = 10;
-constexpr double kFollowMinSpan = 1000;
+constexpr int kTopMargin = 6;
+constexpr int kSwatchWidth = 4;
 
 const QColor kSeriesColors[] = {
     QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44), QColor(255, 127, 14),
@@ -36,6 +37,18 @@ double NiceStep(double dWanted)
     const double dPower = std::pow(10.0, std::floor(std::log10(dWanted)));
     const double dUnit = dWanted / dPower;
     return dPower * (dUnit <= 1 ? 1 : dUnit <= 2 ? 2 : dUnit <= 5 ? 5 : 10);
+}
+
+// Seconds as the axis steps them: 1, 2, 5 times a power of ten below a
+// minute, then whole minutes and hours a clock would mark.
+double NiceTimeStep(double dWanted)
+{
+    if (!(dWanted > 30))
+        return NiceStep(dWanted);
+    for (double d : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0})
+        if (dWanted <= d)
+            return d;
+    return 86400.0 * NiceStep(dWanted / 86400.0);
 }
 
 int64_t Floor(double d) { return static_cast<int64_t>(std::floor(d)); }
@@ -92,7 +105,7 @@ double CPlotView::GetViewSpan() const
     if (m_bFollow) {
         const double dCount =
             m_pSource ? static_cast<double>(m_pSource->GetEndSample() - m_pSource->GetBeginSample()) : 0.0;
-        return std::max(dCount, kFollowMinSpan);
+        return std::max(dCount, kMinSpan);
     }
     return m_dSpan;
 }
@@ -124,7 +137,7 @@ void CPlotView::ClampView()
 {
     const double dFirst = m_pSource ? static_cast<double>(m_pSource->GetBeginSample()) : 0.0;
     const double dEnd = m_pSource ? static_cast<double>(m_pSource->GetEndSample()) : 0.0;
-    const double dMaxSpan = std::max(dEnd - dFirst, kFollowMinSpan);
+    const double dMaxSpan = std::max(dEnd - dFirst, kMinSpan);
     if (!std::isfinite(m_dSpan))
         m_dSpan = dMaxSpan;
     m_dSpan = std::clamp(m_dSpan, kMinSpan, dMaxSpan);
@@ -133,22 +146,35 @@ void CPlotView::ClampView()
     m_dBegin = std::clamp(m_dBegin, dFirst, std::max(dFirst, dEnd - m_dSpan));
 }
 
-int CPlotView::LegendHeight() const { return fontMetrics().height() + 8; }
-
 int CPlotView::StripHeight() const
 {
     return m_pSource && !m_pSource->GetStripTitle().empty() ? fontMetrics().height() + 8 : 0;
 }
 
+int CPlotView::LabelWidth() const
+{
+    // The names column: as wide as the widest name, up to a long register
+    // name; longer ones are elided.
+    const QFontMetrics fm = fontMetrics();
+    const int nCap = fm.horizontalAdvance(QStringLiteral("TARGET_POSITION"));
+    int nWidest = fm.horizontalAdvance(QStringLiteral("FP32"));
+    const int nSeries = m_pSource ? m_pSource->GetSeriesCount() : 0;
+    for (int s = 0; s < nSeries; ++s)
+        nWidest =
+            std::max(nWidest, fm.horizontalAdvance(QString::fromStdString(m_pSource->GetSeriesName(s))));
+    return kSwatchWidth + 4 + std::min(nWidest, nCap) + 6;
+}
+
 QRect CPlotView::GetLanesRect() const
 {
     const QFontMetrics fm = fontMetrics();
-    const int nLeft = std::max(fm.horizontalAdvance(QStringLiteral("-2147483648")),
+    const int nLeft = LabelWidth() +
+                      std::max(fm.horizontalAdvance(QStringLiteral("-2147483648")),
                                fm.horizontalAdvance(QStringLiteral("时间(s)"))) +
                       10;
     const int nBottom = StripHeight() + fm.height() + 8;
-    return QRect(nLeft, LegendHeight(), std::max(1, width() - nLeft - 10),
-                 std::max(1, height() - LegendHeight() - nBottom));
+    return QRect(nLeft, kTopMargin, std::max(1, width() - nLeft - 10),
+                 std::max(1, height() - kTopMargin - nBottom));
 }
 
 double CPlotView::SampleAtX(int x) const
@@ -157,210 +183,113 @@ double CPlotView::SampleAtX(int x) const
     return GetViewBegin() + (x - lanes.left()) * GetViewSpan() / lanes.width();
 }
 
+QString CPlotView::FormatTime(double dSeconds, int nDecimals)
+{
+    nDecimals = std::clamp(nDecimals, 0, 6);
+    if (!std::isfinite(dSeconds))
+        return QString::number(dSeconds);
+    if (std::abs(dSeconds) < 60)
+        return QString::number(dSeconds, 'f', nDecimals);
+    const QString sign = dSeconds < 0 ? QStringLiteral("-") : QString();
+    // Rounded once, so that 59.9996 s shows as 1:00.000, not 0:60.000.
+    const double dScale = std::pow(10.0, nDecimals);
+    const double dUnits = std::round(std::abs(dSeconds) * dScale);
+    const auto nWhole = static_cast<long long>(std::floor(dUnits / dScale));
+    const double dFraction = (dUnits - static_cast<double>(nWhole) * dScale) / dScale;
+    QString seconds = QString::number(static_cast<int>(nWhole % 60)).rightJustified(2, QLatin1Char('0'));
+    if (nDecimals > 0)
+        seconds += QString::number(dFraction, 'f', nDecimals).mid(1);  // ".250"
+    const long long nMinutes = nWhole / 60;
+    if (nMinutes < 60)
+        return sign + QString::number(nMinutes) + QLatin1Char(':') + seconds;
+    return sign + QString::number(nMinutes / 60) + QLatin1Char(':') +
+           QString::number(nMinutes % 60).rightJustified(2, QLatin1Char('0')) + QLatin1Char(':') + seconds;
+}
+
+CPlotView::Frame CPlotView::MakeFrame() const
+{
+    Frame f;
+    f.lanes = GetLanesRect();
+    f.dBegin = GetViewBegin();
+    f.dSpan = GetViewSpan();
+    f.dPerColumn = f.dSpan / f.lanes.width();
+    f.nStripTop = f.lanes.bottom() + 1;
+    f.nStripHeight = StripHeight();
+    f.nAxisTop = f.nStripTop + f.nStripHeight + 2;
+    return f;
+}
+
 void CPlotView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
-    const QFontMetrics fm = fontMetrics();
-    const QRect lanes = GetLanesRect();
-    p.fillRect(lanes, Qt::white);
+    const Frame f = MakeFrame();
+    p.fillRect(f.lanes, Qt::white);
 
+    DrawTimeAxis(p, f);
     const int nSeries = m_pSource ? m_pSource->GetSeriesCount() : 0;
-    const double dBegin = GetViewBegin();
-    const double dSpan = GetViewSpan();
-    const int nWidth = lanes.width();
-    const double dPerColumn = dSpan / nWidth;  // samples per pixel column
-
-    // Time grid and labels.
-    const double t0 = dBegin * m_dSampleSeconds;
-    const double tSpan = dSpan * m_dSampleSeconds;
-    const double dStep = NiceStep(tSpan / std::max(1.0, nWidth / 90.0));
-    const int nDecimals = std::max(0, -static_cast<int>(std::floor(std::log10(dStep) + 1e-9)));
-    const int nStripTop = lanes.bottom() + 1;
-    const int nStripHeight = StripHeight();
-    const int nAxisTop = nStripTop + nStripHeight + 2;
-    p.setPen(QColor(150, 150, 150));
-    p.drawText(QRect(0, nAxisTop, lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("时间(s)"));
-    for (double t = std::ceil(t0 / dStep) * dStep; t <= t0 + tSpan + dStep * 1e-6; t += dStep) {
-        const int x = lanes.left() + static_cast<int>(std::lround((t - t0) / tSpan * nWidth));
-        p.setPen(QColor(230, 230, 230));
-        p.drawLine(x, lanes.top(), x, lanes.bottom());
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawLine(x, nAxisTop - 2, x, nAxisTop);
-        const QString label = QString::number(std::abs(t) < dStep * 1e-6 ? 0.0 : t, 'f', nDecimals);
-        const int nLabel = fm.horizontalAdvance(label);
-        p.drawText(std::clamp(x - nLabel / 2, lanes.left() - 2, width() - nLabel - 2),
-                   nAxisTop + fm.ascent() + 1, label);
-    }
-
-    // Legend.
-    int xLegend = lanes.left();
-    for (int s = 0; s < nSeries; ++s) {
-        const QString name = QString::fromStdString(m_pSource->GetSeriesName(s));
-        p.setPen(QPen(SeriesColor(s), 2));
-        const int yMid = LegendHeight() / 2;
-        p.drawLine(xLegend, yMid, xLegend + 16, yMid);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(xLegend + 20, yMid - fm.height() / 2 + fm.ascent(), name);
-        xLegend += 20 + fm.horizontalAdvance(name) + 14;
-    }
-
     if (nSeries == 0) {
         p.setPen(QColor(120, 120, 120));
-        p.drawText(lanes, Qt::AlignCenter, m_strEmpty);
+        p.drawText(f.lanes, Qt::AlignCenter, m_strEmpty);
     }
-
-    // One lane per series, each with its own scale.
-    const int64_t nViewFirst = Floor(dBegin);
-    const int64_t nViewEnd = Floor(dBegin + dSpan) + 1;
     std::vector<QLineF> lines;
-    lines.reserve(static_cast<size_t>(nWidth) * 2);
+    lines.reserve(static_cast<size_t>(f.lanes.width()) * 2);
     for (int s = 0; s < nSeries; ++s) {
-        const int nTop = lanes.top() + lanes.height() * s / nSeries;
-        const int nBottom = lanes.top() + lanes.height() * (s + 1) / nSeries - 1;
-        if (s > 0) {
-            p.setPen(QColor(200, 200, 200));
-            p.drawLine(lanes.left(), nTop, lanes.right(), nTop);
-        }
-        const CPlotSource::Span all = m_pSource->GetSpan(s, nViewFirst, nViewEnd);
-        if (!all.bAny || all.dMin > all.dMax)
-            continue;
-        double dLow = all.dMin;
-        double dHigh = all.dMax;
-        if (dHigh - dLow < 1e-12 * std::max(1.0, std::abs(dHigh))) {
-            const double dPad = std::max(1.0, std::abs(dHigh) * 0.1);
-            dLow -= dPad;
-            dHigh += dPad;
-        } else {
-            const double dPad = (dHigh - dLow) * 0.08;
-            dLow -= dPad;
-            dHigh += dPad;
-        }
-        const double dLaneTop = nTop + 3;
-        const double dLaneHeight = std::max(1, nBottom - nTop - 6);
-        auto y = [&](double d) { return dLaneTop + (dHigh - d) / (dHigh - dLow) * dLaneHeight; };
-
-        p.setPen(palette().color(QPalette::WindowText));
-        if (all.dMin == all.dMax) {
-            // One value in view: one label, beside its line.
-            const int yValue = static_cast<int>(y(all.dMin));
-            p.drawText(QRect(0, yValue - fm.height() / 2, lanes.left() - 6, fm.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, FormatValue(all.dMin));
-        } else {
-            p.drawText(QRect(0, nTop + 1, lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
-                       FormatValue(all.dMax));
-            p.drawText(QRect(0, nBottom - fm.height(), lanes.left() - 6, fm.height()),
-                       Qt::AlignRight | Qt::AlignBottom, FormatValue(all.dMin));
-        }
-
-        lines.clear();
-        if (dPerColumn >= 1) {
-            // Lowest to highest per column, the previous sample included so
-            // that the steps between columns join up.
-            for (int x = 0; x < nWidth; ++x) {
-                const int64_t nFrom = Floor(dBegin + x * dPerColumn);
-                const int64_t nTo = std::max(nFrom + 1, Floor(dBegin + (x + 1) * dPerColumn));
-                const CPlotSource::Span col = m_pSource->GetSpan(s, nFrom - 1, nTo);
-                if (!col.bAny || col.dMin > col.dMax)
-                    continue;
-                const double px = lanes.left() + x + 0.5;
-                // A column of one value is still one pixel high.
-                const double yTop = y(col.dMax);
-                lines.emplace_back(px, yTop, px, std::max(y(col.dMin), yTop + 1.0));
-            }
-        } else {
-            // Fewer samples than columns: each sample is a level, each
-            // change a riser.
-            double dPrevY = 0;
-            bool bPrev = false;
-            for (int64_t n = nViewFirst; n < nViewEnd; ++n) {
-                const CPlotSource::Span one = m_pSource->GetSpan(s, n, n + 1);
-                if (!one.bAny || !std::isfinite(one.dFirst)) {
-                    bPrev = false;
-                    continue;
-                }
-                const double x0 = lanes.left() + (n - dBegin) / dPerColumn;
-                const double x1 = lanes.left() + (n + 1 - dBegin) / dPerColumn;
-                const double dY = y(one.dFirst);
-                if (bPrev)
-                    lines.emplace_back(x0, dPrevY, x0, dY);
-                lines.emplace_back(x0, dY, x1, dY);
-                dPrevY = dY;
-                bPrev = true;
-            }
-        }
-        p.save();
-        p.setClipRect(lanes.adjusted(0, 0, 1, 1));
-        p.setPen(QPen(SeriesColor(s), 0));  // cosmetic 1 px: the fast path for many lines
-        p.drawLines(lines.data(), static_cast<int>(lines.size()));
-        p.restore();
+        DrawLaneLabel(p, f, s);
+        DrawLane(p, f, s, lines);
     }
     p.setPen(QColor(160, 160, 160));
-    p.drawRect(lanes.adjusted(0, 0, -1, -1));
+    p.drawRect(f.lanes.adjusted(0, 0, -1, -1));
+    if (f.nStripHeight > 0)
+        DrawStrip(p, f);
+    DrawMark(p, f);
+}
 
-    // The strip: one band per run of the same state, a line at each change.
-    if (nStripHeight > 0) {
-        const QRect strip(lanes.left(), nStripTop + 1, nWidth, nStripHeight - 2);
-        p.fillRect(strip, Qt::white);
+// The time grid across the lanes and its labels under the strip.
+void CPlotView::DrawTimeAxis(QPainter& p, const Frame& f) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int nWidth = f.lanes.width();
+    const double t0 = f.dBegin * m_dSampleSeconds;
+    const double tSpan = f.dSpan * m_dSampleSeconds;
+    const double dStep = NiceTimeStep(tSpan / std::max(1.0, nWidth / 90.0));
+    const int nDecimals = std::max(0, -static_cast<int>(std::floor(std::log10(dStep) + 1e-9)));
+    p.setPen(QColor(150, 150, 150));
+    p.drawText(QRect(0, f.nAxisTop, f.lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+               t0 + tSpan < 60 ? QStringLiteral("时间(s)") : QStringLiteral("时间"));
+    for (double t = std::ceil(t0 / dStep) * dStep; t <= t0 + tSpan + dStep * 1e-6; t += dStep) {
+        const int x = f.lanes.left() + static_cast<int>(std::lround((t - t0) / tSpan * nWidth));
+        p.setPen(QColor(230, 230, 230));
+        p.drawLine(x, f.lanes.top(), x, f.lanes.bottom());
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(0, strip.top(), lanes.left() - 6, strip.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::fromStdString(m_pSource->GetStripTitle()));
-        struct Run {
-            int x0, x1;
-            double dState;
-        };
-        std::vector<Run> runs;
-        std::vector<int> changes;
-        for (int x = 0; x < nWidth; ++x) {
-            const double dFrom = dBegin + x * dPerColumn;
-            const int64_t nFrom = Floor(dFrom);
-            const int64_t nTo = std::max(nFrom + 1, Floor(dFrom + dPerColumn));
-            const CPlotSource::Span col = m_pSource->GetStripSpan(nFrom, nTo);
-            if (!col.bAny)
-                continue;
-            if (col.dMin != col.dMax) {
-                changes.push_back(x);
-                continue;
-            }
-            if (!runs.empty() && runs.back().x1 == x && runs.back().dState == col.dMin) {
-                runs.back().x1 = x + 1;
-            } else {
-                if (!runs.empty() && runs.back().x1 == x)
-                    changes.push_back(x);
-                runs.push_back({x, x + 1, col.dMin});
-            }
-        }
-        for (const Run& run : runs) {
-            const QRect band(strip.left() + run.x0, strip.top(), run.x1 - run.x0, strip.height());
-            p.fillRect(band, StateColor(static_cast<int>(run.dState)));
-            const QString label = QString::number(static_cast<int>(run.dState));
-            if (fm.horizontalAdvance(label) + 4 <= band.width()) {
-                p.setPen(palette().color(QPalette::WindowText));
-                p.drawText(band, Qt::AlignCenter, label);
-            }
-        }
-        p.setPen(QPen(QColor(60, 60, 60), 1));
-        for (int x : changes) p.drawLine(strip.left() + x, strip.top(), strip.left() + x, strip.bottom());
-        p.setPen(QColor(160, 160, 160));
-        p.drawRect(strip.adjusted(0, 0, -1, -1));
+        p.drawLine(x, f.nAxisTop - 2, x, f.nAxisTop);
+        const QString label = FormatTime(std::abs(t) < dStep * 1e-6 ? 0.0 : t, nDecimals);
+        const int nLabel = fm.horizontalAdvance(label);
+        p.drawText(std::clamp(x - nLabel / 2, f.lanes.left() - 2, width() - nLabel - 2),
+                   f.nAxisTop + fm.ascent() + 1, label);
     }
+}
 
-    // The marked sample: a line through the lanes and the strip, its label on top.
-    if (m_nMarked >= 0 && m_nMarked >= nViewFirst - 1 && m_nMarked < nViewEnd) {
-        const int x = lanes.left() + static_cast<int>(std::lround((m_nMarked + 0.5 - dBegin) / dPerColumn));
-        if (x >= lanes.left() && x <= lanes.right()) {
-            p.setPen(QPen(QColor(220, 0, 0), 2));
-            p.drawLine(x, lanes.top(), x, nStripTop + nStripHeight);
-            if (!m_strMarked.isEmpty()) {
-                const int nLabel = fm.horizontalAdvance(m_strMarked) + 6;
-                const QRect box(std::min(x + 3, lanes.right() - nLabel), lanes.top() + 2, nLabel,
-                                fm.height() + 2);
-                p.fillRect(box, QColor(255, 255, 255, 220));
-                p.setPen(QColor(200, 0, 0));
-                p.drawText(box, Qt::AlignCenter, m_strMarked);
-            }
-        }
+// The marked sample: a line through the lanes and the strip, its label on top.
+void CPlotView::DrawMark(QPainter& p, const Frame& f) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QRect& lanes = f.lanes;
+    const int64_t nViewFirst = Floor(f.dBegin);
+    const int64_t nViewEnd = Floor(f.dBegin + f.dSpan) + 1;
+    if (m_nMarked < 0 || m_nMarked < nViewFirst - 1 || m_nMarked >= nViewEnd)
+        return;
+    const int x = lanes.left() + static_cast<int>(std::lround((m_nMarked + 0.5 - f.dBegin) / f.dPerColumn));
+    if (x < lanes.left() || x > lanes.right())
+        return;
+    p.setPen(QPen(QColor(220, 0, 0), 2));
+    p.drawLine(x, lanes.top(), x, f.nStripTop + f.nStripHeight);
+    if (!m_strMarked.isEmpty()) {
+        const int nLabel = fm.horizontalAdvance(m_strMarked) + 6;
+        const QRect box(std::min(x + 3, lanes.right() - nLabel), lanes.top() + 2, nLabel, fm.height() + 2);
+        p.fillRect(box, QColor(255, 255, 255, 220));
+        p.setPen(QColor(200, 0, 0));
+        p.drawText(box, Qt::AlignCenter, m_strMarked);
     }
 }
 
@@ -369,6 +298,188 @@ void CPlotView::SetMarkedSample(int64_t nSample, const QString& label)
     m_nMarked = nSample;
     m_strMarked = label;
     update();
+}
+
+// The series' name and detail at the left of its lane, by a bar of its colour.
+void CPlotView::DrawLaneLabel(QPainter& p, const Frame& f, int nSeries) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int nCount = m_pSource->GetSeriesCount();
+    const int nTop = f.lanes.top() + f.lanes.height() * nSeries / nCount;
+    const int nBottom = f.lanes.top() + f.lanes.height() * (nSeries + 1) / nCount - 1;
+    if (nSeries > 0) {
+        p.setPen(QColor(200, 200, 200));
+        p.drawLine(2, nTop, f.lanes.left(), nTop);
+    }
+    p.fillRect(QRect(2, nTop + 2, kSwatchWidth, std::max(1, nBottom - nTop - 3)), SeriesColor(nSeries));
+    const int x = 2 + kSwatchWidth + 4;
+    const int nTextWidth = LabelWidth() - x;
+    const QString name =
+        fm.elidedText(QString::fromStdString(m_pSource->GetSeriesName(nSeries)), Qt::ElideMiddle, nTextWidth);
+    const QString detail = QString::fromStdString(m_pSource->GetSeriesDetail(nSeries));
+    const int nHeight = nBottom - nTop + 1;
+    p.setPen(palette().color(QPalette::WindowText));
+    if (detail.isEmpty() || nHeight >= 2 * fm.height() + 2) {
+        // Name over detail, the pair centred on the lane.
+        const int nLines = detail.isEmpty() ? 1 : 2;
+        const int yFirst = nTop + std::max(0, (nHeight - nLines * fm.height()) / 2);
+        p.drawText(QRect(x, yFirst, nTextWidth, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (!detail.isEmpty()) {
+            p.setPen(QColor(110, 110, 110));
+            p.drawText(QRect(x, yFirst + fm.height(), nTextWidth, fm.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, detail);
+        }
+    } else {
+        // A low lane: one line, the detail kept and the name elided first.
+        const int nDetail = fm.horizontalAdvance(detail) + fm.horizontalAdvance(QLatin1Char(' '));
+        const QString shortName = fm.elidedText(name, Qt::ElideMiddle, std::max(0, nTextWidth - nDetail));
+        p.drawText(QRect(x, nTop, nTextWidth, nHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   shortName + QLatin1Char(' ') + detail);
+    }
+}
+
+// One lane of a series: its scale and its step line.
+void CPlotView::DrawLane(QPainter& p, const Frame& f, int nSeries, std::vector<QLineF>& lines) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QRect& lanes = f.lanes;
+    const int nCount = m_pSource->GetSeriesCount();
+    const int nTop = lanes.top() + lanes.height() * nSeries / nCount;
+    const int nBottom = lanes.top() + lanes.height() * (nSeries + 1) / nCount - 1;
+    if (nSeries > 0) {
+        p.setPen(QColor(200, 200, 200));
+        p.drawLine(lanes.left(), nTop, lanes.right(), nTop);
+    }
+    const int64_t nViewFirst = Floor(f.dBegin);
+    const int64_t nViewEnd = Floor(f.dBegin + f.dSpan) + 1;
+    const CPlotSource::Span all = m_pSource->GetSpan(nSeries, nViewFirst, nViewEnd);
+    if (!all.bAny || all.dMin > all.dMax)
+        return;
+    double dLow = all.dMin;
+    double dHigh = all.dMax;
+    if (dHigh - dLow < 1e-12 * std::max(1.0, std::abs(dHigh))) {
+        const double dPad = std::max(1.0, std::abs(dHigh) * 0.1);
+        dLow -= dPad;
+        dHigh += dPad;
+    } else {
+        const double dPad = (dHigh - dLow) * 0.08;
+        dLow -= dPad;
+        dHigh += dPad;
+    }
+    const double dLaneTop = nTop + 3;
+    const double dLaneHeight = std::max(1, nBottom - nTop - 6);
+    auto y = [&](double d) { return dLaneTop + (dHigh - d) / (dHigh - dLow) * dLaneHeight; };
+
+    // The scale sits between the names and the lane.
+    const int nScaleLeft = LabelWidth();
+    const int nScaleWidth = lanes.left() - 6 - nScaleLeft;
+    p.setPen(palette().color(QPalette::WindowText));
+    if (all.dMin == all.dMax) {
+        // One value in view: one label, beside its line.
+        const int yValue = static_cast<int>(y(all.dMin));
+        p.drawText(QRect(nScaleLeft, yValue - fm.height() / 2, nScaleWidth, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, FormatValue(all.dMin));
+    } else {
+        p.drawText(QRect(nScaleLeft, nTop + 1, nScaleWidth, fm.height()), Qt::AlignRight | Qt::AlignTop,
+                   FormatValue(all.dMax));
+        p.drawText(QRect(nScaleLeft, nBottom - fm.height(), nScaleWidth, fm.height()),
+                   Qt::AlignRight | Qt::AlignBottom, FormatValue(all.dMin));
+    }
+
+    lines.clear();
+    const int nWidth = lanes.width();
+    if (f.dPerColumn >= 1) {
+        // Lowest to highest per column, the previous sample included so
+        // that the steps between columns join up.
+        for (int x = 0; x < nWidth; ++x) {
+            const int64_t nFrom = Floor(f.dBegin + x * f.dPerColumn);
+            const int64_t nTo = std::max(nFrom + 1, Floor(f.dBegin + (x + 1) * f.dPerColumn));
+            const CPlotSource::Span col = m_pSource->GetSpan(nSeries, nFrom - 1, nTo);
+            if (!col.bAny || col.dMin > col.dMax)
+                continue;
+            const double px = lanes.left() + x + 0.5;
+            // A column of one value is still one pixel high.
+            const double yTop = y(col.dMax);
+            lines.emplace_back(px, yTop, px, std::max(y(col.dMin), yTop + 1.0));
+        }
+    } else {
+        // Fewer samples than columns: each sample is a level, each
+        // change a riser.
+        double dPrevY = 0;
+        bool bPrev = false;
+        for (int64_t n = nViewFirst; n < nViewEnd; ++n) {
+            const CPlotSource::Span one = m_pSource->GetSpan(nSeries, n, n + 1);
+            if (!one.bAny || !std::isfinite(one.dFirst)) {
+                bPrev = false;
+                continue;
+            }
+            const double x0 = lanes.left() + (n - f.dBegin) / f.dPerColumn;
+            const double x1 = lanes.left() + (n + 1 - f.dBegin) / f.dPerColumn;
+            const double dY = y(one.dFirst);
+            if (bPrev)
+                lines.emplace_back(x0, dPrevY, x0, dY);
+            lines.emplace_back(x0, dY, x1, dY);
+            dPrevY = dY;
+            bPrev = true;
+        }
+    }
+    p.save();
+    p.setClipRect(lanes.adjusted(0, 0, 1, 1));
+    p.setPen(QPen(SeriesColor(nSeries), 0));  // cosmetic 1 px: the fast path for many lines
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+    p.restore();
+}
+
+// The strip: one band per run of the same state, a line at each change.
+void CPlotView::DrawStrip(QPainter& p, const Frame& f) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int nWidth = f.lanes.width();
+    const QRect strip(f.lanes.left(), f.nStripTop + 1, nWidth, f.nStripHeight - 2);
+    p.fillRect(strip, Qt::white);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(0, strip.top(), f.lanes.left() - 6, strip.height()), Qt::AlignRight | Qt::AlignVCenter,
+               QString::fromStdString(m_pSource->GetStripTitle()));
+    struct Run {
+        int x0, x1;
+        double dState;
+    };
+    std::vector<Run> runs;
+    std::vector<int> changes;
+    for (int x = 0; x < nWidth; ++x) {
+        const double dFrom = f.dBegin + x * f.dPerColumn;
+        const int64_t nFrom = Floor(dFrom);
+        const int64_t nTo = std::max(nFrom + 1, Floor(dFrom + f.dPerColumn));
+        const CPlotSource::Span col = m_pSource->GetStripSpan(nFrom, nTo);
+        if (!col.bAny)
+            continue;
+        if (col.dMin != col.dMax) {
+            changes.push_back(x);
+            continue;
+        }
+        if (!runs.empty() && runs.back().x1 == x && runs.back().dState == col.dMin) {
+            runs.back().x1 = x + 1;
+        } else {
+            if (!runs.empty() && runs.back().x1 == x)
+                changes.push_back(x);
+            runs.push_back({x, x + 1, col.dMin});
+        }
+    }
+    for (const Run& run : runs) {
+        const QRect band(strip.left() + run.x0, strip.top(), run.x1 - run.x0, strip.height());
+        // A pass that ran no procedure (state -1) leaves the strip white.
+        if (run.dState >= 0)
+            p.fillRect(band, StateColor(static_cast<int>(run.dState)));
+        const QString label = run.dState >= 0 ? QString::number(static_cast<int>(run.dState)) : QString();
+        if (!label.isEmpty() && fm.horizontalAdvance(label) + 4 <= band.width()) {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(band, Qt::AlignCenter, label);
+        }
+    }
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    for (int x : changes) p.drawLine(strip.left() + x, strip.top(), strip.left() + x, strip.bottom());
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(strip.adjusted(0, 0, -1, -1));
 }
 
 void CPlotView::wheelEvent(QWheelEvent* pEvent)

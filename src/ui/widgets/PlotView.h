@@ -1,16 +1,20 @@
 #pragma once
 
 // A plot of numbered samples over time, drawn by hand: one lane per series
-// with a step line and its own scale that follows the data in view, a
-// legend, a time axis in seconds, and a strip under the lanes that shows a
-// state (an ID) over time. Each pixel column draws the lowest and highest
+// with a step line, its own scale that follows the data in view and its
+// name and detail (a type) at its left, a time axis (seconds, m:ss or
+// h:mm:ss), and a strip under the lanes that shows a state (an ID) over time. Each pixel column draws the lowest and highest
 // value of its samples, asked of the source, so the cost of a frame follows
 // the width of the plot, not the number of samples.
 
+#include <QLineF>
 #include <QWidget>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class QPainter;
 
 // What the plot asks of its data. Samples are numbered; the source keeps
 // [GetBeginSample(), GetEndSample()).
@@ -27,6 +31,8 @@ public:
     virtual ~CPlotSource() = default;
     virtual int GetSeriesCount() const = 0;
     virtual std::string GetSeriesName(int nSeries) const = 0;
+    // A second, shorter line under the name (a type); none when empty.
+    virtual std::string GetSeriesDetail(int) const { return std::string(); }
     virtual int64_t GetBeginSample() const = 0;
     virtual int64_t GetEndSample() const = 0;
     // Samples [nBegin, nEnd) of a series.
@@ -70,6 +76,9 @@ public:
     static QColor SeriesColor(int nSeries);
     // Where the lanes are drawn, inside the widget.
     QRect GetLanesRect() const;
+    // A time as the axis shows it: seconds below a minute ("12.5"), then
+    // m:ss and h:mm:ss, with the decimals asked for.
+    static QString FormatTime(double dSeconds, int nDecimals);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -80,10 +89,27 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
 private:
+    // What one frame draws: the lanes, the samples in view, the rows below.
+    struct Frame {
+        QRect lanes;
+        double dBegin = 0;
+        double dSpan = 1;
+        double dPerColumn = 1;  // samples per pixel column
+        int nStripTop = 0;
+        int nStripHeight = 0;
+        int nAxisTop = 0;
+    };
+
     void ClampView();
-    int LegendHeight() const;
     int StripHeight() const;
+    int LabelWidth() const;
     double SampleAtX(int x) const;
+    Frame MakeFrame() const;
+    void DrawTimeAxis(QPainter& p, const Frame& f) const;
+    void DrawLane(QPainter& p, const Frame& f, int nSeries, std::vector<QLineF>& lines) const;
+    void DrawLaneLabel(QPainter& p, const Frame& f, int nSeries) const;
+    void DrawStrip(QPainter& p, const Frame& f) const;
+    void DrawMark(QPainter& p, const Frame& f) const;
 
     const CPlotSource* m_pSource = nullptr;
     double m_dSampleSeconds = 0.001;

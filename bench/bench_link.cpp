@@ -1,4 +1,4 @@
-// The virtual drive over Modbus TCP on loopback, with libmodbus as the
+// The virtual drive (the example program) over Modbus TCP on loopback, with libmodbus as the
 // client: reads of 100 registers per second from 1 and 32 clients, the
 // latency of one read while the program runs (median and 99th percentile,
 // alone and beside 31 polling clients), and how late the 1 ms passes run
@@ -17,6 +17,8 @@
 
 #include "bench_programs.h"
 #include "link/ModbusServer.h"
+#include "model/ProgramStore.h"
+#include "model/Record.h"
 #include "sim/Simulator.h"
 #include "vdrive/VirtualDrive.h"
 
@@ -24,13 +26,45 @@ namespace {
 
 using bench::Die;
 
-// The typical large program (127 procedures, every pass runs those that
-// always run) served on a free port, its passes on a thread of their own.
+void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
+{
+    std::vector<const CExpression*> ptrs;
+    for (const CExpression& e : statements) ptrs.push_back(&e);
+    store.Append(BuildProcedureRecord(nId, nMode, ptrs));
+}
+
+// The demo of the examples folder, as bench_sim builds it.
+const CProgramStore& Demo()
+{
+    static CProgramStore store;
+    if (store.GetCount() > 0)
+        return store;
+    using bench::Add;
+    CExpression s0(1), s1(1), s2(1), s3(1);
+    Add(s0, TK_REG_U16, 0x10), Add(s0, TK_EQ), Add(s0, TK_U16, 1);
+    Add(s1, TK_REG_S32, 0x100), Add(s1, TK_EQ), Add(s1, TK_S32, 20000);
+    Add(s2, TK_REG_S16, 0x41), Add(s2, TK_EQ), Add(s2, TK_REG_S16, 0x41), Add(s2, TK_ADD), Add(s2, TK_S16, 1);
+    Add(s3, TK_CALL, 130);
+    AddProcedure(store, 0, EXEC_ONCE, {s0});
+    AddProcedure(store, 1, EXEC_COND_ONCE, {s1});
+    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {s2});
+    AddProcedure(store, 3, EXEC_ALWAYS, {s3});
+    CExpression c128(0), c129(0), c130(0);
+    Add(c128, TK_REG_S32, 0x100), Add(c128, TK_GE), Add(c128, TK_S32, 20000);
+    Add(c129, TK_REG_U16, 0x10), Add(c129, TK_EQ), Add(c129, TK_U16, 0);
+    Add(c130, TK_REG_U16, 0x20), Add(c130, TK_NE), Add(c130, TK_U16, 0);
+    store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
+    store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
+    store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
+    return store;
+}
+
+// The demo served on a free port, its passes on a thread of their own.
 class CRig {
 public:
     CRig() : m_drive(m_sim)
     {
-        if (!m_sim.Load(bench::TypicalProgram().store, SimSettings(), nullptr))
+        if (!m_sim.Load(Demo(), SimSettings(), nullptr))
             Die("program refused");
         m_passes = std::thread([this] { m_end = m_drive.Run(-1, m_bStop); });
         ModbusServerSettings settings;

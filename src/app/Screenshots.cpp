@@ -314,6 +314,27 @@ void ShootSimulator(CMainDlg& main)
     main.OnSimulate();
 }
 
+// The Modbus slave's dialog, and the window serving its run on a free port.
+void ShootSimulatorSlave(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        sim.GetWidget()->resize(1280, 760);
+        sim.OnStep();
+        QueueModalHook([](CDialog& slave) {
+            Shoot(slave, "simulator-slave-dialog");
+            slave.GetDlgItem(IDC_SLAVE_PORT)->SetWindowText("0");
+            ClickButton(slave, IDOK);
+        });
+        sim.OnSlave();
+        QApplication::processEvents();
+        Shoot(sim, "simulator-slave");
+        sim.OnSlave();
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
+}
+
 // A few faults, as a foreign file could bring them, for the check window.
 void AddFaults(CMainDlg& main)
 {
@@ -407,6 +428,7 @@ int main(int argc, char** argv)
         ShootSimulator(main);
         ShootBreakpoint(main);
         ShootScenarios(main);
+        ShootSimulatorSlave(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

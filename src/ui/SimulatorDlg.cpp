@@ -12,6 +12,7 @@
 #include "ui/res/Resource.h"
 #include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
+#include "vdrive/SessionSlave.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ BEGIN_MESSAGE_MAP(CSimulatorDlg, CDialog)
     ON_BN_CLICKED(IDC_SIM_ADD, OnAddRegister)
     ON_EN_CHANGE(IDC_SIM_ADD_ADDRESS, OnAddAddressChange)
     ON_BN_CLICKED(IDC_SIM_REMOVE, OnRemoveRegisters)
+    ON_BN_CLICKED(IDC_SIM_SLAVE, OnSlave)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_SIM_REGISTERS, OnRegisterEdited)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_SIM_REGISTERS, OnRegisterChanged)
 END_MESSAGE_MAP()
@@ -186,6 +188,7 @@ void CSimulatorDlg::OnCancel()
 {
     // Closing stops the run; the program itself is never touched here.
     StopTimer();
+    StopSlave();
     m_session.Pause();
     m_plot.SetSource(nullptr);
     CDialog::OnCancel();
@@ -344,6 +347,7 @@ void CSimulatorDlg::StopTimer()
 
 void CSimulatorDlg::AfterPasses()
 {
+    SlaveAfterPasses();
     if (!m_session.IsRunning())
         StopTimer();
     ShowState();
@@ -361,6 +365,7 @@ void CSimulatorDlg::OnStep()
 {
     if (m_session.HasFault())
         return;
+    SlaveBeforePasses();
     m_session.Step();
     if (m_session.IsRunning())
         StartTimer();  // a long pass goes on in slices
@@ -418,12 +423,15 @@ void CSimulatorDlg::OnSpeedChange()
 
 void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kSlaveTimer)
+        return OnSlaveTimer();
     if (nIDEvent != kRunTimer)
         return;
     if (!m_session.IsRunning()) {
         StopTimer();
         return;
     }
+    SlaveBeforePasses();
     m_session.Tick();
     AfterPasses();
 }

@@ -12,6 +12,7 @@
 #include "ui/toolkit/Dialog.h"
 
 class CSessionPlotSource;
+class CSessionSlave;
 
 // The simulator window: runs the program of the main window on a loaded
 // session and shows it. The session runs the passes; this window passes
@@ -45,6 +46,9 @@ public:
     // the type the program uses the register with.
     void OnAddAddressChange();
     void OnRemoveRegisters();
+    // Modbus从站 (SimulatorDlgSlave.cpp): asks where, then serves the run; again stops.
+    void OnSlave();
+    CSessionSlave* GetSlave() { return m_pSlave.get(); }
 
     // Breakpoints (SimulatorDlgBreakpoints.cpp): reads the condition of the
     // 断点 box for the run about to start; false, with a message, when it
@@ -83,6 +87,15 @@ private:
     void ShowBreakpoint();
     // The 断点 box takes the row up to the right edge.
     void LayOutBreakpoint(int nRight);
+
+    // The Modbus slave's hooks: outside writes before passes, the copy after.
+    static constexpr UINT_PTR kSlaveTimer = 2;
+    void SlaveBeforePasses();
+    void SlaveAfterPasses();
+    void OnSlaveTimer();
+    void ShowSlaveState();
+    void StopSlave();
+    std::unique_ptr<CSessionSlave> m_pSlave;
 
     CSimSession& m_session;
     const CProgramStore& m_store;

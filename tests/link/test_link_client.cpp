@@ -4,9 +4,9 @@
 
 #include <thread>
 
+#include "client_test_support.h"
 #include "link/LinkPoller.h"
 #include "link/ModbusClient.h"
-#include "client_test_support.h"
 #include "online/OnlineRegisters.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <thread>
 
+#include "client_test_support.h"
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
-#include "client_test_support.h"
 #include "model/ProgramStore.h"
 #include "online/OnlineSession.h"
 

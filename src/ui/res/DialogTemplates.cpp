@@ -217,6 +217,8 @@ const DialogItem kSimulatorItems[] = {
     {IDC_STATIC, CtlClass::Static, "速度:", 229, 10, 22, 8, kLabel},
     {IDC_SIM_SPEED, CtlClass::ComboBox, nullptr, 252, 7, 44, 60, kDropList},
     {IDC_SIM_EXPORT, CtlClass::Button, "导出CSV...", 304, 7, 50, 14, kPush},
+    {IDC_SIM_SLAVE, CtlClass::Button, "Modbus从站...", 358, 7, 58, 14, kPush},
+    {IDC_SIM_SLAVE_STATUS, CtlClass::Static, "未启用", 420, 10, 80, 8, kLabel | SS_NOPREFIX},
     {IDCANCEL, CtlClass::Button, "关闭", 503, 7, 50, 14, kPush},
     {IDC_SIM_PASS, CtlClass::Static, "当前遍: 未开始", 7, 28, 90, 8, kLabel},
     {IDC_SIM_TIME, CtlClass::Static, "时间: 0.000 s", 100, 28, 90, 8, kLabel},
@@ -338,9 +340,29 @@ const DialogTemplate kGraph{IDD_GRAPH,   0,
                             kGraphItems, Count(kGraphItems),
                             nullptr,     0};
 
+// ------------------------------------------------------------ 161: Modbus slave
+
+const DialogItem kSlaveItems[] = {
+    {IDC_STATIC, CtlClass::Static, "地址:", 7, 9, 28, 8, kLabel},
+    {IDC_SLAVE_HOST, CtlClass::Edit, nullptr, 38, 7, 90, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "端口:", 7, 27, 28, 8, kLabel},
+    {IDC_SLAVE_PORT, CtlClass::Edit, nullptr, 38, 25, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "站号:", 7, 45, 28, 8, kLabel},
+    {IDC_SLAVE_UNIT, CtlClass::Edit, nullptr, 38, 43, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static,
+     "HMI 和 SCADA 可经 Modbus TCP 读写本次运行的寄存器；写入在下一遍之前生效。", 7, 62, 176, 18,
+     kLabel | SS_NOPREFIX},
+    {IDOK, CtlClass::Button, "启动", 77, 85, 50, 14, kDefPush},
+    {IDCANCEL, CtlClass::Button, "取消", 133, 85, 50, 14, kPush},
+};
+
+const DialogTemplate kSlave{
+    IDD_SIM_SLAVE,      0,       0, 190, 106, kModal, 0, "作为Modbus从站", kFont, 9, kSlaveItems,
+    Count(kSlaveItems), nullptr, 0};
+
 const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,      &kCondition, &kProcedure,
                                             &kPreview, &kCheck,     &kXref,      &kRecovery,
-                                            &kGraph,   &kSimulator, &kScenarios};
+                                            &kGraph,   &kSimulator, &kScenarios, &kSlave};
 
 }  // namespace
 

@@ -144,6 +144,14 @@ constexpr int IDC_SCN_LIST = 2101;
 constexpr int IDC_SCN_STATUS = 2102;
 constexpr int IDC_SCN_RERUN = 2103;
 
+// Serving the run as a Modbus slave, and its small dialog.
+constexpr int IDC_SIM_SLAVE = 2007;
+constexpr int IDC_SIM_SLAVE_STATUS = 2014;
+constexpr int IDD_SIM_SLAVE = 162;
+constexpr int IDC_SLAVE_HOST = 2050;
+constexpr int IDC_SLAVE_PORT = 2051;
+constexpr int IDC_SLAVE_UNIT = 2052;
+
 // The main list's context menu: where-used of the item, and of each of its
 // registers (one ID per register, from the first).
 constexpr UINT ID_ITEM_XREF = 33000;

@@ -1,0 +1,26 @@
+#include "ui/SlaveDlg.h"
+
+#include "ui/res/Resource.h"
+#include "vdrive/SessionSlave.h"
+
+CSlaveDlg::CSlaveDlg(CWnd* pParent) : CDialog(IDD_SIM_SLAVE, pParent) {}
+
+void CSlaveDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SLAVE_HOST, m_strHost);
+    DDX_Text(pDX, IDC_SLAVE_PORT, m_strPort);
+    DDX_Text(pDX, IDC_SLAVE_UNIT, m_strUnit);
+}
+
+void CSlaveDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    std::string error;
+    if (!CSessionSlave::ReadSettings(m_strHost, m_strPort, m_strUnit, &m_settings, &error)) {
+        MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CDialog::OnOK();
+}

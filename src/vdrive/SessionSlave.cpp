@@ -1,0 +1,87 @@
+#include "vdrive/SessionSlave.h"
+
+#include "sim/RegisterRef.h"
+#include "sim/SimSession.h"
+
+namespace {
+
+// Lines kept for a window that does not look; older ones are dropped.
+constexpr size_t kMaxLogLines = 100;
+
+}  // namespace
+
+CSessionSlave::CSessionSlave() = default;
+
+CSessionSlave::~CSessionSlave() { Stop(); }
+
+bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& strPort,
+                                 const std::string& strUnit, ModbusServerSettings* pSettings,
+                                 std::string* pError)
+{
+    if (strHost.empty() || strHost.find_first_of(" \t") != std::string::npos) {
+        *pError = "地址无效：'" + strHost + "'";
+        return false;
+    }
+    long long nPort = 0, nUnit = 0;
+    if (!ReadRefNumber(strPort, nPort) || nPort > 65535) {
+        *pError = "端口应为 0 到 65535 之间的整数：'" + strPort + "'";
+        return false;
+    }
+    if (!ReadRefNumber(strUnit, nUnit) || nUnit < 1 || nUnit > 247) {
+        *pError = "站号应为 1 到 247 之间的整数：'" + strUnit + "'";
+        return false;
+    }
+    pSettings->strHost = strHost;
+    pSettings->nPort = static_cast<int>(nPort);
+    pSettings->nUnit = static_cast<uint8_t>(nUnit);
+    pSettings->strDevice.clear();
+    return true;
+}
+
+bool CSessionSlave::Start(const ModbusServerSettings& settings, const CSimSession& session,
+                          std::string* pError)
+{
+    Stop();
+    m_mirror.TakeWrites();
+    m_mirror.Publish(session.GetSimulator());
+    return m_server.Start(
+        settings, m_mirror,
+        [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_listLog.size() >= kMaxLogLines)
+                m_listLog.erase(m_listLog.begin());
+            m_listLog.push_back(line);
+        },
+        pError);
+}
+
+void CSessionSlave::Stop() { m_server.Stop(); }
+
+int CSessionSlave::TakeWrites(CSimSession& session)
+{
+    const std::vector<CRegisterMirror::Write> writes = m_mirror.TakeWrites();
+    for (const CRegisterMirror::Write& write : writes)
+        session.WriteRegister(RegisterView{SCALAR_U16, write.first}, write.second);
+    return static_cast<int>(writes.size());
+}
+
+void CSessionSlave::Publish(const CSimSession& session)
+{
+    if (IsRunning())
+        m_mirror.Publish(session.GetSimulator());
+}
+
+std::string CSessionSlave::GetStatus() const
+{
+    if (!IsRunning())
+        return "未启用";
+    return GetEndpoint() + "，" + std::to_string(m_server.GetConnectionCount()) + " 个连接";
+}
+
+std::vector<std::string> CSessionSlave::TakeLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    lines.swap(m_listLog);
+    return lines;
+}

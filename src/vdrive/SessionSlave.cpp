@@ -75,7 +75,7 @@ std::string CSessionSlave::GetStatus() const
 {
     if (!IsRunning())
         return "未启用";
-    return GetEndpoint() + "，" + std::to_string(m_server.GetConnectionCount()) + " 个连接";
+    return GetEndpoint() + "\n" + std::to_string(m_server.GetConnectionCount()) + " 个连接";
 }
 
 std::vector<std::string> CSessionSlave::TakeLog()

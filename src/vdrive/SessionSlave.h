@@ -39,7 +39,7 @@ public:
     // After passes: the words the masters read from now on.
     void Publish(const CSimSession& session);
 
-    // "127.0.0.1:1502，2 个连接", or "未启用".
+    // "127.0.0.1:1502" and "2 个连接" on two lines, or "未启用".
     std::string GetStatus() const;
     // The server's lines (connections opened and closed) since the last call.
     std::vector<std::string> TakeLog();

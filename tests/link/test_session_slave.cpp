@@ -129,7 +129,7 @@ TEST(SessionSlaveSettings, StatusSaysWhereItListens)
     settings.nPort = 0;
     std::string error;
     ASSERT_TRUE(slave.Start(settings, session, &error)) << error;
-    EXPECT_EQ("127.0.0.1:" + std::to_string(slave.GetPort()) + "，0 个连接", slave.GetStatus());
+    EXPECT_EQ("127.0.0.1:" + std::to_string(slave.GetPort()) + "\n0 个连接", slave.GetStatus());
     slave.Stop();
     EXPECT_EQ("未启用", slave.GetStatus());
 }

@@ -55,8 +55,7 @@ TEST_F(SimulatorSlaveTest, AnHmiReadsTheRunAndItsWritesShowInTheWindow)
             ASSERT_NE(nullptr, sim.GetSlave());
             ASSERT_TRUE(sim.GetSlave()->IsRunning());
             const int nPort = sim.GetSlave()->GetPort();
-            EXPECT_EQ("Modbus从站 127.0.0.1:" + std::to_string(nPort) + "：0 个连接",
-                      Text(sim, IDC_SIM_SLAVE_STATUS));
+            EXPECT_EQ("127.0.0.1:" + std::to_string(nPort) + "\n0 个连接", Text(sim, IDC_SIM_SLAVE_STATUS));
             EXPECT_EQ("停止Modbus从站", Text(sim, IDC_SIM_SLAVE));
 
             modbus_t* ctx = modbus_new_tcp("127.0.0.1", nPort);
@@ -69,7 +68,7 @@ TEST_F(SimulatorSlaveTest, AnHmiReadsTheRunAndItsWritesShowInTheWindow)
             EXPECT_EQ(1, modbus_write_register(ctx, 0x10, 0));
             EXPECT_TRUE(WaitFor([&] { return ModeInTable(sim) == "0"; })) << ModeInTable(sim);
             EXPECT_TRUE(WaitFor(
-                [&] { return Text(sim, IDC_SIM_SLAVE_STATUS).find("，1 个连接") != std::string::npos; }));
+                [&] { return Text(sim, IDC_SIM_SLAVE_STATUS).find("\n1 个连接") != std::string::npos; }));
             sim.OnStep();
             uint16_t position[2] = {};
             EXPECT_EQ(2, modbus_read_registers(ctx, 0x100, 2, position));

@@ -218,7 +218,7 @@ const DialogItem kSimulatorItems[] = {
     {IDC_SIM_SPEED, CtlClass::ComboBox, nullptr, 252, 7, 44, 60, kDropList},
     {IDC_SIM_EXPORT, CtlClass::Button, "导出CSV...", 304, 7, 50, 14, kPush},
     {IDC_SIM_SLAVE, CtlClass::Button, "Modbus从站...", 358, 7, 58, 14, kPush},
-    {IDC_SIM_SLAVE_STATUS, CtlClass::Static, "未启用", 420, 10, 80, 8, kLabel | SS_NOPREFIX},
+    {IDC_SIM_SLAVE_STATUS, CtlClass::Static, "未启用", 420, 6, 80, 17, kLabel | SS_NOPREFIX},
     {IDCANCEL, CtlClass::Button, "关闭", 503, 7, 50, 14, kPush},
     {IDC_SIM_PASS, CtlClass::Static, "当前遍: 未开始", 7, 28, 90, 8, kLabel},
     {IDC_SIM_TIME, CtlClass::Static, "时间: 0.000 s", 100, 28, 90, 8, kLabel},

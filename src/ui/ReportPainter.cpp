@@ -21,6 +21,9 @@
 
 namespace {
 
+// Beyond this many pages a diagram is shrunk onto one.
+constexpr int kMaxDiagramTiles = 4;
+
 enum FontRole { FONT_BODY, FONT_BOLD, FONT_HEADING, FONT_CODE, FONT_TITLE, FONT_SMALL, FONT_COUNT };
 
 // One thing to paint; coordinates in device pixels inside the margins.
@@ -329,25 +332,33 @@ private:
                              "% 缩放以适合页面。");
             return;
         }
-        // Tiles of a full page each; past 30 pages the drawing shrinks further.
+        // A few tiles of a full page each at a readable size; a larger
+        // drawing is shrunk onto one page instead, since every tile holds the
+        // whole drawing (clipped) and a plant's diagram would fill hundreds
+        // of megabytes. Its SVG from tavrin graph shows it whole.
         const double dPageHeight = m_dBottom - m_dTop;
-        double dScale = dReadable;
-        auto tiles = [&](double s, int* pCols, int* pRows) {
-            *pCols = std::max(1, static_cast<int>(std::ceil(view.width() * s / m_dWidth - 1e-9)));
-            *pRows = std::max(1, static_cast<int>(std::ceil(view.height() * s / dPageHeight - 1e-9)));
-        };
-        int nCols = 1;
-        int nRows = 1;
-        tiles(dScale, &nCols, &nRows);
-        while (nCols * nRows > 30 && dScale > Px(0.05)) {
-            dScale *= 0.9;
-            tiles(dScale, &nCols, &nRows);
+        const int nCols =
+            std::max(1, static_cast<int>(std::ceil(view.width() * dReadable / m_dWidth - 1e-9)));
+        const int nRows =
+            std::max(1, static_cast<int>(std::ceil(view.height() * dReadable / dPageHeight - 1e-9)));
+        if (nCols * nRows > kMaxDiagramTiles) {
+            const double dScale = std::min(m_dWidth / view.width(),
+                                           (m_dBottom - m_dY - LineHeight(FONT_BODY) * 3) / view.height());
+            PaintOp op;
+            op.kind = PaintOp::DIAGRAM;
+            op.rect = QRectF(0, m_dY, view.width() * dScale, view.height() * dScale);
+            op.source = view;
+            Current().ops.push_back(op);
+            m_dY += op.rect.height() + Px(6);
+            AddParagraph("流程图较大，已缩小至 " + Percent(dScale) +
+                         " 以放在一页上；完整的图可用 tavrin graph 导出为 SVG 查看。");
+            return;
         }
-        AddParagraph("流程图较大，按 " + std::to_string(static_cast<int>(std::round(dScale / Px(1) * 100))) +
-                     "% 缩放，分 " + std::to_string(nCols * nRows) + " 页打印（" + std::to_string(nRows) +
-                     " 行 × " + std::to_string(nCols) + " 列，从左到右、从上到下）。");
-        const double dTileW = m_dWidth / dScale;
-        const double dTileH = dPageHeight / dScale;
+        AddParagraph("流程图较大，按 " + Percent(dReadable) + " 缩放，分 " + std::to_string(nCols * nRows) +
+                     " 页打印（" + std::to_string(nRows) + " 行 × " + std::to_string(nCols) +
+                     " 列，从左到右、从上到下）。");
+        const double dTileW = m_dWidth / dReadable;
+        const double dTileH = dPageHeight / dReadable;
         for (int r = 0; r < nRows; ++r) {
             for (int c = 0; c < nCols; ++c) {
                 NewPage();
@@ -355,7 +366,7 @@ private:
                 source = source.intersected(view);
                 PaintOp op;
                 op.kind = PaintOp::DIAGRAM;
-                op.rect = QRectF(0, m_dTop, source.width() * dScale, source.height() * dScale);
+                op.rect = QRectF(0, m_dTop, source.width() * dReadable, source.height() * dReadable);
                 op.source = source;
                 Current().ops.push_back(op);
                 AddText(m_dWidth - Px(80), m_dTop - Px(12),
@@ -364,6 +375,11 @@ private:
             }
         }
         m_dY = m_dBottom;
+    }
+
+    std::string Percent(double dScale) const
+    {
+        return std::to_string(static_cast<int>(std::round(dScale / Px(1) * 100))) + "%";
     }
 
     void AddBlock(const ReportBlock& block)

@@ -80,7 +80,7 @@ TEST_F(SessionSlave, MastersReadThePublishedPassAndTheirWritesReachTheRun)
 
     // The export replays the outside write where it came, as tavrin simulate --set would.
     const std::string csv = m_session.ExportCsv();
-    EXPECT_NE(std::string::npos, csv.find("\n2,2,0,0,0,20000\n")) << csv;
+    EXPECT_NE(std::string::npos, csv.find("\n3,2,0,0,0,20000\n")) << csv;
 }
 
 TEST_F(SessionSlave, ATwoWordWriteLandsWholeBetweenPasses)

@@ -106,7 +106,10 @@ CSimulatorDlg::CSimulatorDlg(CSimSession& session, const CProgramStore& store, c
     SetAcceleratorResource(IDR_SIMULATOR_KEYS);
 }
 
-CSimulatorDlg::~CSimulatorDlg() = default;
+CSimulatorDlg::~CSimulatorDlg()
+{
+    m_session.SetStopTest(nullptr);  // the breakpoint's test points at this window
+}
 
 BEGIN_MESSAGE_MAP(CSimulatorDlg, CDialog)
     ON_WM_SIZE()

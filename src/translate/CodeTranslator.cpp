@@ -22,38 +22,20 @@ constexpr std::string_view kReadAccessor[5] = {"REG_GetS16(", "REG_GetU16(", "RE
                                                "REG_GetFP32("};
 constexpr std::string_view kWriteAccessor[5] = {"REG_SetS16(", "REG_SetU16(", "REG_SetS32(", "REG_SetU32(",
                                                 "REG_SetFP32("};
-bool CCodeTranslator::*const kReadFlag[5] = {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16,
-                                             &CCodeTranslator::m_bUseGetS32, &CCodeTranslator::m_bUseGetU32,
-                                             &CCodeTranslator::m_bUseGetFP32};
-bool CCodeTranslator::*const kWriteFlag[5] = {&CCodeTranslator::m_bUseSetS16, &CCodeTranslator::m_bUseSetU16,
-                                              &CCodeTranslator::m_bUseSetS32, &CCodeTranslator::m_bUseSetU32,
-                                              &CCodeTranslator::m_bUseSetFP32};
-
-struct AccessorPrototype {
-    bool CCodeTranslator::*pFlag;
-    const char* pszLine;
+// The prototypes the header declares for the accessors the text uses, by type.
+constexpr const char* kReadPrototype[5] = {
+    "short REG_GetS16(unsigned short addr); //从寄存器读取双字节有符号整型数据\r\n",
+    "unsigned short REG_GetU16(unsigned short addr); //从寄存器读取双字节无符号整型数据\r\n",
+    "long REG_GetS32(unsigned short addr); //从寄存器读取四字节有符号整型数据\r\n",
+    "unsigned long REG_GetU32(unsigned short addr); //从寄存器读取四字节无符号整型数据\r\n",
+    "float REG_GetFP32(unsigned short addr); //从寄存器读取四字节浮点型数据\r\n",
 };
-const AccessorPrototype kPrototypes[10] = {
-    {&CCodeTranslator::m_bUseGetS16,
-     "short REG_GetS16(unsigned short addr); //从寄存器读取双字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseGetU16,
-     "unsigned short REG_GetU16(unsigned short addr); //从寄存器读取双字节无符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseGetS32,
-     "long REG_GetS32(unsigned short addr); //从寄存器读取四字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseGetU32,
-     "unsigned long REG_GetU32(unsigned short addr); //从寄存器读取四字节无符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseGetFP32,
-     "float REG_GetFP32(unsigned short addr); //从寄存器读取四字节浮点型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetS16,
-     "void REG_SetS16(unsigned short addr, short data); //向寄存器写入双字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetU16, "void REG_SetU16(unsigned short addr, unsigned short data); "
-                                     "//向寄存器写入双字节无符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetS32,
-     "void REG_SetS32(unsigned short addr, long data); //向寄存器写入四字节有符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetU32, "void REG_SetU32(unsigned short addr, unsigned long data); "
-                                     "//向寄存器写入四字节无符号整型数据\r\n"},
-    {&CCodeTranslator::m_bUseSetFP32,
-     "void REG_SetFP32(unsigned short addr, float data); //向寄存器写入四字节浮点型数据\r\n"},
+constexpr const char* kWritePrototype[5] = {
+    "void REG_SetS16(unsigned short addr, short data); //向寄存器写入双字节有符号整型数据\r\n",
+    "void REG_SetU16(unsigned short addr, unsigned short data); //向寄存器写入双字节无符号整型数据\r\n",
+    "void REG_SetS32(unsigned short addr, long data); //向寄存器写入四字节有符号整型数据\r\n",
+    "void REG_SetU32(unsigned short addr, unsigned long data); //向寄存器写入四字节无符号整型数据\r\n",
+    "void REG_SetFP32(unsigned short addr, float data); //向寄存器写入四字节浮点型数据\r\n",
 };
 
 constexpr size_t kRegisterWords = 65536 / 64;
@@ -130,8 +112,8 @@ private:
 void CCodeTranslator::Reset()
 {
     m_listItems.clear();
-    m_bUseGetS16 = m_bUseGetU16 = m_bUseGetS32 = m_bUseGetU32 = m_bUseGetFP32 = false;
-    m_bUseSetS16 = m_bUseSetU16 = m_bUseSetS32 = m_bUseSetU32 = m_bUseSetFP32 = false;
+    m_abReads.fill(false);
+    m_abWrites.fill(false);
     m_aFirstItem.fill(nullptr);
     m_nIndexedItems = 0;
 }
@@ -308,7 +290,7 @@ size_t CCodeTranslator::PutAssignmentTarget(CTextWriter& w, const std::vector<To
     for (size_t i = 0; i < nEq; ++i) {
         pEntry = LookupRegister(static_cast<int>(tokens[i].nValue & 0xFFFF));
         RecordEntryUse(pEntry);
-        this->*kWriteFlag[tokens[i].nKind - TK_REG_S16] = true;
+        m_abWrites[static_cast<size_t>(tokens[i].nKind - TK_REG_S16)] = true;
     }
     const Token& reg = tokens[nEq - 1];
     w.Put(kWriteAccessor[reg.nKind - TK_REG_S16]);
@@ -334,12 +316,12 @@ inline void CCodeTranslator::PutToken(CTextWriter& w, const Token& token, bool b
             CTextWriter setter(target.strSetter);
             PutOperand(setter, address, pEntry);
             setter.Put(", ");
-            this->*kWriteFlag[index] = true;
+            m_abWrites[static_cast<size_t>(index)] = true;
         } else {
             w.Put(kReadAccessor[index]);
             PutOperand(w, address, pEntry);
             w.Put(')');
-            this->*kReadFlag[index] = true;
+            m_abReads[static_cast<size_t>(index)] = true;
         }
         return;
     }
@@ -589,9 +571,13 @@ std::string CCodeTranslator::BuildHeader()
         text += "\r\n";
     }
     text += "/* 系统函数定义 */\r\n";
-    for (const AccessorPrototype& proto : kPrototypes) {
-        if (this->*proto.pFlag)
-            text += proto.pszLine;
+    for (size_t i = 0; i < m_abReads.size(); ++i) {
+        if (m_abReads[i])
+            text += kReadPrototype[i];
+    }
+    for (size_t i = 0; i < m_abWrites.size(); ++i) {
+        if (m_abWrites[i])
+            text += kWritePrototype[i];
     }
     text += "void OSDelay1Ms(void); //延时1ms\r\n";
     text += "\r\n/* 用户自定义过程函数 */\r\n";

@@ -8,6 +8,7 @@
 
 #include "model/Expression.h"
 #include "model/Record.h"
+#include "model/ScalarType.h"
 #include "model/Token.h"
 #include "program/Schedule.h"
 #include "program/RegisterNames.h"
@@ -42,18 +43,13 @@ public:
     std::string RegisterOperand(int nAddress) const;
     static std::string Indent(int nCount);
 
-    std::vector<ProgramItem> m_listItems;
-    bool m_bUseGetS16 = false;
-    bool m_bUseGetU16 = false;
-    bool m_bUseGetS32 = false;
-    bool m_bUseGetU32 = false;
-    bool m_bUseGetFP32 = false;
-    bool m_bUseSetS16 = false;
-    bool m_bUseSetU16 = false;
-    bool m_bUseSetS32 = false;
-    bool m_bUseSetU32 = false;
-    bool m_bUseSetFP32 = false;
-    std::vector<uint16_t> m_listUsedRegs;
+    const std::vector<ProgramItem>& GetItems() const { return m_listItems; }
+    // Whether the text calls REG_Get<type> / REG_Set<type> (and so declares it).
+    bool UsesReadAccessor(ScalarType type) const { return IsRegisterType(type) && m_abReads[type]; }
+    bool UsesWriteAccessor(ScalarType type) const { return IsRegisterType(type) && m_abWrites[type]; }
+    // The base address of each register entry the text names, in the order
+    // of first use, gathered since the last BuildProgramText began.
+    const std::vector<uint16_t>& GetUsedRegisters() const { return m_listUsedRegs; }
 
 private:
     std::string BuildOnceCalls();
@@ -84,6 +80,11 @@ private:
     const RegisterEntry* NamedEntry(const RegisterEntry* pEntry) const;
     void RebuildItemIndex();
     void ClearRegisterUse();
+
+    std::vector<ProgramItem> m_listItems;
+    std::array<bool, SCALAR_REGISTER_TYPES> m_abReads{};
+    std::array<bool, SCALAR_REGISTER_TYPES> m_abWrites{};
+    std::vector<uint16_t> m_listUsedRegs;
 
     const CRegisterTable* m_pRegTable = nullptr;
     bool m_bTruncated = false;

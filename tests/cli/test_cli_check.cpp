@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../translate/translate_test_support.h"
-#include "model/Cp936.h"
+#include "ProgramRun.h"
 #include "files/ProgramFile.h"
-
-extern char** environ;
+#include "model/Cp936.h"
 
 using namespace tavrin_test;
 
@@ -26,33 +19,14 @@ namespace {
 const std::string kDemo = std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg";
 const std::string kRegisters = std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini";
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Result {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
 class CheckCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "tavrin_check_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_strDir = pattern + "/";
+        m_strDir = MakeScratchFolder("tavrin_check");
+        ASSERT_FALSE(m_strDir.empty());
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
-    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
 
     std::string Path(const std::string& name) const { return m_strDir + name; }
 
@@ -66,35 +40,7 @@ protected:
         return Path(name);
     }
 
-    Result Run(const std::vector<std::string>& args) const
-    {
-        const std::string outPath = Path(".stdout");
-        const std::string errPath = Path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> all = {TAVRIN_EXE};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Result result;
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
-            return result;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.strOut = ReadWhole(outPath);
-        result.strErr = ReadWhole(errPath);
-        return result;
-    }
+    RunResult Run(const std::vector<std::string>& args) const { return RunTavrin(args, m_strDir); }
 
     std::string m_strDir;
 };
@@ -103,7 +49,7 @@ protected:
 
 TEST_F(CheckCommand, ExampleProgramPassesWithNotes)
 {
-    const Result r = Run({"check", kDemo, "--registers", kRegisters});
+    const RunResult r = Run({"check", kDemo, "--registers", kRegisters});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strErr);
     const std::string name = kDemo + ": ";
@@ -141,7 +87,7 @@ TEST_F(CheckCommand, ExitStatusFollowsTheWorstFinding)
         {{"check", errorPath}, 1},   {{"check", "--werror", errorPath}, 1},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args);
+        const RunResult r = Run(c.args);
         EXPECT_EQ(c.nExit, r.nExit) << c.args[1];
         EXPECT_EQ("", r.strErr);
     }
@@ -154,7 +100,7 @@ TEST_F(CheckCommand, ExitStatusFollowsTheWorstFinding)
 
 TEST_F(CheckCommand, OutputFileAndEncoding)
 {
-    const Result r =
+    const RunResult r =
         Run({"check", kDemo, "--registers", kRegisters, "--encoding", "gbk", "-o", Path("out.txt")});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strOut);
@@ -179,13 +125,13 @@ TEST_F(CheckCommand, UsageAndFileErrors)
         {"xref", kDemo, "0x99999999999999999999"},
     };
     for (const auto& args : usage) {
-        const Result r = Run(args);
+        const RunResult r = Run(args);
         EXPECT_EQ(2, r.nExit) << args.back();
         EXPECT_EQ("", r.strOut) << args.back();
         EXPECT_EQ(0u, r.strErr.rfind("tavrin: ", 0)) << r.strErr;
     }
     for (const char* command : {"check", "xref"}) {
-        const Result missing = Run({command, Path("missing.prg")});
+        const RunResult missing = Run({command, Path("missing.prg")});
         EXPECT_EQ(1, missing.nExit);
         EXPECT_EQ("", missing.strOut);
         EXPECT_NE(std::string::npos, missing.strErr.find("missing.prg")) << missing.strErr;
@@ -194,7 +140,7 @@ TEST_F(CheckCommand, UsageAndFileErrors)
 
 TEST_F(CheckCommand, XrefOfNamedRegistersAndItems)
 {
-    const Result r =
+    const RunResult r =
         Run({"xref", kDemo, "--registers", kRegisters, "SPD", "reg_mode", "0x0101", "0x20", "1", "130", "5"});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ("", r.strErr);
@@ -221,7 +167,7 @@ TEST_F(CheckCommand, XrefOfNamedRegistersAndItems)
 
 TEST_F(CheckCommand, XrefWithoutQueriesListsEverything)
 {
-    const Result r = Run({"xref", kDemo});
+    const RunResult r = Run({"xref", kDemo});
     EXPECT_EQ(0, r.nExit);
     EXPECT_EQ(0u, r.strOut.find("寄存器 0x0010\n    写\t过程 0, 语句 1\tU16\n")) << r.strOut;
     for (const char* heading : {"\n寄存器 0x0020\n", "\n寄存器 0x0041\n", "\n寄存器 0x0100\n", "\n过程 0\n",

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,49 +15,26 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "files/ProgramFile.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 
-extern char** environ;
+using namespace tavrin_test;
 
 namespace {
 
 const std::string kDemo = std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg";
 const std::string kRegisters = std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini";
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct Result {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
 class CliFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "tavrin_cli_files_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_strDir = pattern + "/";
+        m_strDir = MakeScratchFolder("tavrin_cli_files");
+        ASSERT_FALSE(m_strDir.empty());
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
-    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
 
     std::string Path(const std::string& name) const { return m_strDir + name; }
 
@@ -67,58 +42,23 @@ protected:
     // when nStdoutFd is given, to that descriptor, read by the caller.
     pid_t Start(const std::vector<std::string>& args, const std::string& stdoutPath, int nStdoutFd) const
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (nStdoutFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, nStdoutFd, 1);
-        else
-            posix_spawn_file_actions_addopen(&actions, 1,
-                                             (stdoutPath.empty() ? Path(".stdout") : stdoutPath).c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, Path(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all = {TAVRIN_EXE};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
-            return -1;
-        }
-        return pid;
+        return StartProgram(TAVRIN_EXE, args, m_strDir, RunOutput{stdoutPath, nStdoutFd});
     }
 
-    Result Finish(pid_t pid, bool bReadStdout) const
-    {
-        Result result;
-        if (pid < 0)
-            return result;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (bReadStdout)
-            result.strOut = ReadWhole(Path(".stdout"));
-        result.strErr = ReadWhole(Path(".stderr"));
-        return result;
-    }
+    RunResult Finish(pid_t pid, bool bReadStdout) const { return FinishProgram(pid, m_strDir, bReadStdout); }
 
-    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = std::string()) const
+    RunResult Run(const std::vector<std::string>& args, const std::string& stdoutPath = std::string()) const
     {
         return Finish(Start(args, stdoutPath, -1), stdoutPath.empty());
     }
 
     // Standard output is a pipe left non-blocking, read slowly at first.
-    Result RunIntoNonBlockingPipe(const std::vector<std::string>& args) const
+    RunResult RunIntoNonBlockingPipe(const std::vector<std::string>& args) const
     {
         int fds[2];
         if (::pipe(fds) != 0) {
             ADD_FAILURE() << "no pipe";
-            return Result();
+            return RunResult();
         }
         ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
         const pid_t pid = Start(args, std::string(), fds[1]);
@@ -134,7 +74,7 @@ protected:
                 ::usleep(20000);
         }
         ::close(fds[0]);
-        Result result = Finish(pid, false);
+        RunResult result = Finish(pid, false);
         result.strOut = out;
         return result;
     }
@@ -194,7 +134,7 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Result r = Run(c.args);
+        const RunResult r = Run(c.args);
         EXPECT_EQ(1, r.nExit);
         EXPECT_EQ(c.message + "\n", r.strErr);
         EXPECT_EQ(demo, ReadWhole(Path("a.prg")));
@@ -206,7 +146,7 @@ TEST_F(CliFiles, OutputOntoAnInputIsRefused)
     // The text form, built onto itself.
     ASSERT_EQ(0, Run({"text", Path("a.prg"), "-o", Path("a.txt")}).nExit);
     const std::string text = ReadWhole(Path("a.txt"));
-    const Result r = Run({"build", Path("a.txt"), "-o", Path("a.txt")});
+    const RunResult r = Run({"build", Path("a.txt"), "-o", Path("a.txt")});
     EXPECT_EQ(1, r.nExit);
     EXPECT_EQ("输出文件“a.txt”就是输入文件“a.txt”，不能覆盖输入\n", r.strErr);
     EXPECT_EQ(text, ReadWhole(Path("a.txt")));
@@ -220,7 +160,7 @@ TEST_F(CliFiles, NamesThatAreNotUtf8KeepTheirBytes)
     WriteWhole(program, ReadWhole(kDemo));
     WriteWhole(registers, ReadWhole(kRegisters));
 
-    const Result r =
+    const RunResult r =
         Run({"translate", program, "--registers", registers, "-o", output, "--encoding", "utf-8"});
     EXPECT_EQ(0, r.nExit) << r.strErr;
     EXPECT_NE(std::string::npos, ReadWhole(output).find("#define REG_MODE"));
@@ -231,7 +171,7 @@ TEST_F(CliFiles, NamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), "out\xef\xbf\xbd.c"));
 
     // A missing one is named with its own bytes.
-    const Result missing = Run({"list", Path("\xfe\xfd.prg")});
+    const RunResult missing = Run({"list", Path("\xfe\xfd.prg")});
     EXPECT_EQ(1, missing.nExit);
     EXPECT_EQ("打开文件“\xfe\xfd.prg”失败，文件不存在\n", missing.strErr);
 }
@@ -262,7 +202,7 @@ TEST_F(CliFiles, RegisterFiles)
             args.push_back(kRegisters);
         }
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const Result r = Run(args);
+        const RunResult r = Run(args);
         SCOPED_TRACE(c.needle);
         EXPECT_EQ(c.nExit, r.nExit) << r.strErr;
         EXPECT_NE(std::string::npos, (c.nExit == 0 ? r.strOut : r.strErr).find(c.needle))
@@ -278,11 +218,11 @@ TEST_F(CliFiles, FullStandardOutputFails)
           std::vector<std::string>{"translate", "--help"}, std::vector<std::string>{"list", kDemo},
           std::vector<std::string>{"translate", kDemo}}) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
-        const Result r = Run(args, "/dev/full");
+        const RunResult r = Run(args, "/dev/full");
         EXPECT_EQ(1, r.nExit);
         EXPECT_EQ("写入标准输出失败，磁盘空间不足\n", r.strErr);
     }
-    const Result r = Run({"translate", kDemo, "-o", "/dev/full"});
+    const RunResult r = Run({"translate", kDemo, "-o", "/dev/full"});
     EXPECT_EQ(1, r.nExit);
     EXPECT_EQ("写入文件“full”失败，磁盘空间不足\n", r.strErr);
 }
@@ -290,14 +230,14 @@ TEST_F(CliFiles, FullStandardOutputFails)
 TEST_F(CliFiles, NonBlockingPipesTakeTheWholeOutput)
 {
     const std::string program = WriteLargeProgram();
-    const Result plain = Run({"translate", program, "--encoding", "utf-8"});
+    const RunResult plain = Run({"translate", program, "--encoding", "utf-8"});
     ASSERT_EQ(0, plain.nExit) << plain.strErr;
     ASSERT_GT(plain.strOut.size(), 256u * 1024u);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"translate", program, "--encoding", "utf-8"},
           std::vector<std::string>{"translate", program, "--encoding", "utf-8", "-o", "/dev/stdout"}}) {
         SCOPED_TRACE(args.back());
-        const Result r = RunIntoNonBlockingPipe(args);
+        const RunResult r = RunIntoNonBlockingPipe(args);
         EXPECT_EQ(0, r.nExit) << r.strErr;
         EXPECT_EQ(plain.strOut.size(), r.strOut.size());
         EXPECT_TRUE(plain.strOut == r.strOut);
@@ -321,7 +261,7 @@ TEST_F(CliFiles, NonBlockingPipesTakeTheWholeOutput)
         ::close(fd);
     });
     // The reader opens the FIFO first; until then a writer finds nobody.
-    Result r;
+    RunResult r;
     for (int i = 0; i < 100; ++i) {
         r = Run({"translate", program, "--encoding", "utf-8", "-o", fifo});
         if (r.nExit == 0)
@@ -352,7 +292,7 @@ TEST_F(CliFiles, UsageErrorsAreChinese)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const Result r = Run(c.args);
+        const RunResult r = Run(c.args);
         EXPECT_EQ(2, r.nExit);
         EXPECT_EQ(0u, r.strErr.rfind(c.line, 0)) << r.strErr;
         // The reason on one line, then the way to the usage.
@@ -360,13 +300,13 @@ TEST_F(CliFiles, UsageErrorsAreChinese)
         EXPECT_EQ(2, std::count(r.strErr.begin(), r.strErr.end(), '\n')) << r.strErr;
     }
     // The mistyped command is told which commands there are.
-    const Result r = Run({"tranlsate", kDemo});
+    const RunResult r = Run({"tranlsate", kDemo});
     EXPECT_NE(std::string::npos, r.strErr.find("translate、list")) << r.strErr;
 }
 
 TEST_F(CliFiles, HelpIsChinese)
 {
-    const Result r = Run({"--help"});
+    const RunResult r = Run({"--help"});
     ASSERT_EQ(0, r.nExit);
     std::istringstream lines(r.strOut);
     std::string line;

@@ -5,18 +5,14 @@
 
 #include <QXmlStreamReader>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ProgramRun.h"
+
+using namespace tavrin_test;
 
 namespace {
 
@@ -25,33 +21,14 @@ const std::string kDemo = kExamples + "demo.prg";
 const std::string kRegisters = kExamples + "registers.ini";
 const std::string kScenarios = kExamples + "demo.scn";
 
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Result {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
 class TestCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "tavrin_test_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_strDir = pattern + "/";
+        m_strDir = MakeScratchFolder("tavrin_test");
+        ASSERT_FALSE(m_strDir.empty());
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
-    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
 
     std::string Write(const std::string& name, const std::string& text) const
     {
@@ -59,34 +36,10 @@ protected:
         return m_strDir + name;
     }
 
-    Result Run(const std::vector<std::string>& args) const
+    RunResult Run(std::vector<std::string> args) const
     {
-        const std::string outPath = m_strDir + ".stdout";
-        const std::string errPath = m_strDir + ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> all = {TAVRIN_EXE, "test"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Result result;
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
-            return result;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.strOut = ReadWhole(outPath);
-        result.strErr = ReadWhole(errPath);
-        return result;
+        args.insert(args.begin(), "test");
+        return RunTavrin(args, m_strDir);
     }
 
     std::string m_strDir;
@@ -94,7 +47,7 @@ protected:
 
 TEST_F(TestCommand, TheExamplePasses)
 {
-    const Result r = Run({kDemo, kScenarios, "--registers", kRegisters});
+    const RunResult r = Run({kDemo, kScenarios, "--registers", kRegisters});
     EXPECT_EQ(0, r.nExit) << r.strErr;
     EXPECT_EQ("", r.strErr);
     EXPECT_EQ("通过 " + kScenarios + "：启动\n通过 " + kScenarios +
@@ -107,7 +60,7 @@ TEST_F(TestCommand, AFailureShowsItsLinePassAndValuesAndTheOrderIsTheFilesOrder)
     const std::string failing = Write("b&<x>.scn", "场景 目标\n@2 设置 REG[U16,MODE] = 0\n"
                                                    "@1..9 期望 REG[S32,TARGET_POSITION] == 0l\n"
                                                    "场景 \"计数\"\n@1 期望 cur == -1\n");
-    const Result r =
+    const RunResult r =
         Run({kDemo, failing, kScenarios, "--registers", kRegisters, "--junit", m_strDir + "out.xml"});
     EXPECT_EQ(1, r.nExit) << r.strErr;
     EXPECT_EQ("失败 " + failing + "：目标\n    " + failing +
@@ -179,7 +132,7 @@ TEST_F(TestCommand, UsageAndFileErrorsExitTwoBeforeAnythingRuns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strErr);
-        const Result r = Run(c.args);
+        const RunResult r = Run(c.args);
         EXPECT_EQ(2, r.nExit);
         if (!c.strErr.empty()) {
             EXPECT_EQ(c.strErr, r.strErr.substr(0, r.strErr.find('\n')));

@@ -13,15 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+
+using namespace tavrin_test;
 
 namespace {
 
@@ -41,17 +43,6 @@ struct FileSafety : ::testing::Test {
 
     std::string At(const std::string& name) const { return dir + "/" + name; }
 
-    static void Put(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     static bool Write(const std::string& path, const std::string& bytes, std::string* pError = nullptr)
     {
         return WriteFileAtomic(path, bytes.data(), bytes.size(), pError);
@@ -78,12 +69,12 @@ TEST_F(FileSafety, ReadOnlyTargetIsRefused)
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     const std::string target = At("locked.prg");
-    Put(target, "old");
+    WriteWhole(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
     std::string error;
     EXPECT_FALSE(Write(target, "new", &error));
     EXPECT_EQ(error, "文件是只读的");
-    EXPECT_EQ(Get(target), "old");
+    EXPECT_EQ(ReadWhole(target), "old");
 
     // The window's save says the same.
     CProgramStore store;
@@ -93,20 +84,20 @@ TEST_F(FileSafety, ReadOnlyTargetIsRefused)
     std::string message;
     EXPECT_FALSE(SaveProgram(target, store, message));
     EXPECT_EQ(message, "保存文件“locked.prg”失败\n文件是只读的");
-    EXPECT_EQ(Get(target), "old");
+    EXPECT_EQ(ReadWhole(target), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"locked.prg"});
 }
 
 TEST_F(FileSafety, HardLinksKeepSharingTheContent)
 {
     const std::string a = At("a.prg"), b = At("b.prg");
-    Put(a, "old content that is longer than the new one");
+    WriteWhole(a, "old content that is longer than the new one");
     ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
     struct stat before;
     ASSERT_EQ(stat(a.c_str(), &before), 0);
     ASSERT_TRUE(Write(a, "new"));
-    EXPECT_EQ(Get(a), "new");
-    EXPECT_EQ(Get(b), "new");
+    EXPECT_EQ(ReadWhole(a), "new");
+    EXPECT_EQ(ReadWhole(b), "new");
     struct stat after;
     ASSERT_EQ(stat(b.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -116,10 +107,10 @@ TEST_F(FileSafety, HardLinksKeepSharingTheContent)
 TEST_F(FileSafety, SymbolicLinks)
 {
     // A link to a file: the file gets the content, the link stays a link.
-    Put(At("real.prg"), "old");
+    WriteWhole(At("real.prg"), "old");
     ASSERT_EQ(symlink("real.prg", At("link.prg").c_str()), 0);
     ASSERT_TRUE(Write(At("link.prg"), "new"));
-    EXPECT_EQ(Get(At("real.prg")), "new");
+    EXPECT_EQ(ReadWhole(At("real.prg")), "new");
     struct stat st;
     ASSERT_EQ(lstat(At("link.prg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -129,7 +120,7 @@ TEST_F(FileSafety, SymbolicLinks)
     ASSERT_EQ(symlink("sub/new.prg", At("dangling.prg").c_str()), 0);
     ASSERT_EQ(symlink("dangling.prg", At("twice.prg").c_str()), 0);
     ASSERT_TRUE(Write(At("twice.prg"), "made"));
-    EXPECT_EQ(Get(At("sub/new.prg")), "made");
+    EXPECT_EQ(ReadWhole(At("sub/new.prg")), "made");
     for (const char* name : {"dangling.prg", "twice.prg"}) {
         ASSERT_EQ(lstat(At(name).c_str(), &st), 0) << name;
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
@@ -267,8 +258,8 @@ TEST_F(FileSafety, StaleTemporaryFilesOfDeadSavesAreRemoved)
     const std::string dead = ".tavrin-" + std::to_string(DeadPid()) + "-3";
     const std::string alive = ".tavrin-" + std::to_string(getppid()) + "-0";
     const std::vector<std::string> kept = {".tavrin-notes", ".tavrin-1x-2", alive, "other.prg"};
-    Put(At(dead), std::string(100000, 'z'));
-    for (const std::string& name : kept) Put(At(name), "keep");
+    WriteWhole(At(dead), std::string(100000, 'z'));
+    for (const std::string& name : kept) WriteWhole(At(name), "keep");
     ASSERT_TRUE(Write(At("p.prg"), "saved"));
     std::vector<std::string> expected = kept;
     expected.push_back("p.prg");
@@ -283,7 +274,7 @@ TEST_F(FileSafety, StaleTemporaryFilesOfDeadSavesAreRemoved)
 TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
 {
     const std::string target = At("private.prg");
-    Put(target, "old");
+    WriteWhole(target, "old");
     ASSERT_EQ(chmod(target.c_str(), 0600), 0);
     const mode_t oldMask = umask(0);
 

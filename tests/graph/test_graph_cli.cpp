@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "graph_test_support.h"
-
-extern char** environ;
 
 using namespace tavrin_test;
 
@@ -24,63 +17,21 @@ namespace {
 
 const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
 
-struct RunResult {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class GraphCli : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "tavrin_graph_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_strDir = pattern + "/";
+        m_strDir = MakeScratchFolder("tavrin_graph");
+        ASSERT_FALSE(m_strDir.empty());
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
-    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
 
     std::string Path(const std::string& name) const { return m_strDir + name; }
 
     RunResult Run(std::vector<std::string> args) const
     {
-        const std::string outPath = Path(".stdout");
-        const std::string errPath = Path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        args.insert(args.begin(), {TAVRIN_EXE, "graph"});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        RunResult result;
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, TAVRIN_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << TAVRIN_EXE;
-            return result;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.strOut = ReadWhole(outPath);
-        result.strErr = ReadWhole(errPath);
-        return result;
+        args.insert(args.begin(), "graph");
+        return RunTavrin(args, m_strDir);
     }
 
     std::string m_strDir;

@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "ProgramRun.h"
 #include "files/RegisterFile.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
@@ -12,13 +12,7 @@
 
 namespace scenario_test {
 
-inline std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tavrin_test::ReadWhole;
 
 // The example's register names: MODE 0x0010, SPD 0x0040..0x0043,
 // TARGET_POSITION 0x0100.

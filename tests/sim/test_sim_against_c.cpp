@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 #include "../translate/translate_test_support.h"
+#include "ProgramRun.h"
 #include "sim/Simulator.h"
 
 using namespace tavrin_test;
@@ -24,20 +24,6 @@ namespace {
 const std::string kHarnessDir = std::string(TAVRIN_SOURCE_DIR) + "/tests/sim/c";
 const std::string kWorkRoot = std::string(TAVRIN_BINARY_DIR) + "/sim_against_c";
 const char* const kCompile = "cc -m32 -std=gnu11 -O0 -fwrapv -msse2 -mfpmath=sse -w";
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 int RunShell(const std::string& command)
 {
@@ -100,7 +86,7 @@ public:
                   const std::vector<RegisterView>& views, const std::vector<SimWrite>& writes)
     {
         RunResult result;
-        WriteAll(m_strDir + "/program.c", HookText(cText));
+        WriteWhole(m_strDir + "/program.c", HookText(cText));
         const std::string exe = m_strDir + "/program";
         std::remove(exe.c_str());
         if (RunShell(std::string(kCompile) + " -I" + kHarnessDir + " " + m_strDir + "/program.c " + m_strDir +
@@ -118,12 +104,12 @@ public:
         }
         const int code = RunShell("TAVRIN_HARNESS='" + strConfig + "' " + exe + " >" + m_strDir +
                                   "/out.csv 2>" + m_strDir + "/err.txt");
-        result.strRows = ReadAll(m_strDir + "/out.csv");
+        result.strRows = ReadWhole(m_strDir + "/out.csv");
         if (code == 3) {
             result.bFaulted = true;
-            std::sscanf(ReadAll(m_strDir + "/err.txt").c_str(), "FAULT %d", &result.nFaultPass);
+            std::sscanf(ReadWhole(m_strDir + "/err.txt").c_str(), "FAULT %d", &result.nFaultPass);
         } else {
-            EXPECT_EQ(0, code) << "harness failed: " << ReadAll(m_strDir + "/err.txt");
+            EXPECT_EQ(0, code) << "harness failed: " << ReadWhole(m_strDir + "/err.txt");
         }
         return result;
     }

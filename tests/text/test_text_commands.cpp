@@ -3,18 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ProgramRun.h"
+
+using namespace tavrin_test;
 
 namespace {
 
@@ -24,77 +20,27 @@ const std::string kRegisters = kSource + "/examples/registers.ini";
 const std::string kBefore = kSource + "/tests/data/text/diff_before.txt";
 const std::string kAfter = kSource + "/tests/data/text/diff_after.txt";
 
-struct RunResult {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 class TextCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "tavrin_text_XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_strDir = pattern + "/";
+        m_strDir = MakeScratchFolder("tavrin_text");
+        ASSERT_FALSE(m_strDir.empty());
     }
 
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
-    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
 
     std::string Path(const std::string& name) const { return m_strDir + name; }
 
     // Runs a program found on PATH (or by its path) with its output caught.
     RunResult RunProgram(const std::string& program, const std::vector<std::string>& args) const
     {
-        const std::string outPath = Path(".stdout");
-        const std::string errPath = Path(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> all = {program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        RunResult result;
-        pid_t pid = 0;
-        const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return result;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.strOut = ReadWhole(outPath);
-        result.strErr = ReadWhole(errPath);
-        return result;
+        return tavrin_test::RunProgram(program, args, m_strDir);
     }
 
-    RunResult Run(const std::vector<std::string>& args) const { return RunProgram(TAVRIN_EXE, args); }
+    RunResult Run(const std::vector<std::string>& args) const { return RunTavrin(args, m_strDir); }
 
     // A .prg built from a text fixture.
     std::string Build(const std::string& text, const std::string& name) const

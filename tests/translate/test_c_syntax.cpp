@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramRun.h"
 #include "translate_test_support.h"
 
 using namespace tavrin_test;
@@ -35,14 +36,6 @@ std::string FindCCompiler()
         }
     }
     return std::string();
-}
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // Compiles the text with -fsyntax-only; the compiler's complaints on failure.
@@ -114,12 +107,9 @@ TEST(CSyntax, ProgramUsingEveryAccessorCompiles)
 
     CCodeTranslator translator(&table);
     const std::string text = TranslateProgram(translator, store);
-    for (bool CCodeTranslator::*flag :
-         {&CCodeTranslator::m_bUseGetS16, &CCodeTranslator::m_bUseGetU16, &CCodeTranslator::m_bUseGetS32,
-          &CCodeTranslator::m_bUseGetU32, &CCodeTranslator::m_bUseGetFP32, &CCodeTranslator::m_bUseSetS16,
-          &CCodeTranslator::m_bUseSetU16, &CCodeTranslator::m_bUseSetS32, &CCodeTranslator::m_bUseSetU32,
-          &CCodeTranslator::m_bUseSetFP32})
-        EXPECT_TRUE(translator.*flag);
+    EXPECT_EQ((std::set<std::string>{"REG_GetFP32", "REG_GetS16", "REG_GetS32", "REG_GetU16", "REG_GetU32",
+                                     "REG_SetFP32", "REG_SetS16", "REG_SetS32", "REG_SetU16", "REG_SetU32"}),
+              AccessorsUsed(translator));
     EXPECT_NE(std::string::npos, text.find("unsigned long REG_GetU32(unsigned short addr); "
                                            "//从寄存器读取四字节无符号整型数据\r\n"));
     ExpectCompiles(text, "accessors");

@@ -33,12 +33,7 @@ protected:
         return m_translator.TranslateItem(m_store.GetAt(m_store.GetCount() - 1), 1);
     }
 
-    bool AnyFlag() const
-    {
-        const CCodeTranslator& t = m_translator;
-        return t.m_bUseGetS16 || t.m_bUseGetU16 || t.m_bUseGetS32 || t.m_bUseGetU32 || t.m_bUseGetFP32 ||
-               t.m_bUseSetS16 || t.m_bUseSetU16 || t.m_bUseSetS32 || t.m_bUseSetU32 || t.m_bUseSetFP32;
-    }
+    bool AnyFlag() const { return !AccessorsUsed(m_translator).empty(); }
 
     CRegisterTable m_table;
     CProgramStore m_store;
@@ -114,26 +109,20 @@ TEST_F(ExpressionTranslation, WriteAccessorPerKind)
     struct Case {
         int32_t kind;
         const char* expected;
-        bool CCodeTranslator::*pFlag;
+        const char* accessor;
     };
     const Case cases[] = {
-        {TK_REG_S16, "REG_SetS16(REG_MODE, 1)", &CCodeTranslator::m_bUseSetS16},
-        {TK_REG_U16, "REG_SetU16(REG_MODE, 1)", &CCodeTranslator::m_bUseSetU16},
-        {TK_REG_S32, "REG_SetS32(REG_MODE, 1)", &CCodeTranslator::m_bUseSetS32},
-        {TK_REG_U32, "REG_SetU32(REG_MODE, 1)", &CCodeTranslator::m_bUseSetU32},
-        {TK_REG_FP32, "REG_SetFP32(REG_MODE, 1)", &CCodeTranslator::m_bUseSetFP32},
+        {TK_REG_S16, "REG_SetS16(REG_MODE, 1)", "REG_SetS16"},
+        {TK_REG_U16, "REG_SetU16(REG_MODE, 1)", "REG_SetU16"},
+        {TK_REG_S32, "REG_SetS32(REG_MODE, 1)", "REG_SetS32"},
+        {TK_REG_U32, "REG_SetU32(REG_MODE, 1)", "REG_SetU32"},
+        {TK_REG_FP32, "REG_SetFP32(REG_MODE, 1)", "REG_SetFP32"},
     };
     for (const Case& c : cases) {
         CCodeTranslator translator(&m_table);
         EXPECT_EQ(c.expected,
                   translator.TranslateExpression({T(c.kind, 0x10), T(TK_EQ), T(TK_U16, 1)}, true));
-        EXPECT_TRUE(translator.*c.pFlag);
-        translator.*c.pFlag = false;
-        EXPECT_FALSE(translator.m_bUseGetS16 || translator.m_bUseGetU16 || translator.m_bUseGetS32 ||
-                     translator.m_bUseGetU32 || translator.m_bUseGetFP32 || translator.m_bUseSetS16 ||
-                     translator.m_bUseSetU16 || translator.m_bUseSetS32 || translator.m_bUseSetU32 ||
-                     translator.m_bUseSetFP32)
-            << "only one flag for kind " << c.kind;
+        EXPECT_EQ(std::set<std::string>{c.accessor}, AccessorsUsed(translator)) << "kind " << c.kind;
     }
 }
 
@@ -142,18 +131,15 @@ TEST_F(ExpressionTranslation, UsageRecord)
     m_translator.TranslateExpression(
         {T(TK_REG_S16, 0x41), T(TK_EQ), T(TK_REG_U16, 0x10), T(TK_ADD), T(TK_S16, 100)}, true);
     // The target is recorded first.
-    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.m_listUsedRegs);
-    EXPECT_TRUE(m_translator.m_bUseSetS16);
-    EXPECT_TRUE(m_translator.m_bUseGetU16);
-    m_translator.m_bUseSetS16 = m_translator.m_bUseGetU16 = false;
-    EXPECT_FALSE(AnyFlag());
+    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.GetUsedRegisters());
+    EXPECT_EQ((std::set<std::string>{"REG_GetU16", "REG_SetS16"}), AccessorsUsed(m_translator));
 
     // An unnamed register sets its flag but is not listed; known ones are not repeated.
     m_translator.TranslateExpression(
         {T(TK_REG_FP32, 0x300), T(TK_EQ), T(TK_REG_S16, 0x43), T(TK_ADD), T(TK_REG_S16, 0x10)}, true);
-    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.m_listUsedRegs);
-    EXPECT_TRUE(m_translator.m_bUseSetFP32);
-    EXPECT_TRUE(m_translator.m_bUseGetS16);
+    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.GetUsedRegisters());
+    EXPECT_EQ((std::set<std::string>{"REG_GetS16", "REG_GetU16", "REG_SetFP32", "REG_SetS16"}),
+              AccessorsUsed(m_translator));
 }
 
 TEST_F(ExpressionTranslation, LiteralTexts)
@@ -212,7 +198,7 @@ TEST_F(ExpressionTranslation, RegisterOperands)
     CCodeTranslator noTable;
     EXPECT_EQ("0x0010", noTable.RegisterOperand(0x0010));
     noTable.RecordRegisterUse(0x0010);
-    EXPECT_TRUE(noTable.m_listUsedRegs.empty());
+    EXPECT_TRUE(noTable.GetUsedRegisters().empty());
 }
 
 TEST_F(ExpressionTranslation, Indent)
@@ -354,7 +340,7 @@ TEST_F(ExpressionTranslation, FunctionConditionsExpandInPlace)
         expected.insert(expected.end(), c.gotoLines.begin(), c.gotoLines.end());
         EXPECT_EQ(JoinCrlf(expected), translator.TranslateItem(store.GetAt(1), 1))
             << int(c.trueTarget) << "/" << int(c.falseTarget);
-        EXPECT_TRUE(translator.m_bUseGetU16);
+        EXPECT_TRUE(translator.UsesReadAccessor(SCALAR_U16));
     }
 }
 
@@ -372,8 +358,8 @@ TEST_F(ExpressionTranslation, FunctionConditionExpandedPerStatement)
         ++n;
     EXPECT_EQ(3u, n) << text;
     // Recorded at the first expansion, once.
-    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.m_listUsedRegs);
-    EXPECT_TRUE(m_translator.m_bUseGetS32);
+    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), m_translator.GetUsedRegisters());
+    EXPECT_TRUE(m_translator.UsesReadAccessor(SCALAR_S32));
 }
 
 TEST_F(ExpressionTranslation, FindItemTakesTheFirstInListOrder)
@@ -388,14 +374,13 @@ TEST_F(ExpressionTranslation, FindItemTakesTheFirstInListOrder)
     EXPECT_EQ(nullptr, m_translator.FindItem(6));
     EXPECT_EQ(nullptr, m_translator.FindItem(5 + 128));  // procedure 5 is no condition
 
-    // The list is a public member; a change made directly is still seen.
+    // Items added after a lookup are found too; an earlier item keeps its ID.
     CProgramStore more;
     AddProcedure(more, 6, EXEC_ONCE, {});
     AddProcedure(more, 5, EXEC_ONCE, {});
-    m_translator.m_listItems.insert(m_translator.m_listItems.begin(), more.GetAt(1));
-    m_translator.m_listItems.push_back(more.GetAt(0));
-    EXPECT_EQ(more.GetAt(1), m_translator.FindItem(5));
-    EXPECT_EQ(more.GetAt(0), m_translator.FindItem(6));
+    m_translator.AddItem(more.GetAt(0));
+    m_translator.AddItem(more.GetAt(1));
     m_translator.AddItem(nullptr);
     EXPECT_EQ(more.GetAt(0), m_translator.FindItem(6));
+    EXPECT_EQ(m_store.GetAt(0), m_translator.FindItem(5));
 }

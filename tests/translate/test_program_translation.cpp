@@ -63,7 +63,7 @@ TEST(ProgramTranslation, DemoRecordsRegistersInFirstUseOrder)
     CCodeTranslator translator(&table);
     TranslateProgram(translator, store);
     // Global condition (MODE), case condition (TARGET_POSITION), then the bodies (SPD).
-    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.m_listUsedRegs);
+    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.GetUsedRegisters());
 }
 
 TEST(ProgramTranslation, EmptyProgram)
@@ -227,9 +227,9 @@ TEST(ProgramTranslation, ConditionsArePlacedBySource)
 
     for (const char* name : {"ONLY_ALWAYS", "ONLY_ONCE", "ONLY_MISSING", "ONLY_UNCALLED"})
         EXPECT_FALSE(Contains(text, name)) << name;
-    EXPECT_EQ((std::vector<uint16_t>{0x0010}), translator.m_listUsedRegs);
-    EXPECT_FALSE(translator.m_bUseGetFP32 || translator.m_bUseGetU32 || translator.m_bUseGetS16 ||
-                 translator.m_bUseGetS32);
+    EXPECT_EQ((std::vector<uint16_t>{0x0010}), translator.GetUsedRegisters());
+    EXPECT_FALSE(translator.UsesReadAccessor(SCALAR_FP32) || translator.UsesReadAccessor(SCALAR_U32) ||
+                 translator.UsesReadAccessor(SCALAR_S16) || translator.UsesReadAccessor(SCALAR_S32));
     EXPECT_FALSE(Contains(text, "REG_GetFP32"));
     EXPECT_EQ(8u, CountOf(text, "void Proc_"));  // prototypes and functions
 }
@@ -298,7 +298,7 @@ TEST(ProgramTranslation, RepeatedTranslationIsIndependent)
     auto run = [&](const CProgramStore& store) { return TranslateProgram(translator, store); };
     const std::string first = run(demo);
     EXPECT_EQ(first, run(demo));
-    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.m_listUsedRegs);
+    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0100, 0x0040}), translator.GetUsedRegisters());
 
     // Nothing of the previous program leaks into the next one.
     const std::string fp = run(other);
@@ -306,7 +306,7 @@ TEST(ProgramTranslation, RepeatedTranslationIsIndependent)
     EXPECT_FALSE(Contains(fp, "#define"));
     EXPECT_FALSE(Contains(fp, "REG_SetU16"));
     EXPECT_FALSE(Contains(fp, "Proc_0"));
-    EXPECT_TRUE(translator.m_listUsedRegs.empty());
+    EXPECT_TRUE(translator.GetUsedRegisters().empty());
     EXPECT_EQ(first, run(demo));
 }
 
@@ -319,22 +319,19 @@ TEST(ProgramTranslation, ResetClearsItemsAndFlagsButNotUsedRegisters)
     CCodeTranslator translator(&table);
     for (size_t i = 0; i < store.GetCount(); ++i) translator.AddItem(store.GetAt(i));
     translator.BuildProgramText();
-    ASSERT_TRUE(translator.m_bUseSetU16);
+    ASSERT_TRUE(translator.UsesWriteAccessor(SCALAR_U16));
 
     translator.Reset();
-    EXPECT_TRUE(translator.m_listItems.empty());
-    EXPECT_FALSE(translator.m_bUseGetS16 || translator.m_bUseGetU16 || translator.m_bUseGetS32 ||
-                 translator.m_bUseGetU32 || translator.m_bUseGetFP32 || translator.m_bUseSetS16 ||
-                 translator.m_bUseSetU16 || translator.m_bUseSetS32 || translator.m_bUseSetU32 ||
-                 translator.m_bUseSetFP32);
-    EXPECT_EQ(3u, translator.m_listUsedRegs.size());
+    EXPECT_TRUE(translator.GetItems().empty());
+    EXPECT_TRUE(AccessorsUsed(translator).empty());
+    EXPECT_EQ(3u, translator.GetUsedRegisters().size());
     EXPECT_EQ(nullptr, translator.FindItem(0));
     // A register already listed stays listed once.
     translator.RecordRegisterUse(0x0042);
-    EXPECT_EQ(3u, translator.m_listUsedRegs.size());
+    EXPECT_EQ(3u, translator.GetUsedRegisters().size());
 }
 
-TEST(ProgramTranslation, UsedRegisterListFollowsOutsideChanges)
+TEST(ProgramTranslation, UsedRegisterListStartsAnewWithEachText)
 {
     CRegisterTable table;
     FillDemoRegisters(table);
@@ -343,11 +340,12 @@ TEST(ProgramTranslation, UsedRegisterListFollowsOutsideChanges)
     translator.RecordRegisterUse(0x0043);
     translator.RecordRegisterUse(0x0040);
     translator.RecordRegisterUse(0x0021);  // in no entry
-    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0040}), translator.m_listUsedRegs);
-    translator.m_listUsedRegs.clear();
+    EXPECT_EQ((std::vector<uint16_t>{0x0010, 0x0040}), translator.GetUsedRegisters());
+    translator.BuildProgramText();  // no items: an empty list to start from
+    EXPECT_TRUE(translator.GetUsedRegisters().empty());
     translator.RecordRegisterUse(0x0041);
     translator.RecordRegisterUse(0x0010);
-    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), translator.m_listUsedRegs);
+    EXPECT_EQ((std::vector<uint16_t>{0x0040, 0x0010}), translator.GetUsedRegisters());
 }
 
 TEST(ProgramTranslation, TheTableOfTheMomentIsUsed)

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,21 @@
 namespace tavrin_test {
 
 inline Token T(int32_t kind, uint32_t value = 0) { return Token{kind, value}; }
+
+// The register accessors a translator's text calls, by their C names
+// ("REG_GetU16", "REG_SetFP32").
+inline std::set<std::string> AccessorsUsed(const CCodeTranslator& translator)
+{
+    std::set<std::string> names;
+    for (int t = 0; t < SCALAR_REGISTER_TYPES; ++t) {
+        const ScalarType type = static_cast<ScalarType>(t);
+        if (translator.UsesReadAccessor(type))
+            names.insert(std::string("REG_Get") + GetScalarTypeName(type));
+        if (translator.UsesWriteAccessor(type))
+            names.insert(std::string("REG_Set") + GetScalarTypeName(type));
+    }
+    return names;
+}
 
 // Fails the test when the grammar refuses a token: the fixtures must be
 // exactly what they say.

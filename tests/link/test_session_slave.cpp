@@ -78,7 +78,8 @@ TEST_F(SessionSlave, MastersReadThePublishedPassAndTheirWritesReachTheRun)
     ASSERT_EQ(2, modbus_read_registers(m_ctx, 0x100, 2, words));
     EXPECT_EQ(20000, words[0]);
 
-    // The export replays the outside write where it came, as tavrin simulate --set would.
+    // The export replays the outside write where it came: after two steps
+    // it is --set U16:MODE=0@2, whose effect shows in the row of pass 3.
     const std::string csv = m_session.ExportCsv();
     EXPECT_NE(std::string::npos, csv.find("\n3,2,0,0,0,20000\n")) << csv;
 }

@@ -169,6 +169,8 @@ bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pE
     apply(0);
     // One step per row, as the window counts: the first runs pass 0 with 1.
     bool bOk = true;
+    if (result.nPass == 0)
+        step();  // a fault in pass 0 shows as the window's fault
     for (long long nPass = 1; bOk && nPass <= result.nPass; ++nPass) {
         bOk = step();
         apply(nPass);

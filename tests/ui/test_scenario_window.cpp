@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "files/ProgramFile.h"
 #include "main_window_test_support.h"
+#include "text/ProgramText.h"
 #include "toolkit_test_support.h"
 #include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
@@ -176,5 +178,37 @@ TEST_F(ScenarioWindowTest, TheScenarioWindowListsResultsAndOpensAFailureAtItsPas
         main.RunScenarioFile(WriteText("bad.scn", "场景 甲\n@0 期望 cur == 1\n"));
         ASSERT_EQ(boxes.GetCount(), 1u);
         EXPECT_EQ(boxes.Last().strText, "bad.scn:2:2: 第 0 遍没有行：期望从第 1 遍起");
+    });
+}
+
+TEST_F(ScenarioWindowTest, AFaultInPassZeroOpensTheSimulatorWithThatFault)
+{
+    CProgramStore store;
+    TextError error;
+    ASSERT_TRUE(ReadProgramText("过程 0 单次执行\n    REG[S16,0x0040] = 1 / REG[S16,0x0041]\n", nullptr,
+                                store, error))
+        << error.Format();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteProgramFile(store, bytes));
+    const std::string program = Put("divide.prg", bytes);
+    const std::string path = WriteText("divide.scn", "@5 期望 cur == -1\n");
+    Run({program}, [&](CMainDlg& main) {
+        QueueModalHook([&](CDialog& d) {
+            CModalWatchdog watchdog;
+            auto& dlg = static_cast<CScenarioDlg&>(d);
+            ASSERT_TRUE(WaitFor([&] { return dlg.IsRunFinished(); }));
+            ASSERT_EQ(dlg.m_list.GetItemCount(), 1);
+            EXPECT_EQ(dlg.m_list.GetItemText(0, 0), "失败");
+            EXPECT_EQ(dlg.m_list.GetItemText(0, 3), "0");
+            bool bFault = false;
+            QueueModalHook([&](CDialog& s) {
+                bFault = static_cast<CSimulatorDlg&>(s).GetSession().HasFault();
+                s.EndDialog(IDCANCEL);
+            });
+            ASSERT_TRUE(DoubleClickEntry(dlg, IDC_SCN_LIST, 0));
+            EXPECT_TRUE(bFault);
+            dlg.EndDialog(IDCANCEL);
+        });
+        main.RunScenarioFile(path);
     });
 }

@@ -95,6 +95,9 @@ public:
     }
 
     std::vector<Page>& GetPages() { return m_pages; }
+    // Asked at each new page while the layout runs; false stops it.
+    std::function<bool(int nPagesSoFar)> m_fnContinue;
+    bool IsCancelled() const { return m_bCancelled; }
 
 private:
     const ProgramReport& m_report;
@@ -107,6 +110,7 @@ private:
     double m_dBottom = 0;
     double m_dY = 0;
     std::vector<Page> m_pages;
+    bool m_bCancelled = false;
 
     Page& Current() { return m_pages.back(); }
 
@@ -114,6 +118,8 @@ private:
     {
         m_pages.emplace_back();
         m_dY = m_dTop;
+        if (!m_bCancelled && m_fnContinue && !m_fnContinue(static_cast<int>(m_pages.size())))
+            m_bCancelled = true;
     }
     void EnsureRoom(double dHeight)
     {
@@ -475,7 +481,16 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
                  int* pPages, std::string* pError)
 {
     CReportLayout layout(report, device);
+    if (fnProgress)
+        layout.m_fnContinue = [&](int nPagesSoFar) { return fnProgress(0, nPagesSoFar); };
     layout.Build();
+    if (layout.IsCancelled()) {
+        if (auto* pPrinter = dynamic_cast<QPrinter*>(&device))
+            pPrinter->abort();
+        if (pError)
+            *pError = "已取消";
+        return false;
+    }
     std::vector<Page>& pages = layout.GetPages();
     const int nPages = static_cast<int>(pages.size());
     if (pPages)

@@ -15,8 +15,8 @@
 
 class QPagedPaintDevice;
 
-// Called before each page is painted with (page, pages), both from 1;
-// false cancels.
+// Called before each page is painted with (page, pages), both from 1, and
+// while the pages are laid out with (0, pages so far); false cancels.
 using ReportProgress = std::function<bool(int nPage, int nPages)>;
 
 // Paints onto a device whose page layout is set (A4 and margins are set

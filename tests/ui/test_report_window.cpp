@@ -71,11 +71,19 @@ TEST(ReportPainter, CancelStopsAtTheNextPageAndGivesNothing)
     std::atomic<int> nAsked{0};
     std::string error;
     EXPECT_FALSE(MakeReportPdf(
-        report, &pdf, [&](int nPage, int) { return ++nAsked, nPage < 2; }, &nPages, &error));
+        report, &pdf, [&](int nPage, int) { return nPage == 0 || (++nAsked, nPage < 2); }, &nPages, &error));
     EXPECT_EQ(nAsked, 2);
     EXPECT_GT(nPages, 2);
     EXPECT_TRUE(pdf.isEmpty());
     EXPECT_EQ(error, "已取消");
+
+    // Cancelled while the pages are laid out: nothing painted at all.
+    int nLaidOut = 0;
+    EXPECT_FALSE(MakeReportPdf(
+        report, &pdf, [&](int nPage, int nSoFar) { return nPage == 0 && (nLaidOut = nSoFar) < 3; }, &nPages,
+        &error));
+    EXPECT_EQ(nLaidOut, 3);
+    EXPECT_TRUE(pdf.isEmpty());
 
     ASSERT_TRUE(MakeReportPdf(report, &pdf, ReportProgress(), &nPages, &error));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));

@@ -5,14 +5,16 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "sim/RegisterRef.h"
+#include "sim/SimCsv.h"
 #include "sim/Simulator.h"
 
 namespace cli {
 
 namespace {
 
-// Ten million passes are close to three hours of the drive; the CSV is kept
-// in memory until it is written whole.
+// Ten million passes are close to three hours of the drive. The rows go out
+// as they are made, so the cap is not for memory: it keeps a typing slip
+// from running for days and filling the disk.
 constexpr long long kMaxPasses = 10000000;
 
 }  // namespace
@@ -79,10 +81,15 @@ Outcome RunSimulate(const ParsedArgs& args)
         for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
         return Failed(message);
     }
+    COutputStream output;
+    outcome = output.Open(args.strOutput);
+    if (!outcome.IsDone())
+        return outcome;
     bool bFaulted = false;
-    const std::string csv =
-        RunToCsv(sim, watched.empty() ? sim.GetUsedRegisters() : watched, nPasses, writes, &bFaulted);
-    outcome = WriteOutput(args.strOutput, csv, Encoding::Utf8);
+    StreamRunToCsv(
+        sim, watched.empty() ? sim.GetUsedRegisters() : watched, nPasses, writes,
+        [&output](const std::string& piece) { return output.Write(piece); }, &bFaulted);
+    outcome = output.Finish();
     if (!outcome.IsDone() || !bFaulted)
         return outcome;
     return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*sim.GetFault())};

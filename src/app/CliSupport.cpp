@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/Cli.h"
-#include "model/Cp936.h"
 #include "files/FileIO.h"
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
+#include "model/Cp936.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "text/ProgramText.h"
@@ -238,6 +238,48 @@ Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding e
     if (!WriteDescriptor(STDOUT_FILENO, bytes.data(), bytes.size(), err))
         return StandardOutputFailed(err);
     return Outcome();
+}
+
+Outcome COutputStream::Open(const std::string& path)
+{
+    m_strPath = path;
+    m_failure = CheckOutputPath(path);
+    if (!m_failure.IsDone())
+        return m_failure;
+    if (path.empty()) {
+        m_failure = FlushStandardOutput();
+        return m_failure;
+    }
+    std::string reason;
+    if (!m_file.Open(path, &reason))
+        m_failure = Failed("写入文件“" + GetFileName(path) + "”失败，" + reason);
+    return m_failure;
+}
+
+bool COutputStream::Write(const std::string& utf8)
+{
+    if (!m_failure.IsDone())
+        return false;
+    if (m_strPath.empty()) {
+        int err = 0;
+        if (!WriteDescriptor(STDOUT_FILENO, utf8.data(), utf8.size(), err))
+            m_failure = StandardOutputFailed(err);
+    } else {
+        std::string reason;
+        if (!m_file.Write(utf8.data(), utf8.size(), &reason))
+            m_failure = Failed("写入文件“" + GetFileName(m_strPath) + "”失败，" + reason);
+    }
+    return m_failure.IsDone();
+}
+
+Outcome COutputStream::Finish()
+{
+    if (!m_failure.IsDone() || m_strPath.empty())
+        return m_failure;
+    std::string reason;
+    if (!m_file.Commit(&reason))
+        m_failure = Failed("写入文件“" + GetFileName(m_strPath) + "”失败，" + reason);
+    return m_failure;
 }
 
 Outcome FlushStandardOutput()

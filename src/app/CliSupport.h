@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CliOptions.h"
+#include "files/FileIO.h"
 #include "files/RegisterFile.h"
 
 class CProgramStore;
@@ -69,6 +70,22 @@ Outcome CheckOutputPath(const std::string& path);
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
 // Flushes standard output; a failed write there is an error too.
 Outcome FlushStandardOutput();
+
+// The output of a command that writes as it goes (UTF-8): standard output,
+// or a file written with WriteOutput's rules, which is replaced only by
+// Finish. A failed Write is kept and reported by Finish.
+class COutputStream {
+public:
+    Outcome Open(const std::string& path);
+    // False once a write has failed.
+    bool Write(const std::string& utf8);
+    Outcome Finish();
+
+private:
+    std::string m_strPath;
+    CStreamFileWriter m_file;
+    Outcome m_failure;
+};
 
 }  // namespace cli
 

@@ -451,3 +451,168 @@ std::string GetFileExtLower(const std::string& path)
     }
     return ext;
 }
+
+CStreamFileWriter::~CStreamFileWriter() { Abandon(); }
+
+void CStreamFileWriter::Abandon()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (m_dirFd >= 0) {
+        if (!m_strTempName.empty())
+            ::unlinkat(m_dirFd, m_strTempName.c_str(), 0);
+        ::close(m_dirFd);
+    }
+    m_dirFd = -1;
+    m_strTempName.clear();
+}
+
+bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pError)
+{
+    Abandon();
+    std::string path;
+    struct stat st;
+    bool bExists = false;
+    if (!ResolveTarget(requestedPath, path, st, bExists, pError))
+        return false;
+    if (bExists && S_ISDIR(st.st_mode)) {
+        SetError(pError, ErrnoText(EISDIR));
+        return false;
+    }
+    if (bExists && !S_ISREG(st.st_mode)) {
+        m_fd = ::open(requestedPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0) {
+            SetError(pError, ErrnoText(errno));
+            return false;
+        }
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        m_bInPlace = true;
+        return true;
+    }
+    if (bExists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : "文件是只读的");
+        return false;
+    }
+    m_bInPlace = false;
+    m_bExists = bExists;
+    m_nMode = bExists ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+    m_strLinkedPath = bExists && st.st_nlink > 1 ? path : std::string();
+    const std::string dir = DirName(path);
+    m_strName = GetFileName(path);
+    if (m_strName.empty()) {
+        SetError(pError, ErrnoText(EISDIR));
+        return false;
+    }
+    m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0) {
+        const int err = errno;
+        SetError(pError, err == ENOENT    ? "文件夹“" + dir + "”不存在"
+                         : err == ENOTDIR ? "“" + dir + "”不是文件夹"
+                                          : ErrnoText(err));
+        return false;
+    }
+    RemoveStaleTempFiles(m_dirFd);
+    const mode_t mode = bExists ? (st.st_mode & 0777) : 0666;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_strTempName = kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(s_nTempCounter++);
+        m_fd = ::openat(m_dirFd, m_strTempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int err = errno;
+        m_strTempName.clear();
+        Abandon();
+        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”中不能新建文件" : ErrnoText(err));
+        return false;
+    }
+    m_nWritten = 0;
+    return true;
+}
+
+bool CStreamFileWriter::Write(const void* data, size_t size, std::string* pError)
+{
+    if (m_fd < 0) {
+        SetError(pError, ErrnoText(EBADF));
+        return false;
+    }
+    if (!WriteAll(m_fd, data, size)) {
+        SetError(pError, ErrnoText(errno));
+        return false;
+    }
+    m_nWritten += size;
+    return true;
+}
+
+bool CStreamFileWriter::Commit(std::string* pError)
+{
+    if (m_fd < 0) {
+        SetError(pError, ErrnoText(EBADF));
+        return false;
+    }
+    if (m_bInPlace) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            SetError(pError, ErrnoText(errno));
+            return false;
+        }
+        return true;
+    }
+    auto fail = [&](int err) {
+        SetError(pError, ErrnoText(err));
+        Abandon();
+        return false;
+    };
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    if (!m_strLinkedPath.empty()) {
+        // The links stay: the complete content is copied into the file.
+        const int fd = ::open(m_strLinkedPath.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        const off_t nSize = static_cast<off_t>(m_nWritten);
+        int err = nSize > 0 ? ::posix_fallocate(fd, 0, nSize) : 0;
+        if (err == EOPNOTSUPP || err == EINVAL)
+            err = 0;
+        std::vector<char> buffer(1 << 16);
+        off_t nAt = 0;
+        while (err == 0 && nAt < nSize) {
+            const ssize_t n = ::pread(m_fd, buffer.data(), buffer.size(), nAt);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                err = n < 0 ? errno : EIO;
+                break;
+            }
+            if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n)))
+                err = errno;
+            nAt += n;
+        }
+        if (err == 0 && ::ftruncate(fd, nSize) != 0)
+            err = errno;
+        if (err == 0 && ::fsync(fd) != 0)
+            err = errno;
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+        if (err != 0)
+            return fail(err);
+        Abandon();
+        return true;
+    }
+    if (m_bExists)
+        ::fchmod(m_fd, static_cast<mode_t>(m_nMode));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::renameat(m_dirFd, m_strTempName.c_str(), m_dirFd, m_strName.c_str()) != 0)
+        return fail(errno);
+    m_strTempName.clear();
+    ::fsync(m_dirFd);
+    Abandon();
+    return true;
+}

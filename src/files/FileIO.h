@@ -31,3 +31,34 @@ std::string GetFileName(const std::string& path);
 std::string FolderOf(const std::string& path);
 // The extension without its dot, lower-cased ("" when there is none).
 std::string GetFileExtLower(const std::string& path);
+
+// A file written piece by piece with WriteFileAtomic's rules, for output
+// too large to hold whole: the pieces go into a temporary file beside the
+// target, renamed over it by Commit; a device or pipe is written as the
+// pieces come; a file with several hard links gets the complete content at
+// Commit. Without Commit (a failure, an early end) an existing target keeps
+// its content and the temporary file is removed.
+class CStreamFileWriter {
+public:
+    CStreamFileWriter() = default;
+    ~CStreamFileWriter();
+    CStreamFileWriter(const CStreamFileWriter&) = delete;
+    CStreamFileWriter& operator=(const CStreamFileWriter&) = delete;
+
+    bool Open(const std::string& path, std::string* pError);
+    bool Write(const void* data, size_t size, std::string* pError);
+    bool Commit(std::string* pError);
+
+private:
+    void Abandon();
+
+    int m_fd = -1;
+    int m_dirFd = -1;
+    bool m_bInPlace = false;      // a device or pipe
+    std::string m_strTempName;    // in m_dirFd
+    std::string m_strName;        // the target's name in m_dirFd
+    std::string m_strLinkedPath;  // a file with several links: copied into at Commit
+    unsigned m_nMode = 0;         // the replaced file's permissions
+    bool m_bExists = false;
+    unsigned long long m_nWritten = 0;
+};

@@ -1,7 +1,7 @@
 // The CSV of a run, as `tavrin simulate` writes it.
 #include <algorithm>
 
-#include "sim/Simulator.h"
+#include "sim/SimCsv.h"
 
 CSimCsvWriter::CSimCsvWriter(std::vector<RegisterView> views) : m_listViews(std::move(views)) {}
 
@@ -25,8 +25,9 @@ std::string CSimCsvWriter::GetRow(const CSimulator& sim) const
     return text;
 }
 
-std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
-                     const std::vector<SimWrite>& writes, bool* pFaulted)
+bool StreamRunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
+                    const std::vector<SimWrite>& writes, const std::function<bool(const std::string&)>& sink,
+                    bool* pFaulted)
 {
     std::vector<SimWrite> ordered(writes);
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -40,8 +41,13 @@ std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, lo
             ++next;
         }
     };
+    // Rows go out in pieces of about this size: memory stays the same
+    // whatever the number of passes.
+    constexpr size_t kPieceBytes = 64 * 1024;
     const CSimCsvWriter writer(views);
     std::string csv = writer.GetHeader();
+    csv.reserve(kPieceBytes * 2);
+    bool bSunk = true;
     sim.Reset();
     apply(0);
     bool bFaulted = !sim.Step();
@@ -52,8 +58,30 @@ std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, lo
         }
         csv += writer.GetRow(sim);
         apply(pass);
+        if (csv.size() >= kPieceBytes) {
+            bSunk = sink(csv);
+            csv.clear();
+            if (!bSunk)
+                break;
+        }
     }
+    if (bSunk && !csv.empty())
+        bSunk = sink(csv);
     if (pFaulted)
         *pFaulted = bFaulted;
+    return bSunk;
+}
+
+std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
+                     const std::vector<SimWrite>& writes, bool* pFaulted)
+{
+    std::string csv;
+    StreamRunToCsv(
+        sim, views, nPasses, writes,
+        [&csv](const std::string& piece) {
+            csv += piece;
+            return true;
+        },
+        pFaulted);
     return csv;
 }

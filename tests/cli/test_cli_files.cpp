@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -216,15 +217,83 @@ TEST_F(CliFiles, FullStandardOutputFails)
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
           std::vector<std::string>{"translate", "--help"}, std::vector<std::string>{"list", kDemo},
-          std::vector<std::string>{"translate", kDemo}}) {
+          std::vector<std::string>{"translate", kDemo},
+          std::vector<std::string>{"simulate", kDemo, "--passes", "100000"}}) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
         const RunResult r = Run(args, "/dev/full");
         EXPECT_EQ(1, r.nExit);
         EXPECT_EQ("写入标准输出失败，磁盘空间不足\n", r.strErr);
     }
-    const RunResult r = Run({"translate", kDemo, "-o", "/dev/full"});
-    EXPECT_EQ(1, r.nExit);
-    EXPECT_EQ("写入文件“full”失败，磁盘空间不足\n", r.strErr);
+    for (const char* pszCommand : {"translate", "simulate"}) {
+        const RunResult r = Run({pszCommand, kDemo, "-o", "/dev/full"});
+        EXPECT_EQ(1, r.nExit);
+        EXPECT_EQ("写入文件“full”失败，磁盘空间不足\n", r.strErr);
+    }
+}
+
+// simulate writes its rows as they come, yet by the rules of every output
+// file: through a link, into a file with several links, a read-only one
+// refused and left as it was.
+TEST_F(CliFiles, SimulateStreamsIntoOutputFilesByTheUsualRules)
+{
+    const std::vector<std::string> args = {"simulate", kDemo, "--passes", "100000"};
+    const RunResult plain = Run(args);
+    ASSERT_EQ(0, plain.nExit) << plain.strErr;
+    ASSERT_GT(plain.strOut.size(), 1024u * 1024u);
+
+    const std::string strTarget = Path("target.csv");
+    struct Case {
+        const char* pszName;
+        std::function<std::string()> prepare;  // the path given to -o
+        int nExit;
+        std::string strExpected;  // what the target holds afterwards
+    };
+    const Case cases[] = {
+        {"new file", [&] { return strTarget; }, 0, plain.strOut},
+        {"replaced file",
+         [&] {
+             std::ofstream(strTarget) << "old";
+             return strTarget;
+         },
+         0, plain.strOut},
+        {"symbolic link",
+         [&] {
+             std::ofstream(strTarget) << "old";
+             const std::string strLink = Path("link.csv");
+             std::remove(strLink.c_str());
+             EXPECT_EQ(0, ::symlink(strTarget.c_str(), strLink.c_str()));
+             return strLink;
+         },
+         0, plain.strOut},
+        {"hard link",
+         [&] {
+             std::ofstream(strTarget) << "old";
+             const std::string strLink = Path("hard.csv");
+             std::remove(strLink.c_str());
+             EXPECT_EQ(0, ::link(strTarget.c_str(), strLink.c_str()));
+             return strLink;
+         },
+         0, plain.strOut},
+        {"read-only file",
+         [&] {
+             std::ofstream(strTarget) << "old";
+             ::chmod(strTarget.c_str(), 0444);
+             return strTarget;
+         },
+         ::geteuid() == 0 ? 0 : 1, ::geteuid() == 0 ? plain.strOut : "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::remove(strTarget.c_str());
+        std::vector<std::string> withOutput = args;
+        withOutput.push_back("-o");
+        withOutput.push_back(c.prepare());
+        const RunResult r = Run(withOutput);
+        EXPECT_EQ(c.nExit, r.nExit) << r.strErr;
+        EXPECT_EQ("", r.strOut);
+        EXPECT_TRUE(ReadWhole(strTarget) == c.strExpected) << ReadWhole(strTarget).substr(0, 80);
+        ::chmod(strTarget.c_str(), 0644);
+    }
 }
 
 TEST_F(CliFiles, NonBlockingPipesTakeTheWholeOutput)

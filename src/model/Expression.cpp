@@ -363,21 +363,19 @@ int CExpression::Pack(uint8_t* pDest, int nCapacity) const
     if (nTotal > nCapacity || pDest == nullptr)
         return -1;
 
-    std::vector<uint8_t> scratch;
-    scratch.reserve(static_cast<size_t>(nTotal));
-    scratch.resize(static_cast<size_t>(nPrefix));
+    // nTotal fits the destination, so the bytes go straight there.
+    uint8_t* pOut = pDest + nPrefix;
     for (const Token& t : m_tokens) {
         const int nSize = EncodedSize(t.nKind);
         if (nSize == 0)
             continue;
-        scratch.push_back(static_cast<uint8_t>(t.nKind));
-        for (int i = 0; i < nSize - 1; ++i) scratch.push_back(static_cast<uint8_t>(t.nValue >> (8 * i)));
+        *pOut++ = static_cast<uint8_t>(t.nKind);
+        for (int i = 0; i < nSize - 1; ++i) *pOut++ = static_cast<uint8_t>(t.nValue >> (8 * i));
     }
     const int nTokenBytes = nTotal - nPrefix;
-    scratch[0] = static_cast<uint8_t>(nTokenBytes);
+    pDest[0] = static_cast<uint8_t>(nTokenBytes);
     if (nPrefix == 2)
-        scratch[1] = static_cast<uint8_t>(nTokenBytes >> 8);
-    std::memcpy(pDest, scratch.data(), scratch.size());
+        pDest[1] = static_cast<uint8_t>(nTokenBytes >> 8);
     return nTotal;
 }
 

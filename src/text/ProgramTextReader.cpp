@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
@@ -54,6 +56,22 @@ const WideOperator kWideOperators[] = {
 
 const char kIdeographicSpace[] = "\xE3\x80\x80";
 
+// True when none of the eight bytes is a control character, DEL, a byte of
+// a multi-byte character, '#' or '/' (the tests for a byte below n and for
+// a zero byte are exact, bit tricks from "Bit Twiddling Hacks").
+bool IsPlainAscii8(uint64_t v)
+{
+    constexpr uint64_t k01 = 0x0101010101010101ull;
+    constexpr uint64_t k80 = 0x8080808080808080ull;
+    const auto hasZero = [](uint64_t x) { return (x - k01) & ~x & k80; };
+    uint64_t bad = v & k80;
+    bad |= (v - k01 * 0x20) & ~v & k80;
+    bad |= hasZero(v ^ (k01 * 0x7F));
+    bad |= hasZero(v ^ (k01 * '#'));
+    bad |= hasZero(v ^ (k01 * '/'));
+    return bad == 0;
+}
+
 class CTextReader {
 public:
     CTextReader(const std::string& text, const CRegisterTable* pTable) : m_text(text), m_pTable(pTable) {}
@@ -70,6 +88,8 @@ private:
     bool IsSpaceAt(size_t nAt) const;
     bool StartsWith(size_t nAt, const char* pszText) const;
     bool StartsWithWord(size_t nAt, const char* pszWord) const;
+    // [nAt, nEnd) is the upper-case word, in any case.
+    bool WordIs(size_t nAt, size_t nEnd, const char* pszUpper) const;
     // A field: non-space bytes from nAt.
     size_t FieldEnd(size_t nAt) const;
 
@@ -87,7 +107,8 @@ private:
 
     // ---- expressions
     bool ReadExpressionLine(size_t nAt);
-    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity);
+    // pPacked: the expression's packed size.
+    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked = nullptr);
     bool ReadToken(size_t& nAt, bool bExpectOperand, Token& token);
     bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
     bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token);
@@ -152,6 +173,16 @@ bool CTextReader::StartsWith(size_t nAt, const char* pszText) const
     return nAt + n <= m_nLineEnd && std::memcmp(m_text.data() + nAt, pszText, n) == 0;
 }
 
+bool CTextReader::WordIs(size_t nAt, size_t nEnd, const char* pszUpper) const
+{
+    for (; nAt < nEnd; ++nAt, ++pszUpper) {
+        const char c = m_text[nAt];
+        if (*pszUpper == '\0' || (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != *pszUpper)
+            return false;
+    }
+    return *pszUpper == '\0';
+}
+
 bool CTextReader::StartsWithWord(size_t nAt, const char* pszWord) const
 {
     const size_t n = std::strlen(pszWord);
@@ -185,6 +216,19 @@ bool CTextReader::CheckLine()
     size_t nCut = m_nLineEnd;
     for (size_t i = m_nLineStart; i < m_nLineEnd;) {
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
+        // Printable ASCII that starts no comment: most of every line, eight
+        // bytes at a time.
+        if (c >= 0x20 && c < 0x7F && c != '#' && c != '/') {
+            ++i;
+            while (i + 8 <= m_nLineEnd) {
+                uint64_t v;
+                std::memcpy(&v, pBegin + i, sizeof v);
+                if (!IsPlainAscii8(v))
+                    break;
+                i += 8;
+            }
+            continue;
+        }
         if (c < 0x20 && c != '\t') {
             char code[8];
             std::snprintf(code, sizeof code, "%04X", c);
@@ -473,18 +517,19 @@ bool CTextReader::ReadExpressionLine(size_t nAt)
         m_bHasExpression = true;
         return true;
     }
-    CExpression statement(1);
-    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY))
+    // Read in place: a statement copied into the list costs a copy of its tokens.
+    m_statements.emplace_back(1);
+    int nPacked = 0;
+    if (!ReadExpression(nAt, m_statements.back(), STATEMENT_PACK_CAPACITY, &nPacked))
         return false;
-    const size_t nSize = static_cast<size_t>(statement.GetPackedSize(STATEMENT_PACK_CAPACITY));
+    const size_t nSize = static_cast<size_t>(nPacked);
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
         return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
     m_nStoredLength += nSize;
-    m_statements.push_back(std::move(statement));
     return true;
 }
 
-bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
+bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked)
 {
     const int bStatement = expr.m_bStatementStyle;
     bool bExpectOperand = true;
@@ -518,6 +563,8 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity)
     }
     if (!expr.IsValid(1))
         return Fail(nTokenEnd, IncompleteMessage(expr, bExpectOperand, nDepth));
+    if (pPacked)
+        *pPacked = nPacked;
     return true;
 }
 
@@ -631,16 +678,17 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
     if (IsWordChar(c)) {
         size_t nWordEnd = nAt;
         while (nWordEnd < m_nLineEnd && IsWordChar(m_text[nWordEnd])) ++nWordEnd;
-        const std::string word = Upper(m_text.substr(nAt, nWordEnd - nAt));
-        if (word == "REG") {
+        if (WordIs(nAt, nWordEnd, "REG")) {
             nAt = nWordEnd;
             return ReadRegister(nAt, token);
         }
-        if (word == "CALL" || word == "GOTO") {
+        const bool bCall = WordIs(nAt, nWordEnd, "CALL");
+        if (bCall || WordIs(nAt, nWordEnd, "GOTO")) {
             nAt = nWordEnd;
-            return ReadJump(nAt, word == "CALL" ? TK_CALL : TK_GOTO, token);
+            return ReadJump(nAt, bCall ? TK_CALL : TK_GOTO, token);
         }
-        if (word == "INF" || word == "NAN") {
+        if (WordIs(nAt, nWordEnd, "INF") || WordIs(nAt, nWordEnd, "NAN")) {
+            const std::string word = Upper(m_text.substr(nAt, nWordEnd - nAt));
             nAt = nWordEnd;
             return ReadFloatWord(nAt, false, nStart, word, token);
         }
@@ -649,7 +697,7 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
             int32_t nKind;
         } kWords[] = {{"AND", TK_AND}, {"OR", TK_OR}, {"NOT", TK_NOT}, {"XOR", TK_XOR}};
         for (const auto& w : kWords)
-            if (word == w.pszWord)
+            if (WordIs(nAt, nWordEnd, w.pszWord))
                 return op(w.nKind, nWordEnd - nAt);
         return Fail(nStart, "无法识别“" + m_text.substr(nAt, nWordEnd - nAt) + "”");
     }
@@ -722,19 +770,18 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     }
     const size_t nNumberEnd = nAt;
     while (nAt < m_nLineEnd && (IsWordChar(m_text[nAt]) || m_text[nAt] == '.')) ++nAt;
-    const std::string suffix = Upper(m_text.substr(nNumberEnd, nAt - nNumberEnd));
-    const std::string number = m_text.substr(nDigits, nNumberEnd - nDigits);
+    const std::string_view number(m_text.data() + nDigits, nNumberEnd - nDigits);
 
     int nType;
-    if (suffix.empty())
+    if (nAt == nNumberEnd)
         nType = bReal ? TK_FP32 : TK_S16;
-    else if (suffix == "U")
+    else if (WordIs(nNumberEnd, nAt, "U"))
         nType = TK_U16;
-    else if (suffix == "L")
+    else if (WordIs(nNumberEnd, nAt, "L"))
         nType = TK_S32;
-    else if (suffix == "UL" || suffix == "LU")
+    else if (WordIs(nNumberEnd, nAt, "UL") || WordIs(nNumberEnd, nAt, "LU"))
         nType = TK_U32;
-    else if (suffix == "F" && !bHex)
+    else if (WordIs(nNumberEnd, nAt, "F") && !bHex)
         nType = TK_FP32;
     else
         return Fail(nNumberEnd, "无法识别的数值后缀“" + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
@@ -803,9 +850,11 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     nAt = SkipSpace(nAt + 1);
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
-    const std::string type = Upper(m_text.substr(nAt, nTypeEnd - nAt));
-    ScalarType nType = SCALAR_S16;
-    if (!FindRegisterType(type, &nType))
+    int nType = 0;
+    while (nType < SCALAR_REGISTER_TYPES &&
+           !WordIs(nAt, nTypeEnd, GetScalarTypeName(static_cast<ScalarType>(nType))))
+        ++nType;
+    if (nType == SCALAR_REGISTER_TYPES)
         return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
     nAt = SkipSpace(nTypeEnd);
     if (nAt >= m_nLineEnd || m_text[nAt] != ',')

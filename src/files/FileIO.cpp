@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,7 +181,8 @@ bool WriteInPlace(const std::string& path, const void* data, size_t size, std::s
 // A file with several hard links keeps them: the complete new content goes
 // into the file itself. The space is claimed first, so a full disk fails
 // before the old content is touched.
-bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std::string* pError)
+bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std::string* pError,
+                     FileSync nSync)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -198,7 +203,7 @@ bool WriteLinkedFile(const std::string& path, const void* data, size_t size, std
         return fail(errno);
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
         return fail(errno);
-    if (::fsync(fd) != 0)
+    if (nSync == FILE_SYNC && ::fsync(fd) != 0)
         return fail(errno);
     if (::close(fd) != 0) {
         SetError(pError, ErrnoText(errno));
@@ -250,6 +255,40 @@ void RemoveStaleTempFiles(int dirFd)
         ::unlinkat(dirFd, pEntry->d_name, 0);
     }
     ::closedir(pDir);
+}
+
+// Leftovers of killed saves are looked for once per folder and process: the
+// listing of a large folder would cost every save of a file in it. A folder
+// is known by its device, inode and birth time, since a removed folder's
+// inode is given to new ones; without a birth time it is always listed.
+bool IsFirstWriteInFolder(int dirFd)
+{
+    struct statx stx;
+    if (::statx(dirFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &stx) != 0 ||
+        !(stx.stx_mask & STATX_BTIME))
+        return true;
+    struct Folder {
+        uint32_t nDevMajor, nDevMinor;
+        uint64_t nInode;
+        int64_t nBirthSec;
+        uint32_t nBirthNsec;
+        bool operator==(const Folder& o) const
+        {
+            return nDevMajor == o.nDevMajor && nDevMinor == o.nDevMinor && nInode == o.nInode &&
+                   nBirthSec == o.nBirthSec && nBirthNsec == o.nBirthNsec;
+        }
+    };
+    const Folder folder{stx.stx_dev_major, stx.stx_dev_minor, stx.stx_ino, stx.stx_btime.tv_sec,
+                        stx.stx_btime.tv_nsec};
+    static std::mutex s_mutex;
+    static std::vector<Folder> s_listCleaned;
+    const std::lock_guard<std::mutex> lock(s_mutex);
+    if (std::find(s_listCleaned.begin(), s_listCleaned.end(), folder) != s_listCleaned.end())
+        return false;
+    if (s_listCleaned.size() >= 256)
+        s_listCleaned.clear();
+    s_listCleaned.push_back(folder);
+    return true;
 }
 
 // Where a write to path lands. A symbolic link is followed to the file it
@@ -333,7 +372,8 @@ std::string SystemErrorText(int err)
     }
 }
 
-bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError)
+bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError,
+                     FileSync nSync)
 {
     std::string path;
     struct stat st;
@@ -353,7 +393,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
         return false;
     }
     if (bExists && st.st_nlink > 1)
-        return WriteLinkedFile(path, data, size, pError);
+        return WriteLinkedFile(path, data, size, pError, nSync);
 
     const std::string dir = DirName(path);
     const std::string name = GetFileName(path);
@@ -371,7 +411,8 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
                                           : ErrnoText(err));
         return false;
     }
-    RemoveStaleTempFiles(dirFd);
+    if (IsFirstWriteInFolder(dirFd))
+        RemoveStaleTempFiles(dirFd);
 
     // The temporary file has the target's permissions from the start, so a
     // private file is never readable by others while it is written; a new
@@ -401,7 +442,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     };
     if (!WriteAll(fd, data, size))
         return fail(errno);
-    if (::fsync(fd) != 0)
+    if (nSync == FILE_SYNC && ::fsync(fd) != 0)
         return fail(errno);
     // Exactly the replaced file's permissions, whatever the umask took away.
     if (bExists)
@@ -420,7 +461,8 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
         SetError(pError, ErrnoText(err));
         return false;
     }
-    ::fsync(dirFd);
+    if (nSync == FILE_SYNC)
+        ::fsync(dirFd);
     ::close(dirFd);
     return true;
 }

@@ -20,7 +20,14 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* pErro
 // in place once the content is complete; a device or pipe is written as it
 // is; a read-only file is refused. Stale temporary files of killed saves in
 // the folder are removed.
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError);
+//
+// FILE_SYNC waits until the content is on the disk before the rename (a
+// program the user saved); FILE_NO_SYNC leaves that to the system, for a
+// file whose loss in a crash costs nothing (the recent-files list), since
+// each flush waits for the disk for milliseconds.
+enum FileSync { FILE_SYNC, FILE_NO_SYNC };
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError,
+                     FileSync nSync = FILE_SYNC);
 
 // The system's error text in Chinese.
 std::string SystemErrorText(int err);

@@ -84,17 +84,21 @@ bool CRecentFiles::Save(const std::string& strListPath, std::string* pError) con
 {
     std::string text;
     for (const std::string& strFile : m_files) text += strFile + "\n";
-    return WriteFileAtomic(strListPath, text.data(), text.size(), pError);
+    // A convenience: not worth a wait for the disk at every open and save.
+    return WriteFileAtomic(strListPath, text.data(), text.size(), pError, FILE_NO_SYNC);
 }
 
-void CRecentFiles::Add(const std::string& strPath)
+bool CRecentFiles::Add(const std::string& strPath)
 {
     if (!IsListablePath(strPath))
-        return;
+        return false;
+    if (!m_files.empty() && m_files.front() == strPath)
+        return false;
     Remove(strPath);
     m_files.insert(m_files.begin(), strPath);
     if (m_files.size() > kMaxFiles)
         m_files.resize(kMaxFiles);
+    return true;
 }
 
 void CRecentFiles::Remove(const std::string& strPath)

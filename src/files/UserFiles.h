@@ -25,7 +25,9 @@ public:
     // lines that are not plausible paths are skipped.
     void Load(const std::string& strListPath);
     bool Save(const std::string& strListPath, std::string* pError) const;
-    void Add(const std::string& strPath);
+    // Puts the path first; false when the list is as it was (the path was
+    // first already, or is not one the list keeps), so it need not be saved.
+    bool Add(const std::string& strPath);
     void Remove(const std::string& strPath);
     const std::vector<std::string>& GetFiles() const { return m_files; }
 

@@ -267,8 +267,8 @@ bool CMainDlg::OpenFile(const std::string& strPath)
         m_bModified = false;
         m_strCurrentFile = strPath;
         m_strSuggestedFile.clear();
-        m_recentFiles.Add(strPath);
-        StoreRecentFiles(m_recentFiles);
+        if (m_recentFiles.Add(strPath))
+            StoreRecentFiles(m_recentFiles);
         UpdateWindowState();
     } else if (outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED) {
         m_history.CommitTableChange(std::move(previousTable), "载入寄存器描述 " + GetFileName(strPath));
@@ -296,8 +296,8 @@ bool CMainDlg::SaveFile(const std::string& strPath)
     m_strSuggestedFile.clear();
     m_strLastFolder = FolderOf(strPath);
     m_strCurrentFile = strPath;
-    m_recentFiles.Add(strPath);
-    StoreRecentFiles(m_recentFiles);
+    if (m_recentFiles.Add(strPath))
+        StoreRecentFiles(m_recentFiles);
     UpdateWindowState();
     return true;
 }

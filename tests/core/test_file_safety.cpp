@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -269,6 +270,21 @@ TEST_F(FileSafety, StaleTemporaryFilesOfDeadSavesAreRemoved)
     EXPECT_EQ(names, expected);
 }
 
+// The leftovers are looked for once per folder: a folder made again under
+// the same name (perhaps with the removed one's inode) is a new folder.
+TEST_F(FileSafety, AFolderMadeAgainIsCleanedAgain)
+{
+    const std::string dead = ".tavrin-" + std::to_string(DeadPid()) + "-7";
+    const std::string sub = At("sub");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+        Put(sub + "/" + dead, "left behind");
+        ASSERT_TRUE(Write(sub + "/p.prg", "saved"));
+        EXPECT_FALSE(std::filesystem::exists(sub + "/" + dead)) << round;
+        std::filesystem::remove_all(sub);
+    }
+}
+
 // The temporary file is never more open than the target, not even while it
 // is being written: its mode is watched from its creation on.
 TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
@@ -307,3 +323,17 @@ TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
 }
 
 }  // namespace
+
+// Without the flush to the disk a write still replaces the content whole,
+// a new file as well as one shared by hard links.
+TEST_F(FileSafety, UnflushedWritesReplaceTheContentToo)
+{
+    const std::string a = At("a.txt"), b = At("b.txt"), fresh = At("new.txt");
+    Put(a, "old content that is longer than the new one");
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomic(a, "new", 3, nullptr, FILE_NO_SYNC));
+    EXPECT_EQ(Get(b), "new");
+    ASSERT_TRUE(WriteFileAtomic(fresh, "list", 4, nullptr, FILE_NO_SYNC));
+    EXPECT_EQ(Get(fresh), "list");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "new.txt"}));
+}

@@ -72,8 +72,10 @@ TEST_F(UserFilesTest, RecentFilesKeepEightNewestFirstWithoutRepeats)
 {
     CRecentFiles recent;
     for (int i = 0; i < 10; ++i) recent.Add("/p/" + std::to_string(i) + ".prg");
-    recent.Add("/p/5.prg");
-    recent.Add("relative.prg");
+    EXPECT_TRUE(recent.Add("/p/5.prg"));
+    // Nothing changed, nothing to save.
+    EXPECT_FALSE(recent.Add("/p/5.prg"));
+    EXPECT_FALSE(recent.Add("relative.prg"));
     ASSERT_EQ(recent.GetFiles().size(), 8u);
     EXPECT_EQ(recent.GetFiles()[0], "/p/5.prg");
     EXPECT_EQ(recent.GetFiles()[1], "/p/9.prg");

@@ -44,7 +44,10 @@ std::vector<std::pair<size_t, size_t>> GetStatementSpans(const Record& rec)
 std::vector<CExpression> UnpackStatements(const Record& rec)
 {
     std::vector<CExpression> statements;
-    for (const auto& span : GetStatementSpans(rec)) {
+    const auto spans = GetStatementSpans(rec);
+    // An expression is copied, not moved, when the list grows.
+    statements.reserve(spans.size());
+    for (const auto& span : spans) {
         statements.emplace_back(1);
         statements.back().Unpack(rec.data() + span.first, static_cast<int>(span.second));
     }

@@ -14,7 +14,8 @@ namespace {
 
 class CChecker {
 public:
-    explicit CChecker(const ProgramSchedule& schedule) : m_schedule(schedule)
+    CChecker(const ProgramSchedule& schedule, const StatementSource* pSource)
+        : m_schedule(schedule), m_pSource(pSource)
     {
         for (ProgramItem item : schedule.listBodies) m_aHasBody[GetRecordId(*item)] = true;
     }
@@ -40,14 +41,27 @@ public:
             if (seen[id])
                 Add(id, false, -1, kDuplicateProcedure);
             seen[id] = true;
-            const auto statements = UnpackStatements(*item);
-            for (size_t i = 0; i < statements.size(); ++i)
-                CheckStatement(id, static_cast<int>(i), statements[i].GetTokens());
+            if (m_pSource && (*m_pSource)(*item, m_given)) {
+                for (size_t i = 0; i < m_given.size(); ++i)
+                    CheckStatement(id, static_cast<int>(i), m_given[i].first, m_given[i].second);
+                continue;
+            }
+            // One expression for every statement: a list of them would be
+            // built, copied as it grows and freed for each procedure.
+            int nStatement = 0;
+            for (const auto& span : GetStatementSpans(*item)) {
+                m_statement.Unpack(item->data() + span.first, static_cast<int>(span.second));
+                const std::vector<Token>& tokens = m_statement.GetTokens();
+                CheckStatement(id, nStatement++, tokens.data(), tokens.size());
+            }
         }
         return std::move(m_listProblems);
     }
 
 private:
+    CExpression m_statement{1};
+    StatementTokens m_given;
+
     void Add(uint8_t id, bool bCondition, int nStatement, const std::string& message)
     {
         m_listProblems.push_back(TypeProblem{id, bCondition, nStatement, message});
@@ -79,20 +93,20 @@ private:
             CheckExpression(id, true, -1, tokens.data(), tokens.size(), false);
     }
 
-    void CheckStatement(uint8_t id, int nStatement, const std::vector<Token>& tokens)
+    void CheckStatement(uint8_t id, int nStatement, const Token* pTokens, size_t nCount)
     {
-        if (tokens.empty())
+        if (nCount == 0)
             return;
-        if (IsJumpKind(tokens[0].nKind)) {
-            CheckCallOrJump(id, nStatement, tokens[0]);
+        if (IsJumpKind(pTokens[0].nKind)) {
+            CheckCallOrJump(id, nStatement, pTokens[0]);
             return;
         }
-        if (tokens.size() < 2)
+        if (nCount < 2)
             return;  // a lone target writes nothing: an empty statement
-        if (tokens.size() == 2)
+        if (nCount == 2)
             Add(id, false, nStatement, kIncompleteExpression);  // "REG_SetS16(a, )"
         else
-            CheckExpression(id, false, nStatement, tokens.data() + 2, tokens.size() - 2, true);
+            CheckExpression(id, false, nStatement, pTokens + 2, nCount - 2, true);
     }
 
     void CheckCallOrJump(uint8_t id, int nStatement, const Token& token)
@@ -125,6 +139,7 @@ private:
     }
 
     const ProgramSchedule& m_schedule;
+    const StatementSource* m_pSource;
     std::array<bool, 256> m_aHasBody{};
     std::array<bool, 256> m_aFunctionChecked{};
     std::vector<TypeProblem> m_listProblems;
@@ -135,7 +150,12 @@ private:
 
 std::vector<TypeProblem> FindTypeProblems(const ProgramSchedule& schedule)
 {
-    return CChecker(schedule).Run();
+    return CChecker(schedule, nullptr).Run();
+}
+
+std::vector<TypeProblem> FindTypeProblems(const ProgramSchedule& schedule, const StatementSource& source)
+{
+    return CChecker(schedule, &source).Run();
 }
 
 std::vector<TypeProblem> FindTypeProblems(const CProgramStore& store)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Record.h"
@@ -24,6 +26,12 @@ extern const char* const kDuplicateProcedure;   // a second Proc_n (or case n) o
 // Every such place of the text, in the order the text holds them.
 std::vector<TypeProblem> FindTypeProblems(const CProgramStore& store);
 std::vector<TypeProblem> FindTypeProblems(const ProgramSchedule& schedule);
+// The same with the statements' tokens from a caller that has them unpacked
+// already: the source fills a procedure record's statements as (tokens,
+// count) and returns true, or returns false to have them unpacked here.
+using StatementTokens = std::vector<std::pair<const Token*, size_t>>;
+using StatementSource = std::function<bool(const Record& rec, StatementTokens& statements)>;
+std::vector<TypeProblem> FindTypeProblems(const ProgramSchedule& schedule, const StatementSource& source);
 
 // "过程 3 第 2 条语句" / "条件 130" / "过程 127", the way every message names a place.
 std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement);

@@ -278,7 +278,7 @@ TEST_F(FileSafety, AFolderMadeAgainIsCleanedAgain)
     const std::string sub = At("sub");
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
-        Put(sub + "/" + dead, "left behind");
+        WriteWhole(sub + "/" + dead, "left behind");
         ASSERT_TRUE(Write(sub + "/p.prg", "saved"));
         EXPECT_FALSE(std::filesystem::exists(sub + "/" + dead)) << round;
         std::filesystem::remove_all(sub);
@@ -329,11 +329,11 @@ TEST_F(FileSafety, TemporaryFileHasTheTargetsModeFromTheStart)
 TEST_F(FileSafety, UnflushedWritesReplaceTheContentToo)
 {
     const std::string a = At("a.txt"), b = At("b.txt"), fresh = At("new.txt");
-    Put(a, "old content that is longer than the new one");
+    WriteWhole(a, "old content that is longer than the new one");
     ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
     ASSERT_TRUE(WriteFileAtomic(a, "new", 3, nullptr, FILE_NO_SYNC));
-    EXPECT_EQ(Get(b), "new");
+    EXPECT_EQ(ReadWhole(b), "new");
     ASSERT_TRUE(WriteFileAtomic(fresh, "list", 4, nullptr, FILE_NO_SYNC));
-    EXPECT_EQ(Get(fresh), "list");
+    EXPECT_EQ(ReadWhole(fresh), "list");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "new.txt"}));
 }

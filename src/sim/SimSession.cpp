@@ -101,7 +101,7 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
 
 void CSimSession::Reset()
 {
-    m_nRunState = SIM_STOPPED;
+    m_nRunState = RUN_STOPPED;
     m_sim.Reset();
     m_listWrites.clear();
     m_listDeferred.clear();
@@ -127,7 +127,7 @@ void CSimSession::Record()
 bool CSimSession::StepAndRecord()
 {
     if (!m_sim.IsLoaded() || HasFault()) {
-        m_nRunState = SIM_STOPPED;
+        m_nRunState = RUN_STOPPED;
         return false;
     }
     // Pass 0 has no row of its own: it goes on into pass 1.
@@ -135,7 +135,7 @@ bool CSimSession::StepAndRecord()
         switch (m_sim.StepSlice(kSliceCost)) {
         case CSimulator::SLICE_PAUSED: return false;
         case CSimulator::SLICE_FAULTED:
-            m_nRunState = SIM_STOPPED;
+            m_nRunState = RUN_STOPPED;
             ApplyDeferredWrites();
             return false;
         case CSimulator::SLICE_PASS_DONE: break;
@@ -143,16 +143,16 @@ bool CSimSession::StepAndRecord()
     } while (m_sim.GetNextPass() == 1);
     Record();
     ApplyDeferredWrites();
-    if (m_nRunState == SIM_FINISHING_STEP)
-        m_nRunState = SIM_STOPPED;
-    if (m_nRunState == SIM_RUNNING_TO_CHANGE) {
+    if (m_nRunState == RUN_FINISHING_STEP)
+        m_nRunState = RUN_STOPPED;
+    if (m_nRunState == RUN_TO_CHANGE) {
         if (m_bChangeFromKnown && m_sim.GetRanProcId() != m_nChangeFrom)
-            m_nRunState = SIM_STOPPED;
+            m_nRunState = RUN_STOPPED;
         m_nChangeFrom = m_sim.GetRanProcId();
         m_bChangeFromKnown = true;
     }
-    if (m_nRunState != SIM_STOPPED && m_stopTest && m_stopTest(m_sim)) {
-        m_nRunState = SIM_STOPPED;
+    if (m_nRunState != RUN_STOPPED && m_stopTest && m_stopTest(m_sim)) {
+        m_nRunState = RUN_STOPPED;
         m_nStopPass = m_sim.GetNextPass() - 1;
     }
     return true;
@@ -169,12 +169,12 @@ void CSimSession::ApplyDeferredWrites()
 
 bool CSimSession::Step()
 {
-    m_nRunState = SIM_STOPPED;
+    m_nRunState = RUN_STOPPED;
     if (StepAndRecord())
         return true;
     if (!m_sim.IsInPass())
         return false;
-    m_nRunState = SIM_FINISHING_STEP;
+    m_nRunState = RUN_FINISHING_STEP;
     return true;
 }
 
@@ -182,7 +182,7 @@ void CSimSession::Run()
 {
     if (!m_sim.IsLoaded() || HasFault())
         return;
-    m_nRunState = SIM_RUNNING;
+    m_nRunState = RUN_RUNNING;
     m_dRunStartMs = m_clock();
     m_nPacedPasses = 0;
 }
@@ -191,7 +191,7 @@ void CSimSession::RunToProcedureChange()
 {
     if (!m_sim.IsLoaded() || HasFault())
         return;
-    m_nRunState = SIM_RUNNING_TO_CHANGE;
+    m_nRunState = RUN_TO_CHANGE;
     // Compared with the last pass run; before pass 1 with the first one.
     m_bChangeFromKnown = m_sim.GetNextPass() > 1;
     m_nChangeFrom = m_sim.GetRanProcId();
@@ -199,7 +199,7 @@ void CSimSession::RunToProcedureChange()
     m_nPacedPasses = 0;
 }
 
-void CSimSession::Pause() { m_nRunState = SIM_STOPPED; }
+void CSimSession::Pause() { m_nRunState = RUN_STOPPED; }
 
 void CSimSession::SetSpeed(SimSpeed nSpeed)
 {

@@ -25,10 +25,10 @@ enum SimSpeed {
 };
 
 enum SimRunState {
-    SIM_STOPPED,
-    SIM_RUNNING,
-    SIM_RUNNING_TO_CHANGE,  // at 最快, until the procedure the switch runs differs from the pass before
-    SIM_FINISHING_STEP,     // a single step whose pass runs on in slices
+    RUN_STOPPED,
+    RUN_RUNNING,
+    RUN_TO_CHANGE,       // at 最快, until the procedure the switch runs differs from the pass before
+    RUN_FINISHING_STEP,  // a single step whose pass runs on in slices
 };
 
 struct WatchedRegister {
@@ -67,21 +67,18 @@ public:
     // watched registers kept; the run stops.
     void Reset();
     // Runs the next pass; false on a fault (the run stops). A pass longer
-    // than a slice goes on in Tick (SIM_FINISHING_STEP); values typed
+    // than a slice goes on in Tick (RUN_FINISHING_STEP); values typed
     // meanwhile are written when it is done.
     bool Step();
     void Run();
     void RunToProcedureChange();
     void Pause();
     SimRunState GetRunState() const { return m_nRunState; }
-    bool IsRunning() const { return m_nRunState != SIM_STOPPED; }
+    bool IsRunning() const { return m_nRunState != RUN_STOPPED; }
     void SetSpeed(SimSpeed nSpeed);
     SimSpeed GetSpeed() const { return m_nSpeed; }
     // The speed the run goes at: a run to a change goes at 最快 whatever is chosen.
-    SimSpeed GetRunSpeed() const
-    {
-        return m_nRunState == SIM_RUNNING_TO_CHANGE ? SIM_SPEED_FASTEST : m_nSpeed;
-    }
+    SimSpeed GetRunSpeed() const { return m_nRunState == RUN_TO_CHANGE ? SIM_SPEED_FASTEST : m_nSpeed; }
     void SetClock(Clock clock);
     // Runs the passes due now at the speed; the passes it ran. A fault or,
     // running to a change, the change stops the run.
@@ -165,7 +162,7 @@ private:
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 
-    SimRunState m_nRunState = SIM_STOPPED;
+    SimRunState m_nRunState = RUN_STOPPED;
     SimSpeed m_nSpeed = SIM_SPEED_REALTIME;
     Clock m_clock;
     double m_dRunStartMs = 0;    // wall time the paced run counts from

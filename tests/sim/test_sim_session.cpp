@@ -302,7 +302,7 @@ TEST(SimSession, RunningToAChangeStopsAtThePassWhoseProcedureDiffersFromThePassB
     session.RunToProcedureChange();
     EXPECT_EQ(session.GetRunSpeed(), SIM_SPEED_FASTEST);
     EXPECT_GT(session.Tick(), 64);  // nothing runs while MODE is 1, pass after pass
-    EXPECT_EQ(session.GetRunState(), SIM_RUNNING_TO_CHANGE);
+    EXPECT_EQ(session.GetRunState(), RUN_TO_CHANGE);
     ASSERT_TRUE(session.WriteValue(IndexOf(session, SCALAR_U16, 0x0010), "0", nullptr));
     const int nWritten = session.GetNextPass();
     EXPECT_EQ(session.Tick(), 1);
@@ -439,15 +439,15 @@ TEST(SimSession, AValueTypedDuringALongPassLandsAfterIt)
     ASSERT_TRUE(session.Step());  // pass 0
     for (const char* pszExpected : {"1000000000", "1001048576"}) {
         ASSERT_TRUE(session.Step());
-        ASSERT_EQ(SIM_FINISHING_STEP, session.GetRunState()) << "the pass fits one slice";
+        ASSERT_EQ(RUN_FINISHING_STEP, session.GetRunState()) << "the pass fits one slice";
         if (session.GetNextPass() == 1) {
             ASSERT_TRUE(session.WriteValue(index, "1000000000", nullptr));
         }
-        for (int i = 0; i < 1000 && session.GetRunState() == SIM_FINISHING_STEP; ++i) {
+        for (int i = 0; i < 1000 && session.GetRunState() == RUN_FINISHING_STEP; ++i) {
             session.Tick();
             clock.dNow += 1;
         }
-        EXPECT_EQ(SIM_STOPPED, session.GetRunState());
+        EXPECT_EQ(RUN_STOPPED, session.GetRunState());
         EXPECT_EQ(pszExpected, session.FormatValue(index)) << "after pass " << session.GetNextPass() - 1;
     }
     EXPECT_EQ(3, session.GetNextPass());

@@ -132,8 +132,22 @@ Outcome RunMonitor(const ParsedArgs& args)
                 pDrive->pending[sample.nTick] = std::move(sample);
             }
         }
-        if (!bAny && drives.size() > 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Nothing new: wait on the drive the next row waits for, so that the
+        // loop sleeps until an answer instead of spinning.
+        if (!bAny && drives.size() > 1) {
+            Drive* pSlowest = drives.front().get();
+            for (auto& pDrive : drives) {
+                if (pDrive->nLastTick < pSlowest->nLastTick)
+                    pSlowest = pDrive.get();
+            }
+            std::vector<PollSample> samples;
+            std::vector<WriteResult> writes;
+            pSlowest->poller.Take(samples, writes, 100);
+            for (PollSample& sample : samples) {
+                pSlowest->nLastTick = sample.nTick;
+                pSlowest->pending[sample.nTick] = std::move(sample);
+            }
+        }
         // A slot's row is due once every drive has reported it or a later one.
         int64_t nReached = INT64_MAX;
         for (auto& pDrive : drives) nReached = std::min(nReached, pDrive->nLastTick);

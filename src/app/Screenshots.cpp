@@ -24,16 +24,24 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "link/ModbusClient.h"
+#include "link/ModbusServer.h"
 #include "model/Expression.h"
 #include "model/Record.h"
+#include "online/OnlineSession.h"
 #include "ui/GraphDlg.h"
 #include "ui/MainDlg.h"
+#include "ui/OnlineDlg.h"
 #include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
@@ -335,6 +343,61 @@ void ShootSimulatorSlave(CMainDlg& main)
     main.OnSimulate();
 }
 
+// The connect window as it first shows, then the online window on a drive
+// of plain words on a loopback port that a client moves meanwhile: the mode
+// steps, the target position ramps, the speed swings.
+void ShootOnline(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        Shoot(dlg, "online-connect");
+        dlg.EndDialog(IDCANCEL);
+    });
+    main.OnOnlineConnect();
+
+    auto pBank = std::make_unique<CPlainRegisterBank>();
+    CModbusServer server;
+    ModbusServerSettings serverSettings;
+    serverSettings.nPort = 0;
+    std::string strError;
+    if (!server.Start(serverSettings, *pBank, nullptr, &strError)) {
+        std::fprintf(stderr, "tavrin_screenshots: no drive to show online: %s\n", strError.c_str());
+        ++g_nFailures;
+        return;
+    }
+    COnlineSession session;
+    session.Load(main.m_store, main.m_regTable);
+    OnlineSettings settings;
+    settings.link.spec.strHost = "127.0.0.1";
+    settings.link.spec.nPort = server.GetPort();
+    settings.nIntervalMs = 20;
+    session.Connect(settings);
+    QueueModalHook([&](CDialog& dlg) {
+        auto& online = static_cast<COnlineDlg&>(dlg);
+        online.GetWidget()->resize(1280, 760);
+        CModbusClient client;
+        LinkError error;
+        client.Connect(settings.link, error);
+        for (int i = 0; i < 150; ++i) {
+            const int32_t nPosition = 400 * i;
+            const uint16_t position[2] = {static_cast<uint16_t>(nPosition),
+                                          static_cast<uint16_t>(nPosition >> 16)};
+            client.WriteWord(0x0010, static_cast<uint16_t>((i / 40) % 2), error);
+            client.WriteWords(0x0100, position, 2, error);
+            client.WriteWord(0x0041, static_cast<uint16_t>(static_cast<int16_t>(1500 * std::sin(i / 12.0))),
+                             error);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            online.Refresh();
+            QApplication::processEvents();
+        }
+        Shoot(online, "online");
+        online.EndDialog(IDCANCEL);
+    });
+    COnlineDlg dlg(session, &main);
+    dlg.DoModal();
+    session.Disconnect();
+    server.Stop();
+}
+
 // A few faults, as a foreign file could bring them, for the check window.
 void AddFaults(CMainDlg& main)
 {
@@ -429,6 +492,7 @@ int main(int argc, char** argv)
         ShootBreakpoint(main);
         ShootScenarios(main);
         ShootSimulatorSlave(main);
+        ShootOnline(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

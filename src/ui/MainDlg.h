@@ -102,6 +102,12 @@ public:
     void ShowRegisterReferences(uint16_t wAddress);
     // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
     void OnGraph();
+    // 在线: 连接驱动器… asks for the connection (remembered between sessions)
+    // and opens the online window; the connection lasts until 断开, so the
+    // window can be closed and opened again. 断开 ends it.
+    void OnOnlineConnect();
+    void OnOnlineDisconnect();
+    std::shared_ptr<class COnlineSession> m_pOnline;
     // 文件 → 打印… / 导出PDF…: the program report (MainDlgReport.cpp).
     void OnPrint();
     void OnExportPdf();

@@ -360,9 +360,96 @@ const DialogTemplate kSlave{
     IDD_SIM_SLAVE,      0,       0, 190, 106, kModal, 0, "作为Modbus从站", kFont, 9, kSlaveItems,
     Count(kSlaveItems), nullptr, 0};
 
+// ------------------------------------------------------------ 170: online
+
+const DialogItem kOnlineItems[] = {
+    {IDC_ONL_EXPORT, CtlClass::Button, "导出CSV...", 7, 7, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 503, 7, 50, 14, kPush},
+    {IDC_ONL_STATUS, CtlClass::Static, "未连接", 64, 10, 430, 8, kLabel | SS_NOPREFIX},
+    {IDC_ONL_MESSAGE, CtlClass::Static, "", 7, 28, 546, 8, kLabel | SS_NOPREFIX},
+    {IDC_STATIC, CtlClass::Static, "寄存器（勾选的画在右侧，双击数值写入驱动器）:", 7, 42, 230, 8, kLabel},
+    {IDC_ONL_REGISTERS, CtlClass::ListView, nullptr, 7, 52, 230, 245,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_ONL_ADD_TYPE, CtlClass::ComboBox, nullptr, 7, 302, 36, 60, kDropList},
+    {IDC_ONL_ADD_ADDRESS, CtlClass::Edit, nullptr, 47, 302, 80, 13, kEntry},
+    {IDC_ONL_ADD, CtlClass::Button, "添加", 131, 301, 40, 14, kPush},
+    {IDC_ONL_REMOVE, CtlClass::Button, "删除", 175, 301, 40, 14, kPush},
+    {IDC_ONL_PLOT, CtlClass::Plot, "勾选寄存器以绘图", 244, 42, 309, 273, kChild | WS_TABSTOP},
+};
+
+const DialogInitEntry kOnlineInit[] = {
+    {IDC_ONL_ADD_TYPE, "S16"}, {IDC_ONL_ADD_TYPE, "U16"},  {IDC_ONL_ADD_TYPE, "S32"},
+    {IDC_ONL_ADD_TYPE, "U32"}, {IDC_ONL_ADD_TYPE, "FP32"},
+};
+
+const DialogTemplate kOnline{IDD_ONLINE,
+                             0,
+                             0,
+                             560,
+                             322,
+                             kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                             0,
+                             "在线监视",
+                             kFont,
+                             9,
+                             kOnlineItems,
+                             Count(kOnlineItems),
+                             kOnlineInit,
+                             Count(kOnlineInit)};
+
+// ------------------------------------------------------------ 171: connect to a drive
+
+const DialogItem kConnectItems[] = {
+    {IDC_STATIC, CtlClass::Static, "连接方式:", 7, 9, 50, 8, kLabel},
+    {IDC_CON_MODE, CtlClass::ComboBox, nullptr, 60, 7, 80, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "TCP 地址:", 7, 27, 50, 8, kLabel},
+    {IDC_CON_HOST, CtlClass::Edit, nullptr, 60, 25, 100, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "端口:", 166, 27, 24, 8, kLabel},
+    {IDC_CON_PORT, CtlClass::Edit, nullptr, 192, 25, 44, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "串口:", 7, 45, 50, 8, kLabel},
+    {IDC_CON_DEVICE, CtlClass::ComboBox, nullptr, 60, 43, 100, 80, kDropList},
+    {IDC_STATIC, CtlClass::Static, "波特率:", 166, 45, 26, 8, kLabel},
+    {IDC_CON_BAUD, CtlClass::ComboBox, nullptr, 192, 43, 44, 120, kDropList},
+    {IDC_STATIC, CtlClass::Static, "校验:", 7, 63, 50, 8, kLabel},
+    {IDC_CON_PARITY, CtlClass::ComboBox, nullptr, 60, 61, 50, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "停止位:", 166, 63, 26, 8, kLabel},
+    {IDC_CON_STOP, CtlClass::ComboBox, nullptr, 192, 61, 44, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "站号:", 7, 85, 50, 8, kLabel},
+    {IDC_CON_UNIT, CtlClass::Edit, nullptr, 60, 83, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "字序:", 7, 103, 50, 8, kLabel},
+    {IDC_CON_ORDER, CtlClass::ComboBox, nullptr, 60, 101, 100, 60, kDropList},
+    {IDC_STATIC, CtlClass::Static, "超时(毫秒):", 7, 121, 50, 8, kLabel},
+    {IDC_CON_TIMEOUT, CtlClass::Edit, nullptr, 60, 119, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "轮询间隔(毫秒):", 114, 121, 60, 8, kLabel},
+    {IDC_CON_INTERVAL, CtlClass::Edit, nullptr, 176, 119, 60, 13, kEntry},
+    {IDOK, CtlClass::Button, "连接", 126, 143, 50, 14, kDefPush},
+    {IDCANCEL, CtlClass::Button, "取消", 186, 143, 50, 14, kPush},
+};
+
+const DialogInitEntry kConnectInit[] = {
+    {IDC_CON_MODE, "Modbus TCP"}, {IDC_CON_MODE, "Modbus RTU"},  {IDC_CON_PARITY, "无"},
+    {IDC_CON_PARITY, "偶"},       {IDC_CON_PARITY, "奇"},        {IDC_CON_STOP, "1"},
+    {IDC_CON_STOP, "2"},          {IDC_CON_ORDER, "低位字在前"}, {IDC_CON_ORDER, "高位字在前"},
+};
+
+const DialogTemplate kConnect{IDD_ONLINE_CONNECT,
+                              0,
+                              0,
+                              243,
+                              164,
+                              kModal,
+                              0,
+                              "连接驱动器",
+                              kFont,
+                              9,
+                              kConnectItems,
+                              Count(kConnectItems),
+                              kConnectInit,
+                              Count(kConnectInit)};
+
 const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,      &kCondition, &kProcedure,
                                             &kPreview, &kCheck,     &kXref,      &kRecovery,
-                                            &kGraph,   &kSimulator, &kScenarios, &kSlave};
+                                            &kGraph,   &kSimulator, &kScenarios, &kSlave, &kOnline, &kConnect};
 
 }  // namespace
 

@@ -169,3 +169,29 @@ constexpr UINT ID_STATEMENT_DELETE = 33105;
 // 150: the offer to restore unsaved work.
 constexpr int IDC_RECOVERY_TEXT = 1150;
 constexpr int IDC_RECOVERY_DISCARD = 1151;
+
+// The drive link: the 在线 menu, the connect window and the online window.
+constexpr UINT ID_ONLINE_CONNECT = 33200;
+constexpr UINT ID_ONLINE_DISCONNECT = 33201;
+constexpr int IDD_ONLINE = 170;
+constexpr int IDC_ONL_STATUS = 2201;
+constexpr int IDC_ONL_MESSAGE = 2202;
+constexpr int IDC_ONL_REGISTERS = 2203;
+constexpr int IDC_ONL_ADD_TYPE = 2204;
+constexpr int IDC_ONL_ADD_ADDRESS = 2205;
+constexpr int IDC_ONL_ADD = 2206;
+constexpr int IDC_ONL_REMOVE = 2207;
+constexpr int IDC_ONL_PLOT = 2208;
+constexpr int IDC_ONL_EXPORT = 2209;
+constexpr int IDD_ONLINE_CONNECT = 171;
+constexpr int IDC_CON_MODE = 2220;
+constexpr int IDC_CON_HOST = 2221;
+constexpr int IDC_CON_PORT = 2222;
+constexpr int IDC_CON_DEVICE = 2223;
+constexpr int IDC_CON_BAUD = 2224;
+constexpr int IDC_CON_PARITY = 2225;
+constexpr int IDC_CON_STOP = 2226;
+constexpr int IDC_CON_UNIT = 2227;
+constexpr int IDC_CON_ORDER = 2228;
+constexpr int IDC_CON_TIMEOUT = 2229;
+constexpr int IDC_CON_INTERVAL = 2230;

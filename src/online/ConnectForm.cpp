@@ -1,0 +1,174 @@
+#include "online/ConnectForm.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <charconv>
+#include <tuple>
+
+#include "link/ConnectionSpec.h"
+
+namespace {
+
+bool ReadWhole(const std::string& text, long long lo, long long hi, int& value)
+{
+    long long n = 0;
+    if (text.empty() || text.size() > 12)
+        return false;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || n < lo || n > hi)
+        return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+const std::vector<int>& GetConnectBauds()
+{
+    static const std::vector<int> bauds = {1200,  2400,   4800,   9600,   19200, 38400,
+                                           57600, 115200, 230400, 460800, 921600};
+    return bauds;
+}
+
+bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, std::string& error)
+{
+    OnlineSettings made;
+    std::string text;
+    if (fields.bSerial) {
+        if (Trim(fields.strDevice).empty()) {
+            error = "请选择串口";
+            return false;
+        }
+        text = "rtu:" + Trim(fields.strDevice) + "," + std::to_string(fields.nBaud) + ",8" + fields.cParity +
+               std::to_string(fields.nStopBits);
+    } else {
+        int nPort = 0;
+        if (!ReadWhole(Trim(fields.strPort), 1, 65535, nPort)) {
+            error = "端口应为 1 到 65535 之间的整数";
+            return false;
+        }
+        const std::string host = Trim(fields.strHost);
+        const bool bIpv6 = host.find(':') != std::string::npos;
+        text = "tcp://" + (bIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(nPort);
+    }
+    if (!ParseConnectionSpec(text, made.link.spec, error))
+        return false;
+    if (!ReadWhole(Trim(fields.strUnit), 1, 247, made.link.nUnit)) {
+        error = "站号应为 1 到 247 之间的整数";
+        return false;
+    }
+    if (!ReadWhole(Trim(fields.strTimeout), 1, 60000, made.link.nTimeoutMs)) {
+        error = "超时应为 1 到 60000 毫秒";
+        return false;
+    }
+    if (!ReadWhole(Trim(fields.strInterval), 10, 3600000, made.nIntervalMs)) {
+        error = "轮询间隔应为 10 到 3600000 毫秒";
+        return false;
+    }
+    made.options.bHighWordFirst = fields.bHighWordFirst;
+    settings = made;
+    return true;
+}
+
+ConnectFields GetConnectFields(const OnlineSettings& settings)
+{
+    ConnectFields fields;
+    const ConnectionSpec& spec = settings.link.spec;
+    fields.bSerial = spec.bSerial;
+    if (!spec.strHost.empty())
+        fields.strHost = spec.strHost;
+    fields.strPort = std::to_string(spec.nPort);
+    fields.strDevice = spec.strDevice;
+    fields.nBaud = spec.nBaud;
+    fields.cParity = spec.cParity;
+    fields.nStopBits = spec.nStopBits;
+    fields.strUnit = std::to_string(settings.link.nUnit);
+    fields.bHighWordFirst = settings.options.bHighWordFirst;
+    fields.strTimeout = std::to_string(settings.link.nTimeoutMs);
+    fields.strInterval = std::to_string(settings.nIntervalMs);
+    return fields;
+}
+
+std::string FormatOnlineSettings(const OnlineSettings& settings)
+{
+    const ConnectFields fields = GetConnectFields(settings);
+    std::string text = "connect=" + FormatConnectionSpec(settings.link.spec) + "\n";
+    // Both ends are kept, so that switching back finds the other as it was.
+    text += "unit=" + fields.strUnit + "\n";
+    text += std::string("word-order=") + (fields.bHighWordFirst ? "high-first" : "low-first") + "\n";
+    text += "timeout=" + fields.strTimeout + "\n";
+    text += "interval=" + fields.strInterval + "\n";
+    return text;
+}
+
+OnlineSettings ReadOnlineSettings(const std::string& text)
+{
+    OnlineSettings settings;
+    settings.link.spec.strHost = "127.0.0.1";
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        int n = 0;
+        if (key == "connect") {
+            ConnectionSpec spec;
+            std::string error;
+            if (ParseConnectionSpec(value, spec, error))
+                settings.link.spec = spec;
+        } else if (key == "unit" && ReadWhole(value, 1, 247, n)) {
+            settings.link.nUnit = n;
+        } else if (key == "word-order" && (value == "high-first" || value == "low-first")) {
+            settings.options.bHighWordFirst = value == "high-first";
+        } else if (key == "timeout" && ReadWhole(value, 1, 60000, n)) {
+            settings.link.nTimeoutMs = n;
+        } else if (key == "interval" && ReadWhole(value, 10, 3600000, n)) {
+            settings.nIntervalMs = n;
+        }
+    }
+    return settings;
+}
+
+std::vector<std::string> ListSerialPorts(const std::string& strDir)
+{
+    std::vector<std::string> ports;
+    DIR* pDir = opendir(strDir.c_str());
+    if (!pDir)
+        return ports;
+    while (const dirent* pEntry = readdir(pDir)) {
+        const std::string name = pEntry->d_name;
+        for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+            const std::string p = prefix;
+            if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(p.size()), name.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+                ports.push_back(strDir + "/" + name);
+        }
+    }
+    closedir(pDir);
+    // By kind, then by number: ttyS2 before ttyS10.
+    auto key = [](const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const int nKind = name.compare(0, 6, "ttyUSB") == 0 ? 1 : name.compare(0, 6, "ttyACM") == 0 ? 2 : 0;
+        const std::string digits = name.substr(nKind == 0 ? 4 : 6);
+        return std::make_tuple(nKind, digits.size(), digits);
+    };
+    std::sort(ports.begin(), ports.end(),
+              [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    return ports;
+}

@@ -1,0 +1,100 @@
+#include "ui/ConnectDlg.h"
+
+#include <algorithm>
+
+#include "ui/res/Resource.h"
+
+namespace {
+
+const char kParities[] = {'N', 'E', 'O'};
+
+}  // namespace
+
+CConnectDlg::CConnectDlg(const OnlineSettings& settings, std::vector<std::string> ports, CWnd* pParent)
+    : CDialog(IDD_ONLINE_CONNECT, pParent), m_settings(settings), m_listPorts(std::move(ports))
+{
+}
+
+BEGIN_MESSAGE_MAP(CConnectDlg, CDialog)
+    ON_CBN_SELCHANGE(IDC_CON_MODE, OnModeChange)
+END_MESSAGE_MAP()
+
+void CConnectDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CON_MODE, m_mode);
+    DDX_Control(pDX, IDC_CON_DEVICE, m_device);
+    DDX_Control(pDX, IDC_CON_BAUD, m_baud);
+    DDX_Control(pDX, IDC_CON_PARITY, m_parity);
+    DDX_Control(pDX, IDC_CON_STOP, m_stop);
+    DDX_Control(pDX, IDC_CON_ORDER, m_order);
+}
+
+BOOL CConnectDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const ConnectFields fields = GetConnectFields(m_settings);
+    m_mode.SetCurSel(fields.bSerial ? 1 : 0);
+    GetDlgItem(IDC_CON_HOST)->SetWindowText(fields.strHost);
+    GetDlgItem(IDC_CON_PORT)->SetWindowText(fields.strPort);
+    // The ports present, and the remembered one even when it is gone now.
+    std::vector<std::string> ports = m_listPorts;
+    if (!fields.strDevice.empty() && std::find(ports.begin(), ports.end(), fields.strDevice) == ports.end())
+        ports.insert(ports.begin(), fields.strDevice);
+    for (const std::string& port : ports) m_device.AddString(port);
+    const auto it = std::find(ports.begin(), ports.end(), fields.strDevice);
+    m_device.SetCurSel(ports.empty() ? -1 : it == ports.end() ? 0 : static_cast<int>(it - ports.begin()));
+    const std::vector<int>& bauds = GetConnectBauds();
+    for (int nBaud : bauds) m_baud.AddString(std::to_string(nBaud));
+    const auto baud = std::find(bauds.begin(), bauds.end(), fields.nBaud);
+    m_baud.SetCurSel(baud == bauds.end() ? 7 : static_cast<int>(baud - bauds.begin()));
+    const char* pParity = std::find(std::begin(kParities), std::end(kParities), fields.cParity);
+    m_parity.SetCurSel(pParity == std::end(kParities) ? 0 : static_cast<int>(pParity - kParities));
+    m_stop.SetCurSel(fields.nStopBits == 2 ? 1 : 0);
+    m_order.SetCurSel(fields.bHighWordFirst ? 1 : 0);
+    GetDlgItem(IDC_CON_UNIT)->SetWindowText(fields.strUnit);
+    GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText(fields.strTimeout);
+    GetDlgItem(IDC_CON_INTERVAL)->SetWindowText(fields.strInterval);
+    ShowMode();
+    return TRUE;
+}
+
+void CConnectDlg::OnModeChange() { ShowMode(); }
+
+void CConnectDlg::ShowMode()
+{
+    const bool bSerial = m_mode.GetCurSel() == 1;
+    for (int nId : {IDC_CON_HOST, IDC_CON_PORT})
+        if (CWnd* p = GetDlgItem(nId))
+            p->EnableWindow(!bSerial);
+    for (int nId : {IDC_CON_DEVICE, IDC_CON_BAUD, IDC_CON_PARITY, IDC_CON_STOP})
+        if (CWnd* p = GetDlgItem(nId))
+            p->EnableWindow(bSerial);
+}
+
+void CConnectDlg::OnOK()
+{
+    ConnectFields fields;
+    fields.bSerial = m_mode.GetCurSel() == 1;
+    fields.strHost = GetDlgItem(IDC_CON_HOST)->GetWindowText();
+    fields.strPort = GetDlgItem(IDC_CON_PORT)->GetWindowText();
+    if (m_device.GetCurSel() >= 0)
+        fields.strDevice = m_device.GetLBText(m_device.GetCurSel());
+    const int nBaud = m_baud.GetCurSel();
+    fields.nBaud = GetConnectBauds()[static_cast<size_t>(nBaud < 0 ? 7 : nBaud)];
+    const int nParity = m_parity.GetCurSel();
+    fields.cParity = kParities[nParity < 0 || nParity > 2 ? 0 : nParity];
+    fields.nStopBits = m_stop.GetCurSel() == 1 ? 2 : 1;
+    fields.bHighWordFirst = m_order.GetCurSel() == 1;
+    fields.strUnit = GetDlgItem(IDC_CON_UNIT)->GetWindowText();
+    fields.strTimeout = GetDlgItem(IDC_CON_TIMEOUT)->GetWindowText();
+    fields.strInterval = GetDlgItem(IDC_CON_INTERVAL)->GetWindowText();
+    std::string strError;
+    if (fields.bSerial && m_listPorts.empty() && fields.strDevice.empty())
+        strError = "没有找到串口（/dev/ttyS*、/dev/ttyUSB*、/dev/ttyACM*）";
+    else if (MakeOnlineSettings(fields, m_settings, strError)) {
+        CDialog::OnOK();
+        return;
+    }
+    MessageBox(strError, "连接驱动器", MB_ICONWARNING);
+}

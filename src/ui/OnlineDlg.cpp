@@ -1,0 +1,315 @@
+#include "ui/OnlineDlg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "files/FileIO.h"
+#include "ui/res/Resource.h"
+#include "ui/toolkit/FileDialog.h"
+#include "ui/widgets/PlotView.h"
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollTimerMs = 50;
+
+constexpr int kColAddress = 0;
+constexpr int kColName = 1;
+constexpr int kColComment = 2;
+constexpr int kColType = 3;
+constexpr int kColValue = 4;
+
+const char kCsvFilter[] = "CSV 文件(*.csv)|*.csv|";
+
+std::string AddressText(uint16_t wAddress)
+{
+    char sz[8];
+    std::snprintf(sz, sizeof(sz), "0x%04X", wAddress);
+    return sz;
+}
+
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// The checked registers of the session's trend; no strip.
+class COnlinePlotSource : public CPlotSource {
+public:
+    explicit COnlinePlotSource(const COnlineSession& session) : m_session(session) { Update(); }
+
+    void Update()
+    {
+        m_listSeries.clear();
+        const auto& watched = m_session.GetWatched();
+        for (size_t i = 0; i < watched.size(); ++i)
+            if (watched[i].bPlotted)
+                m_listSeries.push_back(static_cast<int>(i));
+    }
+
+    int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
+    std::string GetSeriesName(int nSeries) const override
+    {
+        const WatchedRegister& reg =
+            m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
+        const std::string strWhere = reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
+        return strWhere + " (" + GetScalarTypeName(reg.view.type) + ")";
+    }
+    int64_t GetBeginSample() const override { return m_session.GetHistory().GetBeginPass(); }
+    int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
+    Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override
+    {
+        const ValueSpan v = m_session.GetHistory()
+                                .GetSeries(m_listSeries[static_cast<size_t>(nSeries)])
+                                .GetSpan(nBegin, nEnd);
+        Span s;
+        s.dMin = v.dMin;
+        s.dMax = v.dMax;
+        s.dFirst = v.dFirst;
+        s.dLast = v.dLast;
+        s.bAny = v.bAny;
+        return s;
+    }
+
+private:
+    const COnlineSession& m_session;
+    std::vector<int> m_listSeries;
+};
+
+COnlineDlg::COnlineDlg(COnlineSession& session, CWnd* pParent)
+    : CDialog(IDD_ONLINE, pParent), m_session(session)
+{
+}
+
+COnlineDlg::~COnlineDlg() = default;
+
+BEGIN_MESSAGE_MAP(COnlineDlg, CDialog)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_BN_CLICKED(IDC_ONL_EXPORT, OnExport)
+    ON_BN_CLICKED(IDC_ONL_ADD, OnAddRegister)
+    ON_BN_CLICKED(IDC_ONL_REMOVE, OnRemoveRegisters)
+    ON_NOTIFY(LVN_ENDLABELEDIT, IDC_ONL_REGISTERS, OnRegisterEdited)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_ONL_REGISTERS, OnRegisterChanged)
+END_MESSAGE_MAP()
+
+void COnlineDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ONL_REGISTERS, m_registers);
+    DDX_Control(pDX, IDC_ONL_ADD_TYPE, m_addType);
+    DDX_Control(pDX, IDC_ONL_PLOT, m_plot);
+}
+
+BOOL COnlineDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ModifyStyle(0, WS_THICKFRAME, 0);
+    m_registers.SetExtendedStyle(m_registers.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    m_registers.InsertColumn(kColAddress, "地址", LVCFMT_LEFT, 76);
+    m_registers.InsertColumn(kColName, "名称", LVCFMT_LEFT, 110);
+    m_registers.InsertColumn(kColComment, "注释", LVCFMT_LEFT, 70);
+    m_registers.InsertColumn(kColType, "类型", LVCFMT_CENTER, 44);
+    m_registers.InsertColumn(kColValue, "数值", LVCFMT_RIGHT, 90);
+    m_registers.SetColumnEditable(kColValue);
+    m_addType.SetCurSel(SCALAR_S16);
+
+    m_pPlotSource = std::make_unique<COnlinePlotSource>(m_session);
+    m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
+    m_plot.SetSource(m_pPlotSource.get());
+    FillRegisters();
+    Refresh();
+    SetTimer(kPollTimer, kPollTimerMs);
+    return TRUE;
+}
+
+void COnlineDlg::OnOK()
+{
+    // Enter ends a value's edit, never the window.
+}
+
+void COnlineDlg::OnCancel()
+{
+    KillTimer(kPollTimer);
+    m_plot.SetSource(nullptr);
+    CDialog::OnCancel();
+}
+
+void COnlineDlg::OnSize(UINT nType, int cx, int cy)
+{
+    Default();
+    if (nType == SIZE_MINIMIZED || !m_plot.GetWidget())
+        return;
+    auto px = [this](int l, int t, int r, int b) {
+        CRect rc(l, t, r, b);
+        MapDialogRect(&rc);
+        return rc;
+    };
+    const int m = px(0, 0, 7, 7).right;
+    const int nGap = px(0, 0, 4, 4).right;
+    const int nButtonH = px(0, 0, 0, 14).bottom;
+    const CRect leftColumn = px(7, 0, 237, 0);
+    const int yRow = std::max(0, cy - m - nButtonH);
+    auto place = [this](int nId, int x, int y, int w, int h) {
+        if (CWnd* p = GetDlgItem(nId))
+            p->MoveWindow(x, y, std::max(0, w), std::max(0, h));
+    };
+    auto size = [this](int nId) {
+        CRect rc;
+        if (CWnd* p = GetDlgItem(nId))
+            p->GetWindowRect(&rc);
+        return rc;
+    };
+    int x = leftColumn.left;
+    for (int nId : {IDC_ONL_ADD_TYPE, IDC_ONL_ADD_ADDRESS, IDC_ONL_ADD, IDC_ONL_REMOVE}) {
+        const CRect rc = size(nId);
+        place(nId, x, yRow + (nButtonH - rc.Height()) / 2, rc.Width(), rc.Height());
+        x += rc.Width() + nGap;
+    }
+    const CRect registers = px(7, 52, 237, 52);
+    place(IDC_ONL_REGISTERS, leftColumn.left, registers.top, leftColumn.Width(), yRow - nGap - registers.top);
+    const CRect plot = px(244, 42, 244, 42);
+    place(IDC_ONL_PLOT, plot.left, plot.top, cx - m - plot.left, cy - m - plot.top);
+    const CRect close = px(0, 7, 50, 7);
+    place(IDCANCEL, cx - m - close.right, close.top, close.right, nButtonH);
+    const CRect status = px(64, 10, 0, 8);
+    place(IDC_ONL_STATUS, status.left, status.top, cx - m - close.right - nGap - status.left, status.bottom);
+    const CRect message = px(7, 28, 0, 8);
+    place(IDC_ONL_MESSAGE, message.left, message.top, cx - m - message.left, message.bottom);
+}
+
+void COnlineDlg::FillRegisters()
+{
+    m_bFilling = true;
+    m_registers.DeleteAllItems();
+    const auto& watched = m_session.GetWatched();
+    for (size_t i = 0; i < watched.size(); ++i) {
+        const WatchedRegister& reg = watched[i];
+        const int nRow = m_registers.InsertItem(static_cast<int>(i), AddressText(reg.view.wAddress));
+        m_registers.SetItemText(nRow, kColName, reg.strName);
+        m_registers.SetItemText(nRow, kColComment, reg.strComment);
+        m_registers.SetItemText(nRow, kColType, GetScalarTypeName(reg.view.type));
+        m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
+        m_registers.SetCheck(nRow, reg.bPlotted);
+    }
+    m_bFilling = false;
+    if (m_pPlotSource)
+        m_pPlotSource->Update();
+    m_plot.Refresh();
+}
+
+void COnlineDlg::Refresh()
+{
+    const bool bChanged = m_session.Update(NowMs());
+    if (CWnd* p = GetDlgItem(IDC_ONL_STATUS))
+        p->SetWindowText(m_session.GetStatusText());
+    std::string message = m_session.GetLastError();
+    for (const std::string& m : m_session.TakeMessages()) message = m;
+    if (!message.empty() || m_session.GetLastError().empty())
+        if (CWnd* p = GetDlgItem(IDC_ONL_MESSAGE))
+            if (!message.empty() || !p->GetWindowText().empty())
+                p->SetWindowText(message);
+    if (!bChanged)
+        return;
+    for (int i = 0; i < m_registers.GetItemCount(); ++i) {
+        const std::string value = m_session.FormatValue(i);
+        if (m_registers.GetItemText(i, kColValue) != value)
+            m_registers.SetItemText(i, kColValue, value);
+    }
+    m_plot.Refresh();
+}
+
+void COnlineDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kPollTimer)
+        Refresh();
+}
+
+void COnlineDlg::OnExport()
+{
+    CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    const std::string csv = m_session.ExportCsv();
+    std::string strError;
+    if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
+        MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
+                   MB_ICONWARNING);
+}
+
+void COnlineDlg::OnAddRegister()
+{
+    const int nType = m_addType.GetCurSel();
+    CWnd* pAddress = GetDlgItem(IDC_ONL_ADD_ADDRESS);
+    if (nType < 0 || nType >= SCALAR_REGISTER_TYPES || !pAddress)
+        return;
+    std::string strError;
+    if (!m_session.AddWatch(static_cast<ScalarType>(nType), pAddress->GetWindowText(), &strError)) {
+        MessageBox(strError, "注意", MB_ICONWARNING);
+        return;
+    }
+    pAddress->SetWindowText("");
+    FillRegisters();
+}
+
+void COnlineDlg::OnRemoveRegisters()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < m_registers.GetItemCount(); ++i)
+        if (m_registers.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+            rows.push_back(i);
+    if (rows.empty()) {
+        MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
+        return;
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_session.RemoveWatch(*it);
+    FillRegisters();
+}
+
+void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* pInfo = reinterpret_cast<const NMLVDISPINFO*>(pNMHDR);
+    // The cell shows the value as read from the drive, not the text typed.
+    *pResult = FALSE;
+    if (!pInfo->item.pszText || pInfo->item.iSubItem != kColValue)
+        return;
+    const int nRow = pInfo->item.iItem;
+    const auto& watched = m_session.GetWatched();
+    if (nRow < 0 || nRow >= static_cast<int>(watched.size()))
+        return;
+    const std::string text = pInfo->item.pszText;
+    // A write to a running drive cannot be taken back.
+    const std::string question = "向驱动器写入 " +
+                                 FormatRegisterView(watched[static_cast<size_t>(nRow)].view) + " = " + text +
+                                 "？\n\n写入运行中的驱动器无法撤销。";
+    if (MessageBox(question, "写入驱动器", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    std::string strError;
+    if (!m_session.WriteValue(nRow, text, &strError))
+        MessageBox(strError, "注意", MB_ICONWARNING);
+}
+
+void COnlineDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* pInfo = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if (pResult)
+        *pResult = 0;
+    if (m_bFilling || !(pInfo->uChanged & LVIF_STATE))
+        return;
+    const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
+    if (nImage == 0)
+        return;
+    if (!m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
+        m_registers.SetCheck(pInfo->iItem, FALSE);
+        MessageBox("最多同时绘制 " + std::to_string(COnlineSession::kMaxPlotted) + " 个寄存器。", "注意",
+                   MB_ICONINFORMATION);
+        return;
+    }
+    if (m_pPlotSource)
+        m_pPlotSource->Update();
+    m_plot.Refresh();
+}

@@ -38,6 +38,7 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
                        "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
                       {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",
                        "模拟运行(&M)...\tF5", "运行测试场景(&S)...", "检查程序(&K)...\tF7", "程序流程图(&G)..."},
+                      {"在线(&L)", "连接驱动器(&C)...", "断开(&D)"},
                       {"帮助(&H)", "关于 Tavrin(&A)..."},
                   }));
 

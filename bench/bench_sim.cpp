@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,93 @@ void BuildDemo(CProgramStore& store)
     store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
     store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
     store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
+}
+
+// The large program's size and modes, each statement of its own random
+// shape (fixed seed): a target of a random type, five operands (registers
+// of random types, literals of random types) joined by a random mix of
+// + - * & | ^. Statements reading a float keep to + - * and write a float,
+// so that C accepts the text and no pass faults.
+void BuildVaried(CProgramStore& store)
+{
+    std::mt19937 rng(29);
+    const auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    for (int id = 0; id < 127; ++id) {
+        std::vector<CExpression> statements;
+        for (int s = 0; s < 32; ++s) {
+            int32_t kinds[5];
+            uint32_t values[5];
+            bool bFloat = false;
+            for (int i = 0; i < 5; ++i) {
+                const int32_t type = static_cast<int32_t>(below(5));
+                if (below(3) == 0) {  // a literal
+                    kinds[i] = TK_S16 + type;
+                    values[i] = type == SCALAR_FP32
+                                    ? bench::SimFloatBits(static_cast<float>(below(2000)) / 500.0f - 2.0f)
+                                : type <= SCALAR_U16 ? below(200) + 1
+                                                     : below(100000) + 1;
+                } else {
+                    kinds[i] = TK_REG_S16 + type;
+                    values[i] = below(0x3FFE);
+                }
+                bFloat = bFloat || type == SCALAR_FP32;
+            }
+            static const int32_t kIntOps[] = {TK_ADD, TK_SUB, TK_MUL, TK_AND, TK_OR, TK_XOR};
+            CExpression e(1);
+            Add(e, bFloat ? TK_REG_FP32 : TK_REG_S16 + static_cast<int32_t>(below(4)),
+                0x4000 + below(0x3FFE));
+            Add(e, TK_EQ);
+            for (int i = 0; i < 5; ++i) {
+                if (i > 0)
+                    Add(e, kIntOps[below(bFloat ? 3 : 6)]);
+                Add(e, kinds[i], values[i]);
+            }
+            statements.push_back(e);
+        }
+        const int mode = id < 24   ? EXEC_ALWAYS
+                         : id < 30 ? EXEC_ONCE
+                         : id % 2  ? EXEC_COND_ONCE
+                                   : EXEC_COND_CONTINUOUS;
+        AddProcedure(store, id, mode, statements);
+    }
+    for (int i = 0; i < 4; ++i) {
+        CExpression c(0);
+        Add(c, TK_REG_U16, 0x0002 + static_cast<uint32_t>(i) * 7), Add(c, TK_GT), Add(c, TK_U16, 30000);
+        store.Append(BuildConditionRecord(128 + i, SOURCE_GLOBAL, static_cast<uint8_t>(30 + 2 * i),
+                                          static_cast<uint8_t>(31 + 2 * i), c));
+    }
+}
+
+// 127 procedures filled to the stored limit with integer statements of
+// eight operands, which C accepts: the largest program a load meets.
+void BuildLargestLoadable(CProgramStore& store)
+{
+    std::mt19937 rng(65535);
+    const auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    static const int32_t kOps[] = {TK_ADD, TK_SUB, TK_MUL, TK_AND, TK_OR, TK_XOR};
+    for (int id = 0; id < 127; ++id) {
+        std::vector<CExpression> statements;
+        size_t nBytes = 2;
+        for (;;) {
+            CExpression e(1);
+            Add(e, TK_REG_S16 + static_cast<int32_t>(below(4)), below(0x8000));
+            Add(e, TK_EQ);
+            for (int i = 0; i < 8; ++i) {
+                if (i > 0)
+                    Add(e, kOps[below(6)]);
+                if (below(3) == 0)
+                    Add(e, TK_S16, below(1000));
+                else
+                    Add(e, TK_REG_S16 + static_cast<int32_t>(below(4)), below(0x8000));
+            }
+            const size_t nSize = static_cast<size_t>(e.GetPackedSize(STATEMENT_PACK_CAPACITY));
+            if (nBytes + nSize > MAX_STORED_LENGTH)
+                break;
+            nBytes += nSize;
+            statements.push_back(e);
+        }
+        AddProcedure(store, id, EXEC_ALWAYS, statements);
+    }
 }
 
 CSimulator& LoadedSimulator(const CProgramStore& store)
@@ -150,6 +238,14 @@ const CProgramStore& Large()
     return store;
 }
 
+const CProgramStore& Varied()
+{
+    static CProgramStore store;
+    if (store.IsEmpty())
+        BuildVaried(store);
+    return store;
+}
+
 void BM_SimDemo(benchmark::State& state)
 {
     static RunFn c = CompileC(Demo());
@@ -160,6 +256,12 @@ void BM_SimLarge(benchmark::State& state)
 {
     static RunFn c = CompileC(Large());
     RunSimulator(state, Large(), c);
+}
+
+void BM_SimVaried(benchmark::State& state)
+{
+    static RunFn c = CompileC(Varied());
+    RunSimulator(state, Varied(), c);
 }
 
 // The C text alone, side by side with the simulator.
@@ -184,11 +286,29 @@ void BM_SimLargeMinute(benchmark::State& state)
     }
 }
 
+// Loading (type check and compile) of the largest program.
+void BM_LoadLargest(benchmark::State& state)
+{
+    static CProgramStore store;
+    if (store.IsEmpty())
+        BuildLargestLoadable(store);
+    size_t nBytes = 0;
+    for (size_t i = 0; i < store.GetCount(); ++i) nBytes += GetRecordLength(*store.GetAt(i));
+    for (auto _ : state) {
+        CSimulator sim;
+        if (!sim.Load(store, SimSettings(), nullptr))
+            bench::Die("largest program refused");
+    }
+    state.counters["stored_bytes"] = static_cast<double>(nBytes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SimDemo);
 BENCHMARK(BM_SimLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimVaried)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimLargeMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

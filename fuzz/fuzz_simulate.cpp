@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadProgramFile(data + 8, size - 8, store) != PRG_LOADED)
         return 0;
     CSimulator sim;
+    sim.SetNativeAfter(-1);  // the interpreter, which the machine code is held to below
     std::vector<TypeProblem> problems;
     if (!sim.Load(store, settings, &problems)) {
         FUZZ_CHECK(!problems.empty());
@@ -39,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(problems.empty());
-    // Registers from the input, so that divisions and float writes meet real values.
-    for (size_t i = 0; i < 8; ++i)
-        sim.WriteWord(static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i),
-                      static_cast<uint16_t>(data[i] * 0x0101));
+    // Registers from the input, so that divisions and float writes meet real
+    // values: written before pass 0, after the run's reset.
     std::vector<SimWrite> writes;
+    for (size_t i = 0; i < 8; ++i)
+        writes.push_back(SimWrite{RegisterView{SCALAR_U16, static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i)},
+                                  static_cast<uint32_t>(data[i] * 0x0101), 0});
     bool bFaulted = false;
     const std::string csv = RunToCsv(sim, sim.GetUsedRegisters(), nPasses, writes, &bFaulted);
     FUZZ_CHECK(!csv.empty() && csv.back() == '\n');
@@ -56,5 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(sim.GetNextPass() == nPasses + 1);
     }
     for (const RegisterView& view : sim.GetUsedRegisters()) FUZZ_CHECK(!sim.FormatValue(view).empty());
+
+    // The machine code gives the same rows and the same fault.
+    CSimulator native;
+    native.SetNativeAfter((data[0] & 2) ? 0 : 1);
+    FUZZ_CHECK(native.Load(store, settings, nullptr));
+    bool bNativeFaulted = false;
+    FUZZ_CHECK(RunToCsv(native, sim.GetUsedRegisters(), nPasses, writes, &bNativeFaulted) == csv);
+    FUZZ_CHECK(bNativeFaulted == bFaulted);
+    if (bFaulted)
+        FUZZ_CHECK(DescribeFault(*native.GetFault()) == DescribeFault(*sim.GetFault()));
     return 0;
 }

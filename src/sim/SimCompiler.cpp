@@ -2,12 +2,13 @@
 // threaded code (see SimOps.h for the instruction format).
 #include <algorithm>
 #include <array>
-#include <set>
+#include <vector>
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "program/ExprTree.h"
 #include "program/Schedule.h"
+#include "sim/SimNative.h"
 #include "sim/SimOps.h"
 #include "sim/Simulator.h"
 
@@ -124,7 +125,8 @@ public:
             m_bodyPc[id] = Pc();
             const auto statements = UnpackStatements(*item);
             Mark(id, false, -1);
-            Emit(OP_ENTER);
+            Emit(OP_ENTER, 0, 0, static_cast<uint16_t>(m_sim.m_listBodyStatements.size()));
+            m_sim.m_listBodyStatements.emplace_back();
             for (size_t i = 0; i < statements.size(); ++i)
                 CompileStatement(id, static_cast<int>(i), statements[i].GetTokens());
             Emit(OP_RET);
@@ -185,17 +187,28 @@ public:
 
         const void* const* labels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
         for (CSimulator::Instr& in : code) in.pHandler = labels[in.nOp];
-        m_sim.m_listUsed.assign(m_used.begin(), m_used.end());
+        // By address, then type (RegisterView's order).
+        m_sim.m_listUsed.clear();
+        for (uint32_t address = 0; address < m_used.size(); ++address) {
+            for (int type = 0; m_used[address] >> type; ++type) {
+                if (m_used[address] & (1u << type))
+                    m_sim.m_listUsed.push_back(
+                        RegisterView{static_cast<ScalarType>(type), static_cast<uint16_t>(address)});
+            }
+        }
         m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
         m_sim.m_listReturns.assign(CSimulator::kMaxActiveCalls, nullptr);
+        const bool bNative = m_sim.m_nNativeAfter >= 0 && CSimNative::IsAvailable();
+        m_sim.m_listBodyEntries.assign(m_sim.m_listBodyStatements.size(),
+                                       bNative ? m_sim.m_nNativeAfter : -1);
     }
 
 private:
     uint32_t Pc() const { return static_cast<uint32_t>(m_sim.m_code.size()); }
 
-    void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0)
+    void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0, uint16_t w = 0)
     {
-        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, 0, a, k});
+        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, w, a, k});
     }
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
@@ -208,7 +221,7 @@ private:
             locations.push_back(loc);
     }
 
-    void Use(ScalarType type, uint16_t address) { m_used.insert(RegisterView{type, address}); }
+    void Use(ScalarType type, uint16_t address) { m_used[address] |= static_cast<uint8_t>(1u << type); }
 
     void Push(int nDelta)
     {
@@ -437,6 +450,7 @@ private:
         if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0)
             return;
         m_nDepth = 0;
+        const uint32_t nFrom = Pc();
         CompileNode(tree, tree.nRoot);
         const bool bFloat = tree.listNodes[static_cast<size_t>(tree.nRoot)].type == SCALAR_FP32;
         const ScalarType target = ScalarTypeOfKind(tokens[0].nKind);
@@ -471,6 +485,7 @@ private:
             Emit(OP_MIRROR_OUT);
         else if (address == 0xFFFF && target >= SCALAR_S32)
             Emit(OP_MIRROR_IN);
+        m_sim.m_listBodyStatements.back().push_back(CSimulator::Span{nFrom, Pc()});
     }
 
     void CompileCallOrJump(uint8_t id, int nStatement, const Token& token)
@@ -515,7 +530,7 @@ private:
     std::array<uint32_t, 256> m_bodyPc{};
     std::vector<std::pair<uint32_t, uint8_t>> m_callPatches;
     std::vector<CondPatch> m_condPatches;
-    std::set<RegisterView> m_used;
+    std::vector<uint8_t> m_used = std::vector<uint8_t>(65536, 0);  // by address, a bit per type
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
     size_t m_nFoldedPc = kNone;  // a PUSH_K of a folded subexpression
@@ -526,6 +541,9 @@ bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,
 {
     m_bLoaded = false;
     m_code.clear();
+    m_listBodyStatements.clear();
+    m_listBodyEntries.clear();
+    m_pNative.reset();
     m_listLocations.clear();
     m_listUsed.clear();
     const ProgramSchedule schedule = BuildSchedule(store);

@@ -1,6 +1,7 @@
 // The pass loop: runs the threaded code that SimCompiler.cpp makes.
 #include <algorithm>
 
+#include "sim/SimNative.h"
 #include "sim/SimOps.h"
 #include "sim/Simulator.h"
 
@@ -30,6 +31,15 @@ CSimulator::ExecEnd CSimulator::Fault(uint32_t nPc, const std::string& strMessag
         m_fault.nStatement = it->nStatement;
     }
     return VM_FAULTED;
+}
+
+void CSimulator::TranslateBody(int nBody)
+{
+    m_listBodyEntries[static_cast<size_t>(nBody)] = -1;
+    if (!m_pNative)
+        m_pNative = std::make_unique<CSimNative>();
+    m_pNative->TranslateBody(m_code.data(), m_listBodyStatements[static_cast<size_t>(nBody)],
+                             m_settings.bHighWordFirst, GetLabels(m_settings.bHighWordFirst)[OP_NATIVE]);
 }
 
 // Threaded code with the top of the stack in a local: a pass is mostly
@@ -74,6 +84,7 @@ CSimulator::ExecEnd CSimulator::ExecInOrder(const void* const** ppLabels)
     const Instr* const code = m_code.data();
     uint16_t* const regs = m_aRegs.data();
     const Instr** const returns = m_listReturns.data();
+    int* const entries = m_listBodyEntries.data();
     int depth = m_nResumeDepth;
     int64_t* sp = m_stack.data();  // below the top; the first push saves nothing of use
     int64_t acc = 0;               // the top
@@ -410,6 +421,12 @@ L_ENTER:
         m_nResumeDepth = depth;
         return VM_PAUSED;
     }
+    if (entries[in->w] >= 0 && entries[in->w]-- == 0)
+        TranslateBody(in->w);  // rewrites the body ahead, not this instruction
+    NEXT;
+L_NATIVE:
+    reinterpret_cast<void (*)(uint16_t*)>(static_cast<uintptr_t>(in->k))(regs);
+    ip = code + in->a;
     NEXT;
 L_SETCUR:
     m_nCurProcId = static_cast<int>(in->k);

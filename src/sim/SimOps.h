@@ -16,7 +16,8 @@
 //   w         the register a merged store (*_ST16, *_ST32) writes
 //   a         the register an op reads or writes, or a target pc
 //   k         a literal, the right register of a leaf pair (LL_*), the
-//             a second target; ENTER: a the body's length, k its cost
+//             a second target; ENTER: a the body's length, k its cost,
+//             w the body; NATIVE: k the function, a where the run ends
 //
 // The pass loop is a stack machine with the top of the stack in a local
 // (acc). Names read OP_<operation>[_<right operand>][_ST16|_ST32]:
@@ -48,7 +49,7 @@ namespace simops {
     X(NOT_I) X(NOT_U32) X(LNOT_I) X(LNOT_F) X(TRUTH_I) X(TRUTH_F) X(JFALSE_KEEP) X(JTRUE_KEEP) \
     X(STORE16) X(STORE32) X(STORE_S16_F) X(STORE_U16_F) X(STORE_S32_F) X(STORE_U32_F) \
     X(MIRROR_OUT) X(MIRROR_IN) \
-    X(ENTER) X(CALL) X(CALL_IF_CHG) X(SETCUR) X(COND_CALL) X(COND_JUMP) X(CHG) X(SWITCH) X(JMP) X(RET)
+    X(ENTER) X(NATIVE) X(CALL) X(CALL_IF_CHG) X(SETCUR) X(COND_CALL) X(COND_JUMP) X(CHG) X(SWITCH) X(JMP) X(RET)
 
 // Divisions by a literal that is neither 0 nor -1, which cannot fault.
 #define TAVRIN_SIM_DIVISIONS_K(D) D(DIV_I32, DIV_I32_K32) D(DIV_U32, DIV_U32_K32) D(DIV_I64, DIV_I64_K)

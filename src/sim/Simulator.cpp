@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "sim/SimNative.h"
 #include "sim/SimOps.h"
 
 using namespace simops;
+
+#if defined(__x86_64__)
+const int CSimulator::kDefaultNativeAfter = 2;
+#else
+const int CSimulator::kDefaultNativeAfter = -1;
+#endif
 
 CSimulator::CSimulator() : m_aRegs(kMirrorWord + 1, 0) {}
 CSimulator::~CSimulator() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "program/TypeCheck.h"
 
 class CProgramStore;
+class CSimNative;
 struct ProgramSchedule;
 
 // Properties of the drive that the run depends on.
@@ -77,6 +79,12 @@ public:
     SliceEnd StepSlice(long long nMaxCost);
     bool IsInPass() const { return m_nResumePc != kNoPc; }
     void SetPassBudget(long long nBudget) { m_nPassBudget = nBudget; }
+    // A body becomes machine code, where this build makes any, once it has
+    // been entered this many times; -1: never (the interpreter runs all,
+    // the reference the machine code is tested against). Takes effect at
+    // the next Load.
+    static const int kDefaultNativeAfter;
+    void SetNativeAfter(int nCalls) { m_nNativeAfter = nCalls; }
     long long GetPassBudget() const { return m_nPassBudget; }
     int GetNextPass() const { return m_nNextPass; }
     int GetCurrentProcId() const { return m_nCurProcId; }
@@ -111,6 +119,13 @@ public:
     const std::vector<RegisterView>& GetUsedRegisters() const { return m_listUsed; }
 
     struct Instr;
+    // The registers' copy of address 0, behind the 65536 registers, so that
+    // a 32-bit register at 0xFFFF reads as one load like any other.
+    static constexpr size_t kMirrorWord = 65536;
+    struct Span {  // the instructions of a statement
+        uint32_t nFrom;
+        uint32_t nTo;
+    };
     struct Location {
         uint32_t nPc;
         uint8_t nItemId;
@@ -129,6 +144,7 @@ private:
     template <bool kHighFirst>
     static const void* const* LabelsInOrder();
     ExecEnd Fault(uint32_t nPc, const std::string& strMessage);
+    void TranslateBody(int nBody);
 
     bool m_bLoaded = false;
     SimSettings m_settings;
@@ -139,10 +155,7 @@ private:
     std::vector<int64_t> m_stack;
     std::vector<RegisterView> m_listUsed;
 
-    // The 65536 registers and a copy of address 0 behind them, so that a
-    // 32-bit register at 0xFFFF reads as one load like any other.
-    static constexpr size_t kMirrorWord = 65536;
-    std::vector<uint16_t> m_aRegs;
+    std::vector<uint16_t> m_aRegs;  // kMirrorWord + 1 words
     int m_nCurProcId = -1;
     int m_nLastProcId = -1;
     int m_nProcIdChg = 0;
@@ -155,10 +168,16 @@ private:
     long long m_nPassBudget = kDefaultPassBudget;
     long long m_nPassCost = 0;   // statements and calls of the pass so far
     long long m_nSliceLeft = 0;  // instructions the slice may still enter
+
+    int m_nNativeAfter = kDefaultNativeAfter;
+    std::vector<std::vector<Span>> m_listBodyStatements;  // by body (ENTER's w)
+    std::vector<int> m_listBodyEntries;                   // entries left before translation; -1: none
+    std::unique_ptr<CSimNative> m_pNative;
     bool m_bFaulted = false;
     SimFault m_fault;
 
     friend class CSimCompiler;
+    friend class CSimNative;
 };
 
 // Reads a value for a register of the type: integers in decimal or 0x

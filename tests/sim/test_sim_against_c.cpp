@@ -118,11 +118,14 @@ private:
     std::string m_strDir;
 };
 
+// nNativeAfter as CSimulator::SetNativeAfter takes it: -1 the interpreter only.
 RunResult RunSimulator(const CProgramStore& store, int nPasses, bool bHighFirst,
-                       const std::vector<SimWrite>& writes, std::vector<RegisterView>* pViews)
+                       const std::vector<SimWrite>& writes, std::vector<RegisterView>* pViews,
+                       int nNativeAfter = -1)
 {
     RunResult result;
     CSimulator sim;
+    sim.SetNativeAfter(nNativeAfter);
     SimSettings settings;
     settings.bHighWordFirst = bHighFirst;
     if (!sim.Load(store, settings, nullptr)) {
@@ -439,6 +442,12 @@ TEST_P(SimAgainstC, RandomProgramsRunAsTheirCText)
         const std::string text = Translate(store, nullptr);
         const RunResult c = harness.Run(text, kPasses, bHighFirst, views, writes);
         ExpectSameRun(sim, c, text);
+        // Machine code from the first call on, and from the third.
+        for (int nAfter : {0, 2}) {
+            std::vector<RegisterView> nativeViews;
+            SCOPED_TRACE("machine code after " + std::to_string(nAfter) + " calls");
+            ExpectSameRun(RunSimulator(store, kPasses, bHighFirst, writes, &nativeViews, nAfter), c, text);
+        }
         if (HasFatalFailure() || HasFailure())
             return;
         ++counts[sim.bRefused ? 0 : sim.bFaulted ? 1 : 2];
@@ -468,7 +477,9 @@ TEST(SimAgainstCDemo, DemoRunsAsItsCText)
         std::vector<RegisterView> views;
         const RunResult sim = RunSimulator(store, 40, bHighFirst, writes, &views);
         const std::string text = Translate(store, &table);
-        ExpectSameRun(sim, harness.Run(text, 40, bHighFirst, views, writes), text);
+        const RunResult c = harness.Run(text, 40, bHighFirst, views, writes);
+        ExpectSameRun(sim, c, text);
+        ExpectSameRun(RunSimulator(store, 40, bHighFirst, writes, &views, 0), c, text);
     }
 }
 

@@ -26,13 +26,14 @@ struct Preset {
 };
 
 // Runs the statement once (pass 0) and gives the target's CSV text, or
-// "fault" when the pass faulted.
-std::string RunStatement(const std::vector<Token>& statement, const std::vector<Preset>& presets,
-                         bool bHighFirst = false)
+// "fault" when the pass faulted; nNativeAfter as SetNativeAfter takes it.
+std::string RunStatementWith(int nNativeAfter, const std::vector<Token>& statement,
+                             const std::vector<Preset>& presets, bool bHighFirst)
 {
     CProgramStore store;
     AddProcedure(store, 0, EXEC_ONCE, {statement});
     CSimulator sim;
+    sim.SetNativeAfter(nNativeAfter);
     SimSettings settings;
     settings.bHighWordFirst = bHighFirst;
     std::vector<TypeProblem> problems;
@@ -44,6 +45,15 @@ std::string RunStatement(const std::vector<Token>& statement, const std::vector<
     const Token& target = statement[0];
     return sim.FormatValue(RegisterView{static_cast<ScalarType>(target.nKind - TK_REG_S16),
                                         static_cast<uint16_t>(target.nValue)});
+}
+
+// The interpreter's answer, which the machine code must give too.
+std::string RunStatement(const std::vector<Token>& statement, const std::vector<Preset>& presets,
+                         bool bHighFirst = false)
+{
+    const std::string interpreted = RunStatementWith(-1, statement, presets, bHighFirst);
+    EXPECT_EQ(interpreted, RunStatementWith(0, statement, presets, bHighFirst)) << "as machine code";
+    return interpreted;
 }
 
 // Evaluates the condition in pass 1: "true", "false" or "fault".
@@ -501,6 +511,38 @@ TEST(SimRules, SlicedPassesEqualWholePasses)
         EXPECT_EQ(whole.FormatValue({SCALAR_S16, A}), sliced.FormatValue({SCALAR_S16, A})) << "pass " << pass;
         if (pass > 0) {
             EXPECT_LT(0, nSlices) << "pass " << pass << " ran in one slice";
+        }
+    }
+}
+
+// Machine code covers the statements around one that can fault, which
+// stays with the interpreter: each runs in its place, in order.
+TEST(SimRules, MachineCodeRunsEndWhereTheInterpreterTakesOver)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)},
+                  {T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, A), T(TK_DIV), T(TK_REG_S16, C)},
+                  {T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_MUL), T(TK_S16, 10)},
+                  {T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_SUB), T(TK_S16, 1)}});
+    for (int nNativeAfter : {-1, 0, 1}) {
+        CSimulator sim;
+        sim.SetNativeAfter(nNativeAfter);
+        ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+        sim.WriteBits({SCALAR_S16, C}, 3);
+        std::string rows;
+        for (int pass = 0; pass < 5; ++pass) {
+            if (!sim.Step()) {
+                rows += "fault";
+                break;
+            }
+            rows += sim.FormatValue({SCALAR_S16, A}) + "," + sim.FormatValue({SCALAR_S16, B}) + "," +
+                    sim.FormatValue({SCALAR_S16, C}) + " ";
+        }
+        // A: 10, 110; B = A / C before the multiplication; C reaches 0.
+        EXPECT_EQ("0,0,3 10,0,2 110,5,1 1110,111,0 fault", rows) << "machine code after " << nNativeAfter;
+        if (sim.GetFault()) {
+            EXPECT_EQ("第 4 遍，过程 0 第 2 条语句：整数除以零", DescribeFault(*sim.GetFault()));
         }
     }
 }

@@ -229,11 +229,25 @@ private:
         m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
     }
 
+    // Whether the subexpression reads a register, once per node: folding is
+    // tried only where it does not, so that a long chain is not walked
+    // again at every node.
+    bool ReadsRegister(const ExprTree& tree, int index)
+    {
+        int8_t& known = m_listReadsRegister[static_cast<size_t>(index)];
+        if (known < 0) {
+            const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+            known = node.nOp == XOP_REG || (node.nLeft >= 0 && ReadsRegister(tree, node.nLeft)) ||
+                    (node.nRight >= 0 && ReadsRegister(tree, node.nRight));
+        }
+        return known != 0;
+    }
+
     void CompileNode(const ExprTree& tree, int index)
     {
         const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
         int64_t folded = 0;
-        if (node.nOp != XOP_CONST && FoldConstant(tree, index, &folded)) {
+        if (node.nOp != XOP_CONST && !ReadsRegister(tree, index) && FoldConstant(tree, index, &folded)) {
             Emit(OP_PUSH_K, 0, folded);
             Push(1);
             m_nFoldedPc = m_sim.m_code.size() - 1;
@@ -301,7 +315,8 @@ private:
         const ExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
         int64_t unused = 0;
         if (type != SCALAR_FP32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
-            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST && !FoldConstant(tree, nRight, &unused)) {
+            rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST &&
+            (ReadsRegister(tree, nRight) || !FoldConstant(tree, nRight, &unused))) {
             static const ExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
             switch (nOp) {
             case XOP_ADD:
@@ -415,6 +430,7 @@ private:
         ExprTree tree;
         if (!ParseExpression(tokens.data(), tokens.size(), false, tree, nullptr) || tree.nRoot < 0)
             return false;  // refused by the check before
+        m_listReadsRegister.assign(tree.listNodes.size(), -1);
         Mark(GetRecordId(*item), true, -1);
         m_nDepth = 0;
         CompileTruth(tree, tree.nRoot);
@@ -449,6 +465,7 @@ private:
         ExprTree tree;
         if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0)
             return;
+        m_listReadsRegister.assign(tree.listNodes.size(), -1);
         m_nDepth = 0;
         const uint32_t nFrom = Pc();
         CompileNode(tree, tree.nRoot);
@@ -533,7 +550,9 @@ private:
     std::vector<uint8_t> m_used = std::vector<uint8_t>(65536, 0);  // by address, a bit per type
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
-    size_t m_nFoldedPc = kNone;  // a PUSH_K of a folded subexpression
+    size_t m_nFoldedPc = kNone;
+    std::vector<int8_t>
+        m_listReadsRegister;  // by node of the tree compiled; -1: not known yet  // a PUSH_K of a folded subexpression
 };
 
 bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,

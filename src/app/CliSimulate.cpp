@@ -53,24 +53,9 @@ Outcome RunSimulate(const ParsedArgs& args)
     }
     std::vector<SimWrite> writes;
     for (const std::string& text : args.listSets) {
-        const size_t eq = text.find('=');
-        if (eq == std::string::npos)
-            return Usage("--set 应写作 类型:地址=值[@遍数]：'" + text + "'");
         SimWrite write;
-        if (!ParseRegisterRef(text.substr(0, eq), table, write.view, error))
+        if (!ParseSetWrite(text, table, &write, &error))
             return Usage(error);
-        std::string valueText = text.substr(eq + 1);
-        long long nAt = 0;
-        const size_t at = valueText.find('@');
-        if (at != std::string::npos) {
-            if (!ReadRefNumber(valueText.substr(at + 1), nAt))
-                return Usage("--set 的遍数无效：'" + text + "'");
-            valueText.resize(at);
-        }
-        if (!ParseRegisterValue(write.view.type, valueText, &write.nBits))
-            return Usage("--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(write.view.type) +
-                         " 类型能容纳的数");
-        write.nAfterPass = nAt;
         writes.push_back(write);
     }
 

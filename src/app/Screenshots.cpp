@@ -29,11 +29,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "files/Recovery.h"
 #include "link/ModbusClient.h"
 #include "link/ModbusServer.h"
 #include "model/Expression.h"
@@ -42,6 +44,7 @@
 #include "ui/GraphDlg.h"
 #include "ui/MainDlg.h"
 #include "ui/OnlineDlg.h"
+#include "ui/RecoveryDlg.h"
 #include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
@@ -398,6 +401,96 @@ void ShootOnline(CMainDlg& main)
     server.Stop();
 }
 
+// The simulator at its default size with eight registers plotted: every
+// lane has its name and type, the values column holds S32 and FP32 values.
+void ShootSimulatorEight(CMainDlg& main)
+{
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        CSimSession& session = sim.GetSession();
+        // Added as the user adds them: type, address or name, Enter.
+        for (const auto& [type, pszAddress] : {std::pair<ScalarType, const char*>{SCALAR_S16, "SPD"},
+                                               {SCALAR_FP32, "SPD+2"},
+                                               {SCALAR_U32, "0x0200"},
+                                               {SCALAR_S32, "0x0300"}}) {
+            sim.m_editAddAddress.SetWindowText(pszAddress);
+            sim.m_addType.SetCurSel(type);
+            sim.OnAddRegister();
+        }
+        for (int i = 0; i < static_cast<int>(session.GetWatched().size()); ++i) {
+            const RegisterView view = session.GetWatched()[static_cast<size_t>(i)].view;
+            if (view.wAddress == 0x0042)
+                session.WriteValue(i, "-3.40282347e+38", nullptr);
+            if (view.wAddress == 0x0300)
+                session.WriteValue(i, "-2147483648", nullptr);
+        }
+        for (int i = 0; i < 40; ++i) session.Step();
+        session.WriteValue(0, "0", nullptr);
+        for (int i = 0; i < 20; ++i) session.Step();
+        session.WriteValue(0, "1", nullptr);
+        for (int i = 0; i < 39; ++i) session.Step();
+        sim.OnStep();
+        QApplication::processEvents();
+        Shoot(sim, "simulator-eight");
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
+}
+
+// The diagram with the simulator opened from it, as they stand on a
+// 1920×1080 screen: side by side, the node of the procedure that ran marked.
+void ShootGraphWithSimulator(CMainDlg& main)
+{
+    QueueModalHook([&main](CDialog& dlg) {
+        auto& graph = static_cast<CGraphDlg&>(dlg);
+        graph.GetWidget()->resize(820, 640);
+        graph.GetWidget()->move(20, 40);
+        QCoreApplication::processEvents();
+        graph.GetView()->WaitForLayout();
+        graph.GetView()->FitToWindow();
+        QueueModalHook([&graph](CDialog& simDlg) {
+            auto& sim = static_cast<CSimulatorDlg&>(simDlg);
+            CSimSession& session = sim.GetSession();
+            sim.OnStep();
+            session.WriteValue(0, "0", nullptr);
+            sim.OnStep();
+            QApplication::processEvents();
+            const QRect screen(0, 0, 1920, 1080);
+            QWidget* pGraph = graph.GetWidget();
+            QWidget* pSim = sim.GetWidget();
+            const QRect place = CSimulatorDlg::PlaceBeside(pGraph->geometry(), pSim->size(), screen, nullptr);
+            QImage image(screen.size(), QImage::Format_RGB32);
+            image.fill(QColor(90, 110, 130));
+            QPainter painter(&image);
+            painter.drawPixmap(pGraph->geometry().topLeft(), pGraph->grab());
+            painter.drawPixmap(place.topLeft(), pSim->grab());
+            painter.end();
+            const QString path = g_outDir + "/graph-simulator.png";
+            if (!image.save(path)) {
+                std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+                ++g_nFailures;
+            }
+            sim.EndDialog(IDCANCEL);
+        });
+        ClickButton(graph, IDC_GRAPH_SIMULATE);
+        graph.EndDialog(IDCANCEL);
+    });
+    main.OnGraph();
+}
+
+// The recovery box as the next start shows it.
+void ShootRecovery(CMainDlg& main)
+{
+    CRecoveryDlg dlg(&main);
+    dlg.m_strText = "上次运行时有未保存的修改（驱动器调试程序-第二版.prg），保存于 " +
+                    FormatLocalTime(std::time(nullptr)) + "。\n要恢复这些修改吗？";
+    QueueModalHook([](CDialog& box) {
+        Shoot(box, "recovery");
+        box.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
 // A few faults, as a foreign file could bring them, for the check window.
 void AddFaults(CMainDlg& main)
 {
@@ -489,6 +582,9 @@ int main(int argc, char** argv)
         }
         ShootQtDialogs(main);
         ShootSimulator(main);
+        ShootSimulatorEight(main);
+        ShootGraphWithSimulator(main);
+        ShootRecovery(main);
         ShootBreakpoint(main);
         ShootScenarios(main);
         ShootSimulatorSlave(main);

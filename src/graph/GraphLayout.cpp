@@ -166,7 +166,9 @@ Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* 
     setDefault(AGRAPH, "charset", "UTF-8");
     setDefault(AGRAPH, "bgcolor", "white");
     setDefault(AGRAPH, "pad", "0.2");
-    setDefault(AGRAPH, "nodesep", "0.35");
+    // Room between neighbours, edge labels included: two labels side by
+    // side (129 and 130 of the example) stay apart.
+    setDefault(AGRAPH, "nodesep", "0.6");
     setDefault(AGRAPH, "ranksep", "0.55");
     setDefault(AGRAPH, "fontname", strFont);
     const char* pszEngine = ChooseLayoutEngine(graph);

@@ -1,6 +1,7 @@
 #include "ui/GraphDlg.h"
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -9,8 +10,8 @@
 #include "analysis/ProgramCheck.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
-#include "ui/widgets/GraphView.h"
 #include "ui/res/Resource.h"
+#include "ui/widgets/GraphView.h"
 
 CGraphDlg* g_pGraphDlg = nullptr;
 
@@ -162,9 +163,30 @@ void CGraphDlg::LayoutControls(int cx, int cy)
     const int nButtonW = button.Width();
     const int nButtonH = button.Height();
     const int nBottom = cy - nMargin - nButtonH;
+    // The status line beside the buttons when it fits there, else on a row
+    // of its own above them, as high as its text needs: it is never cut.
+    const int nButtonsCount = m_onSimulate ? 3 : 2;
+    const int nBesideW = std::max(10, cx - 3 * nMargin - nButtonsCount * (nMargin + nButtonW));
+    int nStatusRowH = 0;
+    CWnd* pStatusWnd = GetDlgItem(IDC_GRAPH_STATUS);
+    auto* pLabel = pStatusWnd ? qobject_cast<QLabel*>(pStatusWnd->GetWidget()) : nullptr;
+    const int nBusyRoom = m_pBusy && m_pBusy->isVisible() ? std::min(120, nBesideW / 3) + nMargin : 0;
+    // Decided by the width alone, for the longest text the line shows, so
+    // that a new text never moves the view (and its fitted picture).
+    const QString longest = QString::fromStdString(
+        "9999 个过程，9999 个函数条件，9999 条条件箭头，9999 条调用/转跳箭头。" + std::string(kHelpText));
+    if (pLabel && pLabel->fontMetrics().horizontalAdvance(longest) > nBesideW - nBusyRoom) {
+        pLabel->setWordWrap(true);
+        const QRect room(0, 0, std::max(10, cx - 2 * nMargin - nBusyRoom), 10000);
+        nStatusRowH = std::max(
+            nButtonH, pLabel->fontMetrics().boundingRect(room, Qt::TextWordWrap, longest).height() + 2);
+    } else if (pLabel) {
+        pLabel->setWordWrap(false);
+    }
     if (m_pView)
-        m_pView->setGeometry(nMargin, nMargin, std::max(10, cx - 2 * nMargin),
-                             std::max(10, nBottom - 2 * nMargin));
+        m_pView->setGeometry(
+            nMargin, nMargin, std::max(10, cx - 2 * nMargin),
+            std::max(10, nBottom - 2 * nMargin - (nStatusRowH > 0 ? nStatusRowH + nMargin / 2 : 0)));
     if (CWnd* pClose = GetDlgItem(IDCANCEL))
         pClose->MoveWindow(cx - nMargin - nButtonW, nBottom, nButtonW, nButtonH);
     if (CWnd* pFit = GetDlgItem(IDC_GRAPH_FIT))
@@ -182,6 +204,13 @@ void CGraphDlg::LayoutControls(int cx, int cy)
     }
     if (CWnd* pStatus = GetDlgItem(IDC_GRAPH_STATUS)) {
         const int nLeft = m_pBusy && m_pBusy->isVisible() ? nMargin + nBusyW + nMargin : nMargin;
-        pStatus->MoveWindow(nLeft, nBottom + 2, std::max(10, nStatusW - (nLeft - nMargin)), nButtonH - 2);
+        if (nStatusRowH > 0) {
+            const int nTop = nBottom - nMargin / 2 - nStatusRowH;
+            pStatus->MoveWindow(nLeft, nTop, std::max(10, cx - nMargin - nLeft), nStatusRowH);
+            if (m_pBusy)
+                m_pBusy->setGeometry(nMargin, nTop + 2, nBusyW, nButtonH - 4);
+        } else {
+            pStatus->MoveWindow(nLeft, nBottom + 2, std::max(10, nStatusW - (nLeft - nMargin)), nButtonH - 2);
+        }
     }
 }

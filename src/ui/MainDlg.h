@@ -96,6 +96,8 @@ public:
     // Given to the simulator window: called with the current procedure ID
     // after each pass stepped and each batch run (a window that marks it).
     std::function<void(int)> m_fnOnSimulatedProcedure;
+    // The window the simulator opens beside (the diagram), null for none.
+    CWnd* m_pSimulateBeside = nullptr;
     void OnCheck();
     // Where-used of an item (by ID) or of a register, in a window.
     void ShowItemReferences(uint8_t nId);

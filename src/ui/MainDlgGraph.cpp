@@ -5,7 +5,7 @@ void CMainDlg::OnGraph()
 {
     CGraphDlg dlg(m_store, &m_regTable, this);
     dlg.m_onEditItem = [this](Record* pRecord) { EditRecord(pRecord); };
-    // The simulator over the diagram: each pass marks the current procedure.
+    // The simulator beside the diagram: each pass marks the procedure that ran.
     dlg.m_onSimulate = [this, &dlg] {
         std::function<void(int)> previous = m_fnOnSimulatedProcedure;
         m_fnOnSimulatedProcedure = [&dlg, previous](int nId) {
@@ -13,7 +13,10 @@ void CMainDlg::OnGraph()
             if (previous)
                 previous(nId);
         };
+        // Beside it, so that the highlight stays in sight.
+        m_pSimulateBeside = &dlg;
         OnSimulate();
+        m_pSimulateBeside = nullptr;
         m_fnOnSimulatedProcedure = previous;
     };
     dlg.DoModal();

@@ -13,5 +13,6 @@ void CMainDlg::OnSimulate()
     }
     CSimulatorDlg dlg(session, m_store, m_regTable, this);
     dlg.m_fnOnProcedure = m_fnOnSimulatedProcedure;
+    dlg.m_pBesideWnd = m_pSimulateBeside;
     dlg.DoModal();
 }

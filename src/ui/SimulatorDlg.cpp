@@ -176,6 +176,7 @@ BOOL CSimulatorDlg::OnInitDialog()
     FillRegisters();
     ShowState();
     ShowBreakpoint();
+    PlaceBesideWindow();
     return TRUE;
 }
 
@@ -210,7 +211,7 @@ void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
     const CRect margin = px(0, 0, 7, 7);
     const int m = margin.right;
     const int nGap = px(0, 0, 4, 4).right;
-    const CRect leftColumn = px(7, 0, 237, 0);
+    const CRect leftColumn = px(7, 0, 267, 0);
     const int nButtonH = px(0, 0, 0, 14).bottom;
     // The add row sits at the bottom, the register table takes the height
     // between, the plot all the room to the right.
@@ -239,9 +240,9 @@ void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
         place(nId, x, yRow + (nButtonH - h) / 2, width(nId), h);
         x += width(nId) + nGap;
     }
-    const CRect registers = px(7, 147, 237, 147);
+    const CRect registers = px(7, 147, 267, 147);
     place(IDC_SIM_REGISTERS, nLeft, registers.top, nLeftW, yRow - nGap - registers.top);
-    const CRect plot = px(244, 42, 244, 42);
+    const CRect plot = px(274, 42, 274, 42);
     place(IDC_SIM_PLOT, plot.left, plot.top, cx - m - plot.left, cy - m - plot.top);
     const CRect close = px(0, 7, 50, 7);
     place(IDCANCEL, cx - m - close.right, close.top, close.right, nButtonH);

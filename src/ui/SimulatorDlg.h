@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,13 @@ public:
     // pass the user steps and every batch a run makes, for a window that
     // marks it.
     std::function<void(int)> m_fnOnProcedure;
+    // A window to open beside, where the screen allows (the diagram).
+    CWnd* m_pBesideWnd = nullptr;
+    // Where a window of the size goes beside another on the screen: right
+    // of it, else left of it, else as far from it as the screen allows;
+    // *pOther is where the other one then goes (narrowed when neither side
+    // has room and the screen holds both side by side).
+    static QRect PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther);
 
     CListCtrl m_items;
     CListCtrl m_registers;
@@ -76,6 +86,8 @@ protected:
 private:
     void FillItems();
     void InitAddBox();
+    void PlaceBesideWindow();
+    void ApplyPlacement();
     void FillRegisters();
     // Shows the session's state in every control.
     void ShowState();

@@ -3,7 +3,9 @@
 // after the change, the simulator's mark.
 
 #include <QAction>
+#include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QWheelEvent>
@@ -12,9 +14,9 @@
 #include "graph/StateGraph.h"
 #include "main_window_test_support.h"
 #include "ui/GraphDlg.h"
-#include "ui/widgets/GraphView.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
+#include "ui/widgets/GraphView.h"
 
 namespace {
 
@@ -82,10 +84,14 @@ TEST_F(GraphWindowTest, ShowsTheExampleWithItsNodesAndSummary)
 
             // The window can be resized and the view follows.
             const QSize before = view.size();
-            dlg.GetWidget()->resize(dlg.GetWidget()->width() + 200, dlg.GetWidget()->height() + 100);
+            dlg.GetWidget()->resize(dlg.GetWidget()->width(), dlg.GetWidget()->height() + 100);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view.height(), before.height() + 100);
+            // Wider, the status line may go beside the buttons: the view gains its row.
+            dlg.GetWidget()->resize(dlg.GetWidget()->width() + 200, dlg.GetWidget()->height());
             QCoreApplication::processEvents();
             EXPECT_EQ(view.width(), before.width() + 200);
-            EXPECT_EQ(view.height(), before.height() + 100);
+            EXPECT_GE(view.height(), before.height() + 100);
         });
     });
 }
@@ -217,6 +223,23 @@ TEST_F(GraphWindowTest, TheSimulatorMarksTheCurrentProcedure)
             std::vector<int> marked;
             QueueModalHook([&](CDialog& sim) {
                 EXPECT_EQ(sim.GetTemplateId(), IDD_SIMULATOR);
+                // Beside the diagram, not over it: the highlight stays in sight.
+                const QRect graphRect = dlg.GetWidget()->frameGeometry();
+                const QRect simRect = sim.GetWidget()->frameGeometry();
+                auto text = [](const QRect& r) {
+                    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                           std::to_string(r.width()) + "x" + std::to_string(r.height());
+                };
+                // The test screen (800×600) is too small for two windows side
+                // by side: where it goes is the rule's, tested above by itself.
+                const QRect screen = sim.GetWidget()->screen()->availableGeometry();
+                const QRect want = CSimulatorDlg::PlaceBeside(graphRect, simRect.size(), screen, nullptr);
+                EXPECT_EQ(simRect.topLeft(), want.topLeft()) << text(simRect) << " not at " << text(want);
+                EXPECT_TRUE(screen.contains(simRect.topLeft())) << "the simulator runs off the screen";
+                if (screen.width() >= graphRect.width() + simRect.width()) {
+                    EXPECT_FALSE(graphRect.intersects(simRect))
+                        << "diagram " << text(graphRect) << " and simulator " << text(simRect) << " overlap";
+                }
                 for (int i = 0; i < 3; ++i) {
                     ASSERT_TRUE(ClickButton(sim, IDC_SIM_STEP));
                     marked.push_back(view.GetHighlightedProcedure());
@@ -231,6 +254,64 @@ TEST_F(GraphWindowTest, TheSimulatorMarksTheCurrentProcedure)
             EXPECT_FALSE(view.IsHighlightShown());
         });
         EXPECT_FALSE(main.m_fnOnSimulatedProcedure);  // the main window's hook is as it was
+    });
+}
+
+TEST_F(GraphWindowTest, TheSimulatorGoesBesideTheDiagramWhereTheScreenAllows)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize sim(900, 600);
+    struct Case {
+        const char* pszName;
+        QRect diagram;
+        QRect want;
+        QRect wantDiagram;
+    };
+    const Case cases[] = {
+        {"room on the right", {100, 50, 700, 500}, {800, 50, 900, 600}, {100, 50, 700, 500}},
+        {"room only on the left", {1000, 700, 900, 500}, {100, 480, 900, 600}, {1000, 700, 900, 500}},
+        {"no room: they share the screen", {300, 0, 1400, 900}, {1020, 0, 900, 600}, {0, 0, 1020, 900}},
+    };
+    for (const Case& c : cases) {
+        QRect diagram;
+        const QRect place = CSimulatorDlg::PlaceBeside(c.diagram, sim, screen, &diagram);
+        EXPECT_EQ(place, c.want) << c.pszName;
+        EXPECT_EQ(diagram, c.wantDiagram) << c.pszName;
+        EXPECT_FALSE(place.intersects(diagram)) << c.pszName;
+        EXPECT_TRUE(screen.contains(place)) << c.pszName;
+    }
+    // A screen too small to share: at the side with more room, on the screen.
+    QRect diagram;
+    const QRect small(0, 0, 800, 600);
+    const QRect place = CSimulatorDlg::PlaceBeside({100, 0, 600, 500}, sim, small, &diagram);
+    EXPECT_TRUE(small.contains(place.topLeft()));
+    EXPECT_EQ(diagram, QRect(100, 0, 600, 500));
+}
+
+// The status line is never cut: beside the buttons when it fits, else on a
+// row of its own as high as its text.
+TEST_F(GraphWindowTest, TheStatusLineShowsWholeAtAnyWidth)
+{
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView&) {
+            auto* pStatus = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_GRAPH_STATUS)->GetWidget());
+            ASSERT_NE(pStatus, nullptr);
+            for (int nWidth : {1400, 900, 640}) {
+                dlg.GetWidget()->resize(nWidth, 500);
+                QApplication::processEvents();
+                SCOPED_TRACE(nWidth);
+                const QFontMetrics fm = pStatus->fontMetrics();
+                const int nNeeded =
+                    pStatus->wordWrap() ? pStatus->heightForWidth(pStatus->width()) : fm.height();
+                EXPECT_GE(pStatus->height(), nNeeded);
+                if (!pStatus->wordWrap()) {
+                    EXPECT_GE(pStatus->width(), fm.horizontalAdvance(pStatus->text()));
+                }
+                EXPECT_LE(pStatus->geometry().bottom(), dlg.GetWidget()->height());
+                const QRect view = dlg.GetView()->geometry();
+                EXPECT_FALSE(view.intersects(pStatus->geometry()));
+            }
+        });
     });
 }
 

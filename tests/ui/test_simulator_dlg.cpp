@@ -386,6 +386,65 @@ TEST_F(SimulatorWindowTest, RegistersAreAddedRemovedAndCheckedForThePlot)
     });
 }
 
+TEST_F(SimulatorWindowTest, TheAddRowCompletesTakesTheProgramsTypeAndAddsOnEnter)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        CScriptedMessageBoxes boxes;
+        ASSERT_TRUE(TypeText(dlg, IDC_SIM_ADD_ADDRESS, "TARG"));
+        ASSERT_GE(dlg.m_editAddAddress.GetCompletionCount(), 1);
+        EXPECT_EQ(dlg.m_editAddAddress.GetCompletionText(0), "0100 TARGET_POSITION 目标位置");
+        EXPECT_TRUE(dlg.m_editAddAddress.IsCompletionShown());
+        // The program uses the register as S32, so the type follows.
+        dlg.m_editAddAddress.SetWindowText("TARGET_POSITION");
+        EXPECT_EQ(dlg.m_addType.GetCurSel(), SCALAR_S32);
+        dlg.m_editAddAddress.SetWindowText("SPD+1");
+        EXPECT_EQ(dlg.m_addType.GetCurSel(), SCALAR_S16);
+
+        // Enter in the box adds; a type chosen by hand is kept.
+        dlg.m_editAddAddress.SetWindowText("TARGET_POSITION");
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_ADD_TYPE, SCALAR_FP32));
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_SIM_ADD_ADDRESS));
+        QTest::keyClick(dlg.m_editAddAddress.GetWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_GE(RowOf(dlg, "0x0100", "FP32"), 0);
+        EXPECT_EQ(Text(dlg, IDC_SIM_ADD_ADDRESS), "");
+        EXPECT_EQ(boxes.GetCount(), 0u);
+
+        // SPD has four addresses: SPD+7 is added by its address, with a note.
+        dlg.m_editAddAddress.SetWindowText("SPD+7");
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_SIM_ADD_ADDRESS));
+        QTest::keyClick(dlg.m_editAddAddress.GetWidget(), Qt::Key_Return);
+        const int nRow =
+            RowOf(dlg, "0x0047", GetScalarTypeName(static_cast<ScalarType>(dlg.m_addType.GetCurSel())));
+        ASSERT_GE(nRow, 0);
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_NE(boxes.Last().strText.find("SPD+7 超出 SPD 的 4 个地址"), std::string::npos)
+            << boxes.Last().strText;
+        EXPECT_NE(dlg.m_registers.GetItemText(nRow, 2).find("超出"), std::string::npos);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// After 复位 a double click shows the passes run since, however few.
+TEST_F(SimulatorWindowTest, ADoubleClickAfterResetFitsTheRunToThePlot)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        CPlotView* pView = dlg.m_plot.GetView();
+        pView->ZoomTime(4, 25);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RESET));
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        const QPoint middle = pView->GetLanesRect().center();
+        QTest::mouseDClick(pView, Qt::LeftButton, Qt::NoModifier, middle);
+        EXPECT_TRUE(pView->IsFollowing());
+        EXPECT_DOUBLE_EQ(pView->GetViewBegin(), 1);
+        EXPECT_DOUBLE_EQ(pView->GetViewSpan(), 20);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
 TEST_F(SimulatorWindowTest, AProgramThatCRefusesIsNamedAndNoWindowOpens)
 {
     CProgramStore store;

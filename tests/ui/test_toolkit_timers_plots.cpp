@@ -280,6 +280,50 @@ TEST_F(PartsTest, PlotShowsASingleSpikeAmongManySamplesAndAsksPerColumnNotPerSam
     EXPECT_GT(flat.front(), lanes.top() + lanes.height() * 3 / 4);
 }
 
+TEST_F(PartsTest, PlotTimesPastAMinuteReadAsMinutesAndHours)
+{
+    struct Case {
+        double dSeconds;
+        int nDecimals;
+        const char* pszWant;
+    };
+    const Case cases[] = {
+        {0, 3, "0.000"},         {12.5, 1, "12.5"},  {59.9996, 3, "1:00.000"}, {60, 0, "1:00"},
+        {600.25, 2, "10:00.25"}, {3599, 0, "59:59"}, {3600, 0, "1:00:00"},     {3723.456, 3, "1:02:03.456"},
+        {36000, 0, "10:00:00"},  {-90, 0, "-1:30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPlotView::FormatTime(c.dSeconds, c.nDecimals).toStdString(), c.pszWant) << c.dSeconds;
+}
+
+// Each lane names its series at its left, and whole values are written whole.
+TEST_F(PartsTest, PlotLanesCarryTheirNamesAndTheirScalesInFull)
+{
+    CVectorSource source;
+    source.m_series.assign(8, std::vector<double>(100, 0.0));
+    source.m_series[7].assign(100, -2147483648.0);
+    source.m_series[7][50] = 2147483647.0;
+    source.m_strip.assign(100, 1);
+    CPlotView view;
+    view.resize(700, 480);
+    view.SetSource(&source);
+    const QImage image = Render(view);
+    const QRect lanes = view.GetLanesRect();
+    const QFontMetrics fm = view.fontMetrics();
+    // The scale column holds the widest whole value of a 32-bit register.
+    EXPECT_GE(lanes.left(), fm.horizontalAdvance("-2147483648") + fm.horizontalAdvance("R7"));
+    // Every lane's colour bar sits at its left, in the lane's own rows.
+    for (int s = 0; s < 8; ++s) {
+        const int y = lanes.top() + lanes.height() * (2 * s + 1) / 16;
+        const QColor c = image.pixelColor(3, y);
+        const QColor want = CPlotView::SeriesColor(s);
+        EXPECT_LT(std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                      std::abs(c.blue() - want.blue()),
+                  60)
+            << "lane " << s;
+    }
+}
+
 TEST_F(PartsTest, PlotZoomAndPanStayInsideTheDataAndFollowingShowsItAll)
 {
     CVectorSource source;

@@ -227,16 +227,16 @@ const DialogItem kSimulatorItems[] = {
     {IDC_STATIC, CtlClass::Static, "断点:", 360, 28, 22, 8, kLabel},
     {IDC_SIM_BREAK, CtlClass::Edit, nullptr, 384, 26, 169, 12, kEntry},
     {IDC_STATIC, CtlClass::Static, "程序项（▶ 本遍运行的过程）:", 7, 42, 160, 8, kLabel},
-    {IDC_SIM_ITEMS, CtlClass::ListView, nullptr, 7, 52, 230, 80,
+    {IDC_SIM_ITEMS, CtlClass::ListView, nullptr, 7, 52, 260, 80,
      kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL},
-    {IDC_STATIC, CtlClass::Static, "寄存器（勾选的画在右侧，双击数值可改写）:", 7, 137, 230, 8, kLabel},
-    {IDC_SIM_REGISTERS, CtlClass::ListView, nullptr, 7, 147, 230, 150,
+    {IDC_STATIC, CtlClass::Static, "寄存器（勾选的画在右侧，双击数值可改写）:", 7, 137, 260, 8, kLabel},
+    {IDC_SIM_REGISTERS, CtlClass::ListView, nullptr, 7, 147, 260, 150,
      kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
     {IDC_SIM_ADD_TYPE, CtlClass::ComboBox, nullptr, 7, 302, 36, 60, kDropList},
     {IDC_SIM_ADD_ADDRESS, CtlClass::Edit, nullptr, 47, 302, 80, 13, kEntry},
     {IDC_SIM_ADD, CtlClass::Button, "添加", 131, 301, 40, 14, kPush},
     {IDC_SIM_REMOVE, CtlClass::Button, "删除", 175, 301, 40, 14, kPush},
-    {IDC_SIM_PLOT, CtlClass::Plot, "勾选寄存器以绘图", 244, 42, 309, 273, kChild | WS_TABSTOP},
+    {IDC_SIM_PLOT, CtlClass::Plot, "勾选寄存器以绘图", 274, 42, 279, 273, kChild | WS_TABSTOP},
 };
 
 const DialogInitEntry kSimulatorInit[] = {

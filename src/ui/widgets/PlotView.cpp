@@ -27,7 +27,13 @@ QColor StateColor(int nState)
     return QColor::fromHsv(nHue, 60, 245);
 }
 
-QString FormatValue(double d) { return QString::number(d, 'g', 7); }
+// Whole values as they are (a register's -2147483648), others to 7 digits.
+QString FormatValue(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e15)
+        return QString::number(static_cast<qlonglong>(d));
+    return QString::number(d, 'g', 7);
+}
 
 // A step of 1, 2 or 5 times a power of ten, near the wanted step.
 double NiceStep(double dWanted)
@@ -169,8 +175,9 @@ QRect CPlotView::GetLanesRect() const
 {
     const QFontMetrics fm = fontMetrics();
     const int nLeft = LabelWidth() +
-                      std::max(fm.horizontalAdvance(QStringLiteral("-2147483648")),
-                               fm.horizontalAdvance(QStringLiteral("时间(s)"))) +
+                      std::max({fm.horizontalAdvance(QStringLiteral("-2147483648")),
+                                fm.horizontalAdvance(QStringLiteral("-3.402823e+38")),
+                                fm.horizontalAdvance(QStringLiteral("时间(s)"))}) +
                       10;
     const int nBottom = StripHeight() + fm.height() + 8;
     return QRect(nLeft, kTopMargin, std::max(1, width() - nLeft - 10),
@@ -188,12 +195,12 @@ QString CPlotView::FormatTime(double dSeconds, int nDecimals)
     nDecimals = std::clamp(nDecimals, 0, 6);
     if (!std::isfinite(dSeconds))
         return QString::number(dSeconds);
-    if (std::abs(dSeconds) < 60)
-        return QString::number(dSeconds, 'f', nDecimals);
-    const QString sign = dSeconds < 0 ? QStringLiteral("-") : QString();
-    // Rounded once, so that 59.9996 s shows as 1:00.000, not 0:60.000.
+    // Rounded once, so that 59.9996 s shows as 1:00.000, not 60.000 or 0:60.000.
     const double dScale = std::pow(10.0, nDecimals);
     const double dUnits = std::round(std::abs(dSeconds) * dScale);
+    if (dUnits < 60 * dScale)
+        return QString::number(dSeconds, 'f', nDecimals);
+    const QString sign = dSeconds < 0 ? QStringLiteral("-") : QString();
     const auto nWhole = static_cast<long long>(std::floor(dUnits / dScale));
     const double dFraction = (dUnits - static_cast<double>(nWhole) * dScale) / dScale;
     QString seconds = QString::number(static_cast<int>(nWhole % 60)).rightJustified(2, QLatin1Char('0'));

@@ -193,8 +193,9 @@ bool ReadOwnFile(const std::string& strPath, Buffer& out, size_t nMax)
 // A path as the .info holds it: one line of a sane length.
 bool IsInfoPath(const std::string& strPath) { return strPath.size() < 4096; }
 
-// "key=value" lines; unknown keys and malformed lines are skipped.
-void ParseInfo(const std::string& text, RecoveryCandidate& candidate, RecoverySession& session)
+}  // namespace
+
+void ParseRecoveryInfo(const std::string& text, RecoveryCandidate& candidate, RecoverySession& session)
 {
     size_t nStart = 0;
     while (nStart < text.size()) {
@@ -230,8 +231,6 @@ void ParseInfo(const std::string& text, RecoveryCandidate& candidate, RecoverySe
         }
     }
 }
-
-}  // namespace
 
 RecoverySession GetRecoverySessionOf(long nPid)
 {
@@ -367,7 +366,7 @@ std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDi
         session.nPid = candidate.nPid;
         std::string strInfo;
         if (ReadOwnFile(candidate.strInfoPath, strInfo, kMaxInfoBytes))
-            ParseInfo(strInfo, candidate, session);
+            ParseRecoveryInfo(strInfo, candidate, session);
         // This process writes only the newer form: an older file of its
         // process ID was left by another session.
         const bool bOlderOfOurPid =

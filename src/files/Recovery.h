@@ -88,6 +88,10 @@ std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDi
 // Reads a candidate's program file (a regular file of this user, at most
 // the size a program file has). False when it cannot be read.
 bool ReadRecoveryProgram(const RecoveryCandidate& candidate, std::vector<unsigned char>& bytes);
+// Reads a .info text into the candidate (file, registers, time) and the
+// session that wrote it (pid, start, boot); unknown keys, malformed lines
+// and values out of range are skipped.
+void ParseRecoveryInfo(const std::string& text, RecoveryCandidate& candidate, RecoverySession& session);
 // Removes a candidate's files.
 void RemoveRecovery(const RecoveryCandidate& candidate);
 // "2026-12-30 07:30:12", local time.

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Cp936.h"
 #include "fuzz_support.h"
 #include "link/ConnectionSpec.h"
+#include "model/Cp936.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,6 +13,9 @@ Outcome RunRead(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
     const std::vector<std::string>& refs = args.listOperands;
+    // Checked here, not by the table, so that the message names registers.
+    if (refs.empty())
+        return Usage("没有给出要读取的寄存器（如 U16:0x0010）");
     CRegisterTable table;
     outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
@@ -40,7 +43,7 @@ Outcome RunRead(const ParsedArgs& args)
 
 const CliCommand kReadCommand = {{"read",
                                   "寄存器...",
-                                  1,
+                                  0,
                                   -1,
                                   {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(),
                                    WordOrderOption(), TimeoutOption(), MaxWordsOption()},

@@ -13,6 +13,9 @@ Outcome RunWrite(const ParsedArgs& args)
     Outcome outcome = ReadLinkArgs(args, false, link);
     if (!outcome.IsDone())
         return outcome;
+    if (args.listOperands.empty())
+        return Usage("没有给出要写入的寄存器（如 U16:0x0010=1）");
+
     CRegisterTable table;
     outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
@@ -77,7 +80,7 @@ Outcome RunWrite(const ParsedArgs& args)
 
 const CliCommand kWriteCommand = {{"write",
                                    "寄存器=值...",
-                                   1,
+                                   0,
                                    -1,
                                    {ConnectOption(), RegistersOption(), RegisterEncodingOption(),
                                     UnitOption(), WordOrderOption(), TimeoutOption()},

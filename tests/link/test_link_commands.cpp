@@ -228,12 +228,13 @@ TEST(LinkCommands, MonitorOfSeveralDrivesKeepsOneRowPerPoll)
     ASSERT_GT(a.Start({"--set", "5=1"}), 0);
     ASSERT_GT(b.Start({"--set", "5=2"}), 0);
     const CommandRun run = Tavrin({"monitor", "--connect", a.Connect(), "--connect", b.Connect(), "--watch",
-                                   "U16:5", "--interval", "20", "--duration", "1"});
+                                   "U16:5", "--interval", "20", "--duration", "1", "--timeout", "5000"});
     ASSERT_EQ(run.nExit, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "time_ms,U16:0x0005@" + a.Connect() + ",U16:0x0005@" + b.Connect());
-    // One second at 20 ms: at most 50 polls, each a row with both drives.
+    // One second at 20 ms: at most 50 polls, each a row with both drives
+    // (a long timeout: a loaded machine may answer late, never not at all).
     EXPECT_LE(lines.size(), 51u);
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);

@@ -321,7 +321,10 @@ void CMainDlg::OnSave()
     const std::string strSuggestedName = GetFileName(strSuggested);
     CFileDialog dlgFile(FALSE, "*.prg", strSuggestedName.empty() ? nullptr : strSuggestedName.c_str(),
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
-    dlgFile.m_strInitialDir = strSuggested.empty() ? m_strLastFolder : FolderOf(strSuggested);
+    // The current file's folder, else the restored one's, else the last used.
+    dlgFile.m_strInitialDir = !m_strCurrentFile.empty() ? FolderOf(m_strCurrentFile)
+                              : !strSuggested.empty()   ? FolderOf(strSuggested)
+                                                        : m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
     SaveFile(dlgFile.GetPathName());

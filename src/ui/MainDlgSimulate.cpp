@@ -1,5 +1,6 @@
 #include "ui/MainDlg.h"
 
+#include "files/FileIO.h"
 #include "sim/SimSession.h"
 #include "ui/SimulatorDlg.h"
 
@@ -14,5 +15,6 @@ void CMainDlg::OnSimulate()
     CSimulatorDlg dlg(session, m_store, m_regTable, this);
     dlg.m_fnOnProcedure = m_fnOnSimulatedProcedure;
     dlg.m_pBesideWnd = m_pSimulateBeside;
+    dlg.m_strExportFolder = m_strCurrentFile.empty() ? m_strLastFolder : FolderOf(m_strCurrentFile);
     dlg.DoModal();
 }

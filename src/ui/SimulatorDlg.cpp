@@ -443,6 +443,7 @@ void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 void CSimulatorDlg::OnExport()
 {
     CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
+    dlgFile.m_strInitialDir = m_strExportFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
     const std::string csv = m_session.ExportCsv();

@@ -32,6 +32,8 @@ public:
     std::function<void(int)> m_fnOnProcedure;
     // A window to open beside, where the screen allows (the diagram).
     CWnd* m_pBesideWnd = nullptr;
+    // Where 导出CSV starts: the program's folder, else the last one used.
+    std::string m_strExportFolder;
     // Where a window of the size goes beside another on the screen: right
     // of it, else left of it, else as far from it as the screen allows;
     // *pOther is where the other one then goes (narrowed when neither side

@@ -401,6 +401,9 @@ TEST_F(MainWindowTest, FileDialogsStartInTheFolderOfTheLastFile)
             {"after a cancelled dialog", false, TempPath("missing.prg"), strTemp},
             {"after a file that could not be opened", false, Example("demo.prg"), strTemp},
             {"after a program", true, "", strExamples},
+            {"the program saved into another folder", true, TempPath("b.prg"), strExamples},
+            {"a register file from the examples", false, Example("registers.ini"), strTemp},
+            {"save as: the program's folder, not the last one used", true, "", strTemp},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.pszName);

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -164,6 +168,21 @@ TEST_F(QtChineseTest, SaveDialogAsksBeforeReplacingWithNoAsDefault)
             EXPECT_EQ(answer.nResult, IDCANCEL);
         }
     }
+}
+
+// The file dialogs' columns: a folder's type, sizes and dates in Chinese,
+// whatever LANG the program was started with (the tests run without one).
+TEST_F(QtChineseTest, FileDialogColumnsFollowTheProgramsChineseLocale)
+{
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese) << QLocale::system().name().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("子目录"));
+    QAbstractFileIconProvider provider;
+    EXPECT_EQ(provider.type(QFileInfo(dir.filePath("子目录"))).toStdString(), "文件夹");
+    const QDateTime when(QDate(2026, 12, 30), QTime(9, 5));
+    EXPECT_EQ(QLocale::system().toString(when, QLocale::ShortFormat).toStdString(),
+              QLocale(QLocale::Chinese, QLocale::China).toString(when, QLocale::ShortFormat).toStdString());
 }
 
 TEST_F(QtChineseTest, OpenDialogTitleAndButtons)

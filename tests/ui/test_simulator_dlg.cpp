@@ -241,6 +241,7 @@ TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineWithAnEditAfterNStepsAsAtN
         ASSERT_TRUE(ClickButton(dlg, IDC_SIM_EXPORT));
         ASSERT_EQ(files.GetCount(), 1u);
         EXPECT_FALSE(files.Last().bOpenFileDialog);
+        EXPECT_EQ(files.Last().strInitialDir + "/", Example(""));  // the program's folder
         dlg.EndDialog(IDCANCEL);
     });
     const std::vector<uint8_t> exported = Bytes(csvPath);

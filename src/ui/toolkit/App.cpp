@@ -32,6 +32,17 @@ public:
             qstrcmp(pszContext, "QLineEdit") == 0 || qstrcmp(pszContext, "QWidgetTextControl") == 0;
         if (bTextBox && qstrcmp(pszSource, "&Undo") == 0)
             return QStringLiteral("撤销(&U)");
+        // The file dialogs' type column: a context Qt's translation lacks.
+        if (qstrcmp(pszContext, "QAbstractFileIconProvider") == 0) {
+            static const struct {
+                const char* pszSource;
+                const char* pszText;
+            } kTypes[] = {{"Folder", "文件夹"},     {"File Folder", "文件夹"}, {"Drive", "驱动器"},
+                          {"Shortcut", "快捷方式"}, {"Unknown", "未知"},       {"File", "文件"}};
+            for (const auto& t : kTypes)
+                if (qstrcmp(pszSource, t.pszSource) == 0)
+                    return QString::fromUtf8(t.pszText);
+        }
         return QString();
     }
 };
@@ -51,6 +62,7 @@ CWinApp::~CWinApp()
 
 int CWinApp::Run(int argc, char** argv)
 {
+    UseChineseSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(m_pszAppName));
     InstallQtChineseTranslation();
@@ -68,10 +80,26 @@ CWnd* AfxGetMainWnd() { return CurrentApp() ? CurrentApp()->m_pMainWnd : nullptr
 
 const char* AfxGetAppName() { return CurrentApp() ? CurrentApp()->m_pszAppName : kAppName; }
 
+void UseChineseSystemLocale()
+{
+    // Qt's file dialogs write sizes and dates in the system locale, which
+    // Qt reads from the environment once: Chinese, whatever LANG says. The
+    // C library keeps the user's own locale.
+    const QByteArray previous = qgetenv("LC_ALL");
+    const bool bHadPrevious = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    (void)QLocale::system().name();  // read now, while the variable says so
+    if (bHadPrevious)
+        qputenv("LC_ALL", previous);
+    else
+        qunsetenv("LC_ALL");
+}
+
 void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
+    UseChineseSystemLocale();
     // Kept for the life of the process: Qt holds on to argc and argv.
     static int s_argc = 1;
     static char s_arg0[] = "tavrin";

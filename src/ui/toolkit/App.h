@@ -41,6 +41,9 @@ void EnsureApplication();
 // qtbase_zh_CN translation, for the running Qt application. Returns whether
 // the translation was found; without it those texts stay in English.
 bool InstallQtChineseTranslation();
+// Makes Qt's system locale Chinese whatever the environment says (the file
+// dialogs' sizes and dates follow it); called before the application object.
+void UseChineseSystemLocale();
 
 // Resources of the program (ui/res).
 HICON AfxLoadIcon(UINT nIDResource);  // nullptr when there is no such icon

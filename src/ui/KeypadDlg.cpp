@@ -185,6 +185,7 @@ BOOL CKeypadDlg::OnInitDialog()
         pDisplay->installEventFilter(
             new CSelectTokenKeys(pDisplay, [this](bool bAfter) { SelectBesideCaret(bAfter); }));
     UpdateCursorWidth(false);
+    SetAccessKeys();
     OnAddressChange();
     return TRUE;
 }

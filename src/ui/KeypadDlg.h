@@ -105,6 +105,8 @@ private:
     ConvertedValue NormaliseValueText();
 
     void ApplyTypedChar(char c);
+    // Alt+letter to each entry box, marked in its label (KeypadDlgAccessKeys.cpp).
+    void SetAccessKeys();
     // Shows why a key did nothing, at the caret; an empty note takes it away.
     void ShowRefusal(const std::string& strNote);
     // The caret's mark is the one caret: Qt's own is hidden while it shows.

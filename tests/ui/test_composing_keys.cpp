@@ -330,6 +330,41 @@ TEST_F(ComposingKeysTest, CtrlEnterWithTheCompletionListOpenInsertsTheHighlighte
     });
 }
 
+// Every entry box is one key away: Alt and the letter marked in its label.
+TEST_F(ComposingKeysTest, EntryBoxesHaveAccessKeys)
+{
+    struct Case {
+        Qt::Key key;
+        int nCtrlId;
+    };
+    auto check = [&](CDialog& dlg, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            ASSERT_TRUE(SetFocusTo(dlg, IDC_DISPLAY));
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), Widget(dlg, c.nCtrlId)) << c.nCtrlId;
+        }
+    };
+    CProcedureDlg proc(store, nullptr);
+    proc.m_strID = "0";
+    RunEditor(proc, [&] {
+        check(proc, {{Qt::Key_A, IDC_REG_ADDR},
+                     {Qt::Key_V, IDC_VALUE},
+                     {Qt::Key_N, IDC_PROC_NUMBER},
+                     {Qt::Key_I, IDC_ITEM_ID}});
+    });
+    store.Append(ProcRecord(1, EXEC_COND_ONCE));
+    CConditionDlg cond(store, nullptr);
+    cond.m_strID = "128";
+    RunEditor(cond, [&] {
+        check(cond, {{Qt::Key_A, IDC_REG_ADDR},
+                     {Qt::Key_V, IDC_VALUE},
+                     {Qt::Key_S, IDC_SOURCE},
+                     {Qt::Key_T, IDC_TRUE},
+                     {Qt::Key_F, IDC_FALSE},
+                     {Qt::Key_I, IDC_ITEM_ID}});
+    });
+}
+
 TEST_F(ComposingKeysTest, KeysTellTheirKeyboardStandIns)
 {
     CConditionDlg dlg(store, nullptr);

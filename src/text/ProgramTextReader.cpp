@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,8 @@ private:
     bool IsSpaceAt(size_t nAt) const;
     bool StartsWith(size_t nAt, const char* pszText) const;
     bool StartsWithWord(size_t nAt, const char* pszWord) const;
+    // "0x" or "0X" at nAt.
+    bool StartsWithHexPrefix(size_t nAt) const;
     // [nAt, nEnd) is the upper-case word, in any case.
     bool WordIs(size_t nAt, size_t nEnd, const char* pszUpper) const;
     // A field: non-space bytes from nAt.
@@ -181,6 +184,11 @@ bool CTextReader::WordIs(size_t nAt, size_t nEnd, const char* pszUpper) const
             return false;
     }
     return *pszUpper == '\0';
+}
+
+bool CTextReader::StartsWithHexPrefix(size_t nAt) const
+{
+    return nAt + 2 <= m_nLineEnd && m_text[nAt] == '0' && (m_text[nAt + 1] == 'x' || m_text[nAt + 1] == 'X');
 }
 
 bool CTextReader::StartsWithWord(size_t nAt, const char* pszWord) const
@@ -744,7 +752,7 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     const size_t nDigits = nAt;
     bool bHex = false;
     bool bReal = false;
-    if (StartsWith(nAt, "0x") || StartsWith(nAt, "0X")) {
+    if (StartsWithHexPrefix(nAt)) {
         bHex = true;
         nAt += 2;
         while (nAt < m_nLineEnd && IsHexDigit(m_text[nAt])) ++nAt;
@@ -850,9 +858,15 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     nAt = SkipSpace(nAt + 1);
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
+    // The names once, not a call per register and type.
+    static const auto kTypeNames = [] {
+        std::array<const char*, SCALAR_REGISTER_TYPES> names{};
+        for (int i = 0; i < SCALAR_REGISTER_TYPES; ++i)
+            names[i] = GetScalarTypeName(static_cast<ScalarType>(i));
+        return names;
+    }();
     int nType = 0;
-    while (nType < SCALAR_REGISTER_TYPES &&
-           !WordIs(nAt, nTypeEnd, GetScalarTypeName(static_cast<ScalarType>(nType))))
+    while (nType < SCALAR_REGISTER_TYPES && !WordIs(nAt, nTypeEnd, kTypeNames[static_cast<size_t>(nType)]))
         ++nType;
     if (nType == SCALAR_REGISTER_TYPES)
         return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
@@ -862,7 +876,7 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     nAt = SkipSpace(nAt + 1);
 
     uint32_t address = 0;
-    if (StartsWith(nAt, "0x") || StartsWith(nAt, "0X")) {
+    if (StartsWithHexPrefix(nAt)) {
         const size_t nDigits = nAt + 2;
         size_t i = nDigits;
         uint64_t nValue = 0;
@@ -916,7 +930,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
     if (i < m_nLineEnd && m_text[i] == '+') {
         i = SkipSpace(i + 1);
         const size_t nDigits = i;
-        const bool bHex = StartsWith(i, "0x") || StartsWith(i, "0X");
+        const bool bHex = StartsWithHexPrefix(i);
         if (bHex)
             i += 2;
         const size_t nFirst = i;

@@ -94,6 +94,11 @@ void ShootQtDialogs(CMainDlg& main)
     QFile file(existing);
     if (file.open(QIODevice::WriteOnly))
         file.close();
+    // The save dialog starts in the current file's folder: for these shots
+    // the program belongs to no file, so it starts in the output folder
+    // and nothing lands beside the example.
+    const std::string strCurrentFile = main.m_strCurrentFile;
+    main.m_strCurrentFile.clear();
     main.m_strLastFolder = g_outDir.toStdString();
     WhenModal([existing](QWidget* pModal) {
         ShootWidget(pModal, "save");
@@ -115,6 +120,7 @@ void ShootQtDialogs(CMainDlg& main)
     });
     main.OnSave();
     QFile::remove(existing);
+    main.m_strCurrentFile = strCurrentFile;
     main.m_bModified = false;
 }
 

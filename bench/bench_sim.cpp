@@ -302,6 +302,24 @@ void BM_LoadLargest(benchmark::State& state)
     state.counters["stored_bytes"] = static_cast<double>(nBytes);
 }
 
+// The largest program's first passes after its load, where every body is
+// translated to machine code: what the window waits for at the start.
+void BM_FirstPassesLargest(benchmark::State& state)
+{
+    static CProgramStore store;
+    if (store.IsEmpty())
+        BuildLargestLoadable(store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSimulator sim;
+        if (!sim.Load(store, SimSettings(), nullptr))
+            bench::Die("largest program refused");
+        state.ResumeTiming();
+        if (sim.RunPasses(4) != 4)
+            bench::Die("largest program faulted");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SimDemo);
@@ -310,5 +328,6 @@ BENCHMARK(BM_SimVaried)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimLargeMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPassesLargest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

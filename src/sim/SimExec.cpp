@@ -35,6 +35,15 @@ CSimulator::ExecEnd CSimulator::Fault(uint32_t nPc, const std::string& strMessag
 
 void CSimulator::TranslateBody(int nBody)
 {
+    // Translation is spread over slices, so that none waits long for it:
+    // a body beyond this slice's share tries again at its next entry.
+    const long long nStatements =
+        static_cast<long long>(m_listBodyStatements[static_cast<size_t>(nBody)].size());
+    if (nStatements > m_nTranslateLeft && m_nTranslateLeft < kTranslatePerSlice) {
+        m_listBodyEntries[static_cast<size_t>(nBody)] = 0;
+        return;
+    }
+    m_nTranslateLeft -= nStatements;
     m_listBodyEntries[static_cast<size_t>(nBody)] = -1;
     if (!m_pNative)
         m_pNative = std::make_unique<CSimNative>();

@@ -11,7 +11,8 @@ using namespace simops;
 
 std::string CSimulator::FormatValue(const RegisterView& view) const
 {
-    return FormatRegisterBits(view.type, view.type <= SCALAR_U16 ? ReadWord(view.wAddress) : ReadLong(view.wAddress));
+    return FormatRegisterBits(view.type,
+                              view.type <= SCALAR_U16 ? ReadWord(view.wAddress) : ReadLong(view.wAddress));
 }
 
 std::string FormatRegisterBits(ScalarType type, uint32_t nBits)

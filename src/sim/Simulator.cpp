@@ -43,6 +43,7 @@ CSimulator::SliceEnd CSimulator::StepSlice(long long nMaxCost)
         m_nRanProcId = -1;
     }
     m_nSliceLeft = nMaxCost;
+    m_nTranslateLeft = kTranslatePerSlice;
     switch (Exec()) {
     case VM_PAUSED: return SLICE_PAUSED;
     case VM_DONE:

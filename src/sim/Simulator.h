@@ -173,6 +173,8 @@ private:
     std::vector<std::vector<Span>> m_listBodyStatements;  // by body (ENTER's w)
     std::vector<int> m_listBodyEntries;                   // entries left before translation; -1: none
     std::unique_ptr<CSimNative> m_pNative;
+    static constexpr long long kTranslatePerSlice = 8192;  // statements: some milliseconds
+    long long m_nTranslateLeft = 0;
     bool m_bFaulted = false;
     SimFault m_fault;
 

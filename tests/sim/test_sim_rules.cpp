@@ -546,3 +546,22 @@ TEST(SimRules, MachineCodeRunsEndWhereTheInterpreterTakesOver)
         }
     }
 }
+
+// Two bodies too large to translate in one slice: the second waits for a
+// later one, and every pass counts the same meanwhile.
+TEST(SimRules, TranslationSpreadOverSlicesKeepsTheResults)
+{
+    CProgramStore store;
+    const std::vector<Token> incA = {T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)};
+    const std::vector<Token> incB = {T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, B), T(TK_ADD), T(TK_S16, 1)};
+    AddProcedure(store, 0, EXEC_ALWAYS, std::vector<std::vector<Token>>(5000, incA));
+    AddProcedure(store, 1, EXEC_ALWAYS, std::vector<std::vector<Token>>(5000, incB));
+    CSimulator sim;
+    sim.SetNativeAfter(0);
+    ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+    for (int pass = 0; pass <= 3; ++pass) {
+        ASSERT_TRUE(sim.Step());
+        EXPECT_EQ(std::to_string(pass * 5000), sim.FormatValue({SCALAR_S16, A})) << "pass " << pass;
+        EXPECT_EQ(std::to_string(pass * 5000), sim.FormatValue({SCALAR_S16, B})) << "pass " << pass;
+    }
+}

@@ -176,6 +176,13 @@ BOOL CSimulatorDlg::OnInitDialog()
     FillRegisters();
     ShowState();
     ShowBreakpoint();
+    // The top row (keys, speed, export, slave and its state, 关闭) needs the
+    // template's width: narrower, 关闭 would cover the slave's button.
+    if (QWidget* pSelf = GetWidget()) {
+        CRect rc(0, 0, 600, 0);
+        MapDialogRect(&rc);
+        pSelf->setMinimumWidth(rc.Width());
+    }
     PlaceBesideWindow();
     return TRUE;
 }

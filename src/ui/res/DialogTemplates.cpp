@@ -248,7 +248,7 @@ const DialogInitEntry kSimulatorInit[] = {
 const DialogTemplate kSimulator{IDD_SIMULATOR,
                                 0,
                                 0,
-                                560,
+                                600,
                                 322,
                                 kModal | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
                                 0,

@@ -115,6 +115,11 @@ public:
         std::vector<CSimulator::Instr>& code = m_sim.m_code;
         code.clear();
         m_sim.m_listLocations.clear();
+        // About an instruction per stored byte at most: room at once, so
+        // that a large program's code is not copied again as it grows.
+        size_t nBytes = 1024;
+        for (ProgramItem item : m_schedule.listBodies) nBytes += GetRecordLength(*item);
+        code.reserve(nBytes);
         m_bodyPc.fill(kNone);
         // Bodies first, so that calls know their targets; the first of an ID
         // is the function (a program with two is refused before this).

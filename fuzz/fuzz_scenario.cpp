@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp936.h"
 #include "fuzz_support.h"
+#include "model/Cp936.h"
 #include "model/ProgramStore.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioReport.h"

@@ -1,8 +1,8 @@
 #include "files/RegisterFile.h"
 
-#include "model/Cp936.h"
 #include "files/FileIO.h"
 #include "files/IniFile.h"
+#include "model/Cp936.h"
 #include "model/RegisterTable.h"
 #include "model/ValueEntry.h"
 

@@ -10,8 +10,8 @@
 #include "model/Record.h"
 #include "model/ScalarType.h"
 #include "model/Token.h"
-#include "program/Schedule.h"
 #include "program/RegisterNames.h"
+#include "program/Schedule.h"
 
 class CProgramStore;
 class CRegisterTable;

@@ -1,5 +1,5 @@
-#include "model/Cp936.h"
 #include "files/RegisterFile.h"
+#include "model/Cp936.h"
 #include "model/RegisterTable.h"
 
 #include <gtest/gtest.h>

@@ -30,17 +30,16 @@ TEST_F(MainWindowTest, MenuBarListsEveryCommandAboveAnUnchangedClientArea)
     Run({}, [&](CMainDlg& main) {
         QMenuBar* pBar = main.GetMenuBarWidget();
         ASSERT_NE(pBar, nullptr);
-        EXPECT_EQ(MenuTexts(pBar),
-                  (std::vector<std::vector<std::string>>{
-                      {"文件(&F)", "打开(&O)...\tCtrl+O", "最近打开的文件(&R)", "-", "保存(&S)\tCtrl+S",
-                       "另存为(&A)...\tCtrl+Shift+S", "-", "导出PDF(&E)...", "打印(&P)...\tCtrl+P", "-", "退出(&X)"},
-                      {"编辑(&E)", "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
-                       "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
-                      {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)",
-                       "模拟运行(&M)...\tF5", "运行测试场景(&S)...", "检查程序(&K)...\tF7", "程序流程图(&G)..."},
-                      {"在线(&L)", "连接驱动器(&C)...", "断开(&D)"},
-                      {"帮助(&H)", "关于 Tavrin(&A)..."},
-                  }));
+        // One menu a row.
+        // clang-format off
+        EXPECT_EQ(MenuTexts(pBar), (std::vector<std::vector<std::string>>{
+            {"文件(&F)", "打开(&O)...\tCtrl+O", "最近打开的文件(&R)", "-", "保存(&S)\tCtrl+S", "另存为(&A)...\tCtrl+Shift+S", "-", "导出PDF(&E)...", "打印(&P)...\tCtrl+P", "-", "退出(&X)"},
+            {"编辑(&E)", "撤销(&U)\tCtrl+Z", "重做(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)"},
+            {"程序(&P)", "添加过程(&R)", "添加条件(&C)", "-", "翻译为C语言(&T)", "模拟运行(&M)...\tF5", "运行测试场景(&S)...", "检查程序(&K)...\tF7", "程序流程图(&G)..."},
+            {"在线(&L)", "连接驱动器(&C)...", "断开(&D)"},
+            {"帮助(&H)", "关于 Tavrin(&A)..."},
+        }));
+        // clang-format on
 
         // The controls keep their client positions: the list starts right under the bar.
         const int nTop = pBar->height();

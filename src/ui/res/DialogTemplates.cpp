@@ -447,9 +447,12 @@ const DialogTemplate kConnect{IDD_ONLINE_CONNECT,
                               kConnectInit,
                               Count(kConnectInit)};
 
-const DialogTemplate* const kTemplates[] = {&kAbout,   &kMain,      &kCondition, &kProcedure,
-                                            &kPreview, &kCheck,     &kXref,      &kRecovery,
-                                            &kGraph,   &kSimulator, &kScenarios, &kSlave, &kOnline, &kConnect};
+// One template a name.
+// clang-format off
+const DialogTemplate* const kTemplates[] = {&kAbout,     &kMain,  &kCondition, &kProcedure, &kPreview,
+                                            &kCheck,     &kXref,  &kRecovery,  &kGraph,     &kSimulator,
+                                            &kScenarios, &kSlave, &kOnline,    &kConnect};
+// clang-format on
 
 }  // namespace
 

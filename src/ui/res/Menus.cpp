@@ -14,7 +14,8 @@ constexpr int Count(const MenuItemTemplate (&)[N])
 constexpr MenuItemTemplate kSeparator{0, nullptr, MF_SEPARATOR};
 constexpr MenuItemTemplate kEnd{0, nullptr, MF_END};
 
-// clang-format off: the indentation shows the menus' nesting.
+// The indentation shows the menus' nesting.
+// clang-format off
 const MenuItemTemplate kMainMenuItems[] = {
     {0, "文件(&F)", MF_POPUP},
     {ID_FILE_OPEN, "打开(&O)...\tCtrl+O", MF_STRING},

@@ -33,8 +33,8 @@
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/ListView.h"
 #include "ui/toolkit/MenuTemplate.h"
-#include "ui/widgets/PlotView.h"
 #include "ui/toolkit/QtBridge.h"
+#include "ui/widgets/PlotView.h"
 
 namespace {
 

@@ -143,7 +143,7 @@ TEST(LinkCommands, MonitorWatchesTheProgramsRegisters)
     const std::string csv = std::string(TAVRIN_BINARY_DIR) + "/link-monitor.csv";
     std::remove(csv.c_str());
     const CommandRun run = Tavrin({"monitor", "--connect", server.Connect(), kExamples + "demo.prg",
-                                   "--interval", "20", "--samples", "4", "-o", csv});
+                                   "--interval", "20", "--samples", "4", "--timeout", "5000", "-o", csv});
     ASSERT_EQ(run.nExit, 0) << run.err;
     std::ifstream in(csv);
     std::stringstream text;

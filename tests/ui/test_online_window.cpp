@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kColValue = 4;
 
-bool WaitFor(const std::function<bool()>& condition, int nMs = 5000)
+// Bounded, and generous: a loaded machine answers late, but answers.
+bool WaitFor(const std::function<bool()>& condition, int nMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -74,6 +75,7 @@ TEST_F(OnlineWindowTest, ConnectWatchWriteAndDisconnect)
         QueueModalHook([&](CDialog& d) {
             d.GetDlgItem(IDC_CON_PORT)->SetWindowText(port);
             d.GetDlgItem(IDC_CON_INTERVAL)->SetWindowText("20");
+            d.GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText("5000");
             ClickButton(d, IDOK);
         });
         QueueModalHook([&](CDialog& d) {

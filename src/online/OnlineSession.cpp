@@ -9,18 +9,6 @@
 #include "sim/RegisterRef.h"
 #include "sim/Simulator.h"
 
-namespace {
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 COnlineSession::COnlineSession() = default;
 
 COnlineSession::~COnlineSession() { m_poller.Stop(); }
@@ -34,13 +22,8 @@ void COnlineSession::Load(const CProgramStore& store, const CRegisterTable& tabl
     CSimulator sim;
     if (sim.Load(store, SimSettings(), nullptr)) {
         for (const RegisterView& view : sim.GetUsedRegisters()) {
-            WatchedRegister reg;
-            reg.view = view;
-            reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
-            reg.bPlotted = GetPlottedCount() < CSimSession::kPlottedAtStart;
-            m_listWatched.push_back(reg);
+            AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), CSimSession::kPlottedAtStart);
             m_listValues.emplace_back();
-            m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
         }
     }
     Replan();
@@ -168,62 +151,31 @@ bool COnlineSession::AddWatch(ScalarType type, const std::string& strAddress, st
 {
     RegisterView view;
     std::string error;
-    const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + Trim(strAddress);
-    if (Trim(strAddress).empty()) {
-        error = "请输入寄存器的地址或名称";
-    } else if (strSpec.size() > 80) {
-        error = "寄存器名称太长";
-    } else if (ParseRegisterRef(strSpec, m_table, view, error)) {
-        const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
-                                        [&](const WatchedRegister& reg) { return reg.view == view; });
-        if (!bThere) {
-            WatchedRegister reg;
-            reg.view = view;
-            reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
-            reg.bPlotted = GetPlottedCount() < CSimSession::kPlottedAtStart;
-            m_listWatched.push_back(reg);
-            m_listValues.emplace_back();
-            const int nSeries = m_history.AddSeries();
-            m_history.SetRecording(nSeries, reg.bPlotted);
-            Replan();
-            return true;
-        }
-        error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
+    if (!ParseNewWatch(m_table, m_listWatched, type, strAddress, "寄存器名称太长", view, error)) {
+        if (pError)
+            *pError = error;
+        return false;
     }
-    if (pError)
-        *pError = error;
-    return false;
+    AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), CSimSession::kPlottedAtStart);
+    m_listValues.emplace_back();
+    Replan();
+    return true;
 }
 
 void COnlineSession::RemoveWatch(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
+    if (!RemoveWatched(m_listWatched, m_history, nIndex))
         return;
-    m_listWatched.erase(m_listWatched.begin() + nIndex);
     m_listValues.erase(m_listValues.begin() + nIndex);
-    m_history.RemoveSeries(nIndex);
     Replan();
 }
 
 bool COnlineSession::SetPlotted(int nIndex, bool bPlotted)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
-        return false;
-    WatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
-    if (reg.bPlotted == bPlotted)
-        return true;
-    if (bPlotted && GetPlottedCount() >= kMaxPlotted)
-        return false;
-    reg.bPlotted = bPlotted;
-    m_history.SetRecording(nIndex, bPlotted);
-    return true;
+    return SetWatchedPlotted(m_listWatched, m_history, nIndex, bPlotted, kMaxPlotted);
 }
 
-int COnlineSession::GetPlottedCount() const
-{
-    return static_cast<int>(std::count_if(m_listWatched.begin(), m_listWatched.end(),
-                                          [](const WatchedRegister& r) { return r.bPlotted; }));
-}
+int COnlineSession::GetPlottedCount() const { return CountPlotted(m_listWatched); }
 
 std::string COnlineSession::FormatValue(int nIndex) const
 {
@@ -243,7 +195,7 @@ bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::str
         return fail("没有这个寄存器");
     const RegisterView& view = m_listWatched[static_cast<size_t>(nIndex)].view;
     uint32_t nBits = 0;
-    const std::string text = Trim(strText);
+    const std::string text = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, text, &nBits))
         return fail("'" + text + "' 不是 " + std::string(GetScalarTypeName(view.type)) + " 类型能容纳的数");
     if (!m_poller.IsRunning())

@@ -15,15 +15,6 @@ double SteadyMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // A typed text as a message quotes it: a pasted page shows its start only.
 std::string Shorten(const std::string& text)
 {
@@ -87,14 +78,8 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
     m_table = table;
     m_listWatched.clear();
     m_history = CSimHistory();
-    for (const RegisterView& view : m_sim.GetUsedRegisters()) {
-        WatchedRegister reg;
-        reg.view = view;
-        reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
-        reg.bPlotted = static_cast<int>(m_listWatched.size()) < kPlottedAtStart;
-        m_listWatched.push_back(reg);
-        m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
-    }
+    for (const RegisterView& view : m_sim.GetUsedRegisters())
+        AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), kPlottedAtStart);
     Reset();
     return true;
 }
@@ -277,7 +262,7 @@ std::string CSimSession::GetFaultMessage() const
 
 bool CSimSession::FindUsedType(const std::string& strAddress, ScalarType* pType) const
 {
-    const std::string strText = Trim(strAddress);
+    const std::string strText = TrimWatchText(strAddress);
     RegisterView view;
     std::string error;
     if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, m_table, view, error))
@@ -299,63 +284,32 @@ bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::
         pNote->clear();
     RegisterView view;
     std::string error;
-    const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + Trim(strAddress);
-    if (Trim(strAddress).empty()) {
-        error = "请输入寄存器的地址或名称";
-    } else if (strSpec.size() > 80) {
-        error = "寄存器 '" + Shorten(Trim(strAddress)) + "' 不是地址，也不是寄存器表中的名称";
-    } else if (ParseRegisterRef(strSpec, m_table, view, error)) {
-        const bool bThere = std::any_of(m_listWatched.begin(), m_listWatched.end(),
-                                        [&](const WatchedRegister& reg) { return reg.view == view; });
-        if (!bThere) {
-            WatchedRegister reg;
-            reg.view = view;
-            reg.strName = NameRegister(m_table, view.wAddress, &reg.strComment);
-            const std::string strNote = DescribeOutsideEntry(m_table, Trim(strAddress));
-            if (!strNote.empty()) {
-                reg.strComment = strNote;
-                if (pNote)
-                    *pNote = strNote;
-            }
-            reg.bPlotted = GetPlottedCount() < kPlottedAtStart;
-            m_listWatched.push_back(reg);
-            m_history.SetRecording(m_history.AddSeries(), reg.bPlotted);
-            return true;
-        }
-        error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
+    const std::string strText = TrimWatchText(strAddress);
+    if (!ParseNewWatch(m_table, m_listWatched, type, strText,
+                       "寄存器 '" + Shorten(strText) + "' 不是地址，也不是寄存器表中的名称", view, error)) {
+        if (pError)
+            *pError = error;
+        return false;
     }
-    if (pError)
-        *pError = error;
-    return false;
-}
-
-void CSimSession::RemoveWatch(int nIndex)
-{
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
-        return;
-    m_listWatched.erase(m_listWatched.begin() + nIndex);
-    m_history.RemoveSeries(nIndex);
-}
-
-bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
-{
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
-        return false;
-    WatchedRegister& reg = m_listWatched[static_cast<size_t>(nIndex)];
-    if (reg.bPlotted == bPlotted)
-        return true;
-    if (bPlotted && GetPlottedCount() >= kMaxPlotted)
-        return false;
-    reg.bPlotted = bPlotted;
-    m_history.SetRecording(nIndex, bPlotted);
+    WatchedRegister reg = MakeWatched(m_table, view);
+    const std::string strNote = DescribeOutsideEntry(m_table, strText);
+    if (!strNote.empty()) {
+        reg.strComment = strNote;
+        if (pNote)
+            *pNote = strNote;
+    }
+    AppendWatched(m_listWatched, m_history, std::move(reg), kPlottedAtStart);
     return true;
 }
 
-int CSimSession::GetPlottedCount() const
+void CSimSession::RemoveWatch(int nIndex) { RemoveWatched(m_listWatched, m_history, nIndex); }
+
+bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 {
-    return static_cast<int>(std::count_if(m_listWatched.begin(), m_listWatched.end(),
-                                          [](const WatchedRegister& r) { return r.bPlotted; }));
+    return SetWatchedPlotted(m_listWatched, m_history, nIndex, bPlotted, kMaxPlotted);
 }
+
+int CSimSession::GetPlottedCount() const { return CountPlotted(m_listWatched); }
 
 std::string CSimSession::FormatValue(int nIndex) const
 {
@@ -370,7 +324,7 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
         return false;
     const RegisterView view = m_listWatched[static_cast<size_t>(nIndex)].view;
     uint32_t nBits = 0;
-    const std::string strValue = Trim(strText);
+    const std::string strValue = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
         if (pError)
             *pError = "'" + Shorten(strValue) + "' 不是 " + GetScalarTypeName(view.type) + " 类型能容纳的数";

@@ -15,6 +15,7 @@
 #include "model/RegisterTable.h"
 #include "sim/SimHistory.h"
 #include "sim/Simulator.h"
+#include "sim/WatchList.h"
 
 class CProgramStore;
 
@@ -29,13 +30,6 @@ enum SimRunState {
     RUN_RUNNING,
     RUN_TO_CHANGE,       // at 最快, until the procedure the switch runs differs from the pass before
     RUN_FINISHING_STEP,  // a single step whose pass runs on in slices
-};
-
-struct WatchedRegister {
-    RegisterView view;
-    std::string strName;  // from the register table ("SPD+1"), "" when it has none
-    std::string strComment;
-    bool bPlotted = false;
 };
 
 class CSimSession {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "files/FileIO.h"
+#include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
@@ -14,20 +14,7 @@ namespace {
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollTimerMs = 50;
 
-constexpr int kColAddress = 0;
-constexpr int kColName = 1;
-constexpr int kColComment = 2;
-constexpr int kColType = 3;
-constexpr int kColValue = 4;
-
 const char kCsvFilter[] = "CSV 文件(*.csv)|*.csv|";
-
-std::string AddressText(uint16_t wAddress)
-{
-    char sz[8];
-    std::snprintf(sz, sizeof(sz), "0x%04X", wAddress);
-    return sz;
-}
 
 double NowMs()
 {
@@ -38,46 +25,20 @@ double NowMs()
 }  // namespace
 
 // The checked registers of the session's trend; no strip.
-class COnlinePlotSource : public CPlotSource {
+class COnlinePlotSource : public CWatchPlotSource {
 public:
-    explicit COnlinePlotSource(const COnlineSession& session) : m_session(session) { Update(); }
-
-    void Update()
+    explicit COnlinePlotSource(const COnlineSession& session)
+        : CWatchPlotSource(session.GetWatched(), session.GetHistory())
     {
-        m_listSeries.clear();
-        const auto& watched = m_session.GetWatched();
-        for (size_t i = 0; i < watched.size(); ++i)
-            if (watched[i].bPlotted)
-                m_listSeries.push_back(static_cast<int>(i));
     }
 
-    int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
     std::string GetSeriesName(int nSeries) const override
     {
-        const WatchedRegister& reg =
-            m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
-        const std::string strWhere = reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
+        const WatchedRegister& reg = Watched(nSeries);
+        const std::string strWhere =
+            reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
         return strWhere + " (" + GetScalarTypeName(reg.view.type) + ")";
     }
-    int64_t GetBeginSample() const override { return m_session.GetHistory().GetBeginPass(); }
-    int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
-    Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override
-    {
-        const ValueSpan v = m_session.GetHistory()
-                                .GetSeries(m_listSeries[static_cast<size_t>(nSeries)])
-                                .GetSpan(nBegin, nEnd);
-        Span s;
-        s.dMin = v.dMin;
-        s.dMax = v.dMax;
-        s.dFirst = v.dFirst;
-        s.dLast = v.dLast;
-        s.bAny = v.bAny;
-        return s;
-    }
-
-private:
-    const COnlineSession& m_session;
-    std::vector<int> m_listSeries;
 };
 
 COnlineDlg::COnlineDlg(COnlineSession& session, CWnd* pParent)
@@ -109,13 +70,7 @@ BOOL COnlineDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
-    m_registers.SetExtendedStyle(m_registers.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    m_registers.InsertColumn(kColAddress, "地址", LVCFMT_LEFT, 76);
-    m_registers.InsertColumn(kColName, "名称", LVCFMT_LEFT, 110);
-    m_registers.InsertColumn(kColComment, "注释", LVCFMT_LEFT, 70);
-    m_registers.InsertColumn(kColType, "类型", LVCFMT_CENTER, 44);
-    m_registers.InsertColumn(kColValue, "数值", LVCFMT_RIGHT, 90);
-    m_registers.SetColumnEditable(kColValue);
+    InitWatchTable(m_registers, 90);
     m_addType.SetCurSel(SCALAR_S16);
 
     m_pPlotSource = std::make_unique<COnlinePlotSource>(m_session);
@@ -185,17 +140,8 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
 void COnlineDlg::FillRegisters()
 {
     m_bFilling = true;
-    m_registers.DeleteAllItems();
-    const auto& watched = m_session.GetWatched();
-    for (size_t i = 0; i < watched.size(); ++i) {
-        const WatchedRegister& reg = watched[i];
-        const int nRow = m_registers.InsertItem(static_cast<int>(i), AddressText(reg.view.wAddress));
-        m_registers.SetItemText(nRow, kColName, reg.strName);
-        m_registers.SetItemText(nRow, kColComment, reg.strComment);
-        m_registers.SetItemText(nRow, kColType, GetScalarTypeName(reg.view.type));
-        m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
-        m_registers.SetCheck(nRow, reg.bPlotted);
-    }
+    FillWatchTable(m_registers, m_session.GetWatched(),
+                   [this](int nRow) { return m_session.FormatValue(nRow); });
     m_bFilling = false;
     if (m_pPlotSource)
         m_pPlotSource->Update();
@@ -217,8 +163,8 @@ void COnlineDlg::Refresh()
         return;
     for (int i = 0; i < m_registers.GetItemCount(); ++i) {
         const std::string value = m_session.FormatValue(i);
-        if (m_registers.GetItemText(i, kColValue) != value)
-            m_registers.SetItemText(i, kColValue, value);
+        if (m_registers.GetItemText(i, WATCH_COL_VALUE) != value)
+            m_registers.SetItemText(i, WATCH_COL_VALUE, value);
     }
     m_plot.Refresh();
 }
@@ -258,30 +204,18 @@ void COnlineDlg::OnAddRegister()
 
 void COnlineDlg::OnRemoveRegisters()
 {
-    std::vector<int> rows;
-    for (int i = 0; i < m_registers.GetItemCount(); ++i)
-        if (m_registers.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
-            rows.push_back(i);
-    if (rows.empty()) {
-        MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
-        return;
-    }
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_session.RemoveWatch(*it);
-    FillRegisters();
+    if (RemoveSelectedWatches(*this, m_registers, [this](int nRow) { m_session.RemoveWatch(nRow); }))
+        FillRegisters();
 }
 
 void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pInfo = reinterpret_cast<const NMLVDISPINFO*>(pNMHDR);
     // The cell shows the value as read from the drive, not the text typed.
-    *pResult = FALSE;
-    if (!pInfo->item.pszText || pInfo->item.iSubItem != kColValue)
-        return;
-    const int nRow = pInfo->item.iItem;
+    std::string text;
+    const int nRow = GetEditedWatchRow(pNMHDR, pResult, &text);
     const auto& watched = m_session.GetWatched();
     if (nRow < 0 || nRow >= static_cast<int>(watched.size()))
         return;
-    const std::string text = pInfo->item.pszText;
     // A write to a running drive cannot be taken back.
     const std::string question = "向驱动器写入 " +
                                  FormatRegisterView(watched[static_cast<size_t>(nRow)].view) + " = " + text +
@@ -295,20 +229,14 @@ void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
 
 void COnlineDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pInfo = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (pResult)
-        *pResult = 0;
-    if (m_bFilling || !(pInfo->uChanged & LVIF_STATE))
-        return;
-    const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
-    if (nImage == 0)
-        return;
-    if (!m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
-        m_registers.SetCheck(pInfo->iItem, FALSE);
-        MessageBox("最多同时绘制 " + std::to_string(COnlineSession::kMaxPlotted) + " 个寄存器。", "注意",
-                   MB_ICONINFORMATION);
+    if (m_bFilling) {
+        if (pResult)
+            *pResult = 0;
         return;
     }
+    const auto setPlotted = [this](int nRow, bool bPlotted) { return m_session.SetPlotted(nRow, bPlotted); };
+    if (!ApplyWatchCheck(*this, m_registers, pNMHDR, pResult, setPlotted, COnlineSession::kMaxPlotted))
+        return;
     if (m_pPlotSource)
         m_pPlotSource->Update();
     m_plot.Refresh();

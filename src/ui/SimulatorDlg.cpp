@@ -1,7 +1,6 @@
 #include "ui/SimulatorDlg.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -9,6 +8,7 @@
 #include "files/FileIO.h"
 #include "model/ItemText.h"
 #include "program/Schedule.h"
+#include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
@@ -21,82 +21,34 @@ constexpr UINT_PTR kRunTimer = 1;
 // to come often enough for a smooth display.
 constexpr UINT kPacedTickMs = 10;
 
-constexpr int kColAddress = 0;
-constexpr int kColName = 1;
-constexpr int kColComment = 2;
-constexpr int kColType = 3;
-constexpr int kColValue = 4;
-
 const char kCsvFilter[] = "CSV 文件(*.csv)|*.csv|";
 const char kMarker[] = "▶";
-
-std::string AddressText(uint16_t wAddress)
-{
-    char sz[8];
-    std::snprintf(sz, sizeof(sz), "0x%04X", wAddress);
-    return sz;
-}
 
 }  // namespace
 
 // The plotted registers of the session's history, and its procedure IDs
 // as the strip.
-class CSessionPlotSource : public CPlotSource {
+class CSessionPlotSource : public CWatchPlotSource {
 public:
-    explicit CSessionPlotSource(const CSimSession& session) : m_session(session) { Update(); }
-
-    // After the watched registers or their check boxes changed.
-    void Update()
+    explicit CSessionPlotSource(const CSimSession& session)
+        : CWatchPlotSource(session.GetWatched(), session.GetHistory())
     {
-        m_listSeries.clear();
-        const auto& watched = m_session.GetWatched();
-        for (size_t i = 0; i < watched.size(); ++i)
-            if (watched[i].bPlotted)
-                m_listSeries.push_back(static_cast<int>(i));
     }
 
-    int GetSeriesCount() const override { return static_cast<int>(m_listSeries.size()); }
     std::string GetSeriesName(int nSeries) const override
     {
         const WatchedRegister& reg = Watched(nSeries);
-        return reg.strName.empty() ? AddressText(reg.view.wAddress) : reg.strName;
+        return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
     }
     std::string GetSeriesDetail(int nSeries) const override
     {
         return GetScalarTypeName(Watched(nSeries).view.type);
     }
-    int64_t GetBeginSample() const override { return m_session.GetHistory().GetBeginPass(); }
-    int64_t GetEndSample() const override { return m_session.GetHistory().GetEndPass(); }
-    Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override
-    {
-        return Convert(m_session.GetHistory()
-                           .GetSeries(m_listSeries[static_cast<size_t>(nSeries)])
-                           .GetSpan(nBegin, nEnd));
-    }
     std::string GetStripTitle() const override { return "过程"; }
     Span GetStripSpan(int64_t nBegin, int64_t nEnd) const override
     {
-        return Convert(m_session.GetHistory().GetProcIds().GetSpan(nBegin, nEnd));
+        return ConvertSpan(GetHistory().GetProcIds().GetSpan(nBegin, nEnd));
     }
-
-private:
-    const WatchedRegister& Watched(int nSeries) const
-    {
-        return m_session.GetWatched()[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
-    }
-    static Span Convert(const ValueSpan& v)
-    {
-        Span s;
-        s.dMin = v.dMin;
-        s.dMax = v.dMax;
-        s.dFirst = v.dFirst;
-        s.dLast = v.dLast;
-        s.bAny = v.bAny;
-        return s;
-    }
-
-    const CSimSession& m_session;
-    std::vector<int> m_listSeries;  // watched index per plotted series
 };
 
 CSimulatorDlg::CSimulatorDlg(CSimSession& session, const CProgramStore& store, const CRegisterTable& table,
@@ -151,18 +103,12 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_items.InsertColumn(3, "用法", LVCFMT_CENTER, 80);
     m_items.InsertColumn(4, "内容", LVCFMT_LEFT, 300);
 
-    m_registers.SetExtendedStyle(m_registers.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    m_registers.InsertColumn(kColAddress, "地址", LVCFMT_LEFT, 76);
-    m_registers.InsertColumn(kColName, "名称", LVCFMT_LEFT, 110);
-    m_registers.InsertColumn(kColComment, "注释", LVCFMT_LEFT, 70);
-    m_registers.InsertColumn(kColType, "类型", LVCFMT_CENTER, 44);
     // Room for the longest S32 and FP32 values the CSV writes.
     const QFontMetrics metrics(m_registers.GetWidget()->font());
     const int nValueWidth = std::max(metrics.horizontalAdvance(QStringLiteral("-2147483648")),
                                      metrics.horizontalAdvance(QStringLiteral("-3.40282347e+38"))) +
                             16;
-    m_registers.InsertColumn(kColValue, "数值", LVCFMT_RIGHT, std::max(90, nValueWidth));
-    m_registers.SetColumnEditable(kColValue);
+    InitWatchTable(m_registers, std::max(90, nValueWidth));
 
     m_speed.SetCurSel(static_cast<int>(m_session.GetSpeed()));
     m_addType.SetCurSel(SCALAR_S16);
@@ -274,17 +220,8 @@ void CSimulatorDlg::FillItems()
 
 void CSimulatorDlg::FillRegisters()
 {
-    m_registers.DeleteAllItems();
-    const auto& watched = m_session.GetWatched();
-    for (size_t i = 0; i < watched.size(); ++i) {
-        const WatchedRegister& reg = watched[i];
-        const int nRow = m_registers.InsertItem(static_cast<int>(i), AddressText(reg.view.wAddress));
-        m_registers.SetItemText(nRow, kColName, reg.strName);
-        m_registers.SetItemText(nRow, kColComment, reg.strComment);
-        m_registers.SetItemText(nRow, kColType, GetScalarTypeName(reg.view.type));
-        m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
-        m_registers.SetCheck(nRow, reg.bPlotted);
-    }
+    FillWatchTable(m_registers, m_session.GetWatched(),
+                   [this](int nRow) { return m_session.FormatValue(nRow); });
     if (m_pPlotSource)
         m_pPlotSource->Update();
     m_plot.Refresh();
@@ -329,7 +266,7 @@ void CSimulatorDlg::ShowState()
     }
 
     for (int i = 0; i < m_registers.GetItemCount(); ++i)
-        m_registers.SetItemText(i, kColValue, m_session.FormatValue(i));
+        m_registers.SetItemText(i, WATCH_COL_VALUE, m_session.FormatValue(i));
 
     const bool bFault = m_session.HasFault();
     if (CWnd* p = GetDlgItem(IDC_SIM_RUN)) {
@@ -462,50 +399,29 @@ void CSimulatorDlg::OnExport()
 
 void CSimulatorDlg::OnRemoveRegisters()
 {
-    std::vector<int> rows;
-    for (int i = 0; i < m_registers.GetItemCount(); ++i)
-        if (m_registers.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
-            rows.push_back(i);
-    if (rows.empty()) {
-        MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
-        return;
-    }
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_session.RemoveWatch(*it);
-    FillRegisters();
+    if (RemoveSelectedWatches(*this, m_registers, [this](int nRow) { m_session.RemoveWatch(nRow); }))
+        FillRegisters();
 }
 
 void CSimulatorDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pInfo = reinterpret_cast<const NMLVDISPINFO*>(pNMHDR);
-    // The cell shows the value as read back, not the text as typed.
-    *pResult = FALSE;
-    if (!pInfo->item.pszText || pInfo->item.iSubItem != kColValue)
+    std::string text;
+    const int nRow = GetEditedWatchRow(pNMHDR, pResult, &text);
+    if (nRow < 0)
         return;
-    const int nRow = pInfo->item.iItem;
     std::string strError;
-    if (!m_session.WriteValue(nRow, pInfo->item.pszText, &strError)) {
+    if (!m_session.WriteValue(nRow, text, &strError)) {
         MessageBox(strError, "注意", MB_ICONWARNING);
         return;
     }
-    m_registers.SetItemText(nRow, kColValue, m_session.FormatValue(nRow));
+    m_registers.SetItemText(nRow, WATCH_COL_VALUE, m_session.FormatValue(nRow));
 }
 
 void CSimulatorDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pInfo = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (pResult)
-        *pResult = 0;
-    if (!(pInfo->uChanged & LVIF_STATE))
+    const auto setPlotted = [this](int nRow, bool bPlotted) { return m_session.SetPlotted(nRow, bPlotted); };
+    if (!ApplyWatchCheck(*this, m_registers, pNMHDR, pResult, setPlotted, CSimSession::kMaxPlotted))
         return;
-    const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
-    if (nImage == 0)
-        return;
-    if (!m_session.SetPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
-        m_registers.SetCheck(pInfo->iItem, FALSE);
-        MessageBox("最多同时绘制 " + std::to_string(CSimSession::kMaxPlotted) + " 个寄存器。", "注意",
-                   MB_ICONINFORMATION);
-        return;
-    }
     if (m_pPlotSource)
         m_pPlotSource->Update();
     m_plot.Refresh();

@@ -1,0 +1,114 @@
+#include "ui/WatchTable.h"
+
+#include <cstdio>
+
+std::string FormatWatchAddress(uint16_t wAddress)
+{
+    char sz[8];
+    std::snprintf(sz, sizeof(sz), "0x%04X", wAddress);
+    return sz;
+}
+
+void InitWatchTable(CListCtrl& list, int nValueWidth)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    list.InsertColumn(WATCH_COL_ADDRESS, "地址", LVCFMT_LEFT, 76);
+    list.InsertColumn(WATCH_COL_NAME, "名称", LVCFMT_LEFT, 110);
+    list.InsertColumn(WATCH_COL_COMMENT, "注释", LVCFMT_LEFT, 70);
+    list.InsertColumn(WATCH_COL_TYPE, "类型", LVCFMT_CENTER, 44);
+    list.InsertColumn(WATCH_COL_VALUE, "数值", LVCFMT_RIGHT, nValueWidth);
+    list.SetColumnEditable(WATCH_COL_VALUE);
+}
+
+void FillWatchTable(CListCtrl& list, const WatchList& watched, const std::function<std::string(int)>& value)
+{
+    list.DeleteAllItems();
+    for (size_t i = 0; i < watched.size(); ++i) {
+        const WatchedRegister& reg = watched[i];
+        const int nRow = list.InsertItem(static_cast<int>(i), FormatWatchAddress(reg.view.wAddress));
+        list.SetItemText(nRow, WATCH_COL_NAME, reg.strName);
+        list.SetItemText(nRow, WATCH_COL_COMMENT, reg.strComment);
+        list.SetItemText(nRow, WATCH_COL_TYPE, GetScalarTypeName(reg.view.type));
+        list.SetItemText(nRow, WATCH_COL_VALUE, value(nRow));
+        list.SetCheck(nRow, reg.bPlotted);
+    }
+}
+
+bool RemoveSelectedWatches(CWnd& owner, CListCtrl& list, const std::function<void(int)>& remove)
+{
+    std::vector<int> rows;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+            rows.push_back(i);
+    if (rows.empty()) {
+        owner.MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
+        return false;
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) remove(*it);
+    return true;
+}
+
+int GetEditedWatchRow(NMHDR* pNMHDR, LRESULT* pResult, std::string* pText)
+{
+    const auto* pInfo = reinterpret_cast<const NMLVDISPINFO*>(pNMHDR);
+    *pResult = FALSE;
+    if (!pInfo->item.pszText || pInfo->item.iSubItem != WATCH_COL_VALUE)
+        return -1;
+    *pText = pInfo->item.pszText;
+    return pInfo->item.iItem;
+}
+
+bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResult,
+                     const std::function<bool(int, bool)>& setPlotted, int nMaxPlotted)
+{
+    const auto* pInfo = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if (pResult)
+        *pResult = 0;
+    if (!(pInfo->uChanged & LVIF_STATE))
+        return false;
+    const UINT nImage = pInfo->uNewState & LVIS_STATEIMAGEMASK;
+    if (nImage == 0)
+        return false;
+    if (!setPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
+        list.SetCheck(pInfo->iItem, FALSE);
+        owner.MessageBox("最多同时绘制 " + std::to_string(nMaxPlotted) + " 个寄存器。", "注意",
+                         MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+CWatchPlotSource::CWatchPlotSource(const WatchList& watched, const CSimHistory& history)
+    : m_watched(watched), m_history(history)
+{
+    Update();
+}
+
+void CWatchPlotSource::Update()
+{
+    m_listSeries.clear();
+    for (size_t i = 0; i < m_watched.size(); ++i)
+        if (m_watched[i].bPlotted)
+            m_listSeries.push_back(static_cast<int>(i));
+}
+
+CPlotSource::Span CWatchPlotSource::GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const
+{
+    return ConvertSpan(m_history.GetSeries(m_listSeries[static_cast<size_t>(nSeries)]).GetSpan(nBegin, nEnd));
+}
+
+const WatchedRegister& CWatchPlotSource::Watched(int nSeries) const
+{
+    return m_watched[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];
+}
+
+CPlotSource::Span CWatchPlotSource::ConvertSpan(const ValueSpan& v)
+{
+    Span s;
+    s.dMin = v.dMin;
+    s.dMax = v.dMax;
+    s.dFirst = v.dFirst;
+    s.dLast = v.dLast;
+    s.bAny = v.bAny;
+    return s;
+}

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
-#include "files/FileIO.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
-#include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
 
 namespace {
 
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollTimerMs = 50;
-
-const char kCsvFilter[] = "CSV 文件(*.csv)|*.csv|";
 
 double NowMs()
 {
@@ -177,14 +173,7 @@ void COnlineDlg::OnTimer(UINT_PTR nIDEvent)
 
 void COnlineDlg::OnExport()
 {
-    CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
-    if (dlgFile.DoModal() != IDOK)
-        return;
-    const std::string csv = m_session.ExportCsv();
-    std::string strError;
-    if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
-        MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
-                   MB_ICONWARNING);
+    ExportWatchCsv(*this, "", [this] { return m_session.ExportCsv(); });
 }
 
 void COnlineDlg::OnAddRegister()

@@ -5,12 +5,10 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-#include "files/FileIO.h"
 #include "model/ItemText.h"
 #include "program/Schedule.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
-#include "ui/toolkit/FileDialog.h"
 #include "ui/widgets/PlotView.h"
 #include "vdrive/SessionSlave.h"
 
@@ -21,7 +19,6 @@ constexpr UINT_PTR kRunTimer = 1;
 // to come often enough for a smooth display.
 constexpr UINT kPacedTickMs = 10;
 
-const char kCsvFilter[] = "CSV 文件(*.csv)|*.csv|";
 const char kMarker[] = "▶";
 
 }  // namespace
@@ -386,15 +383,7 @@ void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CSimulatorDlg::OnExport()
 {
-    CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kCsvFilter, this);
-    dlgFile.m_strInitialDir = m_strExportFolder;
-    if (dlgFile.DoModal() != IDOK)
-        return;
-    const std::string csv = m_session.ExportCsv();
-    std::string strError;
-    if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
-        MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
-                   MB_ICONWARNING);
+    ExportWatchCsv(*this, m_strExportFolder, [this] { return m_session.ExportCsv(); });
 }
 
 void CSimulatorDlg::OnRemoveRegisters()

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "files/FileIO.h"
+#include "ui/toolkit/FileDialog.h"
+
 std::string FormatWatchAddress(uint16_t wAddress)
 {
     char sz[8];
@@ -76,6 +79,20 @@ bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResu
         return false;
     }
     return true;
+}
+
+void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::function<std::string()>& makeCsv)
+{
+    CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        "CSV 文件(*.csv)|*.csv|", &owner);
+    dlgFile.m_strInitialDir = strFolder;
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    const std::string csv = makeCsv();
+    std::string strError;
+    if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
+        owner.MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
+                         MB_ICONWARNING);
 }
 
 CWatchPlotSource::CWatchPlotSource(const WatchList& watched, const CSimHistory& history)

@@ -43,6 +43,10 @@ int GetEditedWatchRow(NMHDR* pNMHDR, LRESULT* pResult, std::string* pText);
 bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResult,
                      const std::function<bool(int, bool)>& setPlotted, int nMaxPlotted);
 
+// 导出CSV: asks where (starting in strFolder, "" for the current folder)
+// and writes makeCsv()'s text there; a failure is told in the owner.
+void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::function<std::string()>& makeCsv);
+
 // The checked registers of a watch list, series i of the history being
 // watched register i.
 class CWatchPlotSource : public CPlotSource {

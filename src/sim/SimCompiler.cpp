@@ -125,22 +125,28 @@ public:
         // is the function (a program with two is refused before this).
         for (ProgramItem item : m_schedule.listBodies) {
             const uint8_t id = GetRecordId(*item);
-            if (m_bodyPc[id] != kNone)
+            if (m_bodyPc[id] != kNone) {
+                m_bMayHaveProblems = true;  // a second function of the ID
                 continue;
+            }
             m_bodyPc[id] = Pc();
-            const auto statements = UnpackStatements(*item);
             Mark(id, false, -1);
             Emit(OP_ENTER, 0, 0, static_cast<uint16_t>(m_sim.m_listBodyStatements.size()));
             m_sim.m_listBodyStatements.emplace_back();
-            for (size_t i = 0; i < statements.size(); ++i)
-                CompileStatement(id, static_cast<int>(i), statements[i].GetTokens());
+            // One expression for every statement, unpacked in place.
+            m_spans = GetStatementSpans(*item);
+            for (size_t i = 0; i < m_spans.size(); ++i) {
+                m_statement.Unpack(item->data() + m_spans[i].first, static_cast<int>(m_spans[i].second));
+                CompileStatement(id, static_cast<int>(i), m_statement.GetTokens());
+            }
             Emit(OP_RET);
             code[m_bodyPc[id]].a = Pc() - m_bodyPc[id];
-            code[m_bodyPc[id]].k = static_cast<int64_t>(statements.size()) + 1;
+            code[m_bodyPc[id]].k = static_cast<int64_t>(m_spans.size()) + 1;
         }
 
         m_sim.m_nOncePc = Pc();
         for (ProgramItem item : m_schedule.listOnce) {
+            NoteMainCall(GetRecordId(*item));
             Mark(GetRecordId(*item), false, -1);
             Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
         }
@@ -156,8 +162,13 @@ public:
             const uint32_t tablePc = Pc();
             for (int i = 0; i < 128; ++i) Emit(OP_JMP, kNone);
             std::vector<uint32_t> breaks;
+            std::array<bool, 256> caseSeen{};
             for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
                 const uint8_t id = GetRecordId(*entry.pProcedure);
+                NoteMainCall(id);
+                if (caseSeen[id])
+                    m_bMayHaveProblems = true;
+                caseSeen[id] = true;
                 if (id < 128 && code[tablePc + id].a == kNone)
                     code[tablePc + id].a = Pc();
                 Mark(id, false, -1);
@@ -176,6 +187,7 @@ public:
             for (uint32_t pc : breaks) code[pc].a = after;
         }
         for (ProgramItem item : m_schedule.listAlways) {
+            NoteMainCall(GetRecordId(*item));
             Mark(GetRecordId(*item), false, -1);
             Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
         }
@@ -183,9 +195,16 @@ public:
 
         // Calls were emitted before every body had its pc only for bodies
         // that follow; patch them now.
-        for (const auto& patch : m_callPatches) code[patch.first].a = m_bodyPc[patch.second];
+        for (const auto& patch : m_callPatches) {
+            code[patch.first].a = m_bodyPc[patch.second];
+            NoteMainCall(patch.second);
+        }
         for (const auto& patch : m_condPatches) {
             CSimulator::Instr& in = code[patch.nPc];
+            if (patch.nTrue >= 0)
+                NoteMainCall(static_cast<uint8_t>(patch.nTrue));
+            if (patch.nFalse >= 0)
+                NoteMainCall(static_cast<uint8_t>(patch.nFalse));
             in.a = patch.nTrue >= 0 ? m_bodyPc[patch.nTrue] : kNone;
             in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
         }
@@ -208,7 +227,19 @@ public:
                                        bNative ? m_sim.m_nNativeAfter : -1);
     }
 
+    // False only where the type check would find nothing: the compiler
+    // parses every expression the check does, so the check runs again only
+    // for a program that may be refused, to give its messages in its order.
+    bool MayHaveProblems() const { return m_bMayHaveProblems; }
+
 private:
+    // A call of an ID that has no function.
+    void NoteMainCall(uint8_t id)
+    {
+        if (m_bodyPc[id] == kNone)
+            m_bMayHaveProblems = true;
+    }
+
     uint32_t Pc() const { return static_cast<uint32_t>(m_sim.m_code.size()); }
 
     void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0, uint16_t w = 0)
@@ -432,9 +463,11 @@ private:
     {
         const CExpression expr = UnpackConditionExpression(*item);
         const auto& tokens = expr.GetTokens();
-        ExprTree tree;
-        if (!ParseExpression(tokens.data(), tokens.size(), false, tree, nullptr) || tree.nRoot < 0)
-            return false;  // refused by the check before
+        ExprTree& tree = m_tree;
+        if (!ParseExpression(tokens.data(), tokens.size(), false, tree, nullptr) || tree.nRoot < 0) {
+            m_bMayHaveProblems = true;
+            return false;
+        }
         m_listReadsRegister.assign(tree.listNodes.size(), -1);
         Mark(GetRecordId(*item), true, -1);
         m_nDepth = 0;
@@ -465,11 +498,16 @@ private:
             CompileCallOrJump(id, nStatement, tokens[0]);
             return;
         }
-        if (tokens.size() < 3)
-            return;  // an empty statement (an unfinished one is refused)
-        ExprTree tree;
-        if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0)
+        if (tokens.size() < 3) {
+            if (tokens.size() == 2)
+                m_bMayHaveProblems = true;  // unfinished (a lone target is an empty statement)
             return;
+        }
+        ExprTree& tree = m_tree;
+        if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0) {
+            m_bMayHaveProblems = true;
+            return;
+        }
         m_listReadsRegister.assign(tree.listNodes.size(), -1);
         m_nDepth = 0;
         const uint32_t nFrom = Pc();
@@ -556,6 +594,10 @@ private:
     int m_nDepth = 0;
     int m_nMaxDepth = 0;
     size_t m_nFoldedPc = kNone;
+    bool m_bMayHaveProblems = false;
+    ExprTree m_tree;  // of the expression compiled, reused
+    CExpression m_statement{1};
+    std::vector<std::pair<size_t, size_t>> m_spans;
     std::vector<int8_t>
         m_listReadsRegister;  // by node of the tree compiled; -1: not known yet  // a PUSH_K of a folded subexpression
 };
@@ -571,8 +613,22 @@ bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,
     m_listLocations.clear();
     m_listUsed.clear();
     const ProgramSchedule schedule = BuildSchedule(store);
-    std::vector<TypeProblem> problems = FindTypeProblems(schedule);
+    // The code does not depend on the check: compile first, and check only
+    // a program the compiler saw something wrong with.
+    const SimSettings kept = m_settings;
+    m_settings = settings;
+    CSimCompiler compiler(*this, schedule);
+    compiler.Compile();
+    std::vector<TypeProblem> problems;
+    if (compiler.MayHaveProblems())
+        problems = FindTypeProblems(schedule);
     if (!problems.empty()) {
+        m_settings = kept;
+        m_code.clear();
+        m_listBodyStatements.clear();
+        m_listBodyEntries.clear();
+        m_listLocations.clear();
+        m_listUsed.clear();
         if (pProblems)
             *pProblems = std::move(problems);
         Reset();
@@ -580,8 +636,6 @@ bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,
     }
     if (pProblems)
         pProblems->clear();
-    m_settings = settings;
-    CSimCompiler(*this, schedule).Compile();
     m_bLoaded = true;
     Reset();
     return true;

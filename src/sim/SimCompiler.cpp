@@ -4,6 +4,10 @@
 #include <array>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "program/ExprTree.h"
@@ -105,6 +109,23 @@ static bool FoldConstant(const ExprTree& tree, int index, int64_t* pValue)
     }
 }
 
+// The code of a large program is some hundred megabytes, written once:
+// in large pages its first writes fault a few hundred times, not tens of
+// thousands.
+static void AdviseHugePages(void* pData, size_t nBytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(pData) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(pData) + nBytes) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only advice: failure is harmless
+#else
+    (void)pData;
+    (void)nBytes;
+#endif
+}
+
 // Turns the schedule into the simulator's code.
 class CSimCompiler {
 public:
@@ -120,6 +141,7 @@ public:
         size_t nBytes = 1024;
         for (ProgramItem item : m_schedule.listBodies) nBytes += GetRecordLength(*item);
         code.reserve(nBytes);
+        AdviseHugePages(code.data(), code.capacity() * sizeof(CSimulator::Instr));
         m_bodyPc.fill(kNone);
         // Bodies first, so that calls know their targets; the first of an ID
         // is the function (a program with two is refused before this).

@@ -565,3 +565,106 @@ TEST(SimRules, TranslationSpreadOverSlicesKeepsTheResults)
         EXPECT_EQ(std::to_string(pass * 5000), sim.FormatValue({SCALAR_S16, B})) << "pass " << pass;
     }
 }
+
+// Load refuses exactly what the type check finds, each kind alone, and
+// loads what it finds nothing in.
+TEST(SimRules, LoadRefusesWhatTheTypeCheckFinds)
+{
+    const std::vector<Token> fine = {T(TK_REG_U16, 1), T(TK_EQ), T(TK_U16, 1)};
+    const std::vector<Token> floatXor = {T(TK_REG_FP32, 2), T(TK_XOR), T(TK_U16, 1)};
+    const std::vector<Token> unfinished = {T(TK_REG_S16, 1), T(TK_EQ), T(TK_S16, 5), T(TK_ADD)};
+    const struct {
+        const char* pszWhat;
+        void (*build)(CProgramStore&, const std::vector<Token>&, const std::vector<Token>&,
+                      const std::vector<Token>&);
+        bool bRefused;
+    } cases[] = {
+        {"fine, with a comment call and a lone target",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f, {T(TK_CALL, 99)}, {T(TK_REG_S16, 1)}, {T(TK_CALL, 130)}});
+             AddProcedure(s, 2, EXEC_ONCE, {f});
+             AddCondition(s, 130, SOURCE_FUNCTION, 2, TARGET_NONE, f);
+         },
+         false},
+        {"an unfinished statement",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>& u) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f, u});
+         },
+         true},
+        {"nothing after =",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f, {T(TK_REG_S16, 1), T(TK_EQ)}});
+         },
+         true},
+        {"a float in a bit operation of a global condition",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>& x,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f});
+             AddCondition(s, 128, SOURCE_GLOBAL, 1, TARGET_NONE, x);
+         },
+         true},
+        {"a float in a bit operation of a case's condition",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>& x,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_COND_CONTINUOUS, {f});
+             AddCondition(s, 129, 1, 1, TARGET_NONE, x);
+         },
+         true},
+        {"an empty condition",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f});
+             AddCondition(s, 128, SOURCE_GLOBAL, 1, TARGET_NONE, {});
+         },
+         true},
+        {"a function condition named by a jump",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>& x,
+            const std::vector<Token>&) {
+             AddProcedure(s, 1, EXEC_ALWAYS, {f, {T(TK_GOTO, 131)}});
+             AddCondition(s, 131, SOURCE_FUNCTION, 1, TARGET_NONE, x);
+         },
+         true},
+        {"a main call without a function",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) { AddProcedure(s, 127, EXEC_ALWAYS, {f}); },
+         true},
+        {"a call of a procedure without a function",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 127, EXEC_ALWAYS, {f});
+             AddProcedure(s, 3, EXEC_ALWAYS, {{T(TK_CALL, 127)}});
+         },
+         true},
+        {"a called condition's target without a function",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 3, EXEC_ALWAYS, {{T(TK_CALL, 130)}});
+             AddCondition(s, 130, SOURCE_FUNCTION, 3, 9, f);
+         },
+         true},
+        {"a second procedure of an ID",
+         [](CProgramStore& s, const std::vector<Token>& f, const std::vector<Token>&,
+            const std::vector<Token>&) {
+             AddProcedure(s, 3, EXEC_ALWAYS, {f});
+             AddProcedure(s, 3, EXEC_ONCE, {f});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        CProgramStore store;
+        c.build(store, fine, floatXor, unfinished);
+        std::string expected;
+        for (const TypeProblem& p : FindTypeProblems(store)) expected += DescribeProblem(p) + "\n";
+        EXPECT_EQ(c.bRefused, !expected.empty()) << c.pszWhat;
+        CSimulator sim;
+        std::vector<TypeProblem> problems{TypeProblem{}};
+        EXPECT_EQ(!c.bRefused, sim.Load(store, SimSettings(), &problems)) << c.pszWhat;
+        std::string got;
+        for (const TypeProblem& p : problems) got += DescribeProblem(p) + "\n";
+        EXPECT_EQ(expected, got) << c.pszWhat;
+        EXPECT_EQ(!c.bRefused, sim.Step()) << c.pszWhat;
+    }
+}

@@ -297,7 +297,11 @@ int CExpression::AddToken(int32_t nKind, uint32_t nValue)
     ScanScalars st = ToScalars(current);
     if (!TryStep(st, nKind, ClassOf(nKind, m_nScanStyle), m_nScanStyle))
         return 0;
-    m_tokens.push_back(Token{nKind, nValue});
+    // Field by field: a Token built on the stack and copied costs a
+    // store-forwarding stall, and reading a text adds millions.
+    Token& token = m_tokens.emplace_back();
+    token.nKind = nKind;
+    token.nValue = nValue;
     FromScalars(st, m_scan);
     return 1;
 }
@@ -365,12 +369,34 @@ int CExpression::Pack(uint8_t* pDest, int nCapacity) const
 
     // nTotal fits the destination, so the bytes go straight there.
     uint8_t* pOut = pDest + nPrefix;
+    // One case per size, not a loop per byte: building a large program
+    // packs millions of tokens.
     for (const Token& t : m_tokens) {
-        const int nSize = EncodedSize(t.nKind);
-        if (nSize == 0)
-            continue;
-        *pOut++ = static_cast<uint8_t>(t.nKind);
-        for (int i = 0; i < nSize - 1; ++i) *pOut++ = static_cast<uint8_t>(t.nValue >> (8 * i));
+        const uint8_t kind = static_cast<uint8_t>(t.nKind);
+        const uint32_t v = t.nValue;
+        switch (EncodedSize(t.nKind)) {
+        case 1: *pOut++ = kind; break;
+        case 2:
+            pOut[0] = kind;
+            pOut[1] = static_cast<uint8_t>(v);
+            pOut += 2;
+            break;
+        case 3:
+            pOut[0] = kind;
+            pOut[1] = static_cast<uint8_t>(v);
+            pOut[2] = static_cast<uint8_t>(v >> 8);
+            pOut += 3;
+            break;
+        case 5:
+            pOut[0] = kind;
+            pOut[1] = static_cast<uint8_t>(v);
+            pOut[2] = static_cast<uint8_t>(v >> 8);
+            pOut[3] = static_cast<uint8_t>(v >> 16);
+            pOut[4] = static_cast<uint8_t>(v >> 24);
+            pOut += 5;
+            break;
+        default: break;
+        }
     }
     const int nTokenBytes = nTotal - nPrefix;
     pDest[0] = static_cast<uint8_t>(nTokenBytes);

@@ -7,6 +7,10 @@
 #include <map>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
@@ -57,20 +61,94 @@ const WideOperator kWideOperators[] = {
 
 const char kIdeographicSpace[] = "\xE3\x80\x80";
 
-// True when none of the eight bytes is a control character, DEL, a byte of
-// a multi-byte character, '#' or '/' (the tests for a byte below n and for
-// a zero byte are exact, bit tricks from "Bit Twiddling Hacks").
-bool IsPlainAscii8(uint64_t v)
+// Bytes at the front of [p, p + n) that are printable ASCII and start no
+// comment: most of every line, skipped many at a time. It stops at the first
+// control character, DEL, byte of a multi-byte character, '#' or '/'.
+size_t PlainAsciiRun(const char* p, size_t n)
 {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i kSpace = _mm_set1_epi8(0x20);
+    const __m128i kDel = _mm_set1_epi8(0x7F);
+    const __m128i kHash = _mm_set1_epi8('#');
+    const __m128i kSlash = _mm_set1_epi8('/');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Signed: the bytes of multi-byte characters are below the space too.
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, kSpace), _mm_cmpeq_epi8(v, kDel)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, kHash), _mm_cmpeq_epi8(v, kSlash)));
+        const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(bad));
+        if (nMask != 0)
+            return i + static_cast<size_t>(__builtin_ctz(nMask));
+    }
+#endif
+    // Eight at a time; the lowest flagged byte is exact (bit tricks from
+    // "Bit Twiddling Hacks": a false flag only ever sits above a true one).
     constexpr uint64_t k01 = 0x0101010101010101ull;
     constexpr uint64_t k80 = 0x8080808080808080ull;
     const auto hasZero = [](uint64_t x) { return (x - k01) & ~x & k80; };
-    uint64_t bad = v & k80;
-    bad |= (v - k01 * 0x20) & ~v & k80;
-    bad |= hasZero(v ^ (k01 * 0x7F));
-    bad |= hasZero(v ^ (k01 * '#'));
-    bad |= hasZero(v ^ (k01 * '/'));
-    return bad == 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, sizeof v);
+        uint64_t bad = v & k80;
+        bad |= (v - k01 * 0x20) & ~v & k80;
+        bad |= hasZero(v ^ (k01 * 0x7F));
+        bad |= hasZero(v ^ (k01 * '#'));
+        bad |= hasZero(v ^ (k01 * '/'));
+        if (bad != 0)
+            return i + static_cast<size_t>(__builtin_ctzll(bad)) / 8;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c >= 0x7F || c == '#' || c == '/')
+            break;
+    }
+    return i;
+}
+
+// The register type names once, with their lengths, not a call per register.
+struct TypeName {
+    const char* psz;
+    size_t n;
+};
+const std::array<TypeName, SCALAR_REGISTER_TYPES>& RegisterTypeNames()
+{
+    static const auto kNames = [] {
+        std::array<TypeName, SCALAR_REGISTER_TYPES> names{};
+        for (size_t i = 0; i < names.size(); ++i) {
+            names[i].psz = GetScalarTypeName(static_cast<ScalarType>(i));
+            names[i].n = std::strlen(names[i].psz);
+        }
+        return names;
+    }();
+    return kNames;
+}
+
+// "REG[TYPE," by type as 16 bytes and the mask of its own, compared in two
+// words: a library compare per register is most of reading one.
+struct RegisterPrefix {
+    uint64_t aText[2];
+    uint64_t aMask[2];
+    size_t n;
+};
+const std::array<RegisterPrefix, SCALAR_REGISTER_TYPES>& RegisterPrefixes()
+{
+    static const auto kPrefixes = [] {
+        std::array<RegisterPrefix, SCALAR_REGISTER_TYPES> prefixes{};
+        for (size_t i = 0; i < prefixes.size(); ++i) {
+            const std::string text = std::string("REG[") + RegisterTypeNames()[i].psz + ",";
+            char aText[16] = {};
+            unsigned char aMask[16] = {};
+            const size_t n = std::min(text.size(), sizeof aText);
+            std::memcpy(aText, text.data(), n);
+            std::memset(aMask, 0xFF, n);
+            std::memcpy(prefixes[i].aText, aText, sizeof aText);
+            std::memcpy(prefixes[i].aMask, aMask, sizeof aMask);
+            prefixes[i].n = n;
+        }
+        return prefixes;
+    }();
+    return kPrefixes;
 }
 
 class CTextReader {
@@ -102,6 +180,7 @@ private:
     // ---- items
     bool ReadHeader(size_t nAt, bool bCondition);
     bool FinishItem();
+    std::unique_ptr<Record> BuildProcedure() const;
     bool ReadId(size_t nAt, size_t nEnd, int nFirst, int nLast, const char* pszRangeMessage, int& nId);
     bool ReadSource(size_t nAt, size_t nEnd, uint8_t& value);
     bool ReadTarget(size_t nAt, size_t nEnd, uint8_t& value);
@@ -116,6 +195,7 @@ private:
     bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
     bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token);
     bool ReadRegister(size_t& nAt, Token& token);
+    bool ReadPlainRegister(size_t& nAt, Token& token) const;
     bool ReadRegisterName(size_t& nAt, uint32_t& address);
     bool ReadJump(size_t& nAt, int32_t nKind, Token& token);
     std::string RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand,
@@ -141,7 +221,10 @@ private:
     uint8_t m_source = 0, m_true = 0, m_false = 0;
     bool m_bHasExpression = false;
     CExpression m_condition{0};
+    // The item's statements are the first m_nStatements; the rest are kept
+    // for their token storage, so a statement costs no allocation.
     std::vector<CExpression> m_statements;
+    size_t m_nStatements = 0;
     size_t m_nStoredLength = 0;
 
     std::map<int, int> m_idLines;  // ID -> line of its header
@@ -223,20 +306,10 @@ bool CTextReader::CheckLine()
     const char* const pEnd = pBegin + m_nLineEnd;
     size_t nCut = m_nLineEnd;
     for (size_t i = m_nLineStart; i < m_nLineEnd;) {
+        i += PlainAsciiRun(pBegin + i, m_nLineEnd - i);
+        if (i >= m_nLineEnd)
+            break;
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
-        // Printable ASCII that starts no comment: most of every line, eight
-        // bytes at a time.
-        if (c >= 0x20 && c < 0x7F && c != '#' && c != '/') {
-            ++i;
-            while (i + 8 <= m_nLineEnd) {
-                uint64_t v;
-                std::memcpy(&v, pBegin + i, sizeof v);
-                if (!IsPlainAscii8(v))
-                    break;
-                i += 8;
-            }
-            continue;
-        }
         if (c < 0x20 && c != '\t') {
             char code[8];
             std::snprintf(code, sizeof code, "%04X", c);
@@ -434,7 +507,7 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
     m_bCondition = bCondition;
     m_nItemLine = m_nLine;
     m_bHasExpression = false;
-    m_statements.clear();
+    m_nStatements = 0;
     m_condition.RemoveAllTokens();
     m_nStoredLength = PROC_STATEMENTS;
 
@@ -501,12 +574,35 @@ bool CTextReader::FinishItem()
         m_records.push_back(std::move(rec));
         return true;
     }
-    std::vector<const CExpression*> statements;
-    statements.reserve(m_statements.size());
-    for (const CExpression& s : m_statements) statements.push_back(&s);
-    m_records.push_back(BuildProcedureRecord(m_nId, m_nMode, statements));
-    m_statements.clear();
+    m_records.push_back(BuildProcedure());
+    m_nStatements = 0;
     return true;
+}
+
+// What BuildProcedureRecord gives, packed straight into a record of the
+// size already counted.
+std::unique_ptr<Record> CTextReader::BuildProcedure() const
+{
+    auto rec = std::make_unique<Record>(m_nStoredLength + 1, 0);
+    (*rec)[0] = static_cast<uint8_t>((m_nId << 1) & 0xFE);
+    (*rec)[1] = static_cast<uint8_t>(m_nMode);
+    size_t nAt = PROC_STATEMENTS;
+    bool bCounted = true;
+    for (size_t i = 0; i < m_nStatements && bCounted; ++i) {
+        uint8_t packed[STATEMENT_PACK_CAPACITY];
+        const int nSize = m_statements[i].Pack(packed, STATEMENT_PACK_CAPACITY);
+        bCounted = nSize >= 0 && nAt + static_cast<size_t>(nSize) <= m_nStoredLength;
+        if (bCounted) {
+            std::memcpy(rec->data() + nAt, packed, static_cast<size_t>(nSize));
+            nAt += static_cast<size_t>(nSize);
+        }
+    }
+    if (bCounted && nAt == m_nStoredLength)
+        return rec;
+    // The count was kept token by token; this is not reached.
+    std::vector<const CExpression*> statements;
+    for (size_t i = 0; i < m_nStatements; ++i) statements.push_back(&m_statements[i]);
+    return BuildProcedureRecord(m_nId, m_nMode, statements);
 }
 
 // ---------------------------------------------------------------- expressions
@@ -526,10 +622,14 @@ bool CTextReader::ReadExpressionLine(size_t nAt)
         return true;
     }
     // Read in place: a statement copied into the list costs a copy of its tokens.
-    m_statements.emplace_back(1);
+    if (m_nStatements == m_statements.size())
+        m_statements.emplace_back(1);
+    CExpression& statement = m_statements[m_nStatements];
+    statement.RemoveAllTokens();
     int nPacked = 0;
-    if (!ReadExpression(nAt, m_statements.back(), STATEMENT_PACK_CAPACITY, &nPacked))
+    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY, &nPacked))
         return false;
+    ++m_nStatements;
     const size_t nSize = static_cast<size_t>(nPacked);
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
         return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
@@ -684,6 +784,8 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
     }
 
     if (IsWordChar(c)) {
+        if (c == 'R' && ReadPlainRegister(nAt, token))
+            return true;
         size_t nWordEnd = nAt;
         while (nWordEnd < m_nLineEnd && IsWordChar(m_text[nWordEnd])) ++nWordEnd;
         if (WordIs(nAt, nWordEnd, "REG")) {
@@ -858,15 +960,9 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     nAt = SkipSpace(nAt + 1);
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
-    // The names once, not a call per register and type.
-    static const auto kTypeNames = [] {
-        std::array<const char*, SCALAR_REGISTER_TYPES> names{};
-        for (int i = 0; i < SCALAR_REGISTER_TYPES; ++i)
-            names[i] = GetScalarTypeName(static_cast<ScalarType>(i));
-        return names;
-    }();
+    const auto& names = RegisterTypeNames();
     int nType = 0;
-    while (nType < SCALAR_REGISTER_TYPES && !WordIs(nAt, nTypeEnd, kTypeNames[static_cast<size_t>(nType)]))
+    while (nType < SCALAR_REGISTER_TYPES && !WordIs(nAt, nTypeEnd, names[static_cast<size_t>(nType)].psz))
         ++nType;
     if (nType == SCALAR_REGISTER_TYPES)
         return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
@@ -902,6 +998,43 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     ++nAt;
     token = Token{TK_REG_S16 + nType, address};
     return true;
+}
+
+// "REG[U16,0x0010]" exactly as the writer puts it, the form of almost every
+// register of a text: what ReadRegister makes of it, without its spaces,
+// cases and names. False, with nothing read, for anything else.
+bool CTextReader::ReadPlainRegister(size_t& nAt, Token& token) const
+{
+    // The words are read from the text as it is, which holds the line's end
+    // and its comment: the masks and the length test keep to the line.
+    if (nAt + 16 > m_text.size())
+        return false;
+    const char* const p = m_text.data() + nAt;
+    const size_t nLeft = m_nLineEnd - nAt;
+    uint64_t aWord[2];
+    std::memcpy(aWord, p, sizeof aWord);
+    for (const RegisterPrefix& prefix : RegisterPrefixes()) {
+        if ((((aWord[0] ^ prefix.aText[0]) & prefix.aMask[0]) |
+             ((aWord[1] ^ prefix.aText[1]) & prefix.aMask[1])) != 0)
+            continue;
+        const size_t n = prefix.n;
+        // "0x", four digits, "]"
+        if (nLeft < n + 7)
+            return false;
+        const char* const h = p + n;
+        if (h[0] != '0' || (h[1] != 'x' && h[1] != 'X') || h[6] != ']')
+            return false;
+        uint32_t address = 0;
+        for (int i = 2; i < 6; ++i) {
+            if (!IsHexDigit(h[i]))
+                return false;
+            address = (address << 4) | static_cast<uint32_t>(HexValue(h[i]));
+        }
+        token = Token{TK_REG_S16 + static_cast<int32_t>(&prefix - RegisterPrefixes().data()), address};
+        nAt += n + 7;
+        return true;
+    }
+    return false;
 }
 
 bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,33 +23,42 @@ void AppendHex(CTextWriter& out, uint32_t nValue, int nDigits)
 }
 
 // The shortest decimal that reads back to the same float, so every finite
-// value is exact; the values without digits get words.
-void AppendFloat(CTextWriter& out, uint32_t nBits)
+// value is exact; the values without digits get words. At most
+// kMaxTokenChars bytes at q; gives the end.
+char* PutFloat(char* q, uint32_t nBits)
 {
+    static const char kDigits[] = "0123456789ABCDEF";
     float f;
     std::memcpy(&f, &nBits, sizeof f);
     if (std::isnan(f)) {
         if (nBits == kPlainNanBits) {
-            out.Put("nan");
-        } else {
-            out.Put("nan(0x");
-            AppendHex(out, nBits, 8);
-            out.Put(')');
+            std::memcpy(q, "nan", 3);
+            return q + 3;
         }
-        return;
+        std::memcpy(q, "nan(0x", 6);
+        q += 6;
+        for (int i = 7; i >= 0; --i) *q++ = kDigits[(nBits >> (4 * i)) & 0xF];
+        *q++ = ')';
+        return q;
     }
     if (std::isinf(f)) {
-        out.Put(f > 0 ? "inf" : "-inf");
-        return;
+        if (f > 0) {
+            std::memcpy(q, "inf", 3);
+            return q + 3;
+        }
+        std::memcpy(q, "-inf", 4);
+        return q + 4;
     }
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    const std::string_view digits(buf, static_cast<size_t>(res.ptr - buf));
-    out.Put(digits);
+    char* const pStart = q;
+    q = std::to_chars(q, q + 24, f).ptr;
     // "1" would read as an integer: a real always shows a point or exponent.
-    if (digits.find_first_of(".e") == std::string_view::npos)
-        out.Put(".0");
-    out.Put('f');
+    if (std::string_view(pStart, static_cast<size_t>(q - pStart)).find_first_of(".e") ==
+        std::string_view::npos) {
+        *q++ = '.';
+        *q++ = '0';
+    }
+    *q++ = 'f';
+    return q;
 }
 
 const char* GetOperatorText(int32_t nKind, int bStatementStyle)
@@ -74,43 +84,101 @@ const char* GetOperatorText(int32_t nKind, int bStatementStyle)
     }
 }
 
-void AppendToken(CTextWriter& out, const Token& token, int bStatementStyle)
+// A token's fixed text, padded so that it is copied in one piece.
+struct FixedText {
+    char a[16];
+    size_t n;
+};
+
+FixedText MakeFixedText(std::string_view text)
 {
+    FixedText t{};
+    t.n = std::min(text.size(), sizeof t.a);
+    std::memcpy(t.a, text.data(), t.n);
+    return t;
+}
+
+// The operators of both styles by kind, and "REG[TYPE," by register type,
+// made once from GetOperatorText and the type names.
+struct TokenTexts {
+    FixedText aOperator[2][TK_NE - TK_ADD + 1];
+    FixedText aRegister[TK_REG_FP32 - TK_REG_S16 + 1];
+};
+
+const TokenTexts& GetTokenTexts()
+{
+    static const TokenTexts kTexts = [] {
+        TokenTexts t{};
+        for (int nStyle = 0; nStyle < 2; ++nStyle)
+            for (int32_t k = TK_ADD; k <= TK_NE; ++k) {
+                const char* pszText = GetOperatorText(k, nStyle);
+                t.aOperator[nStyle][k - TK_ADD] = MakeFixedText(pszText ? pszText : "");
+            }
+        for (int32_t k = TK_REG_S16; k <= TK_REG_FP32; ++k)
+            t.aRegister[k - TK_REG_S16] =
+                MakeFixedText(std::string("REG[") + GetScalarTypeName(ScalarTypeOfKind(k)) + ",");
+        return t;
+    }();
+    return kTexts;
+}
+
+// The most one token writes, its leading space included ("REG[FP32,0xFFFF]",
+// "nan(0x7FC00001)", "-2147483648l"), and what the fixed copies write past
+// it.
+constexpr size_t kMaxTokenChars = 24;
+constexpr size_t kCopySlack = 16;
+
+char* PutFixed(char* q, const FixedText& text)
+{
+    std::memcpy(q, text.a, sizeof text.a);
+    return q + text.n;
+}
+
+template <typename T>
+char* PutInt(char* q, T nValue)
+{
+    return std::to_chars(q, q + kMaxTokenChars, nValue).ptr;
+}
+
+char* PutToken(char* q, const TokenTexts& texts, const Token& token, int bStatementStyle)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
     const int32_t k = token.nKind;
     const uint32_t v = token.nValue;
-    switch (k) {
-    case TK_S16: out.PutInt(static_cast<int16_t>(v & 0xFFFF)); return;
-    case TK_U16:
-        out.PutInt(v & 0xFFFF);
-        out.Put('u');
-        return;
-    case TK_S32:
-        out.PutInt(static_cast<int32_t>(v));
-        out.Put('l');
-        return;
-    case TK_U32:
-        out.PutInt(v);
-        out.Put("ul");
-        return;
-    case TK_FP32: AppendFloat(out, v); return;
-    case TK_CALL:
-    case TK_GOTO:
-        out.Put(k == TK_CALL ? "CALL " : "GOTO ");
-        out.PutInt(v);
-        return;
-    default: break;
-    }
     if (IsRegisterKind(k)) {
-        out.Put("REG[");
-        out.Put(GetScalarTypeName(ScalarTypeOfKind(k)));
-        out.Put(',');
-        out.PutHexAddress(v & 0xFFFF);
-        out.Put(']');
-        return;
+        q = PutFixed(q, texts.aRegister[k - TK_REG_S16]);
+        q[0] = '0';
+        q[1] = 'x';
+        q[2] = kDigits[(v >> 12) & 0xF];
+        q[3] = kDigits[(v >> 8) & 0xF];
+        q[4] = kDigits[(v >> 4) & 0xF];
+        q[5] = kDigits[v & 0xF];
+        q[6] = ']';
+        return q + 7;
     }
+    if (IsOperatorKind(k))
+        return PutFixed(q, texts.aOperator[bStatementStyle ? 1 : 0][k - TK_ADD]);
+    switch (k) {
+    case TK_S16: return PutInt(q, static_cast<int16_t>(v & 0xFFFF));
+    case TK_U16:
+        q = PutInt(q, v & 0xFFFF);
+        *q++ = 'u';
+        return q;
+    case TK_S32:
+        q = PutInt(q, static_cast<int32_t>(v));
+        *q++ = 'l';
+        return q;
+    case TK_U32:
+        q = PutInt(q, v);
+        *q++ = 'u';
+        *q++ = 'l';
+        return q;
+    case TK_FP32: return PutFloat(q, v);
+    case TK_CALL:
+    case TK_GOTO: std::memcpy(q, k == TK_CALL ? "CALL " : "GOTO ", 5); return PutInt(q + 5, v);
     // Only tokens the grammar took reach here, and those are all named.
-    if (const char* pszText = GetOperatorText(k, bStatementStyle))
-        out.Put(pszText);
+    default: return q;
+    }
 }
 
 // Register comments come from a file: they must not end the line or break
@@ -182,42 +250,58 @@ private:
 };
 
 // "  // MODE 运行模式, SPD+1 速度" for the described registers, each once.
-void AppendRegisterNames(CTextWriter& out, const std::vector<Token>& tokens, CRegisterNotes& notes)
+// A register is seen on a line when its mark is the line's number.
+void AppendRegisterNames(CTextWriter& out, const std::vector<Token>& tokens, CRegisterNotes& notes,
+                         std::vector<uint32_t>& marks, uint32_t& nLineMark)
 {
     if (notes.IsEmpty())
         return;
-    // A statement holds at most 84 register tokens (3 bytes each).
-    uint16_t aSeen[128];
-    size_t nSeen = 0;
+    if (marks.empty())
+        marks.assign(65536, 0);
+    if (++nLineMark == 0) {
+        std::fill(marks.begin(), marks.end(), 0);
+        nLineMark = 1;
+    }
     bool bFirst = true;
     for (const Token& t : tokens) {
         if (!IsRegisterKind(t.nKind))
             continue;
         const uint16_t wAddress = static_cast<uint16_t>(t.nValue & 0xFFFF);
-        bool bSeen = false;
-        for (size_t i = 0; i < nSeen && !bSeen; ++i) bSeen = aSeen[i] == wAddress;
-        if (bSeen)
+        if (marks[wAddress] == nLineMark)
             continue;
-        if (nSeen < sizeof aSeen / sizeof aSeen[0])
-            aSeen[nSeen++] = wAddress;
+        marks[wAddress] = nLineMark;
         const std::string& note = notes.Get(wAddress);
         if (note.empty())
             continue;
-        out.Put(bFirst ? "  // " : ", ");
+        out.Put(bFirst ? std::string_view("  // ") : std::string_view(", "));
         out.Put(note);
         bFirst = false;
     }
 }
 
+// The tokens of one line, written by pointer on the stack and handed to the
+// writer at once: the pieces are millions in a large program.
 void AppendTokens(CTextWriter& out, const std::vector<Token>& tokens, int bStatementStyle)
 {
+    // A line holds at most 256 tokens (each at least a byte).
+    char aLine[256 * kMaxTokenChars + kCopySlack];
+    const TokenTexts& texts = GetTokenTexts();
+    char* q = aLine;
     bool bGlue = true;
+    size_t nLeft = 256;
     for (const Token& t : tokens) {
+        // More tokens than the bytes allow: only a caller's own list.
+        if (nLeft-- == 0) {
+            out.Put(std::string_view(aLine, static_cast<size_t>(q - aLine)));
+            q = aLine;
+            nLeft = 255;
+        }
         if (!bGlue && t.nKind != TK_RPAREN)
-            out.Put(' ');
-        AppendToken(out, t, bStatementStyle);
+            *q++ = ' ';
+        q = PutToken(q, texts, t, bStatementStyle);
         bGlue = t.nKind == TK_LPAREN || (bStatementStyle && t.nKind == TK_NOT);
     }
+    out.Put(std::string_view(aLine, static_cast<size_t>(q - aLine)));
 }
 
 // What writing a program keeps from one line to the next.
@@ -226,6 +310,8 @@ struct WriteState {
     CRegisterNotes notes;
     CExpression statement{1};
     CExpression condition{0};
+    std::vector<uint32_t> registerMarks{};
+    uint32_t nLineMark = 0;
 };
 
 // One line of an expression: its tokens when the bytes are exactly what
@@ -240,7 +326,7 @@ void AppendExpressionLine(WriteState& w, const uint8_t* pBytes, size_t nSize, in
     w.out.Put("    ");
     if (expr.GetPackedSize(256) == static_cast<int>(nSize)) {
         AppendTokens(w.out, expr.GetTokens(), bStatementStyle);
-        AppendRegisterNames(w.out, expr.GetTokens(), w.notes);
+        AppendRegisterNames(w.out, expr.GetTokens(), w.notes, w.registerMarks, w.nLineMark);
     } else {
         w.out.Put(kDamaged);
         for (size_t i = 1; i < nSize; ++i) {

@@ -99,15 +99,13 @@ TokenClass ClassOf(int32_t k, int bStatementStyle)
 }
 
 // Bytes the encoder writes for a kind, decided by the high nibble alone.
+// By table, not by branch: the sizes of a list come in no order.
 int EncodedSize(int32_t k)
 {
-    switch ((k >> 4) & 0xF) {
-    case 0x0: return k < 2 ? 3 : 5;
-    case 0x4: return 3;
-    case 0x8: return 1;
-    case 0xA: return 2;
-    default: return 0;
-    }
+    static constexpr uint8_t kSizes[16] = {5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0};
+    const int nNibble = (k >> 4) & 0xF;
+    // The two 16-bit literals are the short ones of the first nibble.
+    return kSizes[nNibble] - (nNibble == 0 && k < 2 ? 2 : 0);
 }
 
 // One step of the grammar's scan from a state without error, on scalars the
@@ -367,37 +365,30 @@ int CExpression::Pack(uint8_t* pDest, int nCapacity) const
     if (nTotal > nCapacity || pDest == nullptr)
         return -1;
 
-    // nTotal fits the destination, so the bytes go straight there.
+    // Every token as five bytes into a buffer with room past the end, the
+    // pointer moved by its size: no branch per token (building a large
+    // program packs millions, of sizes in no order).
     uint8_t* pOut = pDest + nPrefix;
-    // One case per size, not a loop per byte: building a large program
-    // packs millions of tokens.
+    uint8_t aBuf[256 + 8];
+    const bool bBuffered = nTotal <= 256;
+    uint8_t* q = bBuffered ? aBuf : pOut;
     for (const Token& t : m_tokens) {
-        const uint8_t kind = static_cast<uint8_t>(t.nKind);
+        const int nSize = EncodedSize(t.nKind);
         const uint32_t v = t.nValue;
-        switch (EncodedSize(t.nKind)) {
-        case 1: *pOut++ = kind; break;
-        case 2:
-            pOut[0] = kind;
-            pOut[1] = static_cast<uint8_t>(v);
-            pOut += 2;
-            break;
-        case 3:
-            pOut[0] = kind;
-            pOut[1] = static_cast<uint8_t>(v);
-            pOut[2] = static_cast<uint8_t>(v >> 8);
-            pOut += 3;
-            break;
-        case 5:
-            pOut[0] = kind;
-            pOut[1] = static_cast<uint8_t>(v);
-            pOut[2] = static_cast<uint8_t>(v >> 8);
-            pOut[3] = static_cast<uint8_t>(v >> 16);
-            pOut[4] = static_cast<uint8_t>(v >> 24);
-            pOut += 5;
-            break;
-        default: break;
+        if (bBuffered || nSize == 5) {
+            q[0] = static_cast<uint8_t>(t.nKind);
+            q[1] = static_cast<uint8_t>(v);
+            q[2] = static_cast<uint8_t>(v >> 8);
+            q[3] = static_cast<uint8_t>(v >> 16);
+            q[4] = static_cast<uint8_t>(v >> 24);
+        } else {
+            for (int i = 0; i < nSize; ++i)
+                q[i] = static_cast<uint8_t>(i == 0 ? t.nKind : v >> (8 * (i - 1)));
         }
+        q += nSize;
     }
+    if (bBuffered)
+        std::memcpy(pOut, aBuf, static_cast<size_t>(nTotal - nPrefix));
     const int nTokenBytes = nTotal - nPrefix;
     pDest[0] = static_cast<uint8_t>(nTokenBytes);
     if (nPrefix == 2)

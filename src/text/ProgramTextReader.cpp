@@ -851,6 +851,28 @@ bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, cons
 
 bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token)
 {
+    // The writer's 16-bit literals, "123" and "123u", in range: what the
+    // general reading below gives, without its suffix and range tables.
+    {
+        const char* const p = m_text.data();
+        size_t i = nAt;
+        uint32_t nValue = 0;
+        while (i < m_nLineEnd && i - nAt < 6 && IsDigit(p[i]))
+            nValue = nValue * 10 + static_cast<uint32_t>(p[i++] - '0');
+        const bool bUnsigned = i < m_nLineEnd && p[i] == 'u';
+        const size_t nEnd = i + (bUnsigned ? 1 : 0);
+        const bool bEnded = nEnd >= m_nLineEnd || (!IsWordChar(p[nEnd]) && p[nEnd] != '.');
+        const bool bDecimal =
+            i > nAt && !(i - nAt > 1 && p[nAt] == '0' && (p[nAt + 1] == 'x' || p[nAt + 1] == 'X'));
+        if (bDecimal && bEnded && (i >= m_nLineEnd || !IsDigit(p[i]))) {
+            const int32_t nSigned = bNegative ? -static_cast<int32_t>(nValue) : static_cast<int32_t>(nValue);
+            if (bUnsigned ? nSigned >= 0 && nSigned <= 65535 : nSigned >= -32768 && nSigned <= 32767) {
+                token = Token{bUnsigned ? TK_U16 : TK_S16, static_cast<uint32_t>(nSigned) & 0xFFFF};
+                nAt = nEnd;
+                return true;
+            }
+        }
+    }
     const size_t nDigits = nAt;
     bool bHex = false;
     bool bReal = false;

@@ -290,11 +290,18 @@ const CExpression::ScanState& CExpression::GetScanState() const
 int CExpression::AddToken(int32_t nKind, uint32_t nValue)
 {
     const ScanState& current = GetScanState();
-    if (current.bError)
+    // A kind no byte holds is refused in every state.
+    if (current.bError || nKind < 0 || nKind > 255)
         return 0;
-    ScanScalars st = ToScalars(current);
-    if (!TryStep(st, nKind, ClassOf(nKind, m_nScanStyle), m_nScanStyle))
+    // TryStep by the decoder's table: the classes of a list come in no
+    // order, and TryStep's branches mispredict on them.
+    const int nStyle = m_nScanStyle ? 1 : 0;
+    const uint8_t step =
+        kDecode.aStep[nStyle][EncodeFlags(ToScalars(current))][kDecode.aRefined[nStyle][nKind]];
+    const long nNewDepth = current.nDepth + ((step >> 4) & 3) - 1;
+    if ((step & kRefused) || nNewDepth < 0)
         return 0;
+    const ScanScalars st = DecodeFlags(step & 0xF, nNewDepth);
     // Field by field: a Token built on the stack and copied costs a
     // store-forwarding stall, and reading a text adds millions.
     Token& token = m_tokens.emplace_back();

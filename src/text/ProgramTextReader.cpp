@@ -204,6 +204,7 @@ private:
 
     const std::string& m_text;
     const CRegisterTable* m_pTable;
+    const std::array<RegisterPrefix, SCALAR_REGISTER_TYPES>& m_prefixes = RegisterPrefixes();
     const std::vector<TextOperandWord>* m_pWords = nullptr;
     TextError m_error;
 
@@ -1035,7 +1036,7 @@ bool CTextReader::ReadPlainRegister(size_t& nAt, Token& token) const
     const size_t nLeft = m_nLineEnd - nAt;
     uint64_t aWord[2];
     std::memcpy(aWord, p, sizeof aWord);
-    for (const RegisterPrefix& prefix : RegisterPrefixes()) {
+    for (const RegisterPrefix& prefix : m_prefixes) {
         if ((((aWord[0] ^ prefix.aText[0]) & prefix.aMask[0]) |
              ((aWord[1] ^ prefix.aText[1]) & prefix.aMask[1])) != 0)
             continue;
@@ -1052,7 +1053,7 @@ bool CTextReader::ReadPlainRegister(size_t& nAt, Token& token) const
                 return false;
             address = (address << 4) | static_cast<uint32_t>(HexValue(h[i]));
         }
-        token = Token{TK_REG_S16 + static_cast<int32_t>(&prefix - RegisterPrefixes().data()), address};
+        token = Token{TK_REG_S16 + static_cast<int32_t>(&prefix - m_prefixes.data()), address};
         nAt += n + 7;
         return true;
     }

@@ -279,29 +279,44 @@ void AppendRegisterNames(CTextWriter& out, const std::vector<Token>& tokens, CRe
     }
 }
 
-// The tokens of one line, written by pointer on the stack and handed to the
-// writer at once: the pieces are millions in a large program.
-void AppendTokens(CTextWriter& out, const std::vector<Token>& tokens, int bStatementStyle)
+// Bytes a token the grammar took packs into.
+int PackedTokenSize(int32_t k)
 {
-    // A line holds at most 256 tokens (each at least a byte).
+    if (k == TK_S16 || k == TK_U16 || IsRegisterKind(k))
+        return 3;
+    if (IsLiteralKind(k))
+        return 5;
+    if (IsOperatorKind(k))
+        return 1;
+    return IsJumpKind(k) ? 2 : 0;
+}
+
+// The tokens of an unpacked line when they pack into exactly nSize bytes
+// (see AppendExpressionLine), else false with nothing written. Written by
+// pointer on the stack and handed to the writer at once: the pieces are
+// millions in a large program, and their sizes are summed on the way.
+bool AppendTokens(CTextWriter& out, const CExpression& expr, int bStatementStyle, size_t nSize)
+{
+    const std::vector<Token>& tokens = expr.GetTokens();
+    // At most 256 bytes give at most 256 tokens.
+    if (tokens.size() > 256)
+        return false;
     char aLine[256 * kMaxTokenChars + kCopySlack];
     const TokenTexts& texts = GetTokenTexts();
     char* q = aLine;
     bool bGlue = true;
-    size_t nLeft = 256;
+    size_t nPacked = 1;
     for (const Token& t : tokens) {
-        // More tokens than the bytes allow: only a caller's own list.
-        if (nLeft-- == 0) {
-            out.Put(std::string_view(aLine, static_cast<size_t>(q - aLine)));
-            q = aLine;
-            nLeft = 255;
-        }
         if (!bGlue && t.nKind != TK_RPAREN)
             *q++ = ' ';
         q = PutToken(q, texts, t, bStatementStyle);
         bGlue = t.nKind == TK_LPAREN || (bStatementStyle && t.nKind == TK_NOT);
+        nPacked += static_cast<size_t>(PackedTokenSize(t.nKind));
     }
+    if (nPacked != nSize)
+        return false;
     out.Put(std::string_view(aLine, static_cast<size_t>(q - aLine)));
+    return true;
 }
 
 // What writing a program keeps from one line to the next.
@@ -324,8 +339,7 @@ void AppendExpressionLine(WriteState& w, const uint8_t* pBytes, size_t nSize, in
     // what the grammar refuses, so the tokens pack into exactly these bytes
     // when they account for every one of them.
     w.out.Put("    ");
-    if (expr.GetPackedSize(256) == static_cast<int>(nSize)) {
-        AppendTokens(w.out, expr.GetTokens(), bStatementStyle);
+    if (AppendTokens(w.out, expr, bStatementStyle, nSize)) {
         AppendRegisterNames(w.out, expr.GetTokens(), w.notes, w.registerMarks, w.nLineMark);
     } else {
         w.out.Put(kDamaged);

@@ -415,18 +415,12 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
         return;
     const int nStyle = m_nScanStyle;
     ScanScalars st = ToScalars(current);
-    size_t nCount = 0;
-    for (int nAt = 1; nAt < nLength;) {
-        const int nSize = kKinds.aSize[pSrc[nAt]];
-        if (nSize == 0)
-            break;
-        nAt += nSize;
-        ++nCount;
-    }
-    // Written in place: a Token built on the stack and copied costs a
-    // store-forwarding stall per token.
-    m_tokens.resize(nCount);
-    Token* pOut = m_tokens.data();
+    // Decoded field by field into a buffer on the stack and copied at once:
+    // a Token built and copied one by one costs a store-forwarding stall
+    // each, and counting the tokens first to size the list is a second walk
+    // along the chain of sizes. The length byte allows at most 255 tokens.
+    Token aOut[256];
+    Token* const pOut = aOut;
     size_t nKept = 0;
     const uint8_t* const pRefined = kDecode.aRefined[nStyle ? 1 : 0];
     const auto& aStep = kDecode.aStep[nStyle ? 1 : 0];
@@ -453,6 +447,6 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
         nOffset += nSize;
     }
     st = DecodeFlags(nFlags, nDepth);
-    m_tokens.resize(nKept);
+    m_tokens.assign(aOut, aOut + nKept);
     FromScalars(st, m_scan);
 }

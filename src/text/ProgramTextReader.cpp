@@ -189,8 +189,10 @@ private:
 
     // ---- expressions
     bool ReadExpressionLine(size_t nAt);
-    // pPacked: the expression's packed size.
-    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked = nullptr);
+    // pPacked: the expression's packed size. pBytes, with room for
+    // nCapacity + 8 bytes: its packed form, as Pack writes it.
+    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked = nullptr,
+                        uint8_t* pBytes = nullptr);
     bool ReadToken(size_t& nAt, bool bExpectOperand, Token& token);
     bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
     bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token);
@@ -226,6 +228,8 @@ private:
     // for their token storage, so a statement costs no allocation.
     std::vector<CExpression> m_statements;
     size_t m_nStatements = 0;
+    // Their packed forms, one after the other, as the record holds them.
+    std::vector<uint8_t> m_procedureBytes;
     size_t m_nStoredLength = 0;
 
     std::map<int, int> m_idLines;  // ID -> line of its header
@@ -509,6 +513,7 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
     m_nItemLine = m_nLine;
     m_bHasExpression = false;
     m_nStatements = 0;
+    m_procedureBytes.clear();
     m_condition.RemoveAllTokens();
     m_nStoredLength = PROC_STATEMENTS;
 
@@ -580,26 +585,19 @@ bool CTextReader::FinishItem()
     return true;
 }
 
-// What BuildProcedureRecord gives, packed straight into a record of the
-// size already counted.
+// What BuildProcedureRecord gives, from the bytes packed as the statements
+// were read.
 std::unique_ptr<Record> CTextReader::BuildProcedure() const
 {
-    auto rec = std::make_unique<Record>(m_nStoredLength + 1, 0);
-    (*rec)[0] = static_cast<uint8_t>((m_nId << 1) & 0xFE);
-    (*rec)[1] = static_cast<uint8_t>(m_nMode);
-    size_t nAt = PROC_STATEMENTS;
-    bool bCounted = true;
-    for (size_t i = 0; i < m_nStatements && bCounted; ++i) {
-        uint8_t packed[STATEMENT_PACK_CAPACITY];
-        const int nSize = m_statements[i].Pack(packed, STATEMENT_PACK_CAPACITY);
-        bCounted = nSize >= 0 && nAt + static_cast<size_t>(nSize) <= m_nStoredLength;
-        if (bCounted) {
-            std::memcpy(rec->data() + nAt, packed, static_cast<size_t>(nSize));
-            nAt += static_cast<size_t>(nSize);
-        }
-    }
-    if (bCounted && nAt == m_nStoredLength)
+    if (PROC_STATEMENTS + m_procedureBytes.size() == m_nStoredLength) {
+        auto rec = std::make_unique<Record>();
+        rec->reserve(m_nStoredLength + 1);
+        rec->push_back(static_cast<uint8_t>((m_nId << 1) & 0xFE));
+        rec->push_back(static_cast<uint8_t>(m_nMode));
+        rec->insert(rec->end(), m_procedureBytes.begin(), m_procedureBytes.end());
+        rec->push_back(0);
         return rec;
+    }
     // The count was kept token by token; this is not reached.
     std::vector<const CExpression*> statements;
     for (size_t i = 0; i < m_nStatements; ++i) statements.push_back(&m_statements[i]);
@@ -628,17 +626,19 @@ bool CTextReader::ReadExpressionLine(size_t nAt)
     CExpression& statement = m_statements[m_nStatements];
     statement.RemoveAllTokens();
     int nPacked = 0;
-    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY, &nPacked))
+    uint8_t aPacked[STATEMENT_PACK_CAPACITY + 8];
+    if (!ReadExpression(nAt, statement, STATEMENT_PACK_CAPACITY, &nPacked, aPacked))
         return false;
     ++m_nStatements;
     const size_t nSize = static_cast<size_t>(nPacked);
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
         return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
     m_nStoredLength += nSize;
+    m_procedureBytes.insert(m_procedureBytes.end(), aPacked, aPacked + nSize);
     return true;
 }
 
-bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked)
+bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked, uint8_t* pBytes)
 {
     const int bStatement = expr.m_bStatementStyle;
     bool bExpectOperand = true;
@@ -654,6 +654,15 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, i
         if (!expr.AddToken(token.nKind, token.nValue))
             return Fail(nStart, RefusalMessage(expr, token.nKind, bExpectOperand, nDepth));
         const int32_t k = token.nKind;
+        if (pBytes) {
+            // Five bytes whatever the size: the next token writes over the rest.
+            uint8_t* const q = pBytes + nPacked;
+            q[0] = static_cast<uint8_t>(k);
+            q[1] = static_cast<uint8_t>(token.nValue);
+            q[2] = static_cast<uint8_t>(token.nValue >> 8);
+            q[3] = static_cast<uint8_t>(token.nValue >> 16);
+            q[4] = static_cast<uint8_t>(token.nValue >> 24);
+        }
         nPacked += IsOperatorKind(k)                              ? 1
                    : IsJumpKind(k)                                ? 2
                    : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5
@@ -674,6 +683,8 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, i
         return Fail(nTokenEnd, IncompleteMessage(expr, bExpectOperand, nDepth));
     if (pPacked)
         *pPacked = nPacked;
+    if (pBytes)
+        pBytes[0] = static_cast<uint8_t>(nPacked - 1);
     return true;
 }
 

@@ -113,8 +113,11 @@ bool ParseRtu(const std::string& text, ConnectionSpec& spec, std::string& error)
         error = "连接 '" + text + "' 缺少串口设备";
         return false;
     }
+    // Spaces at either end are a typing slip no device name has; taken as
+    // they are, the connect window (which trims) would name another device.
+    const bool bPadded = device.front() == ' ' || device.back() == ' ';
     for (char c : device) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || bPadded) {
             error = "连接 '" + text + "' 的串口设备名无效";
             return false;
         }

@@ -43,6 +43,8 @@ TEST(ConnectionSpec, ReadsWhatTheUserWrites)
         {"rtu:/dev/ttyS0,9600,7N1", ""},
         {"rtu:/dev/ttyS0,9600,8N1,x", ""},
         {"rtu:/dev/tty\nS0", ""},
+        {"rtu: /dev/ttyS0", ""},
+        {"rtu:/dev/ttyS0 ,9600", ""},
         {"udp://host", ""},
     };
     for (const Case& c : cases) {

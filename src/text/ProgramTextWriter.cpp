@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "model/Expression.h"
@@ -249,27 +250,59 @@ private:
     std::string m_strEmpty;
 };
 
+// The addresses already named on the current line: a small open-addressing
+// set whose entries carry the line's number, so a new line clears nothing
+// (a line names at most 85 registers, 3 bytes each, in 256 slots).
+class CLineRegisters {
+public:
+    void NextLine()
+    {
+        m_nCount = 0;
+        if (++m_nLine == 0) {
+            std::fill(std::begin(m_aSlots), std::end(m_aSlots), 0);
+            m_nLine = 1;
+        }
+    }
+    // True the first time the address is seen on the line.
+    bool Insert(uint16_t wAddress)
+    {
+        // Past the slots only a caller's own list could go: such an address
+        // is named again.
+        if (m_nCount >= kSlots - 1)
+            return true;
+        const uint64_t key = (static_cast<uint64_t>(m_nLine) << 16) | wAddress;
+        for (size_t i = (static_cast<uint32_t>(wAddress) * 0x9E3779B1u) >> 24;; i = (i + 1) % kSlots) {
+            if (m_aSlots[i] == key)
+                return false;
+            if ((m_aSlots[i] >> 16) != m_nLine) {
+                m_aSlots[i] = key;
+                ++m_nCount;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 256;
+    uint64_t m_aSlots[kSlots] = {};
+    uint32_t m_nLine = 0;
+    size_t m_nCount = 0;
+};
+
 // "  // MODE 运行模式, SPD+1 速度" for the described registers, each once.
-// A register is seen on a line when its mark is the line's number.
 void AppendRegisterNames(CTextWriter& out, const std::vector<Token>& tokens, CRegisterNotes& notes,
-                         std::vector<uint32_t>& marks, uint32_t& nLineMark)
+                         CLineRegisters& seen)
 {
     if (notes.IsEmpty())
         return;
-    if (marks.empty())
-        marks.assign(65536, 0);
-    if (++nLineMark == 0) {
-        std::fill(marks.begin(), marks.end(), 0);
-        nLineMark = 1;
-    }
+    seen.NextLine();
     bool bFirst = true;
     for (const Token& t : tokens) {
         if (!IsRegisterKind(t.nKind))
             continue;
         const uint16_t wAddress = static_cast<uint16_t>(t.nValue & 0xFFFF);
-        if (marks[wAddress] == nLineMark)
+        if (!seen.Insert(wAddress))
             continue;
-        marks[wAddress] = nLineMark;
         const std::string& note = notes.Get(wAddress);
         if (note.empty())
             continue;
@@ -325,8 +358,7 @@ struct WriteState {
     CRegisterNotes notes;
     CExpression statement{1};
     CExpression condition{0};
-    std::vector<uint32_t> registerMarks{};
-    uint32_t nLineMark = 0;
+    CLineRegisters seen{};
 };
 
 // One line of an expression: its tokens when the bytes are exactly what
@@ -340,7 +372,7 @@ void AppendExpressionLine(WriteState& w, const uint8_t* pBytes, size_t nSize, in
     // when they account for every one of them.
     w.out.Put("    ");
     if (AppendTokens(w.out, expr, bStatementStyle, nSize)) {
-        AppendRegisterNames(w.out, expr.GetTokens(), w.notes, w.registerMarks, w.nLineMark);
+        AppendRegisterNames(w.out, expr.GetTokens(), w.notes, w.seen);
     } else {
         w.out.Put(kDamaged);
         for (size_t i = 1; i < nSize; ++i) {

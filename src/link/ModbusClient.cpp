@@ -1,8 +1,11 @@
 #include "link/ModbusClient.h"
 
 #include <modbus/modbus.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -133,21 +136,115 @@ bool CModbusClient::Fail(const std::string& what, LinkError& error)
 
 bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
 {
-    const std::string what = "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    const auto what = [&] { return "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字"; };
     if (!m_pCtx) {
         error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
         return false;
     }
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what()};
         return false;
     }
-    const int n = modbus_read_registers(m_pCtx, wStart, nCount, pWords);
-    if (n == nCount)
+    if (m_settings.spec.bSerial) {
+        const int n = modbus_read_registers(m_pCtx, wStart, nCount, pWords);
+        if (n == nCount)
+            return true;
+        if (n >= 0)
+            errno = EMBBADDATA;
+    } else if (ReadWordsTcp(wStart, nCount, pWords)) {
         return true;
-    if (n >= 0)
-        errno = EMBBADDATA;
-    return Fail(what, error);
+    }
+    const int nErrno = errno;
+    const std::string text = what();
+    errno = nErrno;
+    return Fail(text, error);
+}
+
+// The read that a monitor repeats thousands of times a second, framed here:
+// libmodbus takes an answer in three parts with a select before each, seven
+// system calls a request where one send, one poll and one receive do. The
+// checks are libmodbus's: transaction, protocol, unit, function, byte count.
+bool CModbusClient::ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords)
+{
+    const int fd = modbus_get_socket(m_pCtx);
+    const uint16_t wTid = ++m_wTransaction;
+    const uint8_t request[12] = {static_cast<uint8_t>(wTid >> 8),
+                                 static_cast<uint8_t>(wTid),
+                                 0,
+                                 0,
+                                 0,
+                                 6,
+                                 static_cast<uint8_t>(m_settings.nUnit),
+                                 3,
+                                 static_cast<uint8_t>(wStart >> 8),
+                                 static_cast<uint8_t>(wStart),
+                                 static_cast<uint8_t>(nCount >> 8),
+                                 static_cast<uint8_t>(nCount)};
+    for (size_t nSent = 0; nSent < sizeof(request);) {
+        const ssize_t n = ::send(fd, request + nSent, sizeof(request) - nSent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;  // errno says why
+        nSent += static_cast<size_t>(n);
+    }
+    // The whole answer is asked for at once; its header then says how long
+    // it is (an exception's is shorter).
+    uint8_t answer[9 + 2 * kLinkMaxReadWords];
+    size_t nHave = 0, nWant = 9 + 2 * static_cast<size_t>(nCount);
+    bool bSized = false;
+    int nWaitMs = m_settings.nTimeoutMs;
+    while (nHave < nWant) {
+        const auto from = std::chrono::steady_clock::now();
+        pollfd pfd{fd, POLLIN, 0};
+        const int nReady = ::poll(&pfd, 1, nWaitMs);
+        if (nReady < 0 && errno == EINTR) {
+            const auto nSpent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)
+                    .count();
+            nWaitMs = nSpent >= nWaitMs ? 0 : nWaitMs - static_cast<int>(nSpent);
+            continue;
+        }
+        if (nReady == 0)
+            errno = ETIMEDOUT;
+        if (nReady <= 0)
+            return false;
+        const ssize_t n = ::recv(fd, answer + nHave, nWant - nHave, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ECONNRESET;
+        if (n <= 0)
+            return false;
+        nHave += static_cast<size_t>(n);
+        if (!bSized && nHave >= 6) {
+            bSized = true;
+            const size_t nTotal = 6 + ((static_cast<size_t>(answer[4]) << 8) | answer[5]);
+            errno = EMBBADDATA;
+            if (nTotal < 9 || nTotal > sizeof(answer) || nHave > nTotal)
+                return false;
+            nWant = nTotal;
+        }
+        // Later parts of an answer wait as libmodbus's byte timeout does.
+        nWaitMs = m_settings.nTimeoutMs < 200 ? m_settings.nTimeoutMs : 200;
+    }
+    const unsigned nLength = (static_cast<unsigned>(answer[4]) << 8) | answer[5];
+    errno = EMBBADDATA;
+    if (answer[0] != request[0] || answer[1] != request[1] || answer[2] != 0 || answer[3] != 0 ||
+        answer[6] != request[6])
+        return false;
+    if (answer[7] == (0x80 | 3)) {
+        const int nCode = answer[8];
+        if (nLength != 3)
+            return false;
+        errno = nCode >= 1 && nCode < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + nCode : EMBBADEXC;
+        return false;
+    }
+    if (answer[7] != 3 || answer[8] != 2 * nCount || nLength != 3 + 2 * static_cast<unsigned>(nCount))
+        return false;
+    for (int i = 0; i < nCount; ++i)
+        pWords[i] = static_cast<uint16_t>((answer[9 + 2 * i] << 8) | answer[10 + 2 * i]);
+    return true;
 }
 
 bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)

@@ -1,6 +1,7 @@
 #pragma once
 
-// One connection to a drive over Modbus TCP or RTU, through libmodbus:
+// One connection to a drive over Modbus TCP or RTU, through libmodbus (a
+// read over TCP is framed here, on libmodbus's socket, for its cost):
 // holding registers read with function 3, a word written with 6, several
 // with 16. Every call waits at most the timeout (connecting too), so no call
 // hangs. After a timeout, a garbled answer or a lost connection the
@@ -61,7 +62,9 @@ public:
 
 private:
     bool Fail(const std::string& what, LinkError& error);
+    bool ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords);  // false: errno says why
 
     LinkSettings m_settings;
     struct _modbus* m_pCtx = nullptr;
+    uint16_t m_wTransaction = 0;  // of the reads framed here
 };

@@ -408,24 +408,33 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
     RemoveAllTokens();
     if (pSrc == nullptr || nLength < 2 || nLength != pSrc[0] + 1)
         return;
-    // Every token passes AddToken's test, here by table: decoding is the
-    // bulk of every list refresh and translation.
     const ScanState& current = GetScanState();
     if (current.bError)
         return;
-    const int nStyle = m_nScanStyle;
-    ScanScalars st = ToScalars(current);
-    // Decoded field by field into a buffer on the stack and copied at once:
-    // a Token built and copied one by one costs a store-forwarding stall
-    // each, and counting the tokens first to size the list is a second walk
-    // along the chain of sizes. The length byte allows at most 255 tokens.
-    Token aOut[256];
-    Token* const pOut = aOut;
+    // Decoded into a buffer on the stack and copied at once: counting the
+    // tokens first to size the list is a second walk along the chain of sizes.
+    Token aOut[kMaxPackedTokens];
+    const size_t nKept = DecodeTokens(pSrc, nLength, m_nScanStyle, aOut, &m_scan);
+    m_tokens.assign(aOut, aOut + nKept);
+}
+
+size_t CExpression::DecodeTokens(const uint8_t* pSrc, int nLength, int bStatementStyle, Token* pOut,
+                                 ScanState* pEnd)
+{
+    if (pSrc == nullptr || nLength < 2 || nLength != pSrc[0] + 1) {
+        if (pEnd)
+            *pEnd = ScanState();
+        return 0;
+    }
+    // Every token passes AddToken's test, here by table: decoding is the
+    // bulk of every list refresh and translation. Tokens are written field by
+    // field: one built and copied costs a store-forwarding stall.
+    const int nStyle = bStatementStyle ? 1 : 0;
     size_t nKept = 0;
-    const uint8_t* const pRefined = kDecode.aRefined[nStyle ? 1 : 0];
-    const auto& aStep = kDecode.aStep[nStyle ? 1 : 0];
-    int nFlags = EncodeFlags(st);
-    long nDepth = st.nDepth;
+    const uint8_t* const pRefined = kDecode.aRefined[nStyle];
+    const auto& aStep = kDecode.aStep[nStyle];
+    int nFlags = EncodeFlags(ToScalars(ScanState()));
+    long nDepth = 0;
     int nOffset = 1;
     while (nOffset < nLength) {
         const int32_t nKind = pSrc[nOffset];
@@ -446,7 +455,7 @@ void CExpression::Unpack(const uint8_t* pSrc, int nLength)
         }
         nOffset += nSize;
     }
-    st = DecodeFlags(nFlags, nDepth);
-    m_tokens.assign(aOut, aOut + nKept);
-    FromScalars(st, m_scan);
+    if (pEnd)
+        FromScalars(DecodeFlags(nFlags, nDepth), *pEnd);
+    return nKept;
 }

@@ -42,6 +42,13 @@ public:
     // nLength is the whole packed expression, prefix included; nothing at or
     // beyond pSrc + nLength is read.
     void Unpack(const uint8_t* pSrc, int nLength);
+    // The tokens Unpack keeps, into pOut (room for kMaxPackedTokens) instead
+    // of a list; returns their count. *pEnd (if given) receives the scan
+    // state after them.
+    struct ScanState;
+    static constexpr size_t kMaxPackedTokens = 255;  // one length byte, a byte a token at least
+    static size_t DecodeTokens(const uint8_t* pSrc, int nLength, int bStatementStyle, Token* pOut,
+                               ScanState* pEnd);
 
     // UTF-8 display text; pTable may be null (no register comments).
     std::string GetText(const CRegisterTable* pTable) const;

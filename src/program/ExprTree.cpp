@@ -9,7 +9,7 @@ const char* const kFloatInBitOperation = "浮点数不能参与位运算";
 namespace {
 
 // C's binary precedence, higher binds tighter; 0: not a binary operator of the style.
-int Precedence(ExprOp op)
+constexpr int Precedence(ExprOp op)
 {
     switch (op) {
     case XOP_MUL:
@@ -31,7 +31,7 @@ int Precedence(ExprOp op)
     }
 }
 
-bool BinaryOp(int32_t nKind, bool bStatementStyle, ExprOp& op)
+constexpr bool BinaryOp(int32_t nKind, bool bStatementStyle, ExprOp& op)
 {
     switch (nKind) {
     case TK_ADD: op = XOP_ADD; return true;
@@ -57,7 +57,7 @@ bool BinaryOp(int32_t nKind, bool bStatementStyle, ExprOp& op)
 }
 
 // The common type of the usual arithmetic conversions, for the four types.
-ScalarType CommonType(ScalarType a, ScalarType b)
+constexpr ScalarType CommonType(ScalarType a, ScalarType b)
 {
     if (a == SCALAR_FP32 || b == SCALAR_FP32)
         return SCALAR_FP32;
@@ -68,6 +68,36 @@ ScalarType CommonType(ScalarType a, ScalarType b)
     return SCALAR_S32;
 }
 
+// The operator and its precedence by kind, per style (0 condition, 1
+// statement), and the common types: a program's load parses every
+// expression, and the switches mispredict on operators in no order.
+struct ParseTables {
+    uint8_t aOp[2][256];
+    uint8_t aPrecedence[2][256];  // 0: no binary operator
+    uint8_t aCommon[SCALAR_TYPES][SCALAR_TYPES];
+};
+
+constexpr ParseTables MakeParseTables()
+{
+    ParseTables t{};
+    for (int nStyle = 0; nStyle < 2; ++nStyle) {
+        for (int k = 0; k < 256; ++k) {
+            ExprOp op = XOP_CONST;
+            if (BinaryOp(k, nStyle != 0, op)) {
+                t.aOp[nStyle][k] = op;
+                t.aPrecedence[nStyle][k] = static_cast<uint8_t>(Precedence(op));
+            }
+        }
+    }
+    for (int a = 0; a < SCALAR_TYPES; ++a) {
+        for (int b = 0; b < SCALAR_TYPES; ++b)
+            t.aCommon[a][b] = CommonType(static_cast<ScalarType>(a), static_cast<ScalarType>(b));
+    }
+    return t;
+}
+
+constexpr ParseTables kParse = MakeParseTables();
+
 class CParser {
 public:
     CParser(const Token* p, size_t n, bool bStatement, bool bThroughTypeErrors, ExprTree& tree)
@@ -75,16 +105,22 @@ public:
           m_nCount(n),
           m_bStatement(bStatement),
           m_bThroughTypeErrors(bThroughTypeErrors),
-          m_tree(tree)
+          m_nodes(tree.listNodes),
+          m_tree(tree),
+          m_pOp(kParse.aOp[bStatement ? 1 : 0]),
+          m_pPrecedence(kParse.aPrecedence[bStatement ? 1 : 0])
     {
     }
 
     bool Parse(std::string* pError)
     {
-        m_tree.listNodes.clear();
+        m_nodes.clear();
         m_tree.nRoot = -1;
         if (m_nCount == 0)
             return true;
+        // A node per token and at most two conversions per operator: no
+        // growth while the tree is built.
+        m_nodes.reserve(3 * m_nCount);
         const int root = ParseBinary(1);
         if (root < 0 || m_nPos != m_nCount) {
             if (pError)
@@ -101,23 +137,25 @@ public:
     }
 
 private:
-    int Add(const ExprNode& node)
+    int Add(ExprOp op, ScalarType type, int nLeft, int nRight, bool bReadsRegister)
     {
-        m_tree.listNodes.push_back(node);
-        return static_cast<int>(m_tree.listNodes.size()) - 1;
+        ExprNode& node = m_nodes.emplace_back();
+        node.nOp = op;
+        node.type = type;
+        node.bReadsRegister = bReadsRegister;
+        node.nLeft = nLeft;
+        node.nRight = nRight;
+        return static_cast<int>(m_nodes.size()) - 1;
     }
 
-    ScalarType TypeOf(int n) const { return m_tree.listNodes[static_cast<size_t>(n)].type; }
+    const ExprNode& NodeAt(int n) const { return m_nodes[static_cast<size_t>(n)]; }
 
     int Convert(int n, ScalarType to)
     {
-        if (TypeOf(n) == to)
+        const ExprNode& node = NodeAt(n);
+        if (node.type == to)
             return n;
-        ExprNode node;
-        node.nOp = XOP_CONVERT;
-        node.type = to;
-        node.nLeft = n;
-        return Add(node);
+        return Add(XOP_CONVERT, to, n, -1, node.bReadsRegister);
     }
 
     int Fail(const char* pszMessage)
@@ -127,34 +165,54 @@ private:
         return -1;
     }
 
+    static bool IsLeafKind(int32_t nKind) { return IsRegisterKind(nKind) || IsLiteralKind(nKind); }
+
+    // A register or a literal.
+    int AddLeaf(const Token& token)
+    {
+        const int32_t nKind = token.nKind;
+        if (IsRegisterKind(nKind)) {
+            // short and unsigned short promote to int
+            const ScalarType type = nKind == TK_REG_U32    ? SCALAR_U32
+                                    : nKind == TK_REG_FP32 ? SCALAR_FP32
+                                                           : SCALAR_S32;
+            const int n = Add(XOP_REG, type, -1, -1, true);
+            ExprNode& node = m_nodes.back();
+            node.nRegKind = nKind;
+            node.wAddress = static_cast<uint16_t>(token.nValue & 0xFFFF);
+            return n;
+        }
+        const int n = Add(XOP_CONST, LiteralType(token), -1, -1, false);
+        m_nodes.back().nConst = LiteralValue(token);
+        return n;
+    }
+
     int ParseUnary()
     {
         if (m_nPos >= m_nCount)
             return Fail(kIncompleteExpression);
         const Token& token = m_pTokens[m_nPos++];
-        if (token.nKind == TK_NOT) {
+        const int32_t nKind = token.nKind;
+        if (IsLeafKind(nKind))
+            return AddLeaf(token);
+        if (nKind == TK_NOT) {
             const int operand = ParseUnary();
             if (operand < 0)
                 return -1;
-            ExprNode node;
-            node.nLeft = operand;
-            if (m_bStatement) {
-                // ~ works on the promoted integer type.
-                node.nOp = XOP_BITNOT;
-                node.type = TypeOf(operand);
-                if (node.type == SCALAR_FP32) {
-                    if (!m_bThroughTypeErrors)
-                        return Fail(kFloatInBitOperation);
-                    Fail(kFloatInBitOperation);
-                    node.type = SCALAR_S32;
-                }
-            } else {
-                node.nOp = XOP_LOGNOT;
-                node.type = SCALAR_S32;
+            const ExprNode& inner = NodeAt(operand);
+            if (!m_bStatement)
+                return Add(XOP_LOGNOT, SCALAR_S32, operand, -1, inner.bReadsRegister);
+            // ~ works on the promoted integer type.
+            ScalarType type = inner.type;
+            if (type == SCALAR_FP32) {
+                if (!m_bThroughTypeErrors)
+                    return Fail(kFloatInBitOperation);
+                Fail(kFloatInBitOperation);
+                type = SCALAR_S32;
             }
-            return Add(node);
+            return Add(XOP_BITNOT, type, operand, -1, inner.bReadsRegister);
         }
-        if (token.nKind == TK_LPAREN) {
+        if (nKind == TK_LPAREN) {
             const int inner = ParseBinary(1);
             if (inner < 0)
                 return -1;
@@ -163,41 +221,46 @@ private:
             ++m_nPos;
             return inner;
         }
-        ExprNode node;
-        if (IsLiteralKind(token.nKind)) {
-            node.nOp = XOP_CONST;
-            node.type = LiteralType(token);
-            node.nConst = LiteralValue(token);
-            return Add(node);
-        }
-        if (IsRegisterKind(token.nKind)) {
-            node.nOp = XOP_REG;
-            node.nRegKind = token.nKind;
-            node.wAddress = static_cast<uint16_t>(token.nValue & 0xFFFF);
-            switch (token.nKind) {
-            case TK_REG_U32: node.type = SCALAR_U32; break;
-            case TK_REG_FP32: node.type = SCALAR_FP32; break;
-            default: node.type = SCALAR_S32; break;  // short and unsigned short promote to int
-            }
-            return Add(node);
-        }
         return Fail(kIncompleteExpression);
+    }
+
+    // The precedence of the operator at the position, 0 where there is none.
+    int PrecedenceHere() const
+    {
+        if (m_nPos >= m_nCount)
+            return 0;
+        const uint32_t nKind = static_cast<uint32_t>(m_pTokens[m_nPos].nKind);
+        return nKind < 256 ? m_pPrecedence[nKind] : 0;
     }
 
     int ParseBinary(int nMinPrecedence)
     {
-        int left = ParseUnary();
+        const int left = ParseUnary();
         if (left < 0)
             return -1;
-        while (m_nPos < m_nCount) {
-            ExprOp op;
-            if (!BinaryOp(m_pTokens[m_nPos].nKind, m_bStatement, op))
+        return ParseBinaryFrom(left, nMinPrecedence);
+    }
+
+    // The operators after a parsed left operand.
+    int ParseBinaryFrom(int left, int nMinPrecedence)
+    {
+        for (;;) {
+            const int prec = PrecedenceHere();
+            if (prec == 0 || prec < nMinPrecedence)
                 break;
-            const int prec = Precedence(op);
-            if (prec < nMinPrecedence)
-                break;
+            const ExprOp op = static_cast<ExprOp>(m_pOp[m_pTokens[m_nPos].nKind]);
             ++m_nPos;
-            const int right = ParseBinary(prec + 1);
+            // A leaf that no tighter operator follows is the whole right
+            // operand, as ParseBinary(prec + 1) would find: the common case,
+            // without two calls.
+            int right;
+            if (m_nPos < m_nCount && IsLeafKind(m_pTokens[m_nPos].nKind)) {
+                right = AddLeaf(m_pTokens[m_nPos++]);
+                if (PrecedenceHere() > prec)
+                    right = ParseBinaryFrom(right, prec + 1);
+            } else {
+                right = ParseBinary(prec + 1);
+            }
             if (right < 0)
                 return -1;
             left = Combine(op, left, right);
@@ -209,28 +272,21 @@ private:
 
     int Combine(ExprOp op, int left, int right)
     {
-        ExprNode node;
-        node.nOp = op;
-        if (op == XOP_LOGAND || op == XOP_LOGOR) {
-            node.type = SCALAR_S32;
-            node.nLeft = left;
-            node.nRight = right;
-            return Add(node);
-        }
-        const ScalarType common = CommonType(TypeOf(left), TypeOf(right));
+        const ExprNode& leftNode = NodeAt(left);
+        const ExprNode& rightNode = NodeAt(right);
+        const bool bReads = leftNode.bReadsRegister || rightNode.bReadsRegister;
+        if (op == XOP_LOGAND || op == XOP_LOGOR)
+            return Add(op, SCALAR_S32, left, right, bReads);
+        const ScalarType common = static_cast<ScalarType>(kParse.aCommon[leftNode.type][rightNode.type]);
         if ((op == XOP_BITAND || op == XOP_BITOR || op == XOP_BITXOR) && common == SCALAR_FP32) {
             if (!m_bThroughTypeErrors)
                 return Fail(kFloatInBitOperation);
             Fail(kFloatInBitOperation);
-            node.nLeft = left;
-            node.nRight = right;
-            node.type = SCALAR_S32;
-            return Add(node);
+            return Add(op, SCALAR_S32, left, right, bReads);
         }
-        node.nLeft = Convert(left, common);
-        node.nRight = Convert(right, common);
-        node.type = op >= XOP_LT ? SCALAR_S32 : common;
-        return Add(node);
+        const int nLeft = Convert(left, common);
+        const int nRight = Convert(right, common);
+        return Add(op, op >= XOP_LT ? SCALAR_S32 : common, nLeft, nRight, bReads);
     }
 
     const Token* m_pTokens;
@@ -238,7 +294,10 @@ private:
     size_t m_nPos = 0;
     bool m_bStatement;
     bool m_bThroughTypeErrors;
+    std::vector<ExprNode>& m_nodes;
     ExprTree& m_tree;
+    const uint8_t* m_pOp;
+    const uint8_t* m_pPrecedence;
     std::string m_strError;
 };
 

@@ -38,7 +38,8 @@ enum ExprOp : uint8_t {
 struct ExprNode {
     ExprOp nOp = XOP_CONST;
     ScalarType type = SCALAR_S32;
-    int nLeft = -1;  // operand (unary and conversion: the only one)
+    bool bReadsRegister = false;  // somewhere in the subexpression; else it is literals only
+    int nLeft = -1;               // operand (unary and conversion: the only one)
     int nRight = -1;
     int64_t nConst = 0;
     int32_t nRegKind = 0;

@@ -2,9 +2,12 @@
 // threaded code (see SimOps.h for the instruction format).
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -36,19 +39,19 @@ const char* const kOperandNames[OPND_COUNT] = {"RS16", "RU16", "RS32", "RU32", "
 // The value of a subexpression made of literals only, as the ops compute it;
 // false where it reads a register or would fault (that stays for the run,
 // which faults only where the text evaluates it).
-static bool FoldConstant(const ExprTree& tree, int index, int64_t* pValue)
+static bool FoldConstant(const ExprNode* pNodes, int index, int64_t* pValue)
 {
-    const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
+    const ExprNode& node = pNodes[index];
     if (node.nOp == XOP_CONST) {
         *pValue = node.nConst;
         return true;
     }
-    if (node.nOp == XOP_REG)
+    if (node.bReadsRegister)
         return false;
     int64_t a = 0, b = 0;
-    if (!FoldConstant(tree, node.nLeft, &a))
+    if (!FoldConstant(pNodes, node.nLeft, &a))
         return false;
-    const ScalarType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+    const ScalarType type = pNodes[node.nLeft].type;
     const auto truth = [type](int64_t v) { return type == SCALAR_FP32 ? AsFloat(v) != 0.0f : v != 0; };
     switch (node.nOp) {
     case XOP_CONVERT:
@@ -63,10 +66,10 @@ static bool FoldConstant(const ExprTree& tree, int index, int64_t* pValue)
     case XOP_LOGNOT: *pValue = !truth(a); return true;
     default: break;
     }
-    if (!FoldConstant(tree, node.nRight, &b))
+    if (!FoldConstant(pNodes, node.nRight, &b))
         return false;
     if (node.nOp == XOP_LOGAND || node.nOp == XOP_LOGOR) {
-        const ScalarType rightType = tree.listNodes[static_cast<size_t>(node.nRight)].type;
+        const ScalarType rightType = pNodes[node.nRight].type;
         const bool r = rightType == SCALAR_FP32 ? AsFloat(b) != 0.0f : b != 0;
         *pValue = node.nOp == XOP_LOGAND ? (truth(a) && r) : (truth(a) || r);
         return true;
@@ -126,159 +129,113 @@ static void AdviseHugePages(void* pData, size_t nBytes)
 #endif
 }
 
-// Turns the schedule into the simulator's code.
-class CSimCompiler {
+using Instr = CSimulator::Instr;
+
+// Writes expressions, statements and bodies as threaded code at the end of
+// one code list, with what the load keeps beside the code: the places of
+// the pcs, the registers used, the stack's depth, and the calls to patch
+// once every body has its pc.
+class CCodeWriter {
 public:
-    CSimCompiler(CSimulator& sim, const ProgramSchedule& schedule) : m_sim(sim), m_schedule(schedule) {}
-
-    void Compile()
+    CCodeWriter(const ProgramSchedule& schedule, std::vector<Instr>& code,
+                std::vector<CSimulator::Location>& locations, const void* const* pLabels)
+        : m_schedule(schedule), m_code(code), m_locations(locations), m_pLabels(pLabels)
     {
-        std::vector<CSimulator::Instr>& code = m_sim.m_code;
-        code.clear();
-        m_sim.m_listLocations.clear();
-        // About an instruction per stored byte at most: room at once, so
-        // that a large program's code is not copied again as it grows.
-        size_t nBytes = 1024;
-        for (ProgramItem item : m_schedule.listBodies) nBytes += GetRecordLength(*item);
-        code.reserve(nBytes);
-        AdviseHugePages(code.data(), code.capacity() * sizeof(CSimulator::Instr));
-        m_bodyPc.fill(kNone);
-        // Bodies first, so that calls know their targets; the first of an ID
-        // is the function (a program with two is refused before this).
-        for (ProgramItem item : m_schedule.listBodies) {
-            const uint8_t id = GetRecordId(*item);
-            if (m_bodyPc[id] != kNone) {
-                m_bMayHaveProblems = true;  // a second function of the ID
-                continue;
-            }
-            m_bodyPc[id] = Pc();
-            Mark(id, false, -1);
-            Emit(OP_ENTER, 0, 0, static_cast<uint16_t>(m_sim.m_listBodyStatements.size()));
-            m_sim.m_listBodyStatements.emplace_back();
-            // One expression for every statement, unpacked in place.
-            m_spans = GetStatementSpans(*item);
-            for (size_t i = 0; i < m_spans.size(); ++i) {
-                m_statement.Unpack(item->data() + m_spans[i].first, static_cast<int>(m_spans[i].second));
-                CompileStatement(id, static_cast<int>(i), m_statement.GetTokens());
-            }
-            Emit(OP_RET);
-            code[m_bodyPc[id]].a = Pc() - m_bodyPc[id];
-            code[m_bodyPc[id]].k = static_cast<int64_t>(m_spans.size()) + 1;
-        }
-
-        m_sim.m_nOncePc = Pc();
-        for (ProgramItem item : m_schedule.listOnce) {
-            NoteMainCall(GetRecordId(*item));
-            Mark(GetRecordId(*item), false, -1);
-            Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
-        }
-        Emit(OP_RET);
-
-        m_sim.m_nPassPc = Pc();
-        for (ProgramItem item : m_schedule.listGlobal) CompilePlacedCondition(item);
-        Emit(OP_CHG);
-        if (!m_schedule.listCases.empty()) {
-            // The case table follows the switch: 128 entries in k of JMP slots.
-            const uint32_t switchPc = Pc();
-            Emit(OP_SWITCH);
-            const uint32_t tablePc = Pc();
-            for (int i = 0; i < 128; ++i) Emit(OP_JMP, kNone);
-            std::vector<uint32_t> breaks;
-            std::array<bool, 256> caseSeen{};
-            for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
-                const uint8_t id = GetRecordId(*entry.pProcedure);
-                NoteMainCall(id);
-                if (caseSeen[id])
-                    m_bMayHaveProblems = true;
-                caseSeen[id] = true;
-                if (id < 128 && code[tablePc + id].a == kNone)
-                    code[tablePc + id].a = Pc();
-                Mark(id, false, -1);
-                Emit(entry.bOnlyOnChange ? OP_CALL_IF_CHG : OP_CALL, m_bodyPc[id]);
-                for (ProgramItem condition : entry.listConditions) CompilePlacedCondition(condition);
-                breaks.push_back(Pc());
-                Emit(OP_JMP);
-            }
-            const uint32_t after = Pc();
-            code[switchPc].a = tablePc;
-            code[switchPc].k = after;
-            for (int i = 0; i < 128; ++i) {
-                if (code[tablePc + static_cast<uint32_t>(i)].a == kNone)
-                    code[tablePc + static_cast<uint32_t>(i)].a = after;
-            }
-            for (uint32_t pc : breaks) code[pc].a = after;
-        }
-        for (ProgramItem item : m_schedule.listAlways) {
-            NoteMainCall(GetRecordId(*item));
-            Mark(GetRecordId(*item), false, -1);
-            Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
-        }
-        Emit(OP_RET);
-
-        // Calls were emitted before every body had its pc only for bodies
-        // that follow; patch them now.
-        for (const auto& patch : m_callPatches) {
-            code[patch.first].a = m_bodyPc[patch.second];
-            NoteMainCall(patch.second);
-        }
-        for (const auto& patch : m_condPatches) {
-            CSimulator::Instr& in = code[patch.nPc];
-            if (patch.nTrue >= 0)
-                NoteMainCall(static_cast<uint8_t>(patch.nTrue));
-            if (patch.nFalse >= 0)
-                NoteMainCall(static_cast<uint8_t>(patch.nFalse));
-            in.a = patch.nTrue >= 0 ? m_bodyPc[patch.nTrue] : kNone;
-            in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
-        }
-
-        const void* const* labels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
-        for (CSimulator::Instr& in : code) in.pHandler = labels[in.nOp];
-        // By address, then type (RegisterView's order).
-        m_sim.m_listUsed.clear();
-        for (uint32_t address = 0; address < m_used.size(); ++address) {
-            for (int type = 0; m_used[address] >> type; ++type) {
-                if (m_used[address] & (1u << type))
-                    m_sim.m_listUsed.push_back(
-                        RegisterView{static_cast<ScalarType>(type), static_cast<uint16_t>(address)});
-            }
-        }
-        m_sim.m_stack.assign(static_cast<size_t>(m_nMaxDepth) + 4, 0);
-        m_sim.m_listReturns.assign(CSimulator::kMaxActiveCalls, nullptr);
-        const bool bNative = m_sim.m_nNativeAfter >= 0 && CSimNative::IsAvailable();
-        m_sim.m_listBodyEntries.assign(m_sim.m_listBodyStatements.size(),
-                                       bNative ? m_sim.m_nNativeAfter : -1);
     }
 
-    // False only where the type check would find nothing: the compiler
-    // parses every expression the check does, so the check runs again only
-    // for a program that may be refused, to give its messages in its order.
-    bool MayHaveProblems() const { return m_bMayHaveProblems; }
+    struct CondPatch {
+        uint32_t nPc;
+        int nTrue;
+        int nFalse;
+    };
 
-private:
-    // A call of an ID that has no function.
-    void NoteMainCall(uint8_t id)
+    // ENTER, the statements and RET; the spans of the statements go to
+    // *pStatements. Returns the body's pc.
+    uint32_t WriteBody(ProgramItem item, uint16_t nBody, std::vector<CSimulator::Span>* pStatements)
     {
-        if (m_bodyPc[id] == kNone)
-            m_bMayHaveProblems = true;
+        const uint8_t id = GetRecordId(*item);
+        const uint32_t nStart = Pc();
+        m_pStatements = pStatements;
+        Mark(id, false, -1);
+        Emit(OP_ENTER, 0, 0, nBody);
+        // The walk of GetStatementSpans, each statement decoded in place.
+        const Record& rec = *item;
+        int nStatement = 0;
+        size_t nOffset = PROC_STATEMENTS;
+        while (nOffset < rec.size() && rec[nOffset] != 0) {
+            const size_t nSize = 1 + static_cast<size_t>(rec[nOffset]);
+            if (nOffset + nSize > rec.size())
+                break;
+            const size_t nTokens = CExpression::DecodeTokens(rec.data() + nOffset, static_cast<int>(nSize), 1,
+                                                             m_aTokens, nullptr);
+            WriteStatement(id, nStatement, m_aTokens, nTokens);
+            nOffset += nSize;
+            ++nStatement;
+        }
+        Emit(OP_RET);
+        m_code[nStart].a = Pc() - nStart;
+        m_code[nStart].k = static_cast<int64_t>(nStatement) + 1;
+        Thread(nStart);
+        return nStart;
     }
 
-    uint32_t Pc() const { return static_cast<uint32_t>(m_sim.m_code.size()); }
-
-    void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0, uint16_t w = 0)
+    // The threaded code's labels from the pc to the end, while it is in the cache.
+    void Thread(uint32_t nFrom)
     {
-        m_sim.m_code.push_back(CSimulator::Instr{nullptr, op, w, a, k});
+        Instr* const pCode = m_code.data();
+        for (size_t pc = nFrom; pc < m_code.size(); ++pc) pCode[pc].pHandler = m_pLabels[pCode[pc].nOp];
     }
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
     {
-        auto& locations = m_sim.m_listLocations;
         const CSimulator::Location loc{Pc(), id, bCondition, nStatement};
-        if (!locations.empty() && locations.back().nPc == loc.nPc)
-            locations.back() = loc;
+        if (!m_locations.empty() && m_locations.back().nPc == loc.nPc)
+            m_locations.back() = loc;
         else
-            locations.push_back(loc);
+            m_locations.push_back(loc);
     }
 
+    uint32_t Pc() const { return static_cast<uint32_t>(m_code.size()); }
+
+    void Emit(uint16_t op, uint32_t a = 0, int64_t k = 0, uint16_t w = 0)
+    {
+        Instr& in = m_code.emplace_back();
+        in.pHandler = nullptr;
+        in.nOp = op;
+        in.w = w;
+        in.a = a;
+        in.k = k;
+    }
+
+    // Leaves the condition's truth on the stack; false when there is nothing to run.
+    bool WriteConditionValue(ProgramItem item)
+    {
+        size_t nTokens = 0;
+        const Record& rec = *item;
+        if (rec.size() > COND_EXPR) {
+            const size_t nSize = 1 + static_cast<size_t>(rec[COND_EXPR]);
+            if (COND_EXPR + nSize <= rec.size())
+                nTokens = CExpression::DecodeTokens(rec.data() + COND_EXPR, static_cast<int>(nSize), 0,
+                                                    m_aTokens, nullptr);
+        }
+        if (!ParseExpression(m_aTokens, nTokens, false, m_tree, nullptr) || m_tree.nRoot < 0) {
+            m_bMayHaveProblems = true;
+            return false;
+        }
+        m_pNodes = m_tree.listNodes.data();
+        Mark(GetRecordId(*item), true, -1);
+        m_nDepth = 0;
+        WriteTruth(m_tree.nRoot);
+        return true;
+    }
+
+    std::vector<uint8_t> m_used = std::vector<uint8_t>(65536, 0);  // by address, a bit per type
+    std::vector<std::pair<uint32_t, uint8_t>> m_callPatches;
+    std::vector<CondPatch> m_condPatches;
+    int m_nMaxDepth = 0;
+    bool m_bMayHaveProblems = false;
+
+private:
     void Use(ScalarType type, uint16_t address) { m_used[address] |= static_cast<uint8_t>(1u << type); }
 
     void Push(int nDelta)
@@ -287,49 +244,46 @@ private:
         m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
     }
 
-    // Whether the subexpression reads a register, once per node: folding is
-    // tried only where it does not, so that a long chain is not walked
-    // again at every node.
-    bool ReadsRegister(const ExprTree& tree, int index)
+    // A leaf without a call of WriteNode: most operands are one.
+    void WriteOperand(int index)
     {
-        int8_t& known = m_listReadsRegister[static_cast<size_t>(index)];
-        if (known < 0) {
-            const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
-            known = node.nOp == XOP_REG || (node.nLeft >= 0 && ReadsRegister(tree, node.nLeft)) ||
-                    (node.nRight >= 0 && ReadsRegister(tree, node.nRight));
-        }
-        return known != 0;
-    }
-
-    void CompileNode(const ExprTree& tree, int index)
-    {
-        const ExprNode& node = tree.listNodes[static_cast<size_t>(index)];
-        int64_t folded = 0;
-        if (node.nOp != XOP_CONST && !ReadsRegister(tree, index) && FoldConstant(tree, index, &folded)) {
-            Emit(OP_PUSH_K, 0, folded);
-            Push(1);
-            m_nFoldedPc = m_sim.m_code.size() - 1;
-            return;
-        }
-        switch (node.nOp) {
-        case XOP_CONST:
-            Emit(OP_PUSH_K, 0, node.nConst);
-            Push(1);
-            return;
-        case XOP_REG: {
+        const ExprNode& node = m_pNodes[index];
+        if (node.nOp == XOP_REG) {
             const ScalarType type = ScalarTypeOfKind(node.nRegKind);
             Use(type, node.wAddress);
             static const uint16_t kPush[5] = {OP_PUSH_S16, OP_PUSH_U16, OP_PUSH_S32, OP_PUSH_U32,
                                               OP_PUSH_F32};
             Emit(kPush[type], node.wAddress);
             Push(1);
+        } else if (node.nOp == XOP_CONST) {
+            Emit(OP_PUSH_K, 0, node.nConst);
+            Push(1);
+        } else {
+            WriteNode(index);
+        }
+    }
+
+    void WriteNode(int index)
+    {
+        const ExprNode& node = m_pNodes[index];
+        if (node.nOp == XOP_REG || node.nOp == XOP_CONST) {
+            WriteOperand(index);
             return;
         }
+        // Literals only: tried at the largest such subexpression first.
+        int64_t folded = 0;
+        if (!node.bReadsRegister && FoldConstant(m_pNodes, index, &folded)) {
+            Emit(OP_PUSH_K, 0, folded);
+            Push(1);
+            m_nFoldedPc = m_code.size() - 1;
+            return;
+        }
+        switch (node.nOp) {
         case XOP_CONVERT: {
-            const ExprNode& child = tree.listNodes[static_cast<size_t>(node.nLeft)];
-            CompileNode(tree, node.nLeft);
+            const ExprNode& child = m_pNodes[node.nLeft];
+            WriteOperand(node.nLeft);
             const ScalarType from = child.type;
-            CSimulator::Instr& last = m_sim.m_code.back();
+            Instr& last = m_code.back();
             if (node.type == SCALAR_FP32 && child.nOp == XOP_REG && last.nOp >= OP_PUSH_S16 &&
                 last.nOp <= OP_PUSH_U32) {
                 static const uint16_t kAsFloat[4] = {OP_PUSH_S16_AS_F, OP_PUSH_U16_AS_F, OP_PUSH_S32_AS_F,
@@ -343,38 +297,38 @@ private:
             return;
         }
         case XOP_BITNOT:
-            CompileNode(tree, node.nLeft);
+            WriteNode(node.nLeft);
             Emit(node.type == SCALAR_U32 ? OP_NOT_U32 : OP_NOT_I);
             return;
         case XOP_LOGNOT:
-            CompileNode(tree, node.nLeft);
-            Emit(tree.listNodes[static_cast<size_t>(node.nLeft)].type == SCALAR_FP32 ? OP_LNOT_F : OP_LNOT_I);
+            WriteNode(node.nLeft);
+            Emit(m_pNodes[node.nLeft].type == SCALAR_FP32 ? OP_LNOT_F : OP_LNOT_I);
             return;
         case XOP_LOGAND:
         case XOP_LOGOR: {
-            CompileTruth(tree, node.nLeft);
+            WriteTruth(node.nLeft);
             const uint32_t jump = Pc();
             Emit(node.nOp == XOP_LOGAND ? OP_JFALSE_KEEP : OP_JTRUE_KEEP);
             Push(-1);
-            CompileTruth(tree, node.nRight);
-            m_sim.m_code[jump].a = Pc();
+            WriteTruth(node.nRight);
+            m_code[jump].a = Pc();
             return;
         }
         default: break;
         }
-        const ScalarType type = tree.listNodes[static_cast<size_t>(node.nLeft)].type;
+        const ScalarType type = m_pNodes[node.nLeft].type;
         // "reg op (...)": the bracket first and the register as the op's own
         // operand, for integer ops that commute (or compare the other way).
         // Expressions have no side effects, so the order is free.
         int nLeft = node.nLeft;
         int nRight = node.nRight;
         ExprOp nOp = node.nOp;
-        const ExprNode& leftNode = tree.listNodes[static_cast<size_t>(nLeft)];
-        const ExprNode& rightNode = tree.listNodes[static_cast<size_t>(nRight)];
+        const ExprNode& leftNode = m_pNodes[nLeft];
+        const ExprNode& rightNode = m_pNodes[nRight];
         int64_t unused = 0;
         if (type != SCALAR_FP32 && (leftNode.nOp == XOP_REG || leftNode.nOp == XOP_CONST) &&
             rightNode.nOp != XOP_REG && rightNode.nOp != XOP_CONST &&
-            (ReadsRegister(tree, nRight) || !FoldConstant(tree, nRight, &unused))) {
+            (rightNode.bReadsRegister || !FoldConstant(m_pNodes, nRight, &unused))) {
             static const ExprOp kSwapped[] = {XOP_GT, XOP_LT, XOP_GE, XOP_LE, XOP_EQ, XOP_NE};
             switch (nOp) {
             case XOP_ADD:
@@ -394,8 +348,8 @@ private:
             default: break;
             }
         }
-        CompileNode(tree, nLeft);
-        CompileNode(tree, nRight);
+        WriteOperand(nLeft);
+        WriteOperand(nRight);
         Push(-1);
         const int t = type == SCALAR_S32 ? 0 : type == SCALAR_U32 ? 1 : type == SCALAR_S64 ? 2 : 3;
         static const uint16_t kArith[4][4] = {
@@ -420,22 +374,21 @@ private:
         case XOP_BITXOR: op = OP_XOR; break;
         default: op = kCompare[type == SCALAR_FP32 ? 1 : 0][nOp - XOP_LT]; break;
         }
-        EmitBinary(op, tree.listNodes[static_cast<size_t>(nLeft)],
-                   tree.listNodes[static_cast<size_t>(nRight)]);
+        WriteBinary(op, m_pNodes[nLeft], m_pNodes[nRight]);
     }
 
     // The binary op, merged with its right operand where that is a constant
     // or a register read the instruction just before pushed.
-    void EmitBinary(uint16_t op, const ExprNode& left, const ExprNode& right)
+    void WriteBinary(uint16_t op, const ExprNode& left, const ExprNode& right)
     {
-        std::vector<CSimulator::Instr>& code = m_sim.m_code;
-        CSimulator::Instr& last = code.back();
+        std::vector<Instr>& code = m_code;
+        Instr& last = code.back();
         const bool bLeaf = right.nOp == XOP_CONST || right.nOp == XOP_REG ||
                            (last.nOp == OP_PUSH_K && m_nFoldedPc + 1 == code.size());
         const bool bDivision = op == OP_DIV_I32 || op == OP_DIV_U32 || op == OP_DIV_I64;
         // Both operands leaves, the left a register: one instruction pushes the result.
         if (bLeaf && left.nOp == XOP_REG && code.size() >= 2) {
-            CSimulator::Instr& first = code[code.size() - 2];
+            Instr& first = code[code.size() - 2];
             const bool bRightReg = last.nOp >= OP_PUSH_S16 && last.nOp <= OP_PUSH_F32;
             if (first.nOp >= OP_PUSH_S16 && first.nOp <= OP_PUSH_F32 &&
                 (bRightReg || last.nOp == OP_PUSH_K)) {
@@ -474,27 +427,10 @@ private:
     }
 
     // The value as 0 or 1.
-    void CompileTruth(const ExprTree& tree, int index)
+    void WriteTruth(int index)
     {
-        CompileNode(tree, index);
-        Emit(tree.listNodes[static_cast<size_t>(index)].type == SCALAR_FP32 ? OP_TRUTH_F : OP_TRUTH_I);
-    }
-
-    // Leaves the condition's truth on the stack; false when there is nothing to run.
-    bool CompileConditionValue(ProgramItem item)
-    {
-        const CExpression expr = UnpackConditionExpression(*item);
-        const auto& tokens = expr.GetTokens();
-        ExprTree& tree = m_tree;
-        if (!ParseExpression(tokens.data(), tokens.size(), false, tree, nullptr) || tree.nRoot < 0) {
-            m_bMayHaveProblems = true;
-            return false;
-        }
-        m_listReadsRegister.assign(tree.listNodes.size(), -1);
-        Mark(GetRecordId(*item), true, -1);
-        m_nDepth = 0;
-        CompileTruth(tree, tree.nRoot);
-        return true;
+        WriteNode(index);
+        Emit(m_pNodes[index].type == SCALAR_FP32 ? OP_TRUTH_F : OP_TRUTH_I);
     }
 
     static int TargetOrNone(ProgramItem item, size_t offset)
@@ -503,46 +439,47 @@ private:
         return IsProcedureTarget(t) ? t : -1;
     }
 
-    void CompilePlacedCondition(ProgramItem item)
+public:
+    void WritePlacedCondition(ProgramItem item)
     {
-        if (!CompileConditionValue(item))
+        if (!WriteConditionValue(item))
             return;
         Emit(OP_COND_JUMP, static_cast<uint32_t>(TargetOrNone(item, COND_TRUE)),
              TargetOrNone(item, COND_FALSE));
     }
 
-    void CompileStatement(uint8_t id, int nStatement, const std::vector<Token>& tokens)
+private:
+    void WriteStatement(uint8_t id, int nStatement, const Token* pTokens, size_t nTokens)
     {
-        if (tokens.empty())
+        if (nTokens == 0)
             return;
         Mark(id, false, nStatement);
-        if (IsJumpKind(tokens[0].nKind)) {
-            CompileCallOrJump(id, nStatement, tokens[0]);
+        if (IsJumpKind(pTokens[0].nKind)) {
+            WriteCallOrJump(id, nStatement, pTokens[0]);
             return;
         }
-        if (tokens.size() < 3) {
-            if (tokens.size() == 2)
+        if (nTokens < 3) {
+            if (nTokens == 2)
                 m_bMayHaveProblems = true;  // unfinished (a lone target is an empty statement)
             return;
         }
-        ExprTree& tree = m_tree;
-        if (!ParseExpression(tokens.data() + 2, tokens.size() - 2, true, tree, nullptr) || tree.nRoot < 0) {
+        if (!ParseExpression(pTokens + 2, nTokens - 2, true, m_tree, nullptr) || m_tree.nRoot < 0) {
             m_bMayHaveProblems = true;
             return;
         }
-        m_listReadsRegister.assign(tree.listNodes.size(), -1);
+        m_pNodes = m_tree.listNodes.data();
         m_nDepth = 0;
         const uint32_t nFrom = Pc();
-        CompileNode(tree, tree.nRoot);
-        const bool bFloat = tree.listNodes[static_cast<size_t>(tree.nRoot)].type == SCALAR_FP32;
-        const ScalarType target = ScalarTypeOfKind(tokens[0].nKind);
-        const uint16_t address = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
+        WriteNode(m_tree.nRoot);
+        const bool bFloat = m_pNodes[m_tree.nRoot].type == SCALAR_FP32;
+        const ScalarType target = ScalarTypeOfKind(pTokens[0].nKind);
+        const uint16_t address = static_cast<uint16_t>(pTokens[0].nValue & 0xFFFF);
         Use(target, address);
         // The last op computes the root; where the store needs no check or
         // conversion, it writes the register itself. (A jump of && or ||
         // landing behind it is one whose root is && or ||, ending in an op
         // without such a form.)
-        CSimulator::Instr& last = m_sim.m_code.back();
+        Instr& last = m_code.back();
         const bool bBitsStore = target == SCALAR_FP32 ? bFloat : !bFloat;
         const uint16_t nMerged = kFused.aStore[last.nOp][target <= SCALAR_U16 ? 0 : 1];
         if (bBitsStore && nMerged != kNoOp) {
@@ -567,10 +504,10 @@ private:
             Emit(OP_MIRROR_OUT);
         else if (address == 0xFFFF && target >= SCALAR_S32)
             Emit(OP_MIRROR_IN);
-        m_sim.m_listBodyStatements.back().push_back(CSimulator::Span{nFrom, Pc()});
+        m_pStatements->push_back(CSimulator::Span{nFrom, Pc()});
     }
 
-    void CompileCallOrJump(uint8_t id, int nStatement, const Token& token)
+    void WriteCallOrJump(uint8_t id, int nStatement, Token token)
     {
         const bool bCall = token.nKind == TK_CALL;
         ProgramItem target = nullptr;
@@ -588,7 +525,7 @@ private:
         case CALL_TO_FUNCTION_CONDITION: break;
         default: return;  // a comment in the text
         }
-        if (!CompileConditionValue(target))
+        if (!WriteConditionValue(target))
             return;
         const int trueTarget = TargetOrNone(target, COND_TRUE);
         const int falseTarget = TargetOrNone(target, COND_FALSE);
@@ -601,27 +538,273 @@ private:
         }
     }
 
-    struct CondPatch {
-        uint32_t nPc;
-        int nTrue;
-        int nFalse;
+    const ProgramSchedule& m_schedule;
+    std::vector<Instr>& m_code;
+    std::vector<CSimulator::Location>& m_locations;
+    const void* const* m_pLabels;
+    std::vector<CSimulator::Span>* m_pStatements = nullptr;
+    int m_nDepth = 0;
+    size_t m_nFoldedPc = kNone;  // a PUSH_K of a folded subexpression
+    ExprTree m_tree;             // of the expression written, reused
+    const ExprNode* m_pNodes = nullptr;
+    Token m_aTokens[CExpression::kMaxPackedTokens];
+};
+
+// Turns the schedule into the simulator's code.
+class CSimCompiler {
+public:
+    CSimCompiler(CSimulator& sim, const ProgramSchedule& schedule)
+        : m_sim(sim),
+          m_schedule(schedule),
+          m_writer(schedule, sim.m_code, sim.m_listLocations,
+                   CSimulator::GetLabels(sim.m_settings.bHighWordFirst))
+    {
+    }
+
+    void Compile()
+    {
+        std::vector<Instr>& code = m_sim.m_code;
+        code.clear();
+        m_sim.m_listLocations.clear();
+        // About an instruction per stored byte at most: room at once, so
+        // that a large program's code is not copied again as it grows.
+        size_t nBytes = 1024;
+        for (ProgramItem item : m_schedule.listBodies) nBytes += GetRecordLength(*item);
+        code.reserve(nBytes);
+        AdviseHugePages(code.data(), code.capacity() * sizeof(Instr));
+        m_bodyPc.fill(kNone);
+        // Bodies first, so that calls know their targets; the first of an ID
+        // is the function (a program with two is refused before this).
+        std::vector<ProgramItem> bodies;
+        std::array<bool, 256> bodySeen{};
+        for (ProgramItem item : m_schedule.listBodies) {
+            const uint8_t id = GetRecordId(*item);
+            if (bodySeen[id])
+                m_writer.m_bMayHaveProblems = true;  // a second function of the ID
+            else
+                bodies.push_back(item);
+            bodySeen[id] = true;
+        }
+        m_sim.m_listBodyStatements.resize(bodies.size());
+        WriteBodies(bodies, LoadThreads(nBytes, bodies.size()));
+
+        const uint32_t nLoopPc = m_writer.Pc();
+        m_sim.m_nOncePc = m_writer.Pc();
+        for (ProgramItem item : m_schedule.listOnce) {
+            NoteMainCall(GetRecordId(*item));
+            m_writer.Mark(GetRecordId(*item), false, -1);
+            m_writer.Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
+        }
+        m_writer.Emit(OP_RET);
+
+        m_sim.m_nPassPc = m_writer.Pc();
+        for (ProgramItem item : m_schedule.listGlobal) m_writer.WritePlacedCondition(item);
+        m_writer.Emit(OP_CHG);
+        if (!m_schedule.listCases.empty()) {
+            // The case table follows the switch: 128 entries in k of JMP slots.
+            const uint32_t switchPc = m_writer.Pc();
+            m_writer.Emit(OP_SWITCH);
+            const uint32_t tablePc = m_writer.Pc();
+            for (int i = 0; i < 128; ++i) m_writer.Emit(OP_JMP, kNone);
+            std::vector<uint32_t> breaks;
+            std::array<bool, 256> caseSeen{};
+            for (const ProgramSchedule::Case& entry : m_schedule.listCases) {
+                const uint8_t id = GetRecordId(*entry.pProcedure);
+                NoteMainCall(id);
+                if (caseSeen[id])
+                    m_writer.m_bMayHaveProblems = true;
+                caseSeen[id] = true;
+                if (id < 128 && code[tablePc + id].a == kNone)
+                    code[tablePc + id].a = m_writer.Pc();
+                m_writer.Mark(id, false, -1);
+                m_writer.Emit(entry.bOnlyOnChange ? OP_CALL_IF_CHG : OP_CALL, m_bodyPc[id]);
+                for (ProgramItem condition : entry.listConditions) m_writer.WritePlacedCondition(condition);
+                breaks.push_back(m_writer.Pc());
+                m_writer.Emit(OP_JMP);
+            }
+            const uint32_t after = m_writer.Pc();
+            code[switchPc].a = tablePc;
+            code[switchPc].k = after;
+            for (int i = 0; i < 128; ++i) {
+                if (code[tablePc + static_cast<uint32_t>(i)].a == kNone)
+                    code[tablePc + static_cast<uint32_t>(i)].a = after;
+            }
+            for (uint32_t pc : breaks) code[pc].a = after;
+        }
+        for (ProgramItem item : m_schedule.listAlways) {
+            NoteMainCall(GetRecordId(*item));
+            m_writer.Mark(GetRecordId(*item), false, -1);
+            m_writer.Emit(OP_CALL, m_bodyPc[GetRecordId(*item)]);
+        }
+        m_writer.Emit(OP_RET);
+        m_writer.Thread(nLoopPc);
+
+        // Calls were emitted before every body had its pc only for bodies
+        // that follow; patch them now.
+        for (const auto& patch : m_writer.m_callPatches) {
+            code[patch.first].a = m_bodyPc[patch.second];
+            NoteMainCall(patch.second);
+        }
+        for (const auto& patch : m_writer.m_condPatches) {
+            Instr& in = code[patch.nPc];
+            if (patch.nTrue >= 0)
+                NoteMainCall(static_cast<uint8_t>(patch.nTrue));
+            if (patch.nFalse >= 0)
+                NoteMainCall(static_cast<uint8_t>(patch.nFalse));
+            in.a = patch.nTrue >= 0 ? m_bodyPc[patch.nTrue] : kNone;
+            in.k = patch.nFalse >= 0 ? m_bodyPc[patch.nFalse] : kNone;
+        }
+
+        // By address, then type (RegisterView's order).
+        const std::vector<uint8_t>& used = m_writer.m_used;
+        m_sim.m_listUsed.clear();
+        for (uint32_t address = 0; address < used.size(); ++address) {
+            for (int type = 0; used[address] >> type; ++type) {
+                if (used[address] & (1u << type))
+                    m_sim.m_listUsed.push_back(
+                        RegisterView{static_cast<ScalarType>(type), static_cast<uint16_t>(address)});
+            }
+        }
+        m_sim.m_stack.assign(static_cast<size_t>(m_writer.m_nMaxDepth) + 4, 0);
+        m_sim.m_listReturns.assign(CSimulator::kMaxActiveCalls, nullptr);
+        const bool bNative = m_sim.m_nNativeAfter >= 0 && CSimNative::IsAvailable();
+        m_sim.m_listBodyEntries.assign(m_sim.m_listBodyStatements.size(),
+                                       bNative ? m_sim.m_nNativeAfter : -1);
+    }
+
+    // False only where the type check would find nothing: the compiler
+    // parses every expression the check does, so the check runs again only
+    // for a program that may be refused, to give its messages in its order.
+    bool MayHaveProblems() const { return m_writer.m_bMayHaveProblems; }
+
+private:
+    // A body's code depends on nothing outside it but the pcs of the bodies
+    // it calls, patched at the end: a large program's bodies are written in
+    // runs on threads of their own, and the runs joined in order.
+    struct Run {
+        size_t nFrom = 0;  // bodies [nFrom, nTo)
+        size_t nTo = 0;
+        std::vector<Instr> code;
+        std::vector<CSimulator::Location> locations;
+        std::vector<uint32_t> listBodyPc;
+        std::unique_ptr<CCodeWriter> pWriter;
     };
+
+    static constexpr size_t kBytesPerThread = size_t{256} << 10;
+    static constexpr int kMaxThreads = 8;
+
+    int LoadThreads(size_t nBytes, size_t nBodies) const
+    {
+        int nThreads = m_sim.m_nLoadThreads;
+        if (nThreads <= 0) {
+            nThreads = static_cast<int>(std::min<size_t>(kMaxThreads, nBytes / kBytesPerThread));
+#if defined(__linux__)
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+                nThreads = std::min(nThreads, CPU_COUNT(&set));
+            else
+#endif
+                nThreads = std::min(nThreads, static_cast<int>(std::thread::hardware_concurrency()));
+        }
+        return std::max(1, std::min(nThreads, static_cast<int>(nBodies)));
+    }
+
+    void WriteBodies(const std::vector<ProgramItem>& bodies, int nThreads)
+    {
+        std::vector<std::vector<CSimulator::Span>>& statements = m_sim.m_listBodyStatements;
+        if (nThreads <= 1) {
+            for (size_t i = 0; i < bodies.size(); ++i)
+                m_bodyPc[GetRecordId(*bodies[i])] =
+                    m_writer.WriteBody(bodies[i], static_cast<uint16_t>(i), &statements[i]);
+            return;
+        }
+        // Runs of about equal stored bytes; the first is written in place.
+        size_t nTotal = 0;
+        for (ProgramItem item : bodies) nTotal += GetRecordLength(*item);
+        std::vector<Run> runs(static_cast<size_t>(nThreads));
+        size_t nBody = 0, nSoFar = 0;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            runs[r].nFrom = nBody;
+            const size_t nGoal = nTotal / runs.size() * (r + 1);
+            while (nBody < bodies.size() && (r + 1 == runs.size() || nSoFar < nGoal))
+                nSoFar += GetRecordLength(*bodies[nBody++]);
+            runs[r].nTo = nBody;
+        }
+        const void* const* pLabels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
+        const auto write = [&](Run& run, CCodeWriter& writer) {
+            if (&run != &runs[0]) {
+                // As the whole code: room at once, in large pages.
+                size_t nRunBytes = 1024;
+                for (size_t i = run.nFrom; i < run.nTo; ++i) nRunBytes += GetRecordLength(*bodies[i]);
+                run.code.reserve(nRunBytes);
+                AdviseHugePages(run.code.data(), run.code.capacity() * sizeof(Instr));
+            }
+            for (size_t i = run.nFrom; i < run.nTo; ++i)
+                run.listBodyPc.push_back(
+                    writer.WriteBody(bodies[i], static_cast<uint16_t>(i), &statements[i]));
+        };
+        std::vector<std::thread> threads;
+        for (size_t r = 1; r < runs.size(); ++r) {
+            Run& run = runs[r];
+            run.pWriter = std::make_unique<CCodeWriter>(m_schedule, run.code, run.locations, pLabels);
+            threads.emplace_back([&write, &run] { write(run, *run.pWriter); });
+        }
+        write(runs[0], m_writer);
+        for (std::thread& thread : threads) thread.join();
+
+        // Joined in order: the pcs of a run move by where it begins.
+        std::vector<Instr>& code = m_sim.m_code;
+        size_t nCode = code.size();
+        for (size_t r = 1; r < runs.size(); ++r) nCode += runs[r].code.size();
+        if (nCode > code.capacity())
+            code.reserve(nCode);
+        for (size_t i = runs[0].nFrom; i < runs[0].nTo; ++i)
+            m_bodyPc[GetRecordId(*bodies[i])] = runs[0].listBodyPc[i - runs[0].nFrom];
+        for (size_t r = 1; r < runs.size(); ++r) {
+            Run& run = runs[r];
+            CCodeWriter& writer = *run.pWriter;
+            const uint32_t nBase = static_cast<uint32_t>(code.size());
+            for (Instr in : run.code) {
+                if (in.nOp == OP_JFALSE_KEEP || in.nOp == OP_JTRUE_KEEP)
+                    in.a += nBase;
+                code.push_back(in);
+            }
+            std::vector<Instr>().swap(run.code);
+            for (CSimulator::Location loc : run.locations) {
+                loc.nPc += nBase;
+                m_sim.m_listLocations.push_back(loc);
+            }
+            for (size_t i = run.nFrom; i < run.nTo; ++i) {
+                m_bodyPc[GetRecordId(*bodies[i])] = run.listBodyPc[i - run.nFrom] + nBase;
+                for (CSimulator::Span& span : statements[i]) {
+                    span.nFrom += nBase;
+                    span.nTo += nBase;
+                }
+            }
+            for (const auto& patch : writer.m_callPatches)
+                m_writer.m_callPatches.emplace_back(patch.first + nBase, patch.second);
+            for (CCodeWriter::CondPatch patch : writer.m_condPatches) {
+                patch.nPc += nBase;
+                m_writer.m_condPatches.push_back(patch);
+            }
+            for (size_t a = 0; a < writer.m_used.size(); ++a) m_writer.m_used[a] |= writer.m_used[a];
+            m_writer.m_nMaxDepth = std::max(m_writer.m_nMaxDepth, writer.m_nMaxDepth);
+            m_writer.m_bMayHaveProblems = m_writer.m_bMayHaveProblems || writer.m_bMayHaveProblems;
+        }
+    }
+
+    // A call of an ID that has no function.
+    void NoteMainCall(uint8_t id)
+    {
+        if (m_bodyPc[id] == kNone)
+            m_writer.m_bMayHaveProblems = true;
+    }
 
     CSimulator& m_sim;
     const ProgramSchedule& m_schedule;
+    CCodeWriter m_writer;
     std::array<uint32_t, 256> m_bodyPc{};
-    std::vector<std::pair<uint32_t, uint8_t>> m_callPatches;
-    std::vector<CondPatch> m_condPatches;
-    std::vector<uint8_t> m_used = std::vector<uint8_t>(65536, 0);  // by address, a bit per type
-    int m_nDepth = 0;
-    int m_nMaxDepth = 0;
-    size_t m_nFoldedPc = kNone;
-    bool m_bMayHaveProblems = false;
-    ExprTree m_tree;  // of the expression compiled, reused
-    CExpression m_statement{1};
-    std::vector<std::pair<size_t, size_t>> m_spans;
-    std::vector<int8_t>
-        m_listReadsRegister;  // by node of the tree compiled; -1: not known yet  // a PUSH_K of a folded subexpression
 };
 
 bool CSimulator::Load(const CProgramStore& store, const SimSettings& settings,

@@ -85,6 +85,10 @@ public:
     // the next Load.
     static const int kDefaultNativeAfter;
     void SetNativeAfter(int nCalls) { m_nNativeAfter = nCalls; }
+    // Load compiles the bodies on up to this many threads; 0 (the default):
+    // by the processors this process may use, one for a small program. The
+    // code is the same whatever the count.
+    void SetLoadThreads(int nThreads) { m_nLoadThreads = nThreads; }
     long long GetPassBudget() const { return m_nPassBudget; }
     int GetNextPass() const { return m_nNextPass; }
     int GetCurrentProcId() const { return m_nCurProcId; }
@@ -170,6 +174,7 @@ private:
     long long m_nSliceLeft = 0;  // instructions the slice may still enter
 
     int m_nNativeAfter = kDefaultNativeAfter;
+    int m_nLoadThreads = 0;
     std::vector<std::vector<Span>> m_listBodyStatements;  // by body (ENTER's w)
     std::vector<int> m_listBodyEntries;                   // entries left before translation; -1: none
     std::unique_ptr<CSimNative> m_pNative;

@@ -70,7 +70,7 @@ std::string RunCondition(const std::vector<Token>& condition, const std::vector<
     return sim.GetCurrentProcId() == 1 ? "true" : sim.GetCurrentProcId() == 2 ? "false" : "?";
 }
 
-const uint16_t A = 0x10, B = 0x20, C = 0x30;
+const uint16_t A = 0x10, B = 0x20, C = 0x30, D = 0x40;
 
 }  // namespace
 
@@ -659,12 +659,64 @@ TEST(SimRules, LoadRefusesWhatTheTypeCheckFinds)
         std::string expected;
         for (const TypeProblem& p : FindTypeProblems(store)) expected += DescribeProblem(p) + "\n";
         EXPECT_EQ(c.bRefused, !expected.empty()) << c.pszWhat;
-        CSimulator sim;
-        std::vector<TypeProblem> problems{TypeProblem{}};
-        EXPECT_EQ(!c.bRefused, sim.Load(store, SimSettings(), &problems)) << c.pszWhat;
-        std::string got;
-        for (const TypeProblem& p : problems) got += DescribeProblem(p) + "\n";
-        EXPECT_EQ(expected, got) << c.pszWhat;
-        EXPECT_EQ(!c.bRefused, sim.Step()) << c.pszWhat;
+        // Bodies compiled on threads of their own note the same.
+        for (int nThreads : {1, 3}) {
+            CSimulator sim;
+            sim.SetLoadThreads(nThreads);
+            std::vector<TypeProblem> problems{TypeProblem{}};
+            EXPECT_EQ(!c.bRefused, sim.Load(store, SimSettings(), &problems)) << c.pszWhat;
+            std::string got;
+            for (const TypeProblem& p : problems) got += DescribeProblem(p) + "\n";
+            EXPECT_EQ(expected, got) << c.pszWhat << ", " << nThreads << " threads";
+            EXPECT_EQ(!c.bRefused, sim.Step()) << c.pszWhat;
+        }
     }
+}
+
+// Bodies compiled on several threads and joined: calls forward and back,
+// the jumps of && and || inside a condition called from the last body, and
+// a fault's place in a middle one all come out as on one thread, also as
+// machine code (which is made by the statements' spans).
+TEST(SimRules, LoadOnThreadsRunsAsOnOne)
+{
+    const std::vector<Token> incA = {T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)};
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS, {incA, {T(TK_CALL, 3)}});
+    AddProcedure(
+        store, 1, EXEC_COND_CONTINUOUS,
+        {{T(TK_REG_S16, B), T(TK_EQ), T(TK_REG_S16, B), T(TK_ADD), T(TK_REG_S16, A), T(TK_MUL), T(TK_S16, 2)},
+         {T(TK_GOTO, 2)}});
+    AddProcedure(store, 2, EXEC_COND_CONTINUOUS,
+                 {{T(TK_REG_S16, B), T(TK_EQ), T(TK_S16, 100), T(TK_DIV), T(TK_LPAREN), T(TK_S16, 6),
+                   T(TK_SUB), T(TK_REG_S16, A), T(TK_RPAREN)},
+                  {T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_XOR), T(TK_REG_S16, A)},
+                  {T(TK_GOTO, 1)}});
+    AddProcedure(store, 3, EXEC_ONCE,
+                 {{T(TK_REG_S16, C), T(TK_EQ), T(TK_REG_S16, C), T(TK_ADD), T(TK_S16, 1)},
+                  {T(TK_CALL, 130)},
+                  {T(TK_CALL, 4)}});
+    AddProcedure(store, 4, EXEC_ONCE,
+                 {{T(TK_REG_S16, D), T(TK_EQ), T(TK_REG_S16, D), T(TK_ADD), T(TK_REG_S16, C)}});
+    AddCondition(store, 130, SOURCE_FUNCTION, 1, TARGET_NONE,
+                 {T(TK_LPAREN), T(TK_REG_S16, A), T(TK_GT), T(TK_S16, 1), T(TK_AND), T(TK_REG_S16, B),
+                  T(TK_LT), T(TK_S16, 1000), T(TK_RPAREN), T(TK_OR), T(TK_REG_S16, C), T(TK_EQ),
+                  T(TK_S16, 3)});
+    AddCondition(store, 131, SOURCE_GLOBAL, 2, TARGET_NONE, {T(TK_REG_S16, A), T(TK_GE), T(TK_S16, 4)});
+    std::string expected;
+    for (int nNativeAfter : {-1, 0}) {
+        for (int nThreads : {1, 2, 3, 5, 8}) {
+            CSimulator sim;
+            sim.SetNativeAfter(nNativeAfter);
+            sim.SetLoadThreads(nThreads);
+            ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr)) << nThreads << " threads";
+            bool bFaulted = false;
+            std::string run = RunToCsv(sim, sim.GetUsedRegisters(), 10, {}, &bFaulted);
+            ASSERT_TRUE(bFaulted) << nThreads << " threads";
+            run += DescribeFault(*sim.GetFault());
+            if (expected.empty())
+                expected = run;
+            EXPECT_EQ(expected, run) << nThreads << " threads, machine code after " << nNativeAfter;
+        }
+    }
+    EXPECT_NE(std::string::npos, expected.find("过程 2 第 1 条语句：整数除以零")) << expected;
 }

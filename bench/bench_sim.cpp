@@ -203,9 +203,16 @@ double CNanosPerPass(RunFn run)
     return spent.count() / (kRuns * kPassesPerRun);
 }
 
-void RunSimulator(benchmark::State& state, const CProgramStore& store, RunFn cRun)
+void RunSimulator(benchmark::State& state, const CProgramStore& store, RunFn cRun, bool bInterpreted = false)
 {
-    CSimulator& sim = LoadedSimulator(store);
+    static CSimulator interpreter;
+    CSimulator& sim = bInterpreted ? interpreter : LoadedSimulator(store);
+    if (bInterpreted) {
+        // The threaded code alone, as on processors without machine code.
+        sim.SetNativeAfter(-1);
+        if (!sim.Load(store, SimSettings(), nullptr))
+            bench::Die("benchmark program refused");
+    }
     sim.Reset();
     sim.Step();
     for (auto _ : state) {
@@ -262,6 +269,18 @@ void BM_SimVaried(benchmark::State& state)
 {
     static RunFn c = CompileC(Varied());
     RunSimulator(state, Varied(), c);
+}
+
+void BM_SimLargeInterpreted(benchmark::State& state)
+{
+    static RunFn c = CompileC(Large());
+    RunSimulator(state, Large(), c, true);
+}
+
+void BM_SimVariedInterpreted(benchmark::State& state)
+{
+    static RunFn c = CompileC(Varied());
+    RunSimulator(state, Varied(), c, true);
 }
 
 // The C text alone, side by side with the simulator.
@@ -325,6 +344,8 @@ void BM_FirstPassesLargest(benchmark::State& state)
 BENCHMARK(BM_SimDemo);
 BENCHMARK(BM_SimLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimVaried)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimLargeInterpreted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimVariedInterpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimLargeMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);

@@ -31,9 +31,12 @@ public:
     std::string GetSeriesName(int nSeries) const override
     {
         const WatchedRegister& reg = Watched(nSeries);
-        const std::string strWhere =
-            reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
-        return strWhere + " (" + GetScalarTypeName(reg.view.type) + ")";
+        return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
+    }
+    // The type under the name, as in the simulator window, so a long name keeps its room.
+    std::string GetSeriesDetail(int nSeries) const override
+    {
+        return GetScalarTypeName(Watched(nSeries).view.type);
     }
 };
 

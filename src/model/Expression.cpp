@@ -237,6 +237,24 @@ constexpr DecodeTables MakeDecodeTables()
 
 constexpr DecodeTables kDecode = MakeDecodeTables();
 
+// The step by kind itself, for the decoder of whole statements: one load
+// per token instead of two in a chain.
+struct KindSteps {
+    uint8_t aStep[2][kStates][256];
+};
+
+constexpr KindSteps MakeKindSteps()
+{
+    KindSteps t{};
+    for (int nStyle = 0; nStyle < 2; ++nStyle)
+        for (int nState = 0; nState < kStates; ++nState)
+            for (int k = 0; k < 256; ++k)
+                t.aStep[nStyle][nState][k] = kDecode.aStep[nStyle][nState][kDecode.aRefined[nStyle][k]];
+    return t;
+}
+
+constexpr KindSteps kKindSteps = MakeKindSteps();
+
 ScanScalars ToScalars(const CExpression::ScanState& st)
 {
     return ScanScalars{st.bExpectOperand, st.nDepth, st.bFirst, st.bAssignment, st.bJump};
@@ -429,33 +447,41 @@ size_t CExpression::DecodeTokens(const uint8_t* pSrc, int nLength, int bStatemen
     // Every token passes AddToken's test, here by table: decoding is the
     // bulk of every list refresh and translation. Tokens are written field by
     // field: one built and copied costs a store-forwarding stall.
-    const int nStyle = bStatementStyle ? 1 : 0;
-    size_t nKept = 0;
-    const uint8_t* const pRefined = kDecode.aRefined[nStyle];
-    const auto& aStep = kDecode.aStep[nStyle];
-    int nFlags = EncodeFlags(ToScalars(ScanState()));
+    const auto& aStep = kKindSteps.aStep[bStatementStyle ? 1 : 0];
+    Token* pNext = pOut;
+    unsigned nFlags = static_cast<unsigned>(EncodeFlags(ToScalars(ScanState())));
     long nDepth = 0;
-    int nOffset = 1;
-    while (nOffset < nLength) {
-        const int32_t nKind = pSrc[nOffset];
-        const int nSize = kKinds.aSize[nKind];
+    const uint8_t* p = pSrc + 1;
+    const uint8_t* const pEndOfTokens = pSrc + nLength;
+    while (p < pEndOfTokens) {
+        const unsigned nKind = *p;
+        const unsigned nSize = kKinds.aSize[nKind];
         // An unknown kind or a token cut off by the end stops decoding.
-        if (nSize == 0 || nOffset + nSize > nLength)
+        if (nSize == 0 || nSize > static_cast<size_t>(pEndOfTokens - p))
             break;
-        const uint8_t step = aStep[nFlags][pRefined[nKind]];
-        const long nNewDepth = nDepth + ((step >> 4) & 3) - 1;
+        const unsigned step = aStep[nFlags][nKind];
+        const long nNewDepth = nDepth + static_cast<long>((step >> 4) & 3) - 1;
         if (!(step & kRefused) && nNewDepth >= 0) {
             uint32_t nValue = 0;
-            for (int i = nSize - 1; i >= 1; --i) nValue = (nValue << 8) | pSrc[nOffset + i];
-            pOut[nKept].nKind = nKind;
-            pOut[nKept].nValue = nValue;
-            ++nKept;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Four bytes at once where the statement has them, masked to the token's size.
+            static constexpr uint32_t kValueMask[6] = {0, 0, 0xFF, 0xFFFF, 0, 0xFFFFFFFFu};
+            if (pEndOfTokens - p >= 5) {
+                std::memcpy(&nValue, p + 1, sizeof(nValue));
+                nValue &= kValueMask[nSize];
+            } else
+#endif
+                for (unsigned i = nSize - 1; i >= 1; --i) nValue = (nValue << 8) | p[i];
+            pNext->nKind = static_cast<int32_t>(nKind);
+            pNext->nValue = nValue;
+            ++pNext;
             nFlags = step & 0xF;
             nDepth = nNewDepth;
         }
-        nOffset += nSize;
+        p += nSize;
     }
+    const size_t nKept = static_cast<size_t>(pNext - pOut);
     if (pEnd)
-        FromScalars(DecodeFlags(nFlags, nDepth), *pEnd);
+        FromScalars(DecodeFlags(static_cast<int>(nFlags), nDepth), *pEnd);
     return nKept;
 }

@@ -120,7 +120,8 @@ public:
             return true;
         // A node per token and at most two conversions per operator: no
         // growth while the tree is built.
-        m_nodes.reserve(3 * m_nCount);
+        if (m_nodes.capacity() < 3 * m_nCount)
+            m_nodes.reserve(3 * m_nCount);
         const int root = ParseBinary(1);
         if (root < 0 || m_nPos != m_nCount) {
             if (pError)
@@ -137,14 +138,11 @@ public:
     }
 
 private:
-    int Add(ExprOp op, ScalarType type, int nLeft, int nRight, bool bReadsRegister)
+    int Add(ExprOp op, ScalarType type, int nLeft, int nRight, bool bReadsRegister, int64_t nConst = 0,
+            int32_t nRegKind = 0, uint16_t wAddress = 0)
     {
-        ExprNode& node = m_nodes.emplace_back();
-        node.nOp = op;
-        node.type = type;
-        node.bReadsRegister = bReadsRegister;
-        node.nLeft = nLeft;
-        node.nRight = nRight;
+        // Every field at once: a default node overwritten is twice the stores.
+        m_nodes.push_back(ExprNode{op, type, bReadsRegister, nLeft, nRight, nConst, nRegKind, wAddress});
         return static_cast<int>(m_nodes.size()) - 1;
     }
 
@@ -176,15 +174,9 @@ private:
             const ScalarType type = nKind == TK_REG_U32    ? SCALAR_U32
                                     : nKind == TK_REG_FP32 ? SCALAR_FP32
                                                            : SCALAR_S32;
-            const int n = Add(XOP_REG, type, -1, -1, true);
-            ExprNode& node = m_nodes.back();
-            node.nRegKind = nKind;
-            node.wAddress = static_cast<uint16_t>(token.nValue & 0xFFFF);
-            return n;
+            return Add(XOP_REG, type, -1, -1, true, 0, nKind, static_cast<uint16_t>(token.nValue & 0xFFFF));
         }
-        const int n = Add(XOP_CONST, LiteralType(token), -1, -1, false);
-        m_nodes.back().nConst = LiteralValue(token);
-        return n;
+        return Add(XOP_CONST, LiteralType(token), -1, -1, false, LiteralValue(token));
     }
 
     int ParseUnary()

@@ -241,7 +241,8 @@ private:
     void Push(int nDelta)
     {
         m_nDepth += nDelta;
-        m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
+        if (nDelta > 0)
+            m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
     }
 
     // A leaf without a call of WriteNode: most operands are one.

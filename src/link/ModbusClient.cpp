@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,51 @@ bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, Lin
     return Fail(text, error);
 }
 
+void BuildTcpReadRequest(uint16_t wTransaction, uint8_t nUnit, uint16_t wStart, int nCount,
+                         uint8_t (&request)[kTcpReadRequestBytes])
+{
+    const uint8_t bytes[kTcpReadRequestBytes] = {static_cast<uint8_t>(wTransaction >> 8),
+                                                 static_cast<uint8_t>(wTransaction),
+                                                 0,
+                                                 0,
+                                                 0,
+                                                 6,
+                                                 nUnit,
+                                                 3,
+                                                 static_cast<uint8_t>(wStart >> 8),
+                                                 static_cast<uint8_t>(wStart),
+                                                 static_cast<uint8_t>(nCount >> 8),
+                                                 static_cast<uint8_t>(nCount)};
+    std::copy(bytes, bytes + kTcpReadRequestBytes, request);
+}
+
+size_t GetTcpAnswerLength(const uint8_t* pHeader)
+{
+    const size_t nTotal = 6 + ((static_cast<size_t>(pHeader[4]) << 8) | pHeader[5]);
+    return nTotal < 9 || nTotal > kTcpReadAnswerMaxBytes ? 0 : nTotal;
+}
+
+int CheckTcpReadAnswer(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nBytes, uint16_t* pWords)
+{
+    const int nCount = (pRequest[10] << 8) | pRequest[11];
+    if (nBytes < 9 || GetTcpAnswerLength(pAnswer) != nBytes)
+        return EMBBADDATA;
+    if (pAnswer[0] != pRequest[0] || pAnswer[1] != pRequest[1] || pAnswer[2] != 0 || pAnswer[3] != 0 ||
+        pAnswer[6] != pRequest[6])
+        return EMBBADDATA;
+    if (pAnswer[7] == (0x80 | 3)) {
+        const int nCode = pAnswer[8];
+        if (nBytes != 9)
+            return EMBBADDATA;
+        return nCode >= 1 && nCode < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + nCode : EMBBADEXC;
+    }
+    if (pAnswer[7] != 3 || pAnswer[8] != 2 * nCount || nBytes != 9 + 2 * static_cast<size_t>(nCount))
+        return EMBBADDATA;
+    for (int i = 0; i < nCount; ++i)
+        pWords[i] = static_cast<uint16_t>((pAnswer[9 + 2 * i] << 8) | pAnswer[10 + 2 * i]);
+    return 0;
+}
+
 // The read that a monitor repeats thousands of times a second, framed here:
 // libmodbus takes an answer in three parts with a select before each, seven
 // system calls a request where one send, one poll and one receive do. The
@@ -167,19 +213,8 @@ bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, Lin
 bool CModbusClient::ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords)
 {
     const int fd = modbus_get_socket(m_pCtx);
-    const uint16_t wTid = ++m_wTransaction;
-    const uint8_t request[12] = {static_cast<uint8_t>(wTid >> 8),
-                                 static_cast<uint8_t>(wTid),
-                                 0,
-                                 0,
-                                 0,
-                                 6,
-                                 static_cast<uint8_t>(m_settings.nUnit),
-                                 3,
-                                 static_cast<uint8_t>(wStart >> 8),
-                                 static_cast<uint8_t>(wStart),
-                                 static_cast<uint8_t>(nCount >> 8),
-                                 static_cast<uint8_t>(nCount)};
+    uint8_t request[kTcpReadRequestBytes];
+    BuildTcpReadRequest(++m_wTransaction, static_cast<uint8_t>(m_settings.nUnit), wStart, nCount, request);
     for (size_t nSent = 0; nSent < sizeof(request);) {
         const ssize_t n = ::send(fd, request + nSent, sizeof(request) - nSent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
@@ -190,7 +225,7 @@ bool CModbusClient::ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords)
     }
     // The whole answer is asked for at once; its header then says how long
     // it is (an exception's is shorter).
-    uint8_t answer[9 + 2 * kLinkMaxReadWords];
+    uint8_t answer[kTcpReadAnswerMaxBytes];
     size_t nHave = 0, nWant = 9 + 2 * static_cast<size_t>(nCount);
     bool bSized = false;
     int nWaitMs = m_settings.nTimeoutMs;
@@ -219,32 +254,16 @@ bool CModbusClient::ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords)
         nHave += static_cast<size_t>(n);
         if (!bSized && nHave >= 6) {
             bSized = true;
-            const size_t nTotal = 6 + ((static_cast<size_t>(answer[4]) << 8) | answer[5]);
+            nWant = GetTcpAnswerLength(answer);
             errno = EMBBADDATA;
-            if (nTotal < 9 || nTotal > sizeof(answer) || nHave > nTotal)
+            if (nWant == 0 || nHave > nWant)
                 return false;
-            nWant = nTotal;
         }
         // Later parts of an answer wait as libmodbus's byte timeout does.
         nWaitMs = m_settings.nTimeoutMs < 200 ? m_settings.nTimeoutMs : 200;
     }
-    const unsigned nLength = (static_cast<unsigned>(answer[4]) << 8) | answer[5];
-    errno = EMBBADDATA;
-    if (answer[0] != request[0] || answer[1] != request[1] || answer[2] != 0 || answer[3] != 0 ||
-        answer[6] != request[6])
-        return false;
-    if (answer[7] == (0x80 | 3)) {
-        const int nCode = answer[8];
-        if (nLength != 3)
-            return false;
-        errno = nCode >= 1 && nCode < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + nCode : EMBBADEXC;
-        return false;
-    }
-    if (answer[7] != 3 || answer[8] != 2 * nCount || nLength != 3 + 2 * static_cast<unsigned>(nCount))
-        return false;
-    for (int i = 0; i < nCount; ++i)
-        pWords[i] = static_cast<uint16_t>((answer[9 + 2 * i] << 8) | answer[10 + 2 * i]);
-    return true;
+    errno = CheckTcpReadAnswer(request, answer, nHave, pWords);
+    return errno == 0;
 }
 
 bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)

@@ -8,6 +8,7 @@
 // connection is closed (a late answer would otherwise be taken for the next
 // one); the next call has to connect again. One thread uses a client.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,17 @@ struct LinkSettings {
 // Protocol limits of one request.
 constexpr int kLinkMaxReadWords = 125;
 constexpr int kLinkMaxWriteWords = 123;
+
+// The framing of a function-3 read over TCP, apart for the fuzzer: the
+// request, the length of an answer from its first 6 bytes (0 when no answer
+// is that long), and the check of a whole answer: 0 with the words written,
+// else the errno libmodbus gives for it.
+constexpr size_t kTcpReadRequestBytes = 12;
+constexpr size_t kTcpReadAnswerMaxBytes = 9 + 2 * kLinkMaxReadWords;
+void BuildTcpReadRequest(uint16_t wTransaction, uint8_t nUnit, uint16_t wStart, int nCount,
+                         uint8_t (&request)[kTcpReadRequestBytes]);
+size_t GetTcpAnswerLength(const uint8_t* pHeader);
+int CheckTcpReadAnswer(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nBytes, uint16_t* pWords);
 
 // "非法数据地址" for 2, ...; "异常 N" for a code without a name.
 std::string GetModbusExceptionName(int nCode);

@@ -569,25 +569,33 @@ public:
         m_sim.m_listLocations.clear();
         // About an instruction per stored byte at most: room at once, so
         // that a large program's code is not copied again as it grows.
+        // Each body's length once: the walk along its statements is not free.
+        std::vector<size_t> listLengths;
         size_t nBytes = 1024;
-        for (ProgramItem item : m_schedule.listBodies) nBytes += GetRecordLength(*item);
+        for (ProgramItem item : m_schedule.listBodies) {
+            listLengths.push_back(GetRecordLength(*item));
+            nBytes += listLengths.back();
+        }
         code.reserve(nBytes);
         AdviseHugePages(code.data(), code.capacity() * sizeof(Instr));
         m_bodyPc.fill(kNone);
         // Bodies first, so that calls know their targets; the first of an ID
         // is the function (a program with two is refused before this).
         std::vector<ProgramItem> bodies;
+        std::vector<size_t> bodyLengths;
         std::array<bool, 256> bodySeen{};
-        for (ProgramItem item : m_schedule.listBodies) {
-            const uint8_t id = GetRecordId(*item);
-            if (bodySeen[id])
+        for (size_t i = 0; i < m_schedule.listBodies.size(); ++i) {
+            const uint8_t id = GetRecordId(*m_schedule.listBodies[i]);
+            if (bodySeen[id]) {
                 m_writer.m_bMayHaveProblems = true;  // a second function of the ID
-            else
-                bodies.push_back(item);
+            } else {
+                bodies.push_back(m_schedule.listBodies[i]);
+                bodyLengths.push_back(listLengths[i]);
+            }
             bodySeen[id] = true;
         }
         m_sim.m_listBodyStatements.resize(bodies.size());
-        WriteBodies(bodies, LoadThreads(nBytes, bodies.size()));
+        WriteBodies(bodies, bodyLengths, LoadThreads(nBytes, bodies.size()));
 
         const uint32_t nLoopPc = m_writer.Pc();
         m_sim.m_nOncePc = m_writer.Pc();
@@ -711,7 +719,7 @@ private:
         return std::max(1, std::min(nThreads, static_cast<int>(nBodies)));
     }
 
-    void WriteBodies(const std::vector<ProgramItem>& bodies, int nThreads)
+    void WriteBodies(const std::vector<ProgramItem>& bodies, const std::vector<size_t>& lengths, int nThreads)
     {
         std::vector<std::vector<CSimulator::Span>>& statements = m_sim.m_listBodyStatements;
         if (nThreads <= 1) {
@@ -722,14 +730,14 @@ private:
         }
         // Runs of about equal stored bytes; the first is written in place.
         size_t nTotal = 0;
-        for (ProgramItem item : bodies) nTotal += GetRecordLength(*item);
+        for (size_t nLength : lengths) nTotal += nLength;
         std::vector<Run> runs(static_cast<size_t>(nThreads));
         size_t nBody = 0, nSoFar = 0;
         for (size_t r = 0; r < runs.size(); ++r) {
             runs[r].nFrom = nBody;
             const size_t nGoal = nTotal / runs.size() * (r + 1);
             while (nBody < bodies.size() && (r + 1 == runs.size() || nSoFar < nGoal))
-                nSoFar += GetRecordLength(*bodies[nBody++]);
+                nSoFar += lengths[nBody++];
             runs[r].nTo = nBody;
         }
         const void* const* pLabels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
@@ -737,7 +745,7 @@ private:
             if (&run != &runs[0]) {
                 // As the whole code: room at once, in large pages.
                 size_t nRunBytes = 1024;
-                for (size_t i = run.nFrom; i < run.nTo; ++i) nRunBytes += GetRecordLength(*bodies[i]);
+                for (size_t i = run.nFrom; i < run.nTo; ++i) nRunBytes += lengths[i];
                 run.code.reserve(nRunBytes);
                 AdviseHugePages(run.code.data(), run.code.capacity() * sizeof(Instr));
             }

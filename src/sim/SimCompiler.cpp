@@ -131,6 +131,40 @@ static void AdviseHugePages(void* pData, size_t nBytes)
 
 using Instr = CSimulator::Instr;
 
+// The op of a binary node by its operator and the type it computes in: a
+// table, as the operators of a program come in no order.
+struct BinaryOps {
+    uint16_t aOp[XOP_NE + 1][SCALAR_TYPES];
+};
+
+constexpr BinaryOps MakeBinaryOps()
+{
+    BinaryOps t{};
+    constexpr uint16_t kArith[4][4] = {
+        {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
+        {OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32},
+        {OP_ADD_I64, OP_SUB_I64, OP_MUL_I64, OP_DIV_I64},
+        {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32},
+    };
+    // Comparisons: every integer type is held sign-correctly in 64 bits.
+    constexpr uint16_t kCompare[2][6] = {
+        {OP_LT_I, OP_GT_I, OP_LE_I, OP_GE_I, OP_EQ_I, OP_NE_I},
+        {OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F},
+    };
+    for (int type = 0; type < SCALAR_TYPES; ++type) {
+        const int a = type == SCALAR_S32 ? 0 : type == SCALAR_U32 ? 1 : type == SCALAR_S64 ? 2 : 3;
+        for (int op = XOP_ADD; op <= XOP_DIV; ++op) t.aOp[op][type] = kArith[a][op - XOP_ADD];
+        t.aOp[XOP_BITAND][type] = OP_AND;
+        t.aOp[XOP_BITOR][type] = OP_OR;
+        t.aOp[XOP_BITXOR][type] = OP_XOR;
+        for (int op = XOP_LT; op <= XOP_NE; ++op)
+            t.aOp[op][type] = kCompare[type == SCALAR_FP32 ? 1 : 0][op - XOP_LT];
+    }
+    return t;
+}
+
+constexpr BinaryOps kBinaryOps = MakeBinaryOps();
+
 // Writes expressions, statements and bodies as threaded code at the end of
 // one code list, with what the load keeps beside the code: the places of
 // the pcs, the registers used, the stack's depth, and the calls to patch
@@ -352,30 +386,7 @@ private:
         WriteOperand(nLeft);
         WriteOperand(nRight);
         Push(-1);
-        const int t = type == SCALAR_S32 ? 0 : type == SCALAR_U32 ? 1 : type == SCALAR_S64 ? 2 : 3;
-        static const uint16_t kArith[4][4] = {
-            {OP_ADD_I32, OP_SUB_I32, OP_MUL_I32, OP_DIV_I32},
-            {OP_ADD_U32, OP_SUB_U32, OP_MUL_U32, OP_DIV_U32},
-            {OP_ADD_I64, OP_SUB_I64, OP_MUL_I64, OP_DIV_I64},
-            {OP_ADD_F32, OP_SUB_F32, OP_MUL_F32, OP_DIV_F32},
-        };
-        // Comparisons: every integer type is held sign-correctly in 64 bits.
-        static const uint16_t kCompare[2][6] = {
-            {OP_LT_I, OP_GT_I, OP_LE_I, OP_GE_I, OP_EQ_I, OP_NE_I},
-            {OP_LT_F, OP_GT_F, OP_LE_F, OP_GE_F, OP_EQ_F, OP_NE_F},
-        };
-        uint16_t op;
-        switch (nOp) {
-        case XOP_ADD: op = kArith[t][0]; break;
-        case XOP_SUB: op = kArith[t][1]; break;
-        case XOP_MUL: op = kArith[t][2]; break;
-        case XOP_DIV: op = kArith[t][3]; break;
-        case XOP_BITAND: op = OP_AND; break;
-        case XOP_BITOR: op = OP_OR; break;
-        case XOP_BITXOR: op = OP_XOR; break;
-        default: op = kCompare[type == SCALAR_FP32 ? 1 : 0][nOp - XOP_LT]; break;
-        }
-        WriteBinary(op, m_pNodes[nLeft], m_pNodes[nRight]);
+        WriteBinary(kBinaryOps.aOp[nOp][type], m_pNodes[nLeft], m_pNodes[nRight]);
     }
 
     // The binary op, merged with its right operand where that is a constant

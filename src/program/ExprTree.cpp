@@ -141,8 +141,17 @@ private:
     int Add(ExprOp op, ScalarType type, int nLeft, int nRight, bool bReadsRegister, int64_t nConst = 0,
             int32_t nRegKind = 0, uint16_t wAddress = 0)
     {
-        // Every field at once: a default node overwritten is twice the stores.
-        m_nodes.push_back(ExprNode{op, type, bReadsRegister, nLeft, nRight, nConst, nRegKind, wAddress});
+        // Field by field in place: a node built on the stack and copied
+        // costs a store-forwarding stall.
+        ExprNode& node = m_nodes.emplace_back();
+        node.nOp = op;
+        node.type = type;
+        node.bReadsRegister = bReadsRegister;
+        node.nLeft = nLeft;
+        node.nRight = nRight;
+        node.nConst = nConst;
+        node.nRegKind = nRegKind;
+        node.wAddress = wAddress;
         return static_cast<int>(m_nodes.size()) - 1;
     }
 

@@ -222,11 +222,15 @@ public:
 
     void Mark(uint8_t id, bool bCondition, int nStatement)
     {
-        const CSimulator::Location loc{Pc(), id, bCondition, nStatement};
-        if (!m_locations.empty() && m_locations.back().nPc == loc.nPc)
-            m_locations.back() = loc;
-        else
-            m_locations.push_back(loc);
+        // In place, field by field: a place built and copied stalls on store forwarding.
+        const uint32_t nPc = Pc();
+        CSimulator::Location& loc = !m_locations.empty() && m_locations.back().nPc == nPc
+                                        ? m_locations.back()
+                                        : m_locations.emplace_back();
+        loc.nPc = nPc;
+        loc.nItemId = id;
+        loc.bCondition = bCondition;
+        loc.nStatement = nStatement;
     }
 
     uint32_t Pc() const { return static_cast<uint32_t>(m_code.size()); }
@@ -516,7 +520,9 @@ private:
             Emit(OP_MIRROR_OUT);
         else if (address == 0xFFFF && target >= SCALAR_S32)
             Emit(OP_MIRROR_IN);
-        m_pStatements->push_back(CSimulator::Span{nFrom, Pc()});
+        CSimulator::Span& span = m_pStatements->emplace_back();
+        span.nFrom = nFrom;
+        span.nTo = Pc();
     }
 
     void WriteCallOrJump(uint8_t id, int nStatement, Token token)

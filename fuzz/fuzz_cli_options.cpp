@@ -13,8 +13,8 @@ using namespace cli;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const CommandSpec spec = [] {
-        CommandSpec s;
+    static const CommandDef def = [] {
+        CommandDef s;
         s.pszName = "demo";
         s.pszOperands = "程序.prg [更多...]";
         s.nMinOperands = 1;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(spec, args, parsed, error)) {
+    if (!ParseArguments(def, args, parsed, error)) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(parsed.listOperands.size() >= 1 && parsed.listOperands.size() <= 3);
     FUZZ_CHECK(!parsed.strOutput.empty());
     for (const std::string& set : parsed.listSets) FUZZ_CHECK(!set.empty());
-    FUZZ_CHECK(DisplayWidth(FormatCommandHelp(spec)) > 0);
+    FUZZ_CHECK(DisplayWidth(FormatCommandHelp(def)) > 0);
     return 0;
 }

@@ -44,7 +44,7 @@ const char* const kHelpSummary = "显示本用法或版本。";
 const CliCommand* FindCommand(const char* name)
 {
     for (const CliCommand* pCommand : GetCommands()) {
-        if (std::strcmp(pCommand->spec.pszName, name) == 0)
+        if (std::strcmp(pCommand->def.pszName, name) == 0)
             return pCommand;
     }
     return nullptr;
@@ -53,19 +53,19 @@ const CliCommand* FindCommand(const char* name)
 // Every option once, in the order the commands list them.
 std::string FormatAllOptions()
 {
-    std::vector<const OptionSpec*> options;
+    std::vector<const OptionDef*> options;
     for (const CliCommand* pCommand : GetCommands()) {
-        for (const OptionSpec& option : pCommand->spec.listOptions) {
+        for (const OptionDef& option : pCommand->def.listOptions) {
             bool bListed = false;
-            for (const OptionSpec* pListed : options)
+            for (const OptionDef* pListed : options)
                 bListed = bListed || std::strcmp(pListed->pszName, option.pszName) == 0;
             if (!bListed)
                 options.push_back(&option);
         }
     }
-    static const OptionSpec help =
+    static const OptionDef help =
         WithShort(FlagOption("help", nullptr, "显示本用法；在命令之后：只显示该命令的用法"), 'h');
-    static const OptionSpec version = WithShort(FlagOption("version", nullptr, "显示版本"), 'v');
+    static const OptionDef version = WithShort(FlagOption("version", nullptr, "显示版本"), 'v');
     options.push_back(&help);
     options.push_back(&version);
     return FormatOptionList(options, false);
@@ -75,10 +75,10 @@ Outcome RunSubcommand(const CliCommand& command, int argc, char** argv)
 {
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(command.spec, std::vector<std::string>(argv + 2, argv + argc), parsed, error))
+    if (!ParseArguments(command.def, std::vector<std::string>(argv + 2, argv + argc), parsed, error))
         return Usage(error);
     if (parsed.bHelp) {
-        return WriteOutput("", FormatCommandHelp(command.spec), Encoding::Utf8);
+        return WriteOutput("", FormatCommandHelp(command.def), Encoding::Utf8);
     }
     for (const std::string& operand : parsed.listOperands) NoteInput(operand);
     return command.pRun(parsed);
@@ -105,7 +105,7 @@ Outcome RunCommand(int argc, char** argv)
         return Usage("未知的选项“" + command + "”");
     std::string names;
     for (const CliCommand* pKnown : GetCommands())
-        names += std::string(names.empty() ? "" : "、") + pKnown->spec.pszName;
+        names += std::string(names.empty() ? "" : "、") + pKnown->def.pszName;
     return Usage("“" + command + "”既不是命令，也不是已有的文件；可用的命令：" + names);
 }
 
@@ -114,7 +114,7 @@ Outcome RunCommand(int argc, char** argv)
 std::vector<std::string> GetSynopses()
 {
     std::vector<std::string> forms = {kWindowForm};
-    for (const CliCommand* pCommand : GetCommands()) forms.push_back(FormatSynopsis(pCommand->spec));
+    for (const CliCommand* pCommand : GetCommands()) forms.push_back(FormatSynopsis(pCommand->def));
     forms.push_back(kHelpForm);
     return forms;
 }
@@ -123,7 +123,7 @@ std::string FormatUsage()
 {
     std::string text = "用法：\n  " + std::string(kWindowForm) + "\n      " + kWindowSummary + "\n";
     for (const CliCommand* pCommand : GetCommands())
-        text += FormatSynopsisLines(pCommand->spec, 2) + "      " + pCommand->spec.pszSummary + "\n";
+        text += FormatSynopsisLines(pCommand->def, 2) + "      " + pCommand->def.pszSummary + "\n";
     text += "  " + std::string(kHelpForm) + "\n      " + kHelpSummary + "\n\n选项：\n" + FormatAllOptions();
     return text;
 }

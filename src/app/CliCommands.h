@@ -12,7 +12,7 @@ struct SimWrite;
 namespace cli {
 
 struct CliCommand {
-    CommandSpec spec;
+    CommandDef def;
     Outcome (*pRun)(const ParsedArgs& args);
 };
 

@@ -1,28 +1,28 @@
 #include "app/CliLink.h"
 
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 #include "sim/RegisterRef.h"
 
 namespace cli {
 
-OptionSpec ConnectOption()
+OptionDef ConnectOption()
 {
     return Required(
         ListOption("connect", "连接", &ParsedArgs::listConnects,
                    "驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"));
 }
 
-OptionSpec UnitOption()
+OptionDef UnitOption()
 {
     return ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）");
 }
 
-OptionSpec TimeoutOption()
+OptionDef TimeoutOption()
 {
     return ValueOption("timeout", "毫秒", &ParsedArgs::strTimeout, "每次等待应答的最长时间（默认 500）");
 }
 
-OptionSpec MaxWordsOption()
+OptionDef MaxWordsOption()
 {
     return ValueOption("max-words", "N", &ParsedArgs::strMaxWords, "每个读请求至多 N 个字（默认 125）");
 }
@@ -63,7 +63,7 @@ Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link)
     for (const std::string& text : args.listConnects) {
         LinkSettings settings;
         std::string error;
-        if (!ParseConnectionSpec(text, settings.spec, error))
+        if (!ParseConnectionAddress(text, settings.address, error))
             return Usage(error);
         settings.nUnit = static_cast<int>(nUnit);
         settings.nTimeoutMs = static_cast<int>(nTimeout);

@@ -12,10 +12,10 @@
 
 namespace cli {
 
-OptionSpec ConnectOption();   // --connect 连接, required
-OptionSpec UnitOption();      // --unit ID
-OptionSpec TimeoutOption();   // --timeout 毫秒
-OptionSpec MaxWordsOption();  // --max-words N
+OptionDef ConnectOption();   // --connect 连接, required
+OptionDef UnitOption();      // --unit ID
+OptionDef TimeoutOption();   // --timeout 毫秒
+OptionDef MaxWordsOption();  // --max-words N
 
 // The checked values of those options (and --word-order).
 struct LinkArgs {

@@ -99,7 +99,7 @@ Outcome RunMonitor(const ParsedArgs& args)
     for (const LinkSettings& settings : link.listLinks) {
         for (const RegisterView& view : views)
             columns.push_back(FormatRegisterView(view) +
-                              (bSeveral ? "@" + FormatConnectionSpec(settings.spec) : ""));
+                              (bSeveral ? "@" + FormatConnectionAddress(settings.address) : ""));
     }
     std::string header = FormatMonitorHeader(columns);
     bool bWriteFailed = std::fputs(header.c_str(), pOut) < 0 || std::fflush(pOut) != 0;

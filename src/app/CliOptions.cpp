@@ -11,29 +11,29 @@ constexpr size_t kColumns = 80;
 // A longer option name puts its help on a line of its own.
 constexpr size_t kMaxNameColumn = 34;
 
-const OptionSpec* FindLong(const CommandSpec& command, const std::string& name)
+const OptionDef* FindLong(const CommandDef& command, const std::string& name)
 {
     if (name == HelpOption().pszName)
         return &HelpOption();
-    for (const OptionSpec& option : command.listOptions) {
+    for (const OptionDef& option : command.listOptions) {
         if (name == option.pszName)
             return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(const CommandSpec& command, char ch)
+const OptionDef* FindShort(const CommandDef& command, char ch)
 {
     if (ch == HelpOption().chShort)
         return &HelpOption();
-    for (const OptionSpec& option : command.listOptions) {
+    for (const OptionDef& option : command.listOptions) {
         if (option.chShort != 0 && ch == option.chShort)
             return &option;
     }
     return nullptr;
 }
 
-bool IsGiven(const OptionSpec& option, const ParsedArgs& parsed)
+bool IsGiven(const OptionDef& option, const ParsedArgs& parsed)
 {
     switch (option.nKind) {
     case OPTION_FLAG: return parsed.*option.pbFlag;
@@ -43,7 +43,7 @@ bool IsGiven(const OptionSpec& option, const ParsedArgs& parsed)
     return false;
 }
 
-bool StoreValue(const OptionSpec& option, const std::string& shown, const std::string& value,
+bool StoreValue(const OptionDef& option, const std::string& shown, const std::string& value,
                 ParsedArgs& parsed, std::string& error)
 {
     if (option.pCheck)
@@ -59,7 +59,7 @@ bool StoreValue(const OptionSpec& option, const std::string& shown, const std::s
     return true;
 }
 
-std::string SynopsisForm(const OptionSpec& option)
+std::string SynopsisForm(const OptionDef& option)
 {
     std::string form =
         option.chShort != 0 ? std::string("-") + option.chShort : std::string("--") + option.pszName;
@@ -73,12 +73,12 @@ std::string SynopsisForm(const OptionSpec& option)
 }
 
 // The synopsis in the pieces it may be wrapped between.
-std::vector<std::string> SynopsisParts(const CommandSpec& command)
+std::vector<std::string> SynopsisParts(const CommandDef& command)
 {
     std::vector<std::string> parts = {std::string("tavrin ") + command.pszName};
     if (*command.pszOperands)
         parts.emplace_back(command.pszOperands);
-    for (const OptionSpec& option : command.listOptions) {
+    for (const OptionDef& option : command.listOptions) {
         if (option.bInSynopsis)
             parts.push_back(SynopsisForm(option));
     }
@@ -87,9 +87,9 @@ std::vector<std::string> SynopsisParts(const CommandSpec& command)
 
 }  // namespace
 
-OptionSpec FlagOption(const char* name, bool ParsedArgs::*field, const char* help)
+OptionDef FlagOption(const char* name, bool ParsedArgs::*field, const char* help)
 {
-    OptionSpec option;
+    OptionDef option;
     option.pszName = name;
     option.nKind = OPTION_FLAG;
     option.pszHelp = help;
@@ -97,10 +97,10 @@ OptionSpec FlagOption(const char* name, bool ParsedArgs::*field, const char* hel
     return option;
 }
 
-OptionSpec ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
-                       const char* help, OptionCheck check)
+OptionDef ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
+                      const char* help, OptionCheck check)
 {
-    OptionSpec option;
+    OptionDef option;
     option.pszName = name;
     option.nKind = OPTION_VALUE;
     option.pszValue = placeholder;
@@ -110,10 +110,10 @@ OptionSpec ValueOption(const char* name, const char* placeholder, std::string Pa
     return option;
 }
 
-OptionSpec ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
-                      const char* help)
+OptionDef ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
+                     const char* help)
 {
-    OptionSpec option;
+    OptionDef option;
     option.pszName = name;
     option.nKind = OPTION_LIST;
     option.pszValue = placeholder;
@@ -122,38 +122,38 @@ OptionSpec ListOption(const char* name, const char* placeholder, std::vector<std
     return option;
 }
 
-OptionSpec WithShort(OptionSpec option, char chShort)
+OptionDef WithShort(OptionDef option, char chShort)
 {
     option.chShort = chShort;
     return option;
 }
 
-OptionSpec Shown(OptionSpec option, const char* placeholder)
+OptionDef Shown(OptionDef option, const char* placeholder)
 {
     option.pszSynopsisValue = placeholder;
     return option;
 }
 
-OptionSpec Required(OptionSpec option)
+OptionDef Required(OptionDef option)
 {
     option.bRequired = true;
     return option;
 }
 
-OptionSpec Unlisted(OptionSpec option)
+OptionDef Unlisted(OptionDef option)
 {
     option.bInSynopsis = false;
     return option;
 }
 
-const OptionSpec& HelpOption()
+const OptionDef& HelpOption()
 {
-    static const OptionSpec help =
+    static const OptionDef help =
         Unlisted(WithShort(FlagOption("help", &ParsedArgs::bHelp, "显示本用法"), 'h'));
     return help;
 }
 
-bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, ParsedArgs& parsed,
+bool ParseArguments(const CommandDef& command, const std::vector<std::string>& args, ParsedArgs& parsed,
                     std::string& error)
 {
     // --help anywhere wins over every mistake around it, as the user who
@@ -182,7 +182,7 @@ bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& 
             const size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
             const std::string shown = "--" + name;
-            const OptionSpec* pOption = FindLong(command, name);
+            const OptionDef* pOption = FindLong(command, name);
             if (!pOption) {
                 error = "未知的选项“" + shown + "”";
                 return false;
@@ -212,7 +212,7 @@ bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& 
         // the rest of the word or the next word ("-oOUT", "-o OUT").
         for (size_t k = 1; k < arg.size(); ++k) {
             const std::string shown = std::string("-") + arg[k];
-            const OptionSpec* pOption = FindShort(command, arg[k]);
+            const OptionDef* pOption = FindShort(command, arg[k]);
             if (!pOption) {
                 error = "未知的选项“" + shown + "”";
                 return false;
@@ -250,7 +250,7 @@ bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& 
             error = command.nMaxOperands == 1 ? "只能给出一个程序文件" : "给出的文件太多";
         return false;
     }
-    for (const OptionSpec& option : command.listOptions) {
+    for (const OptionDef& option : command.listOptions) {
         if (option.bRequired && !IsGiven(option, parsed)) {
             error = std::string(command.pszName) + " 需要 " + SynopsisForm(option);
             return false;
@@ -259,14 +259,14 @@ bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& 
     return true;
 }
 
-std::string FormatSynopsis(const CommandSpec& command)
+std::string FormatSynopsis(const CommandDef& command)
 {
     std::string text;
     for (const std::string& part : SynopsisParts(command)) text += (text.empty() ? "" : " ") + part;
     return text;
 }
 
-std::string FormatSynopsisLines(const CommandSpec& command, size_t nIndent)
+std::string FormatSynopsisLines(const CommandDef& command, size_t nIndent)
 {
     const std::vector<std::string> parts = SynopsisParts(command);
     const std::string hang(nIndent + DisplayWidth(parts.front()) + 1, ' ');
@@ -286,7 +286,7 @@ std::string FormatSynopsisLines(const CommandSpec& command, size_t nIndent)
     return text + "\n";
 }
 
-std::string FormatOptionName(const OptionSpec& option, bool bCommandPlaceholder)
+std::string FormatOptionName(const OptionDef& option, bool bCommandPlaceholder)
 {
     std::string name;
     if (option.chShort != 0)
@@ -300,16 +300,16 @@ std::string FormatOptionName(const OptionSpec& option, bool bCommandPlaceholder)
     return name;
 }
 
-std::string FormatOptionList(const std::vector<const OptionSpec*>& options, bool bCommandPlaceholder)
+std::string FormatOptionList(const std::vector<const OptionDef*>& options, bool bCommandPlaceholder)
 {
     size_t nColumn = 0;
-    for (const OptionSpec* pOption : options) {
+    for (const OptionDef* pOption : options) {
         const size_t nWidth = DisplayWidth(FormatOptionName(*pOption, bCommandPlaceholder));
         if (nWidth <= kMaxNameColumn)
             nColumn = std::max(nColumn, nWidth);
     }
     std::string text;
-    for (const OptionSpec* pOption : options) {
+    for (const OptionDef* pOption : options) {
         const std::string name = FormatOptionName(*pOption, bCommandPlaceholder);
         const size_t nWidth = DisplayWidth(name);
         text += "  " + name;
@@ -322,10 +322,10 @@ std::string FormatOptionList(const std::vector<const OptionSpec*>& options, bool
     return text;
 }
 
-std::string FormatCommandHelp(const CommandSpec& command)
+std::string FormatCommandHelp(const CommandDef& command)
 {
-    std::vector<const OptionSpec*> options;
-    for (const OptionSpec& option : command.listOptions) options.push_back(&option);
+    std::vector<const OptionDef*> options;
+    for (const OptionDef& option : command.listOptions) options.push_back(&option);
     options.push_back(&HelpOption());
     return "用法：\n" + FormatSynopsisLines(command, 2) + "      " + command.pszSummary + "\n\n选项：\n" +
            FormatOptionList(options, true);

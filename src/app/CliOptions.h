@@ -50,7 +50,7 @@ enum OptionKind {
 // A value check run at parsing: the reason the value is refused, or empty.
 using OptionCheck = std::string (*)(const std::string& value);
 
-struct OptionSpec {
+struct OptionDef {
     const char* pszName = "";  // the long name, without "--"
     char chShort = 0;          // the one-letter name, 0 for none
     OptionKind nKind = OPTION_FLAG;
@@ -66,47 +66,47 @@ struct OptionSpec {
 };
 
 // Rows are written with these, as git's OPT_BOOL and OPT_STRING.
-OptionSpec FlagOption(const char* name, bool ParsedArgs::*field, const char* help);
-OptionSpec ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
-                       const char* help, OptionCheck check = nullptr);
-OptionSpec ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
-                      const char* help);
-OptionSpec WithShort(OptionSpec option, char chShort);
-OptionSpec Shown(OptionSpec option, const char* placeholder);  // the command's placeholder
-OptionSpec Required(OptionSpec option);
-OptionSpec Unlisted(OptionSpec option);  // not in the synopsis
+OptionDef FlagOption(const char* name, bool ParsedArgs::*field, const char* help);
+OptionDef ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
+                      const char* help, OptionCheck check = nullptr);
+OptionDef ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
+                     const char* help);
+OptionDef WithShort(OptionDef option, char chShort);
+OptionDef Shown(OptionDef option, const char* placeholder);  // the command's placeholder
+OptionDef Required(OptionDef option);
+OptionDef Unlisted(OptionDef option);  // not in the synopsis
 
 // A command's table: its name, its operands, its options and what it does.
-struct CommandSpec {
+struct CommandDef {
     const char* pszName = "";
     const char* pszOperands = "";  // as the synopsis shows them: "程序.prg", "程序A 程序B"
     int nMinOperands = 1;
     int nMaxOperands = 1;  // -1: any number
-    std::vector<OptionSpec> listOptions;
+    std::vector<OptionDef> listOptions;
     const char* pszSummary = "";
 };
 
 // Parses the arguments after the command's name. False with the one-line
 // reason when they do not fit the table. With --help or -h among them it
 // only sets bHelp.
-bool ParseArguments(const CommandSpec& command, const std::vector<std::string>& args, ParsedArgs& parsed,
+bool ParseArguments(const CommandDef& command, const std::vector<std::string>& args, ParsedArgs& parsed,
                     std::string& error);
 
 // "tavrin translate 程序.prg [--registers 文件.ini] ...", on one line.
-std::string FormatSynopsis(const CommandSpec& command);
+std::string FormatSynopsis(const CommandDef& command);
 // The synopsis wrapped to the terminal's 80 columns: indent, then the
 // synopsis; its further lines line up after the command's name.
-std::string FormatSynopsisLines(const CommandSpec& command, size_t nIndent);
+std::string FormatSynopsisLines(const CommandDef& command, size_t nIndent);
 // "--registers 文件.ini", "-o, --output 文件".
-std::string FormatOptionName(const OptionSpec& option, bool bCommandPlaceholder);
+std::string FormatOptionName(const OptionDef& option, bool bCommandPlaceholder);
 // Rows of name and help, the help lined up after the longest name.
-std::string FormatOptionList(const std::vector<const OptionSpec*>& options, bool bCommandPlaceholder);
+std::string FormatOptionList(const std::vector<const OptionDef*>& options, bool bCommandPlaceholder);
 // What `tavrin COMMAND --help` prints.
-std::string FormatCommandHelp(const CommandSpec& command);
+std::string FormatCommandHelp(const CommandDef& command);
 // The columns a terminal gives the UTF-8 text: two for each Chinese character.
 size_t DisplayWidth(const std::string& utf8);
 
 // The row of --help, which every command takes without listing it.
-const OptionSpec& HelpOption();
+const OptionDef& HelpOption();
 
 }  // namespace cli

@@ -42,7 +42,7 @@ Outcome RunSimulate(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
 
-    // Register names need the table, so the specs are read after it.
+    // Register names need the table, so the registers are read after it.
     std::string error;
     std::vector<RegisterView> watched;
     for (const std::string& strRef : args.listWatches) {

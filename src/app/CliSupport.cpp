@@ -76,24 +76,24 @@ std::string OpenFailedText(const std::string& path, const std::string& reason)
     return "打开文件“" + GetFileName(path) + "”失败，" + reason;
 }
 
-OptionSpec RegistersOption()
+OptionDef RegistersOption()
 {
     return ValueOption("registers", "文件.ini", &ParsedArgs::strRegisters,
                        "给寄存器命名的寄存器描述文件（REGLIST 节）", CheckRegisterFileName);
 }
 
-OptionSpec RegisterEncodingOption()
+OptionDef RegisterEncodingOption()
 {
     return Unlisted(ValueOption("register-encoding", "gbk|utf-8", &ParsedArgs::strRegisterEncoding,
                                 "寄存器描述文件的编码（默认从内容判断）", CheckRegisterEncodingName));
 }
 
-OptionSpec EncodingOption()
+OptionDef EncodingOption()
 {
     return ValueOption("encoding", "gbk|utf-8", &ParsedArgs::strEncoding, "输出的编码", CheckEncodingName);
 }
 
-OptionSpec OutputOption(const char* placeholder)
+OptionDef OutputOption(const char* placeholder)
 {
     return Shown(WithShort(ValueOption("output", "文件", &ParsedArgs::strOutput,
                                        "把结果写入文件，而不是标准输出", CheckOutputName),
@@ -101,7 +101,7 @@ OptionSpec OutputOption(const char* placeholder)
                  placeholder);
 }
 
-OptionSpec WordOrderOption()
+OptionDef WordOrderOption()
 {
     return ValueOption("word-order", "low-first|high-first", &ParsedArgs::strWordOrder,
                        "32 位值的低位字在前（默认）还是高位字在前");

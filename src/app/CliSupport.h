@@ -40,11 +40,11 @@ inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, 
 std::string OpenFailedText(const std::string& path, const std::string& reason);
 
 // The rows of the options several commands take: one name, one meaning.
-OptionSpec RegistersOption();                      // --registers 文件.ini
-OptionSpec RegisterEncodingOption();               // --register-encoding gbk|utf-8
-OptionSpec EncodingOption();                       // --encoding gbk|utf-8
-OptionSpec OutputOption(const char* placeholder);  // -o, --output 文件, shown as the placeholder
-OptionSpec WordOrderOption();                      // --word-order low-first|high-first
+OptionDef RegistersOption();                      // --registers 文件.ini
+OptionDef RegisterEncodingOption();               // --register-encoding gbk|utf-8
+OptionDef EncodingOption();                       // --encoding gbk|utf-8
+OptionDef OutputOption(const char* placeholder);  // -o, --output 文件, shown as the placeholder
+OptionDef WordOrderOption();                      // --word-order low-first|high-first
 
 // The values of those options, which their rows checked at parsing.
 Encoding GetEncoding(const ParsedArgs& args, Encoding defaultEncoding);

@@ -376,8 +376,8 @@ void ShootOnline(CMainDlg& main)
     COnlineSession session;
     session.Load(main.m_store, main.m_regTable);
     OnlineSettings settings;
-    settings.link.spec.strHost = "127.0.0.1";
-    settings.link.spec.nPort = server.GetPort();
+    settings.link.address.strHost = "127.0.0.1";
+    settings.link.address.nPort = server.GetPort();
     settings.nIntervalMs = 20;
     session.Connect(settings);
     QueueModalHook([&](CDialog& dlg) {

@@ -77,17 +77,18 @@ bool CModbusClient::Connect(const LinkSettings& settings, LinkError& error)
 {
     Close();
     m_settings = settings;
-    const ConnectionSpec& spec = settings.spec;
-    const std::string where = FormatConnectionSpec(spec);
+    const ConnectionAddress& address = settings.address;
+    const std::string where = FormatConnectionAddress(address);
     modbus_t* pCtx = nullptr;
-    if (spec.bSerial) {
-        pCtx = modbus_new_rtu(spec.strDevice.c_str(), spec.nBaud, spec.cParity, 8, spec.nStopBits);
+    if (address.bSerial) {
+        pCtx =
+            modbus_new_rtu(address.strDevice.c_str(), address.nBaud, address.cParity, 8, address.nStopBits);
     } else {
-        const std::string port = std::to_string(spec.nPort);
-        pCtx = modbus_new_tcp_pi(spec.strHost.c_str(), port.c_str());
+        const std::string port = std::to_string(address.nPort);
+        pCtx = modbus_new_tcp_pi(address.strHost.c_str(), port.c_str());
     }
     if (!pCtx) {
-        error = {spec.bSerial ? LINK_OPEN_FAILED : LINK_REFUSED, 0, "无法建立连接 " + where};
+        error = {address.bSerial ? LINK_OPEN_FAILED : LINK_REFUSED, 0, "无法建立连接 " + where};
         return false;
     }
     uint32_t nSec = 0, nUsec = 0;
@@ -100,8 +101,8 @@ bool CModbusClient::Connect(const LinkSettings& settings, LinkError& error)
     if (modbus_connect(pCtx) != 0) {
         const int nErrno = errno;
         modbus_free(pCtx);
-        if (spec.bSerial)
-            error = {LINK_OPEN_FAILED, 0, "无法打开串口 " + spec.strDevice + "：" + SystemReason(nErrno)};
+        if (address.bSerial)
+            error = {LINK_OPEN_FAILED, 0, "无法打开串口 " + address.strDevice + "：" + SystemReason(nErrno)};
         else
             error = {LINK_REFUSED, 0, "无法连接 " + where + "：" + SystemReason(nErrno)};
         return false;
@@ -113,7 +114,7 @@ bool CModbusClient::Connect(const LinkSettings& settings, LinkError& error)
 bool CModbusClient::Fail(const std::string& what, LinkError& error)
 {
     const int nErrno = errno;
-    const std::string where = FormatConnectionSpec(m_settings.spec);
+    const std::string where = FormatConnectionAddress(m_settings.address);
     if (nErrno >= EMBXILFUN && nErrno <= EMBXGTAR) {
         const int nCode = nErrno - MODBUS_ENOBASE;
         error = {LINK_EXCEPTION, nCode,
@@ -146,7 +147,7 @@ bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, Lin
         error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what()};
         return false;
     }
-    if (m_settings.spec.bSerial) {
+    if (m_settings.address.bSerial) {
         const int n = modbus_read_registers(m_pCtx, wStart, nCount, pWords);
         if (n == nCount)
             return true;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 
 enum LinkStatus {
     LINK_OK,
@@ -32,7 +32,7 @@ struct LinkError {
 };
 
 struct LinkSettings {
-    ConnectionSpec spec;
+    ConnectionAddress address;
     int nUnit = 1;
     int nTimeoutMs = 500;
 };

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <tuple>
 
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
         const bool bIpv6 = host.find(':') != std::string::npos;
         text = "tcp://" + (bIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(nPort);
     }
-    if (!ParseConnectionSpec(text, made.link.spec, error))
+    if (!ParseConnectionAddress(text, made.link.address, error))
         return false;
     if (!ReadWhole(Trim(fields.strUnit), 1, 247, made.link.nUnit)) {
         error = "站号应为 1 到 247 之间的整数";
@@ -82,15 +82,15 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
 ConnectFields GetConnectFields(const OnlineSettings& settings)
 {
     ConnectFields fields;
-    const ConnectionSpec& spec = settings.link.spec;
-    fields.bSerial = spec.bSerial;
-    if (!spec.strHost.empty())
-        fields.strHost = spec.strHost;
-    fields.strPort = std::to_string(spec.nPort);
-    fields.strDevice = spec.strDevice;
-    fields.nBaud = spec.nBaud;
-    fields.cParity = spec.cParity;
-    fields.nStopBits = spec.nStopBits;
+    const ConnectionAddress& address = settings.link.address;
+    fields.bSerial = address.bSerial;
+    if (!address.strHost.empty())
+        fields.strHost = address.strHost;
+    fields.strPort = std::to_string(address.nPort);
+    fields.strDevice = address.strDevice;
+    fields.nBaud = address.nBaud;
+    fields.cParity = address.cParity;
+    fields.nStopBits = address.nStopBits;
     fields.strUnit = std::to_string(settings.link.nUnit);
     fields.bHighWordFirst = settings.options.bHighWordFirst;
     fields.strTimeout = std::to_string(settings.link.nTimeoutMs);
@@ -101,7 +101,7 @@ ConnectFields GetConnectFields(const OnlineSettings& settings)
 std::string FormatOnlineSettings(const OnlineSettings& settings)
 {
     const ConnectFields fields = GetConnectFields(settings);
-    std::string text = "connect=" + FormatConnectionSpec(settings.link.spec) + "\n";
+    std::string text = "connect=" + FormatConnectionAddress(settings.link.address) + "\n";
     // Both ends are kept, so that switching back finds the other as it was.
     text += "unit=" + fields.strUnit + "\n";
     text += std::string("word-order=") + (fields.bHighWordFirst ? "high-first" : "low-first") + "\n";
@@ -113,7 +113,7 @@ std::string FormatOnlineSettings(const OnlineSettings& settings)
 OnlineSettings ReadOnlineSettings(const std::string& text)
 {
     OnlineSettings settings;
-    settings.link.spec.strHost = "127.0.0.1";
+    settings.link.address.strHost = "127.0.0.1";
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -127,10 +127,10 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         int n = 0;
         if (key == "connect") {
-            ConnectionSpec spec;
+            ConnectionAddress address;
             std::string error;
-            if (ParseConnectionSpec(value, spec, error))
-                settings.link.spec = spec;
+            if (ParseConnectionAddress(value, address, error))
+                settings.link.address = address;
         } else if (key == "unit" && ReadWhole(value, 1, 247, n)) {
             settings.link.nUnit = n;
         } else if (key == "word-order" && (value == "high-first" || value == "low-first")) {

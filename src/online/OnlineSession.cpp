@@ -225,7 +225,7 @@ std::string COnlineSession::GetStatusText() const
     char sz[160];
     std::snprintf(sz, sizeof(sz), "  每秒应答 %.1f  延迟 %.1f ms  超时 %lld", m_dAnswersPerSecond,
                   m_stats.dLastLatencyMs, static_cast<long long>(m_stats.nTimeouts));
-    const std::string where = FormatConnectionSpec(m_settings.link.spec);
+    const std::string where = FormatConnectionAddress(m_settings.link.address);
     return (m_stats.bConnected ? "已连接 " : "未连接（正在重试） ") + where + sz;
 }
 

@@ -17,16 +17,16 @@ bool ParseNewWatch(const CRegisterTable& table, const WatchList& list, ScalarTyp
                    std::string& error)
 {
     const std::string strTrimmed = TrimWatchText(strAddress);
-    const std::string strSpec = std::string(GetScalarTypeName(type)) + ":" + strTrimmed;
+    const std::string strRef = std::string(GetScalarTypeName(type)) + ":" + strTrimmed;
     if (strTrimmed.empty()) {
         error = "请输入寄存器的地址或名称";
         return false;
     }
-    if (strSpec.size() > 80) {
+    if (strRef.size() > 80) {
         error = strTooLong;
         return false;
     }
-    if (!ParseRegisterRef(strSpec, table, view, error))
+    if (!ParseRegisterRef(strRef, table, view, error))
         return false;
     if (std::any_of(list.begin(), list.end(), [&](const WatchedRegister& reg) { return reg.view == view; })) {
         error = "寄存器 " + FormatRegisterView(view) + " 已在表中";

@@ -20,7 +20,7 @@ void CMainDlg::OnOnlineConnect()
 {
     if (!m_pOnline || !m_pOnline->IsStarted()) {
         OnlineSettings settings;
-        settings.link.spec.strHost = "127.0.0.1";
+        settings.link.address.strHost = "127.0.0.1";
         const std::string path = OnlineSettingsPath();
         std::string text;
         if (!path.empty() && ReadFileBytes(path, text, nullptr))

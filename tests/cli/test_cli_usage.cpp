@@ -156,7 +156,7 @@ TEST(CliUsage, ManualPageDescribesEveryOptionAndNoOther)
 {
     std::set<std::string> taken = {"help", "version"};
     for (const CliCommand* pCommand : GetCommands()) {
-        for (const OptionSpec& option : pCommand->spec.listOptions) taken.insert(option.pszName);
+        for (const OptionDef& option : pCommand->def.listOptions) taken.insert(option.pszName);
     }
     std::set<std::string> described;
     const std::vector<std::string> section = ManSection("选项");
@@ -186,15 +186,15 @@ TEST(CliUsage, ManualPageDescribesEveryOptionAndNoOther)
 // every command that takes it.
 TEST(CliUsage, AnOptionMeansTheSameInEveryCommand)
 {
-    std::map<std::string, const OptionSpec*> first;
+    std::map<std::string, const OptionDef*> first;
     for (const CliCommand* pCommand : GetCommands()) {
-        for (const OptionSpec& option : pCommand->spec.listOptions) {
-            SCOPED_TRACE(std::string(pCommand->spec.pszName) + " --" + option.pszName);
+        for (const OptionDef& option : pCommand->def.listOptions) {
+            SCOPED_TRACE(std::string(pCommand->def.pszName) + " --" + option.pszName);
             EXPECT_STRNE("help", option.pszName);
             const auto [it, bNew] = first.emplace(option.pszName, &option);
             if (bNew)
                 continue;
-            const OptionSpec& earlier = *it->second;
+            const OptionDef& earlier = *it->second;
             EXPECT_EQ(earlier.nKind, option.nKind);
             EXPECT_EQ(earlier.chShort, option.chShort);
             EXPECT_STREQ(earlier.pszValue, option.pszValue);
@@ -219,10 +219,10 @@ TEST(CliUsage, CommandHelpIsItsTable)
               "  --encoding gbk|utf-8            输出的编码\n"
               "  -o, --output 输出.c             把结果写入文件，而不是标准输出\n"
               "  -h, --help                      显示本用法\n",
-              FormatCommandHelp(translate.spec));
+              FormatCommandHelp(translate.def));
     // Chinese takes two columns: the wrapped lines stay within 80.
     for (const CliCommand* pCommand : GetCommands()) {
-        for (const std::string& line : Lines(FormatSynopsisLines(pCommand->spec, 2)))
+        for (const std::string& line : Lines(FormatSynopsisLines(pCommand->def, 2)))
             EXPECT_LT(DisplayWidth(line), 80u) << line;
     }
     EXPECT_EQ(6u, DisplayWidth("程序.c"));
@@ -230,26 +230,26 @@ TEST(CliUsage, CommandHelpIsItsTable)
 
 namespace {
 
-CommandSpec MakeSpec()
+CommandDef MakeCommand()
 {
-    CommandSpec spec;
-    spec.pszName = "demo";
-    spec.pszOperands = "程序.prg";
-    spec.listOptions = {
+    CommandDef def;
+    def.pszName = "demo";
+    def.pszOperands = "程序.prg";
+    def.listOptions = {
         ValueOption("registers", "文件.ini", &ParsedArgs::strRegisters, "寄存器"),
         FlagOption("werror", &ParsedArgs::bWerror, "警告"),
         ListOption("set", "寄存器=值", &ParsedArgs::listSets, "写入"),
         WithShort(ValueOption("output", "文件", &ParsedArgs::strOutput, "输出"), 'o'),
     };
-    return spec;
+    return def;
 }
 
 // What was parsed, in one line, or the error.
-std::string Parse(const CommandSpec& spec, const std::vector<std::string>& args)
+std::string Parse(const CommandDef& def, const std::vector<std::string>& args)
 {
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(spec, args, parsed, error))
+    if (!ParseArguments(def, args, parsed, error))
         return "error: " + error;
     std::string text = "operands=";
     for (const std::string& operand : parsed.listOperands) text += operand + ",";
@@ -295,26 +295,26 @@ TEST(CliUsage, ParserTakesWhatTheTableSays)
         {{"a.prg", "--werror=1"}, "error: 选项 --werror 不带值"},
         {{"a.prg", "--werror", "--"}, "operands=a.prg, registers= output= sets= werror"},
     };
-    const CommandSpec spec = MakeSpec();
+    const CommandDef def = MakeCommand();
     for (const Case& c : cases) {
         std::string joined;
         for (const std::string& arg : c.args) joined += "'" + arg + "' ";
-        EXPECT_EQ(c.pszExpected, Parse(spec, c.args)) << joined;
+        EXPECT_EQ(c.pszExpected, Parse(def, c.args)) << joined;
     }
 }
 
 TEST(CliUsage, OperandCountsAndRequiredOptions)
 {
-    CommandSpec spec = MakeSpec();
-    spec.nMinOperands = 2;
-    spec.nMaxOperands = -1;
-    spec.listOptions.back() = Required(Shown(spec.listOptions.back(), "输出.prg"));
+    CommandDef def = MakeCommand();
+    def.nMinOperands = 2;
+    def.nMaxOperands = -1;
+    def.listOptions.back() = Required(Shown(def.listOptions.back(), "输出.prg"));
     EXPECT_EQ("tavrin demo 程序.prg [--registers 文件.ini] [--werror] [--set 寄存器=值]... -o 输出.prg",
-              FormatSynopsis(spec));
-    EXPECT_EQ("error: 给出的文件太少", Parse(spec, {"a", "-o", "x"}));
-    EXPECT_EQ("error: demo 需要 -o 输出.prg", Parse(spec, {"a", "b", "c"}));
-    EXPECT_EQ("operands=a,b,c, registers= output=x sets=", Parse(spec, {"a", "b", "c", "-o", "x"}));
-    spec.nMinOperands = 0;
-    spec.nMaxOperands = 0;
-    EXPECT_EQ("error: demo 不带参数：“a”", Parse(spec, {"-o", "x", "a"}));
+              FormatSynopsis(def));
+    EXPECT_EQ("error: 给出的文件太少", Parse(def, {"a", "-o", "x"}));
+    EXPECT_EQ("error: demo 需要 -o 输出.prg", Parse(def, {"a", "b", "c"}));
+    EXPECT_EQ("operands=a,b,c, registers= output=x sets=", Parse(def, {"a", "b", "c", "-o", "x"}));
+    def.nMinOperands = 0;
+    def.nMaxOperands = 0;
+    EXPECT_EQ("error: demo 不带参数：“a”", Parse(def, {"-o", "x", "a"}));
 }

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 #include "online/ConnectForm.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(ConnectForm, FieldsBecomeSettingsOrSayWhatIsWrong)
         const bool bOk = MakeOnlineSettings(fields, settings, error);
         EXPECT_EQ(bOk, c.connect[0] != 0) << error;
         if (bOk)
-            EXPECT_EQ(FormatConnectionSpec(settings.link.spec), c.connect);
+            EXPECT_EQ(FormatConnectionAddress(settings.link.address), c.connect);
         else
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }

@@ -16,8 +16,8 @@ using linktest::CPyServer;
 LinkSettings Local(int nPort, int nTimeoutMs = 500)
 {
     LinkSettings settings;
-    settings.spec.strHost = "127.0.0.1";
-    settings.spec.nPort = nPort;
+    settings.address.strHost = "127.0.0.1";
+    settings.address.nPort = nPort;
     settings.nTimeoutMs = nTimeoutMs;
     return settings;
 }
@@ -108,8 +108,8 @@ TEST(ModbusClient, FailuresSayWhatWentWrong)
     EXPECT_NE(error.strMessage.find("连接被拒绝"), std::string::npos) << error.strMessage;
 
     LinkSettings serial;
-    serial.spec.bSerial = true;
-    serial.spec.strDevice = "/nonexistent/ttyUSB9";
+    serial.address.bSerial = true;
+    serial.address.strDevice = "/nonexistent/ttyUSB9";
     EXPECT_FALSE(nobody.Connect(serial, error));
     EXPECT_EQ(error.nStatus, LINK_OPEN_FAILED);
     EXPECT_NE(error.strMessage.find("无法打开串口"), std::string::npos) << error.strMessage;

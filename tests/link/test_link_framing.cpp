@@ -169,8 +169,8 @@ TEST(ModbusClientFraming, EveryWrongAnswerIsRefusedAndNoneWaitsPastTheTimeout)
         SCOPED_TRACE(static_cast<int>(row.reply));
         CPeer peer(row.reply);
         LinkSettings settings;
-        settings.spec.strHost = "127.0.0.1";
-        settings.spec.nPort = peer.GetPort();
+        settings.address.strHost = "127.0.0.1";
+        settings.address.nPort = peer.GetPort();
         settings.nTimeoutMs = 300;
         settings.nUnit = 7;
         CModbusClient client;

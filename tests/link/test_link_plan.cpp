@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 #include "link/RequestPlan.h"
 #include "online/OnlineRegisters.h"
 
 namespace {
 
-TEST(ConnectionSpec, ReadsWhatTheUserWrites)
+TEST(ConnectionAddress, ReadsWhatTheUserWrites)
 {
     struct Case {
         const char* text;
@@ -48,15 +48,15 @@ TEST(ConnectionSpec, ReadsWhatTheUserWrites)
         {"udp://host", ""},
     };
     for (const Case& c : cases) {
-        ConnectionSpec spec;
+        ConnectionAddress address;
         std::string error;
-        const bool bOk = ParseConnectionSpec(c.text, spec, error);
+        const bool bOk = ParseConnectionAddress(c.text, address, error);
         EXPECT_EQ(bOk, c.normal[0] != 0) << c.text;
         if (bOk) {
-            EXPECT_EQ(FormatConnectionSpec(spec), c.normal);
-            ConnectionSpec again;
-            ASSERT_TRUE(ParseConnectionSpec(FormatConnectionSpec(spec), again, error));
-            EXPECT_EQ(FormatConnectionSpec(again), c.normal);
+            EXPECT_EQ(FormatConnectionAddress(address), c.normal);
+            ConnectionAddress again;
+            ASSERT_TRUE(ParseConnectionAddress(FormatConnectionAddress(address), again, error));
+            EXPECT_EQ(FormatConnectionAddress(again), c.normal);
         } else {
             EXPECT_FALSE(error.empty()) << c.text;
         }

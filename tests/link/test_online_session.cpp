@@ -51,8 +51,8 @@ protected:
     OnlineSettings Settings(int nPort, int nTimeoutMs = 500)
     {
         OnlineSettings settings;
-        settings.link.spec.strHost = "127.0.0.1";
-        settings.link.spec.nPort = nPort;
+        settings.link.address.strHost = "127.0.0.1";
+        settings.link.address.nPort = nPort;
         settings.link.nTimeoutMs = nTimeoutMs;
         settings.nIntervalMs = 20;
         return settings;

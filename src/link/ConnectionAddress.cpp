@@ -1,4 +1,4 @@
-#include "link/ConnectionSpec.h"
+#include "link/ConnectionAddress.h"
 
 #include <charconv>
 
@@ -28,7 +28,7 @@ bool IsHostChar(char c)
            c == '-' || c == '_';
 }
 
-bool ParseTcp(const std::string& text, ConnectionSpec& spec, std::string& error)
+bool ParseTcp(const std::string& text, ConnectionAddress& address, std::string& error)
 {
     const std::string rest = text.substr(sizeof(kTcpPrefix) - 1);
     std::string host;
@@ -85,13 +85,13 @@ bool ParseTcp(const std::string& text, ConnectionSpec& spec, std::string& error)
         error = "连接 '" + text + "' 的端口应为 1 到 65535";
         return false;
     }
-    spec = ConnectionSpec();
-    spec.strHost = host;
-    spec.nPort = nPort;
+    address = ConnectionAddress();
+    address.strHost = host;
+    address.nPort = nPort;
     return true;
 }
 
-bool ParseRtu(const std::string& text, ConnectionSpec& spec, std::string& error)
+bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& error)
 {
     std::string rest = text.substr(sizeof(kRtuPrefix) - 1);
     std::string fields[3];
@@ -122,7 +122,7 @@ bool ParseRtu(const std::string& text, ConnectionSpec& spec, std::string& error)
             return false;
         }
     }
-    ConnectionSpec parsed;
+    ConnectionAddress parsed;
     parsed.bSerial = true;
     parsed.strDevice = device;
     if (nFields >= 2) {
@@ -147,31 +147,32 @@ bool ParseRtu(const std::string& text, ConnectionSpec& spec, std::string& error)
             return false;
         }
     }
-    spec = parsed;
+    address = parsed;
     return true;
 }
 
 }  // namespace
 
-bool ParseConnectionSpec(const std::string& text, ConnectionSpec& spec, std::string& error)
+bool ParseConnectionAddress(const std::string& text, ConnectionAddress& address, std::string& error)
 {
     if (text.compare(0, sizeof(kTcpPrefix) - 1, kTcpPrefix) == 0)
-        return ParseTcp(text, spec, error);
+        return ParseTcp(text, address, error);
     if (text.compare(0, sizeof(kRtuPrefix) - 1, kRtuPrefix) == 0)
-        return ParseRtu(text, spec, error);
+        return ParseRtu(text, address, error);
     error = "连接 '" + text + "' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
     return false;
 }
 
-std::string FormatConnectionSpec(const ConnectionSpec& spec)
+std::string FormatConnectionAddress(const ConnectionAddress& address)
 {
-    if (spec.bSerial) {
-        std::string text = std::string(kRtuPrefix) + spec.strDevice + "," + std::to_string(spec.nBaud) + ",8";
-        text += spec.cParity;
-        text += std::to_string(spec.nStopBits);
+    if (address.bSerial) {
+        std::string text =
+            std::string(kRtuPrefix) + address.strDevice + "," + std::to_string(address.nBaud) + ",8";
+        text += address.cParity;
+        text += std::to_string(address.nStopBits);
         return text;
     }
-    const bool bIpv6 = spec.strHost.find(':') != std::string::npos;
-    return std::string(kTcpPrefix) + (bIpv6 ? "[" + spec.strHost + "]" : spec.strHost) + ":" +
-           std::to_string(spec.nPort);
+    const bool bIpv6 = address.strHost.find(':') != std::string::npos;
+    return std::string(kTcpPrefix) + (bIpv6 ? "[" + address.strHost + "]" : address.strHost) + ":" +
+           std::to_string(address.nPort);
 }

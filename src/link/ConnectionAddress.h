@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct ConnectionSpec {
+struct ConnectionAddress {
     bool bSerial = false;
     std::string strHost;  // TCP: a name or an address; IPv6 in brackets in the text
     int nPort = 502;
@@ -17,6 +17,6 @@ struct ConnectionSpec {
 };
 
 // False with a Chinese message when the text is no connection.
-bool ParseConnectionSpec(const std::string& text, ConnectionSpec& spec, std::string& error);
-// The text ParseConnectionSpec reads back to the same spec.
-std::string FormatConnectionSpec(const ConnectionSpec& spec);
+bool ParseConnectionAddress(const std::string& text, ConnectionAddress& address, std::string& error);
+// The text ParseConnectionAddress reads back to the same address.
+std::string FormatConnectionAddress(const ConnectionAddress& address);

@@ -26,36 +26,12 @@ namespace {
 
 using bench::Die;
 
-void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
-{
-    std::vector<const CExpression*> ptrs;
-    for (const CExpression& e : statements) ptrs.push_back(&e);
-    store.Append(BuildProcedureRecord(nId, nMode, ptrs));
-}
-
-// The demo of the examples folder, as bench_sim builds it.
+// The demo of the examples folder.
 const CProgramStore& Demo()
 {
     static CProgramStore store;
-    if (store.GetCount() > 0)
-        return store;
-    using bench::Add;
-    CExpression s0(1), s1(1), s2(1), s3(1);
-    Add(s0, TK_REG_U16, 0x10), Add(s0, TK_EQ), Add(s0, TK_U16, 1);
-    Add(s1, TK_REG_S32, 0x100), Add(s1, TK_EQ), Add(s1, TK_S32, 20000);
-    Add(s2, TK_REG_S16, 0x41), Add(s2, TK_EQ), Add(s2, TK_REG_S16, 0x41), Add(s2, TK_ADD), Add(s2, TK_S16, 1);
-    Add(s3, TK_CALL, 130);
-    AddProcedure(store, 0, EXEC_ONCE, {s0});
-    AddProcedure(store, 1, EXEC_COND_ONCE, {s1});
-    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {s2});
-    AddProcedure(store, 3, EXEC_ALWAYS, {s3});
-    CExpression c128(0), c129(0), c130(0);
-    Add(c128, TK_REG_S32, 0x100), Add(c128, TK_GE), Add(c128, TK_S32, 20000);
-    Add(c129, TK_REG_U16, 0x10), Add(c129, TK_EQ), Add(c129, TK_U16, 0);
-    Add(c130, TK_REG_U16, 0x20), Add(c130, TK_NE), Add(c130, TK_U16, 0);
-    store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
-    store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
-    store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
+    if (store.GetCount() == 0)
+        bench::BuildDemo(store);
     return store;
 }
 

@@ -25,34 +25,6 @@ namespace {
 
 using bench::Add;
 
-void AddProcedure(CProgramStore& store, int nId, int nMode, const std::vector<CExpression>& statements)
-{
-    std::vector<const CExpression*> ptrs;
-    for (const CExpression& e : statements) ptrs.push_back(&e);
-    store.Append(BuildProcedureRecord(nId, nMode, ptrs));
-}
-
-// The demo of the examples folder.
-void BuildDemo(CProgramStore& store)
-{
-    CExpression s0(1), s1(1), s2(1), s3(1);
-    Add(s0, TK_REG_U16, 0x10), Add(s0, TK_EQ), Add(s0, TK_U16, 1);
-    Add(s1, TK_REG_S32, 0x100), Add(s1, TK_EQ), Add(s1, TK_S32, 20000);
-    Add(s2, TK_REG_S16, 0x41), Add(s2, TK_EQ), Add(s2, TK_REG_S16, 0x41), Add(s2, TK_ADD), Add(s2, TK_S16, 1);
-    Add(s3, TK_CALL, 130);
-    AddProcedure(store, 0, EXEC_ONCE, {s0});
-    AddProcedure(store, 1, EXEC_COND_ONCE, {s1});
-    AddProcedure(store, 2, EXEC_COND_CONTINUOUS, {s2});
-    AddProcedure(store, 3, EXEC_ALWAYS, {s3});
-    CExpression c128(0), c129(0), c130(0);
-    Add(c128, TK_REG_S32, 0x100), Add(c128, TK_GE), Add(c128, TK_S32, 20000);
-    Add(c129, TK_REG_U16, 0x10), Add(c129, TK_EQ), Add(c129, TK_U16, 0);
-    Add(c130, TK_REG_U16, 0x20), Add(c130, TK_NE), Add(c130, TK_U16, 0);
-    store.Append(BuildConditionRecord(128, 1, 2, TARGET_NONE, c128));
-    store.Append(BuildConditionRecord(129, SOURCE_GLOBAL, 1, TARGET_NONE, c129));
-    store.Append(BuildConditionRecord(130, SOURCE_FUNCTION, 1, TARGET_NONE, c130));
-}
-
 // The large program's size and modes, each statement of its own random
 // shape (fixed seed): a target of a random type, five operands (registers
 // of random types, literals of random types) joined by a random mix of
@@ -98,7 +70,7 @@ void BuildVaried(CProgramStore& store)
                          : id < 30 ? EXEC_ONCE
                          : id % 2  ? EXEC_COND_ONCE
                                    : EXEC_COND_CONTINUOUS;
-        AddProcedure(store, id, mode, statements);
+        bench::AppendProcedure(store, id, mode, statements);
     }
     for (int i = 0; i < 4; ++i) {
         CExpression c(0);
@@ -136,7 +108,7 @@ void BuildLargestLoadable(CProgramStore& store)
             nBytes += nSize;
             statements.push_back(e);
         }
-        AddProcedure(store, id, EXEC_ALWAYS, statements);
+        bench::AppendProcedure(store, id, EXEC_ALWAYS, statements);
     }
 }
 
@@ -233,7 +205,7 @@ const CProgramStore& Demo()
 {
     static CProgramStore store;
     if (store.IsEmpty())
-        BuildDemo(store);
+        bench::BuildDemo(store);
     return store;
 }
 

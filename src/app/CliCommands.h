@@ -7,6 +7,8 @@
 #include "app/CliOptions.h"
 #include "app/CliSupport.h"
 
+class CSimulator;
+struct SimSettings;
 struct SimWrite;
 
 namespace cli {
@@ -32,9 +34,12 @@ extern const CliCommand kMonitorCommand;
 extern const CliCommand kReportCommand;
 extern const CliCommand kServeCommand;
 
-// A --set value, REG=VALUE[@T], read with the register table's names.
-bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
-                   std::string* pError);
+// The --set values, REG=VALUE[@T], read with the register table's names
+// (a usage error names the first that does not read).
+Outcome ReadSetWrites(const std::vector<std::string>& texts, const CRegisterTable& table,
+                      std::vector<SimWrite>& writes);
+// Loads the program into the simulator, or fails with the C text's problems.
+Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings);
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

@@ -57,35 +57,6 @@ bool ReadListen(const std::string& text, std::string* pHost, int* pPort)
 
 }  // namespace
 
-bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
-                   std::string* pError)
-{
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos) {
-        *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
-        return false;
-    }
-    if (!ParseRegisterRef(text.substr(0, eq), table, pWrite->view, *pError))
-        return false;
-    std::string valueText = text.substr(eq + 1);
-    long long nAt = 0;
-    const size_t at = valueText.find('@');
-    if (at != std::string::npos) {
-        if (!ReadRefNumber(valueText.substr(at + 1), nAt)) {
-            *pError = "--set 的遍数无效：'" + text + "'";
-            return false;
-        }
-        valueText.resize(at);
-    }
-    if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
-        *pError =
-            "--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(pWrite->view.type) + " 类型能容纳的数";
-        return false;
-    }
-    pWrite->nAfterPass = nAt;
-    return true;
-}
-
 Outcome RunServe(const ParsedArgs& args)
 {
     ModbusServerSettings server;
@@ -160,21 +131,12 @@ Outcome RunServe(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
     std::vector<SimWrite> writes;
-    for (const std::string& value : args.listSets) {
-        SimWrite write;
-        std::string error;
-        if (!ParseSetWrite(value, table, &write, &error))
-            return Usage(error);
-        writes.push_back(write);
-    }
+    if (!(outcome = ReadSetWrites(args.listSets, table, writes)).IsDone())
+        return outcome;
 
     CSimulator sim;
-    std::vector<TypeProblem> problems;
-    if (!sim.Load(store, settings, &problems)) {
-        std::string message = "C 文本无法编译，不能模拟：";
-        for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
-        return Failed(message);
-    }
+    if (!(outcome = LoadSimulator(sim, store, settings)).IsDone())
+        return outcome;
     CVirtualDrive drive(sim);
     drive.SetWrites(std::move(writes));
 

@@ -19,6 +19,59 @@ constexpr long long kMaxPasses = 10000000;
 
 }  // namespace
 
+// A --set value, REG=VALUE[@T], read with the register table's names.
+static bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
+                          std::string* pError)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
+        return false;
+    }
+    if (!ParseRegisterRef(text.substr(0, eq), table, pWrite->view, *pError))
+        return false;
+    std::string valueText = text.substr(eq + 1);
+    long long nAt = 0;
+    const size_t at = valueText.find('@');
+    if (at != std::string::npos) {
+        if (!ReadRefNumber(valueText.substr(at + 1), nAt)) {
+            *pError = "--set 的遍数无效：'" + text + "'";
+            return false;
+        }
+        valueText.resize(at);
+    }
+    if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
+        *pError =
+            "--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(pWrite->view.type) + " 类型能容纳的数";
+        return false;
+    }
+    pWrite->nAfterPass = nAt;
+    return true;
+}
+
+Outcome ReadSetWrites(const std::vector<std::string>& texts, const CRegisterTable& table,
+                      std::vector<SimWrite>& writes)
+{
+    for (const std::string& text : texts) {
+        SimWrite write;
+        std::string error;
+        if (!ParseSetWrite(text, table, &write, &error))
+            return Usage(error);
+        writes.push_back(write);
+    }
+    return Outcome();
+}
+
+Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings)
+{
+    std::vector<TypeProblem> problems;
+    if (sim.Load(store, settings, &problems))
+        return Outcome();
+    std::string message = "C 文本无法编译，不能模拟：";
+    for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
+    return Failed(message);
+}
+
 Outcome RunSimulate(const ParsedArgs& args)
 {
     long long nPasses = 1000;
@@ -52,20 +105,12 @@ Outcome RunSimulate(const ParsedArgs& args)
         watched.push_back(view);
     }
     std::vector<SimWrite> writes;
-    for (const std::string& text : args.listSets) {
-        SimWrite write;
-        if (!ParseSetWrite(text, table, &write, &error))
-            return Usage(error);
-        writes.push_back(write);
-    }
+    if (!(outcome = ReadSetWrites(args.listSets, table, writes)).IsDone())
+        return outcome;
 
     CSimulator sim;
-    std::vector<TypeProblem> problems;
-    if (!sim.Load(store, settings, &problems)) {
-        std::string message = "C 文本无法编译，不能模拟：";
-        for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
-        return Failed(message);
-    }
+    if (!(outcome = LoadSimulator(sim, store, settings)).IsDone())
+        return outcome;
     COutputStream output;
     outcome = output.Open(args.strOutput);
     if (!outcome.IsDone())

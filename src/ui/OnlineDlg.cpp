@@ -20,26 +20,6 @@ double NowMs()
 
 }  // namespace
 
-// The checked registers of the session's trend; no strip.
-class COnlinePlotSource : public CWatchPlotSource {
-public:
-    explicit COnlinePlotSource(const COnlineSession& session)
-        : CWatchPlotSource(session.GetWatched(), session.GetHistory())
-    {
-    }
-
-    std::string GetSeriesName(int nSeries) const override
-    {
-        const WatchedRegister& reg = Watched(nSeries);
-        return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
-    }
-    // The type under the name, as in the simulator window, so a long name keeps its room.
-    std::string GetSeriesDetail(int nSeries) const override
-    {
-        return GetScalarTypeName(Watched(nSeries).view.type);
-    }
-};
-
 COnlineDlg::COnlineDlg(COnlineSession& session, CWnd* pParent)
     : CDialog(IDD_ONLINE, pParent), m_session(session)
 {
@@ -72,7 +52,7 @@ BOOL COnlineDlg::OnInitDialog()
     InitWatchTable(m_registers, 90);
     m_addType.SetCurSel(SCALAR_S16);
 
-    m_pPlotSource = std::make_unique<COnlinePlotSource>(m_session);
+    m_pPlotSource = std::make_unique<CWatchPlotSource>(m_session.GetWatched(), m_session.GetHistory());
     m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
     m_plot.SetSource(m_pPlotSource.get());
     FillRegisters();

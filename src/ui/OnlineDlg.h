@@ -6,7 +6,7 @@
 #include "ui/toolkit/Controls.h"
 #include "ui/toolkit/Dialog.h"
 
-class COnlinePlotSource;
+class CWatchPlotSource;
 
 // 在线监视: the session's registers with their live values, the trend of the
 // checked ones and the link's state. A timer takes what the poller brought;
@@ -42,6 +42,6 @@ private:
     void FillRegisters();
 
     COnlineSession& m_session;
-    std::unique_ptr<COnlinePlotSource> m_pPlotSource;
+    std::unique_ptr<CWatchPlotSource> m_pPlotSource;
     bool m_bFilling = false;
 };

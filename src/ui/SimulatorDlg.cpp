@@ -32,15 +32,6 @@ public:
     {
     }
 
-    std::string GetSeriesName(int nSeries) const override
-    {
-        const WatchedRegister& reg = Watched(nSeries);
-        return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
-    }
-    std::string GetSeriesDetail(int nSeries) const override
-    {
-        return GetScalarTypeName(Watched(nSeries).view.type);
-    }
     std::string GetStripTitle() const override { return "过程"; }
     Span GetStripSpan(int64_t nBegin, int64_t nEnd) const override
     {

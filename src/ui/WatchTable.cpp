@@ -114,6 +114,17 @@ CPlotSource::Span CWatchPlotSource::GetSpan(int nSeries, int64_t nBegin, int64_t
     return ConvertSpan(m_history.GetSeries(m_listSeries[static_cast<size_t>(nSeries)]).GetSpan(nBegin, nEnd));
 }
 
+std::string CWatchPlotSource::GetSeriesName(int nSeries) const
+{
+    const WatchedRegister& reg = Watched(nSeries);
+    return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
+}
+
+std::string CWatchPlotSource::GetSeriesDetail(int nSeries) const
+{
+    return GetScalarTypeName(Watched(nSeries).view.type);
+}
+
 const WatchedRegister& CWatchPlotSource::Watched(int nSeries) const
 {
     return m_watched[static_cast<size_t>(m_listSeries[static_cast<size_t>(nSeries)])];

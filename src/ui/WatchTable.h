@@ -60,6 +60,9 @@ public:
     int64_t GetBeginSample() const override { return m_history.GetBeginPass(); }
     int64_t GetEndSample() const override { return m_history.GetEndPass(); }
     Span GetSpan(int nSeries, int64_t nBegin, int64_t nEnd) const override;
+    // Its name (or address), and its type under it.
+    std::string GetSeriesName(int nSeries) const override;
+    std::string GetSeriesDetail(int nSeries) const override;
 
 protected:
     const WatchedRegister& Watched(int nSeries) const;

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 #include "sim/Simulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,19 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const CRegisterTable table = MakeSmallRegisterTable();
     RegisterView view;
     std::string error;
-    if (!ParseRegisterRef(ref, table, view, error)) {
+    if (!ParseRegisterRef(ref, table, &view, &error)) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(!cp936::IsValidUtf8(ref) || cp936::IsValidUtf8(error));
         return 0;
     }
     RegisterView again;
-    FUZZ_CHECK(ParseRegisterRef(FormatRegisterView(view), table, again, error) && again == view);
+    FUZZ_CHECK(ParseRegisterRef(FormatRegisterView(view), table, &again, &error) && again == view);
     std::string comment;
     const std::string name = NameRegister(table, view.wAddress, &comment);
     FUZZ_CHECK(cp936::IsValidUtf8(name) && cp936::IsValidUtf8(comment));
     if (!name.empty()) {
         FUZZ_CHECK(
-            ParseRegisterRef(std::string(GetScalarTypeName(view.type)) + ":" + name, table, again, error));
+            ParseRegisterRef(std::string(GetScalarTypeName(view.type)) + ":" + name, table, &again, &error));
         FUZZ_CHECK(again == view);
     }
 

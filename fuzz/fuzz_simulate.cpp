@@ -10,6 +10,7 @@
 #include "files/ProgramFile.h"
 #include "fuzz_support.h"
 #include "model/ProgramStore.h"
+#include "registers/RegisterValue.h"
 #include "sim/Simulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,7 +1,8 @@
 #include "app/CliLink.h"
 
 #include "link/ConnectionAddress.h"
-#include "sim/RegisterRef.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
 
 namespace cli {
 
@@ -30,7 +31,7 @@ OptionDef MaxWordsOption()
 Outcome ReadBoundedValue(const std::string& name, const std::string& text, long long lo, long long hi,
                          long long& value)
 {
-    if (!ReadRefNumber(text, value) || value < lo || value > hi)
+    if (!ReadWholeNumber(text, lo, hi, &value))
         return Usage("--" + name + " 应为 " + std::to_string(lo) + " 到 " + std::to_string(hi) +
                      " 之间的整数：'" + text + "'");
     return Outcome();

@@ -12,7 +12,8 @@
 #include "link/LinkPoller.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 
 namespace cli {
 
@@ -61,7 +62,7 @@ Outcome RunMonitor(const ParsedArgs& args)
     for (const std::string& ref : args.listWatches) {
         RegisterView view;
         std::string error;
-        if (!ParseRegisterRef(ref, table, view, error))
+        if (!ParseRegisterRef(ref, table, &view, &error))
             return Usage(error);
         views.push_back(view);
     }

@@ -2,7 +2,8 @@
 #include "app/CliLink.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 
 namespace cli {
 
@@ -24,7 +25,7 @@ Outcome RunRead(const ParsedArgs& args)
     for (const std::string& ref : refs) {
         RegisterView view;
         std::string error;
-        if (!ParseRegisterRef(ref, table, view, error))
+        if (!ParseRegisterRef(ref, table, &view, &error))
             return Usage(error);
         views.push_back(view);
     }

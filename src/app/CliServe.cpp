@@ -6,7 +6,8 @@
 #include "link/ModbusServer.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
 #include "sim/Simulator.h"
 #include "vdrive/VirtualDrive.h"
 
@@ -31,11 +32,7 @@ void SayLine(const std::string& line)
 
 bool ReadInt(const std::string& text, long long nMin, long long nMax, long long* pValue)
 {
-    long long n = 0;
-    if (!ReadRefNumber(text, n) || n < nMin || n > nMax)
-        return false;
-    *pValue = n;
-    return true;
+    return ReadWholeNumber(text, nMin, nMax, pValue);
 }
 
 // "HOST:PORT", "[V6]:PORT".

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 #include "sim/SimCsv.h"
 #include "sim/Simulator.h"
 
@@ -28,13 +31,13 @@ static bool ParseSetWrite(const std::string& text, const CRegisterTable& table, 
         *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
         return false;
     }
-    if (!ParseRegisterRef(text.substr(0, eq), table, pWrite->view, *pError))
+    if (!ParseRegisterRef(text.substr(0, eq), table, &pWrite->view, pError))
         return false;
     std::string valueText = text.substr(eq + 1);
     long long nAt = 0;
     const size_t at = valueText.find('@');
     if (at != std::string::npos) {
-        if (!ReadRefNumber(valueText.substr(at + 1), nAt)) {
+        if (!ReadWholeNumber(valueText.substr(at + 1), 0, LLONG_MAX, &nAt)) {
             *pError = "--set 的遍数无效：'" + text + "'";
             return false;
         }
@@ -77,7 +80,7 @@ Outcome RunSimulate(const ParsedArgs& args)
     long long nPasses = 1000;
     if (!args.strPasses.empty()) {
         const std::string& text = args.strPasses;
-        if (!ReadRefNumber(text, nPasses) || nPasses > kMaxPasses)
+        if (!ReadWholeNumber(text, 0, kMaxPasses, &nPasses))
             return Usage("--passes 应为 0 到 " + std::to_string(kMaxPasses) + " 之间的整数：'" + text + "'");
     }
     SimSettings settings;
@@ -100,7 +103,7 @@ Outcome RunSimulate(const ParsedArgs& args)
     std::vector<RegisterView> watched;
     for (const std::string& strRef : args.listWatches) {
         RegisterView view;
-        if (!ParseRegisterRef(strRef, table, view, error))
+        if (!ParseRegisterRef(strRef, table, &view, &error))
             return Usage(error);
         watched.push_back(view);
     }

@@ -3,7 +3,8 @@
 #include "app/CliCommands.h"
 #include "app/CliLink.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 
 namespace cli {
 
@@ -30,7 +31,7 @@ Outcome RunWrite(const ParsedArgs& args)
             return Usage("写入应写作 类型:地址=值：'" + text + "'");
         RegisterView view;
         std::string error;
-        if (!ParseRegisterRef(text.substr(0, eq), table, view, error))
+        if (!ParseRegisterRef(text.substr(0, eq), table, &view, &error))
             return Usage(error);
         uint32_t nBits = 0;
         const std::string value = text.substr(eq + 1);

@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "model/ProgramStore.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 #include "sim/Simulator.h"
 
 COnlineSession::COnlineSession() = default;

@@ -4,7 +4,8 @@
 #include <map>
 
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 #include "text/TextSyntax.h"
 
 namespace {
@@ -277,7 +278,7 @@ private:
         } else {
             std::string message;
             static const CRegisterTable kNoTable;
-            if (!ParseRegisterRef(left, m_pTable ? *m_pTable : kNoTable, write.view, message))
+            if (!ParseRegisterRef(left, m_pTable ? *m_pTable : kNoTable, &write.view, &message))
                 return Fail(nAt, message);
         }
         const size_t nValue = SkipSpace(nEq + 1);

@@ -8,7 +8,7 @@
 
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
 
 bool ScenarioResult::ValuesEqual(const ScenarioResult& o) const
 {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 
 #include "model/ProgramStore.h"
-#include "sim/RegisterRef.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string&
         return std::string();
     const std::string strName = strText.substr(0, nPlus);
     long long nOffset = 0;
-    if (!ReadRefNumber(strText.substr(nPlus + 1), nOffset))
+    if (!ReadWholeNumber(strText.substr(nPlus + 1), 0, LLONG_MAX, &nOffset))
         return std::string();
     for (const RegisterEntry& entry : table.GetEntries()) {
         if (entry.strName != strName)
@@ -265,7 +268,7 @@ bool CSimSession::FindUsedType(const std::string& strAddress, ScalarType* pType)
     const std::string strText = TrimWatchText(strAddress);
     RegisterView view;
     std::string error;
-    if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, m_table, view, error))
+    if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, m_table, &view, &error))
         return false;
     for (const RegisterView& used : m_sim.GetUsedRegisters()) {
         if (used.wAddress == view.wAddress) {

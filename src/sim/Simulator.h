@@ -8,6 +8,7 @@
 
 #include "model/ScalarType.h"
 #include "program/TypeCheck.h"
+#include "registers/RegisterView.h"
 
 class CProgramStore;
 class CSimNative;
@@ -17,20 +18,6 @@ struct ProgramSchedule;
 struct SimSettings {
     bool bHighWordFirst = false;  // 32-bit registers: high 16 bits at the address
 };
-
-// A register as the program reads or writes it.
-struct RegisterView {
-    ScalarType type = SCALAR_S16;
-    uint16_t wAddress = 0;
-
-    bool operator==(const RegisterView& o) const { return type == o.type && wAddress == o.wAddress; }
-    bool operator<(const RegisterView& o) const
-    {
-        return wAddress != o.wAddress ? wAddress < o.wAddress : type < o.type;
-    }
-};
-// "S32:0x0100".
-std::string FormatRegisterView(const RegisterView& view);
 
 // Where and why a run stopped.
 struct SimFault {
@@ -186,13 +173,6 @@ private:
     friend class CSimCompiler;
     friend class CSimNative;
 };
-
-// Reads a value for a register of the type: integers in decimal or 0x
-// hexadecimal, floats for FP32. False when the text is no such value or it
-// does not fit the type. *pBits receives the register's bits.
-bool ParseRegisterValue(ScalarType type, const std::string& text, uint32_t* pBits);
-// The CSV's text of a register's bits (16 or 32), as FormatValue writes it.
-std::string FormatRegisterBits(ScalarType type, uint32_t nBits);
 
 // A register write of a run: made when nAfterPass passes have run (0:
 // before pass 0), after that pass's row.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/RegisterRef.h"
+#include "registers/RegisterRef.h"
 
 std::string TrimWatchText(const std::string& text)
 {
@@ -26,7 +26,7 @@ bool ParseNewWatch(const CRegisterTable& table, const WatchList& list, ScalarTyp
         error = strTooLong;
         return false;
     }
-    if (!ParseRegisterRef(strRef, table, view, error))
+    if (!ParseRegisterRef(strRef, table, &view, &error))
         return false;
     if (std::any_of(list.begin(), list.end(), [&](const WatchedRegister& reg) { return reg.view == view; })) {
         error = "寄存器 " + FormatRegisterView(view) + " 已在表中";

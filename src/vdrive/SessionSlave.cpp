@@ -1,6 +1,7 @@
 #include "vdrive/SessionSlave.h"
 
-#include "sim/RegisterRef.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
 #include "sim/SimSession.h"
 
 namespace {
@@ -23,11 +24,11 @@ bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& 
         return false;
     }
     long long nPort = 0, nUnit = 0;
-    if (!ReadRefNumber(strPort, nPort) || nPort > 65535) {
+    if (!ReadWholeNumber(strPort, 0, 65535, &nPort)) {
         *pError = "端口应为 0 到 65535 之间的整数：'" + strPort + "'";
         return false;
     }
-    if (!ReadRefNumber(strUnit, nUnit) || nUnit < 1 || nUnit > 247) {
+    if (!ReadWholeNumber(strUnit, 1, 247, &nUnit)) {
         *pError = "站号应为 1 到 247 之间的整数：'" + strUnit + "'";
         return false;
     }

@@ -8,6 +8,7 @@
 #include "link/LinkPoller.h"
 #include "link/ModbusClient.h"
 #include "online/OnlineRegisters.h"
+#include "registers/RegisterValue.h"
 
 namespace {
 

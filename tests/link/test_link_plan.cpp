@@ -3,6 +3,7 @@
 #include "link/ConnectionAddress.h"
 #include "link/RequestPlan.h"
 #include "online/OnlineRegisters.h"
+#include "registers/RegisterValue.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../translate/translate_test_support.h"
+#include "registers/RegisterValue.h"
 #include "sim/Simulator.h"
 
 using namespace tavrin_test;

@@ -6,15 +6,11 @@
 #include <string>
 
 #include "model/RegisterTable.h"
-#include "sim/Simulator.h"
-
-// A whole non-negative number in decimal or 0x hexadecimal; false for
-// anything else (signs, spaces, overflow).
-bool ReadRefNumber(const std::string& text, long long& value);
+#include "registers/RegisterView.h"
 
 // False with a Chinese message when the text names no register.
-bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, RegisterView& view,
-                      std::string& error);
+bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, RegisterView* pView,
+                      std::string* pError);
 
 // The register table's name of an address: "SPD", "SPD+1" inside a run of
 // addresses; "" when no entry holds it. *pComment receives the entry's comment.

@@ -333,45 +333,6 @@ bool ResolveTarget(const std::string& requested, std::string& path, struct stat&
 
 }  // namespace
 
-std::string SystemErrorText(int err)
-{
-    switch (err) {
-    case ENOENT: return "文件不存在";
-    case EACCES:
-    case EPERM: return "没有访问权限";
-    case EISDIR: return "这是一个文件夹";
-    case ENOSPC: return "磁盘空间不足";
-    case EDQUOT: return "超出磁盘配额";
-    case EROFS: return "文件系统只读";
-    case ENXIO: return "设备不存在，或管道的另一端没有程序在读取";
-    case EAGAIN: return "资源暂时不可用";
-    case EIO: return "输入输出错误";
-    case EXDEV: return "不能跨文件系统移动文件";
-    case ENAMETOOLONG: return "文件名过长";
-    case EEXIST: return "文件已存在";
-    case ELOOP: return "符号链接层数过多";
-    case ENOTDIR: return "路径中有一部分不是文件夹";
-    case EFBIG:
-    case EOVERFLOW: return "文件过大";
-    case EBUSY: return "设备或资源忙";
-    case ETXTBSY: return "文件正在使用中";
-    case EPIPE: return "管道的另一端已关闭";
-    case EMFILE:
-    case ENFILE: return "打开的文件过多";
-    case ENOMEM: return "内存不足";
-    case EINVAL: return "参数无效";
-    case EBADF: return "文件描述符无效";
-    case ENODEV: return "设备不存在";
-    case ENOTEMPTY: return "文件夹不为空";
-    case EMLINK: return "链接过多";
-    case EOPNOTSUPP: return "不支持该操作";
-    case ETIMEDOUT: return "操作超时";
-    case EINTR: return "操作被中断";
-    case ESTALE: return "网络文件已失效";
-    default: return "系统错误（代码 " + std::to_string(err) + "）";
-    }
-}
-
 bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t size, std::string* pError,
                      FileSync nSync)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/SystemErrorText.h"
+
 // Larger than any program or register description a user makes; keeps a
 // stray huge file from eating the memory.
 constexpr size_t MAX_INPUT_FILE_BYTES = 64u * 1024u * 1024u;
@@ -28,9 +30,6 @@ bool ReadFileBytes(const std::string& path, std::string& out, std::string* pErro
 enum FileSync { FILE_SYNC, FILE_NO_SYNC };
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* pError,
                      FileSync nSync = FILE_SYNC);
-
-// The system's error text in Chinese.
-std::string SystemErrorText(int err);
 
 // The file's name and extension without its folder.
 std::string GetFileName(const std::string& path);

@@ -43,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(problems.empty());
     // Registers from the input, so that divisions and float writes meet real
     // values: written before pass 0, after the run's reset.
-    std::vector<SimWrite> writes;
+    std::vector<PlannedWrite> writes;
     for (size_t i = 0; i < 8; ++i)
-        writes.push_back(SimWrite{RegisterView{SCALAR_U16, static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i)},
-                                  static_cast<uint32_t>(data[i] * 0x0101), 0});
+        writes.push_back(
+            PlannedWrite{RegisterView{SCALAR_U16, static_cast<uint16_t>(data[2 + (i % 6)] * 7 + i)},
+                         static_cast<uint32_t>(data[i] * 0x0101), 0});
     bool bFaulted = false;
     const std::string csv = RunToCsv(sim, sim.GetUsedRegisters(), nPasses, writes, &bFaulted);
     FUZZ_CHECK(!csv.empty() && csv.back() == '\n');

@@ -9,7 +9,7 @@
 
 class CSimulator;
 struct SimSettings;
-struct SimWrite;
+struct PlannedWrite;
 
 namespace cli {
 
@@ -37,7 +37,7 @@ extern const CliCommand kServeCommand;
 // The --set values, REG=VALUE[@T], read with the register table's names
 // (a usage error names the first that does not read).
 Outcome ReadSetWrites(const std::vector<std::string>& texts, const CRegisterTable& table,
-                      std::vector<SimWrite>& writes);
+                      std::vector<PlannedWrite>& writes);
 // Loads the program into the simulator, or fails with the C text's problems.
 Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings);
 

@@ -127,7 +127,7 @@ Outcome RunServe(const ParsedArgs& args)
     Outcome outcome = LoadInputs(args, store, table);
     if (!outcome.IsDone())
         return outcome;
-    std::vector<SimWrite> writes;
+    std::vector<PlannedWrite> writes;
     if (!(outcome = ReadSetWrites(args.listSets, table, writes)).IsDone())
         return outcome;
 

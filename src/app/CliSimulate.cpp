@@ -23,7 +23,7 @@ constexpr long long kMaxPasses = 10000000;
 }  // namespace
 
 // A --set value, REG=VALUE[@T], read with the register table's names.
-static bool ParseSetWrite(const std::string& text, const CRegisterTable& table, SimWrite* pWrite,
+static bool ParseSetWrite(const std::string& text, const CRegisterTable& table, PlannedWrite* pWrite,
                           std::string* pError)
 {
     const size_t eq = text.find('=');
@@ -53,10 +53,10 @@ static bool ParseSetWrite(const std::string& text, const CRegisterTable& table, 
 }
 
 Outcome ReadSetWrites(const std::vector<std::string>& texts, const CRegisterTable& table,
-                      std::vector<SimWrite>& writes)
+                      std::vector<PlannedWrite>& writes)
 {
     for (const std::string& text : texts) {
-        SimWrite write;
+        PlannedWrite write;
         std::string error;
         if (!ParseSetWrite(text, table, &write, &error))
             return Usage(error);
@@ -107,7 +107,7 @@ Outcome RunSimulate(const ParsedArgs& args)
             return Usage(error);
         watched.push_back(view);
     }
-    std::vector<SimWrite> writes;
+    std::vector<PlannedWrite> writes;
     if (!(outcome = ReadSetWrites(args.listSets, table, writes)).IsDone())
         return outcome;
 

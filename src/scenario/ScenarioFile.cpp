@@ -254,7 +254,7 @@ private:
     }
 
     // REG[TYPE,ADDRESS] = VALUE, or TYPE:ADDRESS = VALUE as --set takes it.
-    bool ReadWrite(size_t nAt, SimWrite& write)
+    bool ReadWrite(size_t nAt, PlannedWrite& write)
     {
         if (nAt >= m_nEnd)
             return Fail(nAt, "缺少寄存器、“=”和值");

@@ -35,7 +35,7 @@ struct ScenarioLine {
     long long nFirst = 0;                             // the pass (a write: when that many passes have run)
     long long nLast = 0;                              // == nFirst unless a range
     std::string strText;                              // the line without its comment, trimmed
-    SimWrite write;                                   // SCN_SET
+    PlannedWrite write;                               // SCN_SET
     std::shared_ptr<const CRowCondition> pCondition;  // the others
 };
 

@@ -9,6 +9,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "registers/RegisterRef.h"
+#include "sim/SimSession.h"
 
 bool ScenarioResult::ValuesEqual(const ScenarioResult& o) const
 {
@@ -59,34 +60,55 @@ std::vector<ScenarioValue> ValuesOf(const CSimulator& sim, const CRowCondition& 
 
 }  // namespace
 
-std::vector<SimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass)
+CWritePlan ScenarioWritesBefore(const Scenario& scenario, long long nPass)
 {
-    std::vector<SimWrite> writes;
+    std::vector<PlannedWrite> writes;
     for (const ScenarioLine& line : scenario.lines)
         if (line.nKind == SCN_SET && line.write.nAfterPass < nPass)
             writes.push_back(line.write);
-    std::stable_sort(writes.begin(), writes.end(),
-                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
-    return writes;
+    return CWritePlan(std::move(writes));
+}
+
+void ReplayScenario(CSimSession& session, const Scenario& scenario, long long nPass)
+{
+    // As the run made them: a write at T after the row of pass T; the
+    // row of nPass itself is shown, so the writes at that pass wait.
+    CWritePlan plan = ScenarioWritesBefore(scenario, nPass);
+    auto apply = [&](long long nAfter) {
+        while (const PlannedWrite* pWrite = plan.TakeDue(nAfter))
+            session.WriteRegister(pWrite->view, pWrite->nBits);
+    };
+    // A long pass runs in slices: each step is finished before the writes.
+    auto step = [&session]() {
+        bool bOk = session.Step();
+        while (bOk && session.GetSimulator().IsInPass()) bOk = session.Step();
+        return bOk && !session.HasFault();
+    };
+    session.Reset();
+    apply(0);
+    // One step per row, as the window counts: the first runs pass 0 with 1.
+    bool bOk = true;
+    if (nPass == 0)
+        step();  // a fault in pass 0 shows as the window's fault
+    for (long long nAt = 1; bOk && nAt <= nPass; ++nAt) {
+        bOk = step();
+        apply(nAt);
+    }
 }
 
 ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CRegisterTable* pTable,
                            const std::atomic<bool>* pCancel)
 {
     ScenarioResult result;
-    std::vector<SimWrite> writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
+    CWritePlan writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
     std::vector<const ScenarioLine*> checks;
     for (const ScenarioLine& line : scenario.lines)
         if (line.nKind != SCN_SET)
             checks.push_back(&line);
     std::vector<bool> held(checks.size(), false);  // an eventually that has held
 
-    size_t nextWrite = 0;
     auto apply = [&](long long nPass) {
-        while (nextWrite < writes.size() && writes[nextWrite].nAfterPass == nPass) {
-            sim.WriteBits(writes[nextWrite].view, writes[nextWrite].nBits);
-            ++nextWrite;
-        }
+        while (const PlannedWrite* pWrite = writes.TakeDue(nPass)) sim.WriteBits(pWrite->view, pWrite->nBits);
     };
     auto fail = [&](const ScenarioLine& line, long long nPass, std::string reason) {
         result.bPassed = false;

@@ -15,8 +15,11 @@
 
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "registers/WritePlan.h"
 #include "scenario/ScenarioFile.h"
 #include "sim/Simulator.h"
+
+class CSimSession;
 
 class CProgramStore;
 class CRegisterTable;
@@ -53,7 +56,11 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
 
 // The writes of a scenario made before the given pass runs, in the order
 // they are made: the simulator state a failure at that pass was seen in.
-std::vector<SimWrite> ScenarioWritesBefore(const Scenario& scenario, long long nPass);
+CWritePlan ScenarioWritesBefore(const Scenario& scenario, long long nPass);
+// Runs the session's program from its start up to the row of pass nPass
+// with the scenario's writes as the run made them, so that the window shows
+// the state a failure at that pass was seen in.
+void ReplayScenario(CSimSession& session, const Scenario& scenario, long long nPass);
 
 struct ScenarioRunOptions {
     int nThreads = 0;                            // 0: one per processor

@@ -1,6 +1,4 @@
 // The CSV of a run, as `tavrin simulate` writes it.
-#include <algorithm>
-
 #include "sim/SimCsv.h"
 
 CSimCsvWriter::CSimCsvWriter(std::vector<RegisterView> views) : m_listViews(std::move(views)) {}
@@ -26,20 +24,12 @@ std::string CSimCsvWriter::GetRow(const CSimulator& sim) const
 }
 
 bool StreamRunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
-                    const std::vector<SimWrite>& writes, const std::function<bool(const std::string&)>& sink,
-                    bool* pFaulted)
+                    const std::vector<PlannedWrite>& writes,
+                    const std::function<bool(const std::string&)>& sink, bool* pFaulted)
 {
-    std::vector<SimWrite> ordered(writes);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
-    size_t next = 0;
+    CWritePlan plan(writes);
     auto apply = [&](long long nPass) {
-        while (next < ordered.size() && ordered[next].nAfterPass < nPass)
-            ++next;  // only ever for negative ones
-        while (next < ordered.size() && ordered[next].nAfterPass == nPass) {
-            sim.WriteBits(ordered[next].view, ordered[next].nBits);
-            ++next;
-        }
+        while (const PlannedWrite* pWrite = plan.TakeDue(nPass)) sim.WriteBits(pWrite->view, pWrite->nBits);
     };
     // Rows go out in pieces of about this size: memory stays the same
     // whatever the number of passes.
@@ -73,7 +63,7 @@ bool StreamRunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, lon
 }
 
 std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
-                     const std::vector<SimWrite>& writes, bool* pFaulted)
+                     const std::vector<PlannedWrite>& writes, bool* pFaulted)
 {
     std::string csv;
     StreamRunToCsv(

@@ -12,5 +12,5 @@
 // RunToCsv's run and text, handed to sink in pieces (the header first) as
 // the rows are made. A sink that returns false stops the run; false then.
 bool StreamRunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
-                    const std::vector<SimWrite>& writes, const std::function<bool(const std::string&)>& sink,
-                    bool* pFaulted);
+                    const std::vector<PlannedWrite>& writes,
+                    const std::function<bool(const std::string&)>& sink, bool* pFaulted);

@@ -49,9 +49,9 @@ std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string&
     return std::string();
 }
 
-SimWrite MakeWrite(const RegisterView& view, uint32_t nBits, int nNextPass)
+PlannedWrite MakeWrite(const RegisterView& view, uint32_t nBits, int nNextPass)
 {
-    SimWrite write;
+    PlannedWrite write;
     write.view = view;
     write.nBits = nBits;
     // After N steps pass N ran and N + 1 is next: --set @N; before any step @0.
@@ -148,7 +148,7 @@ bool CSimSession::StepAndRecord()
 
 void CSimSession::ApplyDeferredWrites()
 {
-    for (const SimWrite& write : m_listDeferred) {
+    for (const PlannedWrite& write : m_listDeferred) {
         m_sim.WriteBits(write.view, write.nBits);
         m_listWrites.push_back(MakeWrite(write.view, write.nBits, m_sim.GetNextPass()));
     }

@@ -151,8 +151,8 @@ private:
     std::unique_ptr<CSimulator> m_pReplay;
     CRegisterTable m_table;
     std::vector<WatchedRegister> m_listWatched;
-    std::vector<SimWrite> m_listWrites;    // as --set gives them
-    std::vector<SimWrite> m_listDeferred;  // typed while a pass was begun
+    std::vector<PlannedWrite> m_listWrites;    // as --set gives them
+    std::vector<PlannedWrite> m_listDeferred;  // typed while a pass was begun
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 

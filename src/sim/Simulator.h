@@ -9,6 +9,7 @@
 #include "model/ScalarType.h"
 #include "program/TypeCheck.h"
 #include "registers/RegisterView.h"
+#include "registers/WritePlan.h"
 
 class CProgramStore;
 class CSimNative;
@@ -174,19 +175,11 @@ private:
     friend class CSimNative;
 };
 
-// A register write of a run: made when nAfterPass passes have run (0:
-// before pass 0), after that pass's row.
-struct SimWrite {
-    RegisterView view;
-    uint32_t nBits = 0;
-    long long nAfterPass = 0;
-};
-
 // The run of `tavrin simulate`: Reset, pass 0, then passes 1..nPasses, one
 // row each, the writes in their order. Returns the CSV; *pFaulted tells
 // whether it stopped at a fault (sim.GetFault() says where).
 std::string RunToCsv(CSimulator& sim, const std::vector<RegisterView>& views, long long nPasses,
-                     const std::vector<SimWrite>& writes, bool* pFaulted);
+                     const std::vector<PlannedWrite>& writes, bool* pFaulted);
 
 // The CSV that `tavrin simulate` writes: "pass,cur," and the views, then one
 // row per pass. UTF-8, LF line ends.

@@ -148,33 +148,7 @@ bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pE
         return false;
     if (!session.Load(m_store, m_table, SimSettings(), pError))
         return false;
-    // As the run made them: a write at T after the row of pass T; the
-    // failing row itself is shown, so the writes at its pass wait.
-    const std::vector<SimWrite> writes =
-        ScenarioWritesBefore(m_listScenarios[static_cast<size_t>(nRow)], result.nPass);
-    size_t nNext = 0;
-    auto apply = [&](long long nPass) {
-        while (nNext < writes.size() && writes[nNext].nAfterPass == nPass) {
-            session.WriteRegister(writes[nNext].view, writes[nNext].nBits);
-            ++nNext;
-        }
-    };
-    // A long pass runs in slices: each step is finished before the writes.
-    auto step = [&session]() {
-        bool bOk = session.Step();
-        while (bOk && session.GetSimulator().IsInPass()) bOk = session.Step();
-        return bOk && !session.HasFault();
-    };
-    session.Reset();
-    apply(0);
-    // One step per row, as the window counts: the first runs pass 0 with 1.
-    bool bOk = true;
-    if (result.nPass == 0)
-        step();  // a fault in pass 0 shows as the window's fault
-    for (long long nPass = 1; bOk && nPass <= result.nPass; ++nPass) {
-        bOk = step();
-        apply(nPass);
-    }
+    ReplayScenario(session, m_listScenarios[static_cast<size_t>(nRow)], result.nPass);
     return true;
 }
 

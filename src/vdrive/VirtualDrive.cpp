@@ -30,13 +30,7 @@ double NowMs()
 
 CVirtualDrive::CVirtualDrive(CSimulator& sim) : m_sim(sim) {}
 
-void CVirtualDrive::SetWrites(std::vector<SimWrite> writes)
-{
-    std::stable_sort(writes.begin(), writes.end(),
-                     [](const SimWrite& a, const SimWrite& b) { return a.nAfterPass < b.nAfterPass; });
-    m_listWrites = std::move(writes);
-    m_nNextWrite = 0;
-}
+void CVirtualDrive::SetWrites(std::vector<PlannedWrite> writes) { m_plan = CWritePlan(std::move(writes)); }
 
 void CVirtualDrive::ApplyWritesDue()
 {
@@ -45,11 +39,7 @@ void CVirtualDrive::ApplyWritesDue()
     if (nNext == 1)
         return;
     const long long nDue = nNext == 0 ? 0 : nNext - 1;
-    while (m_nNextWrite < m_listWrites.size() && m_listWrites[m_nNextWrite].nAfterPass < nDue) ++m_nNextWrite;
-    while (m_nNextWrite < m_listWrites.size() && m_listWrites[m_nNextWrite].nAfterPass == nDue) {
-        m_sim.WriteBits(m_listWrites[m_nNextWrite].view, m_listWrites[m_nNextWrite].nBits);
-        ++m_nNextWrite;
-    }
+    while (const PlannedWrite* pWrite = m_plan.TakeDue(nDue)) m_sim.WriteBits(pWrite->view, pWrite->nBits);
 }
 
 DriveEnd CVirtualDrive::Run(long long nPasses, const std::atomic<bool>& bStop)
@@ -57,7 +47,7 @@ DriveEnd CVirtualDrive::Run(long long nPasses, const std::atomic<bool>& bStop)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sim.Reset();
-        m_nNextWrite = 0;
+        m_plan.Rewind();
         m_stats = PassClockStats();
     }
     m_nPassesRun = 0;

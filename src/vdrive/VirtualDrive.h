@@ -48,7 +48,7 @@ public:
     explicit CVirtualDrive(CSimulator& sim);
 
     // Writes made when T passes have run, as `tavrin simulate --set`.
-    void SetWrites(std::vector<SimWrite> writes);
+    void SetWrites(std::vector<PlannedWrite> writes);
 
     // Resets, runs pass 0 and then one pass per millisecond until nPasses
     // passes after pass 0 have run (endless when negative), bStop is set
@@ -67,8 +67,7 @@ private:
     void ApplyWritesDue();
 
     CSimulator& m_sim;
-    std::vector<SimWrite> m_listWrites;  // by pass
-    size_t m_nNextWrite = 0;
+    CWritePlan m_plan;
     mutable std::mutex m_mutex;
     PassClockStats m_stats;
     std::atomic<long long> m_nPassesRun{0};

@@ -8,6 +8,7 @@
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "registers/WordOrder.h"
+#include "registers/WritePlan.h"
 
 namespace {
 
@@ -147,6 +148,34 @@ TEST(RegisterWordsTest, ValueTextReadsBackToTheSameBits)
         ASSERT_TRUE(ParseRegisterValue(c.type, c.pszText, &bits)) << c.pszText;
         EXPECT_EQ(c.pszShown, FormatRegisterBits(c.type, bits)) << c.pszText;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WritePlanTest, MakesEachWriteAtItsPassInTheOrderGiven)
+{
+    // Given out of order: a pass's writes keep their order, passes rise.
+    CWritePlan plan({{{SCALAR_S16, 1}, 10, 3},
+                     {{SCALAR_S16, 2}, 20, 0},
+                     {{SCALAR_S16, 3}, 30, -1},
+                     {{SCALAR_S16, 4}, 40, 3},
+                     {{SCALAR_S16, 5}, 50, 5}});
+    auto take = [&plan](long long nPass) {
+        std::string made;
+        while (const PlannedWrite* pWrite = plan.TakeDue(nPass)) made += std::to_string(pWrite->nBits) + " ";
+        return made;
+    };
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        EXPECT_EQ("20 ", take(0)) << "a negative pass is never due";
+        EXPECT_EQ("", take(1));
+        EXPECT_EQ("10 40 ", take(3));
+        EXPECT_EQ("", take(3)) << "taken once";
+        EXPECT_EQ("", take(6)) << "a pass asked for late passes its writes over";
+        plan.Rewind();
+    }
+    EXPECT_EQ(-1, plan.GetWrites().front().nAfterPass);
 }
 
 }  // namespace

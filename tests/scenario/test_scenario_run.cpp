@@ -114,7 +114,7 @@ TEST_F(ScenarioRun, WritesAreMadeAsSimulateMakesThem)
     ASSERT_EQ(1u, r.values.size());
     CSimulator sim;
     ASSERT_TRUE(sim.Load(m_demo, SimSettings(), nullptr));
-    std::vector<SimWrite> writes;
+    std::vector<PlannedWrite> writes;
     for (const ScenarioLine& line : scenarios[0].lines)
         if (line.nKind == SCN_SET)
             writes.push_back(line.write);
@@ -125,7 +125,7 @@ TEST_F(ScenarioRun, WritesAreMadeAsSimulateMakesThem)
     EXPECT_EQ("0", r.values[0].strValue);  // -3 after pass 9, then passes 10 to 12
 
     // The writes a failure was seen with: those before its pass.
-    const auto before = ScenarioWritesBefore(scenarios[0], 4);
+    const auto before = ScenarioWritesBefore(scenarios[0], 4).GetWrites();
     ASSERT_EQ(2u, before.size());
     EXPECT_EQ(0, before[0].nAfterPass);
     EXPECT_EQ(3, before[1].nAfterPass);

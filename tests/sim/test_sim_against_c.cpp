@@ -83,7 +83,7 @@ public:
     }
 
     RunResult Run(const std::string& cText, int nPasses, bool bHighFirst,
-                  const std::vector<RegisterView>& views, const std::vector<SimWrite>& writes)
+                  const std::vector<RegisterView>& views, const std::vector<PlannedWrite>& writes)
     {
         RunResult result;
         WriteWhole(m_strDir + "/program.c", HookText(cText));
@@ -96,7 +96,7 @@ public:
         }
         std::string strConfig = std::to_string(nPasses) + (bHighFirst ? " 1" : " 0");
         for (const RegisterView& view : views) strConfig += " W=" + FormatRegisterView(view);
-        for (const SimWrite& write : writes) {
+        for (const PlannedWrite& write : writes) {
             char bits[16];
             std::snprintf(bits, sizeof(bits), "%X", write.nBits);
             strConfig +=
@@ -120,7 +120,7 @@ private:
 
 // nNativeAfter as CSimulator::SetNativeAfter takes it: -1 the interpreter only.
 RunResult RunSimulator(const CProgramStore& store, int nPasses, bool bHighFirst,
-                       const std::vector<SimWrite>& writes, std::vector<RegisterView>* pViews,
+                       const std::vector<PlannedWrite>& writes, std::vector<RegisterView>* pViews,
                        int nNativeAfter = -1)
 {
     RunResult result;
@@ -172,7 +172,7 @@ class CProgramMaker {
 public:
     CProgramMaker(uint32_t nSeed, bool bExactFloats) : m_rng(nSeed), m_bExactFloats(bExactFloats) {}
 
-    void Make(CProgramStore& store, std::vector<SimWrite>& writes, int nPasses)
+    void Make(CProgramStore& store, std::vector<PlannedWrite>& writes, int nPasses)
     {
         m_bFloats = Chance(0.6);
         const int nProcs = 1 + Below(7);
@@ -212,16 +212,16 @@ public:
         }
         for (uint16_t address : kAddresses) {
             if (Chance(0.8))
-                writes.push_back(SimWrite{RegisterView{SCALAR_U16, address}, RandomWord(), 0});
+                writes.push_back(PlannedWrite{RegisterView{SCALAR_U16, address}, RandomWord(), 0});
         }
         static const uint16_t kDivisorWords[] = {1, 2, 3, 7, 100, 0x8000, 0x1234, 0xFFFE, 0x4120};
         for (uint16_t address = kDivisorBase; address < kDivisorBase + 4; ++address)
-            writes.push_back(SimWrite{RegisterView{SCALAR_U16, address}, kDivisorWords[Below(9)], 0});
+            writes.push_back(PlannedWrite{RegisterView{SCALAR_U16, address}, kDivisorWords[Below(9)], 0});
         const int nLater = Below(4);
         for (int i = 0; i < nLater; ++i) {
             const ScalarType type = static_cast<ScalarType>(Below(SCALAR_REGISTER_TYPES));
-            writes.push_back(SimWrite{RegisterView{type, Address()}, RandomWord() | (RandomWord() << 16),
-                                      1 + Below(nPasses)});
+            writes.push_back(PlannedWrite{RegisterView{type, Address()}, RandomWord() | (RandomWord() << 16),
+                                          1 + Below(nPasses)});
         }
     }
 
@@ -434,7 +434,7 @@ TEST_P(SimAgainstC, RandomProgramsRunAsTheirCText)
             static_cast<uint32_t>((pszBase ? std::atoi(pszBase) : 0) + GetParam() * 1000 + i);
         SCOPED_TRACE("seed " + std::to_string(seed));
         CProgramStore store;
-        std::vector<SimWrite> writes;
+        std::vector<PlannedWrite> writes;
         CProgramMaker(seed, bExactFloats).Make(store, writes, kPasses);
         const bool bHighFirst = (seed & 1) != 0;
         std::vector<RegisterView> views;
@@ -468,7 +468,7 @@ TEST(SimAgainstCDemo, DemoRunsAsItsCText)
     CRegisterTable table;
     FillDemoRegisters(table);
     CCHarness harness("demo");
-    const std::vector<SimWrite> writes = {
+    const std::vector<PlannedWrite> writes = {
         {RegisterView{SCALAR_U16, 0x0010}, 0, 3},
         {RegisterView{SCALAR_U16, 0x0020}, 1, 6},
         {RegisterView{SCALAR_U16, 0x0010}, 0, 9},

@@ -214,10 +214,10 @@ TEST(SimSession, ExportEqualsTheCommandLinesRunWithTheWritesAsSets)
 
     std::vector<RegisterView> views;
     for (const WatchedRegister& reg : session.GetWatched()) views.push_back(reg.view);
-    const std::vector<SimWrite> sets = {{{SCALAR_S16, 0x0042}, 7, 0},
-                                        {{SCALAR_S16, 0x0042}, 8, 1},
-                                        {{SCALAR_U16, 0x0010}, 0, 3},
-                                        {{SCALAR_U16, 0x0010}, 1, 5}};
+    const std::vector<PlannedWrite> sets = {{{SCALAR_S16, 0x0042}, 7, 0},
+                                            {{SCALAR_S16, 0x0042}, 8, 1},
+                                            {{SCALAR_U16, 0x0010}, 0, 3},
+                                            {{SCALAR_U16, 0x0010}, 1, 5}};
     CSimulator cli;
     ASSERT_TRUE(cli.Load(demo.store, SimSettings(), nullptr));
     bool bFaulted = true;

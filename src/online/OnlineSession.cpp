@@ -20,9 +20,11 @@ void COnlineSession::Load(const CProgramStore& store, const CRegisterTable& tabl
     m_listWatched.clear();
     m_listValues.clear();
     m_history = CSimHistory();
+    m_listUsed.clear();
     CSimulator sim;
     if (sim.Load(store, SimSettings(), nullptr)) {
-        for (const RegisterView& view : sim.GetUsedRegisters()) {
+        m_listUsed = sim.GetUsedRegisters();
+        for (const RegisterView& view : m_listUsed) {
             AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), CSimSession::kPlottedAtStart);
             m_listValues.emplace_back();
         }
@@ -148,19 +150,20 @@ bool COnlineSession::Update(double dNowMs)
     return bChanged || !samples.empty();
 }
 
-bool COnlineSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError)
+bool COnlineSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError,
+                              std::string* pNote)
 {
-    RegisterView view;
-    std::string error;
-    if (!ParseNewWatch(m_table, m_listWatched, type, strAddress, "寄存器名称太长", view, error)) {
-        if (pError)
-            *pError = error;
+    if (!AddNewWatch(m_table, m_listWatched, m_history, type, strAddress, CSimSession::kPlottedAtStart,
+                     pError, pNote))
         return false;
-    }
-    AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), CSimSession::kPlottedAtStart);
     m_listValues.emplace_back();
     Replan();
     return true;
+}
+
+bool COnlineSession::FindUsedType(const std::string& strAddress, ScalarType* pType) const
+{
+    return FindUsedWatchType(m_table, m_listUsed, strAddress, pType);
 }
 
 void COnlineSession::RemoveWatch(int nIndex)

@@ -52,7 +52,13 @@ public:
     bool Update(double dNowMs);
 
     const std::vector<WatchedRegister>& GetWatched() const { return m_listWatched; }
-    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError);
+    const CRegisterTable& GetRegisterTable() const { return m_table; }
+    // As the simulator window's add box: a note when NAME+OFFSET lies
+    // beyond the entry and the register is added by its address.
+    bool AddWatch(ScalarType type, const std::string& strAddress, std::string* pError,
+                  std::string* pNote = nullptr);
+    // The type the program uses the register the text names with.
+    bool FindUsedType(const std::string& strAddress, ScalarType* pType) const;
     void RemoveWatch(int nIndex);
     bool SetPlotted(int nIndex, bool bPlotted);
     int GetPlottedCount() const;
@@ -88,6 +94,7 @@ private:
     void Replan();
 
     CRegisterTable m_table;
+    std::vector<RegisterView> m_listUsed;  // by the program
     std::vector<WatchedRegister> m_listWatched;
     std::vector<std::string> m_listValues;  // per watched
     CSimHistory m_history;

@@ -18,37 +18,6 @@ double SteadyMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A typed text as a message quotes it: a pasted page shows its start only.
-std::string Shorten(const std::string& text)
-{
-    constexpr size_t kMax = 40;
-    if (text.size() <= kMax)
-        return text;
-    size_t n = kMax;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
-    return text.substr(0, n) + "…";
-}
-
-// "SPD+7" when SPD holds fewer than 8 addresses: the note for it, else "".
-std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string& strText)
-{
-    const size_t nPlus = strText.find('+');
-    if (nPlus == std::string::npos || strText.empty() || (strText[0] >= '0' && strText[0] <= '9'))
-        return std::string();
-    const std::string strName = strText.substr(0, nPlus);
-    long long nOffset = 0;
-    if (!ReadWholeNumber(strText.substr(nPlus + 1), 0, LLONG_MAX, &nOffset))
-        return std::string();
-    for (const RegisterEntry& entry : table.GetEntries()) {
-        if (entry.strName != strName)
-            continue;
-        if (nOffset < entry.wCount)
-            return std::string();
-        return strText + " 超出 " + strName + " 的 " + std::to_string(entry.wCount) + " 个地址，按地址添加";
-    }
-    return std::string();
-}
-
 PlannedWrite MakeWrite(const RegisterView& view, uint32_t nBits, int nNextPass)
 {
     PlannedWrite write;
@@ -265,44 +234,13 @@ std::string CSimSession::GetFaultMessage() const
 
 bool CSimSession::FindUsedType(const std::string& strAddress, ScalarType* pType) const
 {
-    const std::string strText = TrimWatchText(strAddress);
-    RegisterView view;
-    std::string error;
-    if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, m_table, &view, &error))
-        return false;
-    for (const RegisterView& used : m_sim.GetUsedRegisters()) {
-        if (used.wAddress == view.wAddress) {
-            if (pType)
-                *pType = used.type;
-            return true;
-        }
-    }
-    return false;
+    return FindUsedWatchType(m_table, m_sim.GetUsedRegisters(), strAddress, pType);
 }
 
 bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::string* pError,
                            std::string* pNote)
 {
-    if (pNote)
-        pNote->clear();
-    RegisterView view;
-    std::string error;
-    const std::string strText = TrimWatchText(strAddress);
-    if (!ParseNewWatch(m_table, m_listWatched, type, strText,
-                       "寄存器 '" + Shorten(strText) + "' 不是地址，也不是寄存器表中的名称", view, error)) {
-        if (pError)
-            *pError = error;
-        return false;
-    }
-    WatchedRegister reg = MakeWatched(m_table, view);
-    const std::string strNote = DescribeOutsideEntry(m_table, strText);
-    if (!strNote.empty()) {
-        reg.strComment = strNote;
-        if (pNote)
-            *pNote = strNote;
-    }
-    AppendWatched(m_listWatched, m_history, std::move(reg), kPlottedAtStart);
-    return true;
+    return AddNewWatch(m_table, m_listWatched, m_history, type, strAddress, kPlottedAtStart, pError, pNote);
 }
 
 void CSimSession::RemoveWatch(int nIndex) { RemoveWatched(m_listWatched, m_history, nIndex); }
@@ -330,7 +268,8 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
     const std::string strValue = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
         if (pError)
-            *pError = "'" + Shorten(strValue) + "' 不是 " + GetScalarTypeName(view.type) + " 类型能容纳的数";
+            *pError = "'" + ShortenWatchText(strValue) + "' 不是 " + GetScalarTypeName(view.type) +
+                      " 类型能容纳的数";
         return false;
     }
     if (m_sim.IsInPass()) {

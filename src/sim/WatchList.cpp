@@ -1,8 +1,45 @@
 #include "sim/WatchList.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "model/Composing.h"
+#include "registers/NumberText.h"
 #include "registers/RegisterRef.h"
+
+std::string ShortenWatchText(const std::string& text)
+{
+    constexpr size_t kMax = 40;
+    if (text.size() <= kMax)
+        return text;
+    size_t n = kMax;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
+    return text.substr(0, n) + "…";
+}
+
+namespace {
+
+// "SPD+7" when SPD holds fewer than 8 addresses: the note for it, else "".
+std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string& strText)
+{
+    const size_t nPlus = strText.find('+');
+    if (nPlus == std::string::npos || strText.empty() || (strText[0] >= '0' && strText[0] <= '9'))
+        return std::string();
+    const std::string strName = strText.substr(0, nPlus);
+    long long nOffset = 0;
+    if (!ReadWholeNumber(strText.substr(nPlus + 1), 0, LLONG_MAX, &nOffset))
+        return std::string();
+    for (const RegisterEntry& entry : table.GetEntries()) {
+        if (entry.strName != strName)
+            continue;
+        if (nOffset < entry.wCount)
+            return std::string();
+        return strText + " 超出 " + strName + " 的 " + std::to_string(entry.wCount) + " 个地址，按地址添加";
+    }
+    return std::string();
+}
+
+}  // namespace
 
 std::string TrimWatchText(const std::string& text)
 {
@@ -77,4 +114,69 @@ bool SetWatchedPlotted(WatchList& list, CSimHistory& history, int nIndex, bool b
     reg.bPlotted = bPlotted;
     history.SetRecording(nIndex, bPlotted);
     return true;
+}
+
+bool AddNewWatch(const CRegisterTable& table, WatchList& list, CSimHistory& history, ScalarType type,
+                 const std::string& strAddress, int nPlottedAtStart, std::string* pError, std::string* pNote)
+{
+    if (pNote)
+        pNote->clear();
+    RegisterView view;
+    std::string error;
+    const std::string strText = TrimWatchText(strAddress);
+    if (!ParseNewWatch(table, list, type, strText,
+                       "寄存器 '" + ShortenWatchText(strText) + "' 不是地址，也不是寄存器表中的名称", view,
+                       error)) {
+        if (pError)
+            *pError = error;
+        return false;
+    }
+    WatchedRegister reg = MakeWatched(table, view);
+    const std::string strNote = DescribeOutsideEntry(table, strText);
+    if (!strNote.empty()) {
+        reg.strComment = strNote;
+        if (pNote)
+            *pNote = strNote;
+    }
+    AppendWatched(list, history, std::move(reg), nPlottedAtStart);
+    return true;
+}
+
+bool FindUsedWatchType(const CRegisterTable& table, const std::vector<RegisterView>& used,
+                       const std::string& strAddress, ScalarType* pType)
+{
+    const std::string strText = TrimWatchText(strAddress);
+    RegisterView view;
+    std::string error;
+    if (strText.empty() || strText.size() > 80 || !ParseRegisterRef("S16:" + strText, table, &view, &error))
+        return false;
+    for (const RegisterView& reg : used) {
+        if (reg.wAddress == view.wAddress) {
+            if (pType)
+                *pType = reg.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<WatchCompletion> MatchWatchCompletions(const CRegisterTable& table, const std::string& strTyped,
+                                                   size_t nMax, bool* pChosen)
+{
+    std::vector<WatchCompletion> lines;
+    bool bChosen = false;
+    for (const CompletionItem& item : MatchRegisters(table, strTyped)) {
+        if (lines.size() >= nMax)
+            break;
+        const size_t nSpace = item.strText.find(' ');
+        const std::string strName =
+            nSpace == std::string::npos ? std::string() : item.strText.substr(nSpace + 1);
+        const size_t nEnd = strName.find(' ');
+        const std::string strFill = strName.empty() ? "0x" + item.strFill : strName.substr(0, nEnd);
+        bChosen = bChosen || strFill == strTyped;
+        lines.push_back(WatchCompletion{item.strText, strFill});
+    }
+    if (pChosen)
+        *pChosen = bChosen;
+    return lines;
 }

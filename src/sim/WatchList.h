@@ -22,6 +22,8 @@ using WatchList = std::vector<WatchedRegister>;
 
 // Blanks and tabs off both ends of a typed text.
 std::string TrimWatchText(const std::string& text);
+// A typed text as a message quotes it: a pasted page shows its start only.
+std::string ShortenWatchText(const std::string& text);
 
 // The register TYPE:strAddress names, for a new row: false with the
 // message when the text is empty, longer than a name can be (strTooLong),
@@ -41,3 +43,27 @@ void AppendWatched(WatchList& list, CSimHistory& history, WatchedRegister reg, i
 bool RemoveWatched(WatchList& list, CSimHistory& history, int nIndex);
 // False (nothing changes) for no such row or a row beyond nMaxPlotted.
 bool SetWatchedPlotted(WatchList& list, CSimHistory& history, int nIndex, bool bPlotted, int nMaxPlotted);
+
+// The add box of a window's register table, the same in every window that
+// has one.
+//
+// Adds TYPE and the address as the command line takes it (0x0100, 256,
+// SPD+1): refused with a message for an unknown or a watched register.
+// NAME+OFFSET beyond the entry's addresses is added by its address, with
+// *pNote saying so (also the row's comment).
+bool AddNewWatch(const CRegisterTable& table, WatchList& list, CSimHistory& history, ScalarType type,
+                 const std::string& strAddress, int nPlottedAtStart, std::string* pError, std::string* pNote);
+// The type the program uses the register that the text names with (the
+// first one of the used list), false when it does not use it or the text
+// names no register.
+bool FindUsedWatchType(const CRegisterTable& table, const std::vector<RegisterView>& used,
+                       const std::string& strAddress, ScalarType* pType);
+// The lines the box offers for a typed text: the register file's entries
+// it matches (at most nMax), each filling in the name, or the address as
+// the box reads it (0x...); *pChosen when the text is one of those fills.
+struct WatchCompletion {
+    std::string strText;
+    std::string strFill;
+};
+std::vector<WatchCompletion> MatchWatchCompletions(const CRegisterTable& table, const std::string& strTyped,
+                                                   size_t nMax, bool* pChosen);

@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(COnlineDlg, CDialog)
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_ONL_EXPORT, OnExport)
     ON_BN_CLICKED(IDC_ONL_ADD, OnAddRegister)
+    ON_EN_CHANGE(IDC_ONL_ADD_ADDRESS, OnAddAddressChange)
     ON_BN_CLICKED(IDC_ONL_REMOVE, OnRemoveRegisters)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_ONL_REGISTERS, OnRegisterEdited)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_ONL_REGISTERS, OnRegisterChanged)
@@ -42,6 +43,7 @@ void COnlineDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ONL_REGISTERS, m_registers);
     DDX_Control(pDX, IDC_ONL_ADD_TYPE, m_addType);
+    DDX_Control(pDX, IDC_ONL_ADD_ADDRESS, m_editAddAddress);
     DDX_Control(pDX, IDC_ONL_PLOT, m_plot);
 }
 
@@ -51,6 +53,7 @@ BOOL COnlineDlg::OnInitDialog()
     ModifyStyle(0, WS_THICKFRAME, 0);
     InitWatchTable(m_registers, 90);
     m_addType.SetCurSel(SCALAR_S16);
+    InitWatchAddRow({m_addType, m_editAddAddress});
 
     m_pPlotSource = std::make_unique<CWatchPlotSource>(m_session.GetWatched(), m_session.GetHistory());
     m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
@@ -63,7 +66,9 @@ BOOL COnlineDlg::OnInitDialog()
 
 void COnlineDlg::OnOK()
 {
-    // Enter ends a value's edit, never the window.
+    // Enter ends a value's edit, never the window; in the add row it adds.
+    if (HasWatchAddRowFocus(*this, {m_addType, m_editAddAddress}))
+        OnAddRegister();
 }
 
 void COnlineDlg::OnCancel()
@@ -156,22 +161,25 @@ void COnlineDlg::OnTimer(UINT_PTR nIDEvent)
 
 void COnlineDlg::OnExport()
 {
-    ExportWatchCsv(*this, "", [this] { return m_session.ExportCsv(); });
+    ExportWatchCsv(*this, "", "导出趋势为CSV", [this] { return m_session.ExportCsv(); });
+}
+
+void COnlineDlg::OnAddAddressChange()
+{
+    UpdateWatchAddRow(*this, {m_addType, m_editAddAddress}, m_session.GetRegisterTable(),
+                      [this](const std::string& strText, ScalarType* pType) {
+                          return m_session.FindUsedType(strText, pType);
+                      });
 }
 
 void COnlineDlg::OnAddRegister()
 {
-    const int nType = m_addType.GetCurSel();
-    CWnd* pAddress = GetDlgItem(IDC_ONL_ADD_ADDRESS);
-    if (nType < 0 || nType >= SCALAR_REGISTER_TYPES || !pAddress)
-        return;
-    std::string strError;
-    if (!m_session.AddWatch(static_cast<ScalarType>(nType), pAddress->GetWindowText(), &strError)) {
-        MessageBox(strError, "注意", MB_ICONWARNING);
-        return;
-    }
-    pAddress->SetWindowText("");
-    FillRegisters();
+    AddFromWatchAddRow(
+        *this, {m_addType, m_editAddAddress}, m_registers,
+        [this](ScalarType type, const std::string& strText, std::string* pError, std::string* pNote) {
+            return m_session.AddWatch(type, strText, pError, pNote);
+        },
+        [this] { FillRegisters(); });
 }
 
 void COnlineDlg::OnRemoveRegisters()

@@ -19,10 +19,13 @@ public:
 
     CListCtrl m_registers;
     CComboBox m_addType;
+    CEdit m_editAddAddress;
     CPlotCtrl m_plot;
 
     void OnExport();
     void OnAddRegister();
+    // As the simulator window's add box: completion and the program's type.
+    void OnAddAddressChange();
     void OnRemoveRegisters();
     // Takes what came in and shows it (the timer's work).
     void Refresh();

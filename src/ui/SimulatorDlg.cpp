@@ -374,7 +374,7 @@ void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CSimulatorDlg::OnExport()
 {
-    ExportWatchCsv(*this, m_strExportFolder, [this] { return m_session.ExportCsv(); });
+    ExportWatchCsv(*this, m_strExportFolder, "导出模拟结果为CSV", [this] { return m_session.ExportCsv(); });
 }
 
 void CSimulatorDlg::OnRemoveRegisters()

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/FileIO.h"
+#include "sim/WatchList.h"
 #include "ui/toolkit/FileDialog.h"
 
 std::string FormatWatchAddress(uint16_t wAddress)
@@ -81,11 +82,13 @@ bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResu
     return true;
 }
 
-void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::function<std::string()>& makeCsv)
+void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string& strTitle,
+                    const std::function<std::string()>& makeCsv)
 {
     CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         "CSV 文件(*.csv)|*.csv|", &owner);
     dlgFile.m_strInitialDir = strFolder;
+    dlgFile.m_strTitle = strTitle;
     if (dlgFile.DoModal() != IDOK)
         return;
     const std::string csv = makeCsv();
@@ -93,6 +96,67 @@ void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::functi
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
         owner.MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
                          MB_ICONWARNING);
+}
+
+namespace {
+
+// A register file can be large; the list stays short enough to read.
+constexpr size_t kMaxAddLines = 200;
+
+}  // namespace
+
+void InitWatchAddRow(const WatchAddRow& row)
+{
+    row.address.SetToolTip("地址（0x0100、256）或寄存器表中的名称（SPD、SPD+1）；Enter 添加");
+}
+
+void UpdateWatchAddRow(CWnd& owner, const WatchAddRow& row, const CRegisterTable& table,
+                       const std::function<bool(const std::string&, ScalarType*)>& findType)
+{
+    if (!row.address.IsWindow())
+        return;
+    const std::string strText = row.address.GetWindowText();
+    ScalarType type = SCALAR_S16;
+    if (findType(strText, &type))
+        row.type.SetCurSel(type);
+    if (table.GetCount() == 0)
+        return;
+    bool bChosen = false;
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (WatchCompletion& line : MatchWatchCompletions(table, strText, kMaxAddLines, &bChosen))
+        lines.emplace_back(std::move(line.strText), std::move(line.strFill));
+    row.address.SetCompletion(lines, owner.GetFocus() == &row.address && !bChosen && !lines.empty());
+}
+
+bool HasWatchAddRowFocus(CWnd& owner, const WatchAddRow& row)
+{
+    CWnd* pFocus = owner.GetFocus();
+    return pFocus && (pFocus == &row.address || pFocus == &row.type);
+}
+
+bool AddFromWatchAddRow(
+    CWnd& owner, const WatchAddRow& row, CListCtrl& list,
+    const std::function<bool(ScalarType, const std::string&, std::string*, std::string*)>& add,
+    const std::function<void()>& refill)
+{
+    const int nType = row.type.GetCurSel();
+    if (nType < 0 || nType >= SCALAR_REGISTER_TYPES || !row.address.IsWindow())
+        return false;
+    std::string strError;
+    std::string strNote;
+    if (!add(static_cast<ScalarType>(nType), row.address.GetWindowText(), &strError, &strNote)) {
+        owner.MessageBox(strError, "注意", MB_ICONWARNING);
+        return false;
+    }
+    row.address.SetWindowText("");
+    refill();
+    const int nRow = list.GetItemCount() - 1;
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // Added by its address all the same, but not without a word.
+    if (!strNote.empty())
+        owner.MessageBox(strNote + "。", "注意", MB_ICONINFORMATION);
+    return true;
 }
 
 CWatchPlotSource::CWatchPlotSource(const WatchList& watched, const CSimHistory& history)

@@ -43,9 +43,34 @@ int GetEditedWatchRow(NMHDR* pNMHDR, LRESULT* pResult, std::string* pText);
 bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResult,
                      const std::function<bool(int, bool)>& setPlotted, int nMaxPlotted);
 
-// 导出CSV: asks where (starting in strFolder, "" for the current folder)
-// and writes makeCsv()'s text there; a failure is told in the owner.
-void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::function<std::string()>& makeCsv);
+// 导出CSV: asks where (starting in strFolder, "" for the current folder) in
+// a dialog titled strTitle, and writes makeCsv()'s text there; a failure is
+// told in the owner.
+void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string& strTitle,
+                    const std::function<std::string()>& makeCsv);
+
+// The add row under a register table, the same in every window: a type
+// box and an address box that completes from the register file, the type
+// following the program's use of the register; Enter or 添加 adds.
+struct WatchAddRow {
+    CComboBox& type;
+    CEdit& address;
+};
+// The address box's tooltip.
+void InitWatchAddRow(const WatchAddRow& row);
+// After each edit of the address box: findType(text, &type) gives the
+// program's type for what is typed, false when it does not use it.
+void UpdateWatchAddRow(CWnd& owner, const WatchAddRow& row, const CRegisterTable& table,
+                       const std::function<bool(const std::string&, ScalarType*)>& findType);
+// Whether Enter in the window is meant for the add row.
+bool HasWatchAddRowFocus(CWnd& owner, const WatchAddRow& row);
+// 添加: add(type, text, &error, &note) adds it; then the box is emptied,
+// refill() fills the table again and the new last row is selected; a
+// refusal or a note is told in the owner. True when it was added.
+bool AddFromWatchAddRow(
+    CWnd& owner, const WatchAddRow& row, CListCtrl& list,
+    const std::function<bool(ScalarType, const std::string&, std::string*, std::string*)>& add,
+    const std::function<void()>& refill);
 
 // The checked registers of a watch list, series i of the history being
 // watched register i.

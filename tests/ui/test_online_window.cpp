@@ -124,4 +124,53 @@ TEST_F(OnlineWindowTest, ConnectWatchWriteAndDisconnect)
     server.Stop();
 }
 
+// The add row is the simulator window's: completion from the register
+// file, the program's type, Enter adds (with no drive connected at all).
+TEST_F(OnlineWindowTest, TheAddRowCompletesTakesTheProgramsTypeAndAddsOnEnter)
+{
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog;
+        COnlineSession session;
+        session.Load(main.m_store, main.m_regTable);
+        QueueModalHook([&](CDialog& d) {
+            auto& dlg = static_cast<COnlineDlg&>(d);
+            CScriptedMessageBoxes boxes;
+            ASSERT_TRUE(TypeText(dlg, IDC_ONL_ADD_ADDRESS, "TARG"));
+            ASSERT_GE(dlg.m_editAddAddress.GetCompletionCount(), 1);
+            EXPECT_EQ(dlg.m_editAddAddress.GetCompletionText(0), "0100 TARGET_POSITION 目标位置");
+            EXPECT_TRUE(dlg.m_editAddAddress.IsCompletionShown());
+            dlg.m_editAddAddress.SetWindowText("TARGET_POSITION");
+            EXPECT_EQ(dlg.m_addType.GetCurSel(), SCALAR_S32);
+
+            // Enter in the box adds, with the type chosen by hand.
+            ASSERT_TRUE(SelectComboEntry(dlg, IDC_ONL_ADD_TYPE, SCALAR_FP32));
+            ASSERT_TRUE(SetFocusTo(dlg, IDC_ONL_ADD_ADDRESS));
+            QTest::keyClick(dlg.m_editAddAddress.GetWidget(), Qt::Key_Return);
+            EXPECT_FALSE(dlg.IsEnded());
+            const int nRow = dlg.m_registers.GetItemCount() - 1;
+            EXPECT_EQ(dlg.m_registers.GetItemText(nRow, 0), "0x0100");
+            EXPECT_EQ(dlg.m_registers.GetItemText(nRow, 3), "FP32");
+            EXPECT_EQ(dlg.m_editAddAddress.GetWindowText(), "");
+            EXPECT_EQ(boxes.GetCount(), 0u);
+
+            // Beyond the entry: added by its address, with a note.
+            dlg.m_editAddAddress.SetWindowText("SPD+7");
+            ASSERT_TRUE(SetFocusTo(dlg, IDC_ONL_ADD_ADDRESS));
+            QTest::keyClick(dlg.m_editAddAddress.GetWidget(), Qt::Key_Return);
+            EXPECT_EQ(dlg.m_registers.GetItemText(dlg.m_registers.GetItemCount() - 1, 0), "0x0047");
+            ASSERT_EQ(boxes.GetCount(), 1u);
+            EXPECT_NE(boxes.Last().strText.find("SPD+7 超出 SPD 的 4 个地址"), std::string::npos);
+            // A register already in the table is refused.
+            dlg.m_editAddAddress.SetWindowText("SPD+7");
+            ASSERT_TRUE(SetFocusTo(dlg, IDC_ONL_ADD_ADDRESS));
+            QTest::keyClick(dlg.m_editAddAddress.GetWidget(), Qt::Key_Return);
+            ASSERT_EQ(boxes.GetCount(), 2u);
+            EXPECT_NE(boxes.Last().strText.find("已在表中"), std::string::npos) << boxes.Last().strText;
+            ClickButton(dlg, IDCANCEL);
+        });
+        COnlineDlg dlg(session, &main);
+        dlg.DoModal();
+    });
+}
+
 }  // namespace

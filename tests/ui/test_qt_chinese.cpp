@@ -123,7 +123,8 @@ TEST_F(QtChineseTest, SaveDialogAsksBeforeReplacingWithNoAsDefault)
                                     "Zorvik自定义过程文件(*.prg)|*.prg|",
                                     "Zorvik自定义过程文件(*.prg)",
                                     nullptr,
-                                    strDir};
+                                    strDir,
+                                    ""};
     for (const int nAnswer : {IDNO, IDYES}) {
         SCOPED_TRACE(nAnswer);
         std::string strQuestion, strDefault;
@@ -187,7 +188,7 @@ TEST_F(QtChineseTest, FileDialogColumnsFollowTheProgramsChineseLocale)
 
 TEST_F(QtChineseTest, OpenDialogTitleAndButtons)
 {
-    const FileDialogRequest request{TRUE, "*.prg", "", OFN_HIDEREADONLY, "", "", nullptr, ""};
+    const FileDialogRequest request{TRUE, "*.prg", "", OFN_HIDEREADONLY, "", "", nullptr, "", ""};
     WhenModal([](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr);

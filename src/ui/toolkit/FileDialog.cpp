@@ -18,8 +18,8 @@ INT_PTR CFileDialog::DoModal()
 {
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd : CDialog::GetActiveModal();
     const FileDialogRequest request{
-        m_bOpenFileDialog,       m_strDefExt, m_strFileName,  m_dwFlags, m_strFilter,
-        ToQtFilter(m_strFilter), pOwner,      m_strInitialDir};
+        m_bOpenFileDialog,       m_strDefExt, m_strFileName,   m_dwFlags, m_strFilter,
+        ToQtFilter(m_strFilter), pOwner,      m_strInitialDir, m_strTitle};
     const FileDialogAnswer answer = RunFileDialog(request);
     if (answer.nResult != IDOK)
         return IDCANCEL;

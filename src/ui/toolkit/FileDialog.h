@@ -43,6 +43,7 @@ public:
     std::string m_strFilter;
     CWnd* m_pParentWnd;
     std::string m_strInitialDir;  // "" for the current folder
+    std::string m_strTitle;       // says what is opened or saved; "" for the default
 
 private:
     std::string m_strPathName;

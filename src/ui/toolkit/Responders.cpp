@@ -164,6 +164,8 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& request)
     // overwrite question has 否 as the default, whatever the desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.dwFlags & OFN_OVERWRITEPROMPT));
+    if (!request.strTitle.empty())
+        dialog.setWindowTitle(ToQt(request.strTitle));
     if (!request.strInitialDir.empty())
         dialog.setDirectory(ToQt(request.strInitialDir));
     if (!request.strQtFilter.empty())

@@ -29,6 +29,7 @@ struct FileDialogRequest {
     std::string strQtFilter;  // as Qt takes it: "Name(*.a);;..."
     CWnd* pOwner;
     std::string strInitialDir;  // the folder shown first; "" for the current one
+    std::string strTitle;       // what is opened or saved; "" for the toolkit's own
 };
 struct FileDialogAnswer {
     int nResult;  // IDOK or IDCANCEL

@@ -81,12 +81,12 @@ static bool FoldConstant(const ExprNode* pNodes, int index, int64_t* pValue)
         return type == SCALAR_S32 ? Sext32(v) : type == SCALAR_U32 ? Zext32(v) : static_cast<int64_t>(v);
     };
     switch (node.nOp) {
-    case XOP_ADD: *pValue = bFloat ? FromFloat(fa + fb) : arith(ua + ub); return true;
-    case XOP_SUB: *pValue = bFloat ? FromFloat(fa - fb) : arith(ua - ub); return true;
-    case XOP_MUL: *pValue = bFloat ? FromFloat(fa * fb) : arith(ua * ub); return true;
+    case XOP_ADD: *pValue = bFloat ? AddF32(a, b) : arith(ua + ub); return true;
+    case XOP_SUB: *pValue = bFloat ? SubF32(a, b) : arith(ua - ub); return true;
+    case XOP_MUL: *pValue = bFloat ? MulF32(a, b) : arith(ua * ub); return true;
     case XOP_DIV:
         if (bFloat) {
-            *pValue = FromFloat(fa / fb);
+            *pValue = DivF32(a, b);
             return true;
         }
         if (b == 0 ||

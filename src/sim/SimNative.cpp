@@ -235,6 +235,8 @@ public:
         case BIN_SUB_F32:
         case BIN_MUL_F32:
         case BIN_DIV_F32:
+            // The left operand in xmm0: of two NaNs SSE keeps the first
+            // source's, the rule of NanResult.
             m_a.movd(x86::xmm0, r32);
             m_a.movd(x86::xmm1, x86::eax);
             if (bin == BIN_ADD_F32)

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "program/ExprArith.h"
 #include "sim/Simulator.h"
 
 namespace simops {
@@ -78,10 +79,10 @@ namespace simops {
     Y(F, SUB_I64, static_cast<int64_t>(UA - UB)) \
     Y(F, MUL_I64, static_cast<int64_t>(UA * UB))
 #define TAVRIN_SIM_F32_OPS(Y, F) \
-    Y(F, ADD_F32, FromFloat(AsFloat(a) + AsFloat(b))) \
-    Y(F, SUB_F32, FromFloat(AsFloat(a) - AsFloat(b))) \
-    Y(F, MUL_F32, FromFloat(AsFloat(a) * AsFloat(b))) \
-    Y(F, DIV_F32, FromFloat(AsFloat(a) / AsFloat(b))) \
+    Y(F, ADD_F32, AddF32(a, b)) \
+    Y(F, SUB_F32, SubF32(a, b)) \
+    Y(F, MUL_F32, MulF32(a, b)) \
+    Y(F, DIV_F32, DivF32(a, b)) \
     Y(F, LT_F, AsFloat(a) < AsFloat(b)) \
     Y(F, GT_F, AsFloat(a) > AsFloat(b)) \
     Y(F, LE_F, AsFloat(a) <= AsFloat(b)) \
@@ -205,21 +206,14 @@ extern const FusedOps kFused;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-inline int64_t Sext32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-inline int64_t Zext32(uint64_t v) { return static_cast<uint32_t>(v); }
-inline float AsFloat(int64_t v)
-{
-    const uint32_t bits = static_cast<uint32_t>(v);
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-inline int64_t FromFloat(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
+using exprarith::AddF32;
+using exprarith::AsFloat;
+using exprarith::DivF32;
+using exprarith::FromFloat;
+using exprarith::MulF32;
+using exprarith::Sext32;
+using exprarith::SubF32;
+using exprarith::Zext32;
 
 // The 32 bits at p, p[0] the low half.
 inline uint32_t Load32(const uint16_t* p)

@@ -285,6 +285,128 @@ TEST(SimRules, Conditions)
     for (const auto& c : cases) EXPECT_EQ(c.pszExpected, RunCondition(c.condition, c.presets)) << c.pszWhat;
 }
 
+// NaN bits follow one rule wherever the op runs: of two NaNs the left
+// operand's, made quiet; one NaN is kept, made quiet; an invalid operation
+// on numbers gives 0xFFC00000.
+TEST(SimRules, NanBitsKeepTheLeftOperandsNan)
+{
+    const uint32_t kNanL = 4294836224u;  // 0xFFFE0000, quiet
+    const uint32_t kNanR = 4294967294u;  // 0xFFFFFFFE, quiet
+    const uint32_t kSignalling = 0x7F800001u;
+    const uint32_t kOne = F(1.0f), kInf = F(INFINITY), kZero = 0;
+    const uint16_t kTarget = 0x14, X = 0x20, Y = 0x30;
+    const Token x = T(TK_REG_FP32, X), y = T(TK_REG_FP32, Y), zero = T(TK_FP32, 0);
+    const Token lp = T(TK_LPAREN), rp = T(TK_RPAREN), plus = T(TK_ADD);
+    // The shapes the compiler makes of "x op y"; OP stands for the operator.
+    const Token op = T(-1);
+    const struct {
+        const char* pszShape;
+        std::vector<Token> expression;
+    } shapes[] = {
+        {"two stack values", {x, op, lp, y, plus, zero, rp}},
+        {"two registers", {x, op, y}},
+        {"stack and register", {lp, x, plus, zero, rp, op, y}},
+        {"both computed", {lp, x, plus, zero, rp, op, lp, y, plus, zero, rp}},
+        {"result pushed", {lp, x, op, y, rp, plus, zero}},
+        {"result pushed from the stack", {lp, x, op, lp, y, plus, zero, rp, rp, plus, zero}},
+    };
+    const struct {
+        uint32_t nX, nY;
+        int32_t nOp;  // 0: every one of + - * /
+        uint32_t nExpected;
+    } values[] = {
+        {kNanL, kNanR, 0, kNanL},
+        {kNanR, kNanL, 0, kNanR},
+        {kSignalling, kNanR, 0, 0x7FC00001u},
+        {kNanR, kSignalling, 0, kNanR},
+        {kOne, kSignalling, 0, 0x7FC00001u},
+        {kNanL, kOne, 0, kNanL},
+        {kInf, kInf, TK_SUB, 0xFFC00000u},
+        {kInf, kZero, TK_MUL, 0xFFC00000u},
+        {kZero, kZero, TK_DIV, 0xFFC00000u},
+    };
+    for (const auto& shape : shapes) {
+        for (const auto& v : values) {
+            for (int32_t nOp : {TK_ADD, TK_SUB, TK_MUL, TK_DIV}) {
+                if (v.nOp != 0 && v.nOp != nOp)
+                    continue;
+                std::vector<Token> statement = {T(TK_REG_FP32, kTarget), T(TK_EQ)};
+                for (const Token& t : shape.expression) statement.push_back(t == op ? T(nOp) : t);
+                CProgramStore store;
+                AddProcedure(store, 0, EXEC_ALWAYS, {statement});
+                for (bool bHighFirst : {false, true}) {
+                    for (int nNativeAfter : {-1, 0}) {
+                        CSimulator sim;
+                        sim.SetNativeAfter(nNativeAfter);
+                        SimSettings settings;
+                        settings.bHighWordFirst = bHighFirst;
+                        ASSERT_TRUE(sim.Load(store, settings, nullptr));
+                        sim.WriteLong(X, v.nX);
+                        sim.WriteLong(Y, v.nY);
+                        ASSERT_TRUE(sim.RunPasses(2) == 2);
+                        EXPECT_EQ(v.nExpected, sim.ReadLong(kTarget))
+                            << shape.pszShape << ", op " << nOp << ", x " << v.nX << ", y " << v.nY
+                            << (nNativeAfter < 0 ? ", interpreted" : ", machine code")
+                            << (bHighFirst ? ", high first" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A NaN literal is the default NaN, on either side.
+TEST(SimRules, NanLiteralsAgainstNanRegisters)
+{
+    const uint32_t kNanR = 4294967294u;
+    const Token x = T(TK_REG_FP32, 0x20), nan = T(TK_FP32, 0x7FC00000u);
+    const struct {
+        std::vector<Token> expression;
+        uint32_t nExpected;
+    } cases[] = {
+        {{x, T(TK_ADD), nan}, kNanR},
+        {{nan, T(TK_ADD), x}, 0xFFC00000u},
+        {{x, T(TK_MUL), nan}, kNanR},
+        {{nan, T(TK_DIV), x}, 0xFFC00000u},
+        {{T(TK_LPAREN), x, T(TK_ADD), T(TK_FP32, 0), T(TK_RPAREN), T(TK_SUB), nan}, kNanR},
+    };
+    for (const auto& c : cases) {
+        std::vector<Token> statement = {T(TK_REG_FP32, 0x14), T(TK_EQ)};
+        statement.insert(statement.end(), c.expression.begin(), c.expression.end());
+        CProgramStore store;
+        AddProcedure(store, 0, EXEC_ALWAYS, {statement});
+        for (int nNativeAfter : {-1, 0}) {
+            CSimulator sim;
+            sim.SetNativeAfter(nNativeAfter);
+            ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+            sim.WriteLong(0x20, kNanR);
+            ASSERT_EQ(2, sim.RunPasses(2));
+            EXPECT_EQ(c.nExpected, sim.ReadLong(0x14))
+                << c.expression.size() << " tokens, after " << nNativeAfter;
+        }
+    }
+}
+
+// With the default translation the body becomes machine code after some
+// passes: a U32 view of a NaN sum stays the same on every row.
+TEST(SimRules, NanSumKeepsItsBitsWhenTheBodyBecomesMachineCode)
+{
+    CProgramStore store;
+    AddProcedure(store, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_FP32, 0x14), T(TK_EQ), T(TK_REG_FP32, 0x20), T(TK_ADD), T(TK_LPAREN),
+                   T(TK_REG_FP32, 0x30), T(TK_ADD), T(TK_FP32, 0), T(TK_RPAREN)}});
+    CSimulator sim;
+    ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+    const std::vector<PlannedWrite> writes = {{RegisterView{SCALAR_U32, 0x20}, 4294836224u, 0},
+                                              {RegisterView{SCALAR_U32, 0x30}, 4294967294u, 0}};
+    bool bFaulted = true;
+    const std::string csv = RunToCsv(sim, {RegisterView{SCALAR_U32, 0x14}}, 6, writes, &bFaulted);
+    EXPECT_FALSE(bFaulted);
+    EXPECT_EQ("pass,cur,U32:0x0014\n1,-1,4294836224\n2,-1,4294836224\n3,-1,4294836224\n4,-1,4294836224\n"
+              "5,-1,4294836224\n6,-1,4294836224\n",
+              csv);
+}
+
 TEST(SimRules, WordOrder)
 {
     const std::vector<Token> statement = {T(TK_REG_S32, 0x100), T(TK_EQ), T(TK_S32, 0x12345678)};

@@ -441,6 +441,21 @@ std::string FolderOf(const std::string& path)
     return ec ? std::string() : absolute.parent_path().string();
 }
 
+std::string AbsolutePath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    std::filesystem::path out;
+    for (const std::filesystem::path& part : absolute)
+        if (part != ".")
+            out /= part;
+    return out.string();
+}
+
 std::string GetFileExtLower(const std::string& path)
 {
     const std::string name = GetFileName(path);

@@ -35,6 +35,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
 std::string GetFileName(const std::string& path);
 // The absolute folder the file is in; "" when it cannot be told.
 std::string FolderOf(const std::string& path);
+// The path against the working folder when it is relative, without "."
+// steps ("" stays ""): a name kept for a later start, which may run in
+// another folder. ".." steps are kept, as a link may stand before them.
+std::string AbsolutePath(const std::string& path);
 // The extension without its dot, lower-cased ("" when there is none).
 std::string GetFileExtLower(const std::string& path);
 

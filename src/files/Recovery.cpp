@@ -303,11 +303,12 @@ bool CRecoveryFile::Write(const CProgramStore& store, const std::string& strOrig
         auto oneLine = [](const std::string& s) {
             return s.find('\n') == std::string::npos ? s : std::string();
         };
-        const std::string strInfo =
-            "file=" + oneLine(strOriginalFile) + "\nregisters=" + oneLine(strRegisterFile) +
-            "\ntime=" + std::to_string(static_cast<long long>(now)) +
-            "\npid=" + std::to_string(m_session.nPid) + "\nstart=" + std::to_string(m_session.nStartTicks) +
-            "\nboot=" + m_session.strBootId + "\n";
+        const std::string strInfo = "file=" + oneLine(AbsolutePath(strOriginalFile)) +
+                                    "\nregisters=" + oneLine(AbsolutePath(strRegisterFile)) +
+                                    "\ntime=" + std::to_string(static_cast<long long>(now)) +
+                                    "\npid=" + std::to_string(m_session.nPid) +
+                                    "\nstart=" + std::to_string(m_session.nStartTicks) +
+                                    "\nboot=" + m_session.strBootId + "\n";
         bOk = WriteInFolder(dirFd, GetFileName(m_strInfoPath), strInfo.data(), strInfo.size(), pError);
     }
     ::close(dirFd);
@@ -367,6 +368,7 @@ std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDi
         std::string strInfo;
         if (ReadOwnFile(candidate.strInfoPath, strInfo, kMaxInfoBytes))
             ParseRecoveryInfo(strInfo, candidate, session);
+        ResolveRecordedPaths(candidate);
         // This process writes only the newer form: an older file of its
         // process ID was left by another session.
         const bool bOlderOfOurPid =
@@ -379,6 +381,23 @@ std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDi
     std::sort(found.begin(), found.end(),
               [](const RecoveryCandidate& a, const RecoveryCandidate& b) { return a.tWritten > b.tWritten; });
     return found;
+}
+
+bool IsAbsolutePath(const std::string& strPath) { return !strPath.empty() && strPath[0] == '/'; }
+
+void ResolveRecordedPaths(RecoveryCandidate& candidate)
+{
+    const auto folderOf = [](const std::string& strPath) {
+        return IsAbsolutePath(strPath) ? strPath.substr(0, strPath.rfind('/') + 1) : std::string();
+    };
+    const std::string strProgramFolder = folderOf(candidate.strOriginalFile);
+    const std::string strRegisterFolder = folderOf(candidate.strRegisterFile);
+    if (!candidate.strRegisterFile.empty() && !IsAbsolutePath(candidate.strRegisterFile) &&
+        !strProgramFolder.empty())
+        candidate.strRegisterFile = AbsolutePath(strProgramFolder + candidate.strRegisterFile);
+    if (!candidate.strOriginalFile.empty() && !IsAbsolutePath(candidate.strOriginalFile) &&
+        !strRegisterFolder.empty())
+        candidate.strOriginalFile = AbsolutePath(strRegisterFolder + candidate.strOriginalFile);
 }
 
 bool ReadRecoveryProgram(const RecoveryCandidate& candidate, std::vector<unsigned char>& bytes)

@@ -8,8 +8,9 @@
 // never takes them for its own:
 //   recovery-PID-START-RANDOM.prg   the program, as a program file
 //   recovery-PID-START-RANDOM.info  "key=value" lines: "file=" the program
-//       file it came from and "registers=" the register file loaded (either
-//       may be empty), "time=" seconds since 1970 of the write, "pid=",
+//       file it came from and "registers=" the register file loaded, as
+//       absolute paths (either may be empty; older records hold them as
+//       given, relative to a working folder they do not name), "time=" seconds since 1970 of the write, "pid=",
 //       "start=" (the process's start in clock ticks since boot) and
 //       "boot=" (the boot's ID) of the session that wrote them
 // A clean exit removes them; the files of a session whose process no longer
@@ -85,6 +86,12 @@ struct RecoveryCandidate {
 // The recovery files of sessions that no longer run, newest first; none
 // when the folder is not safe.
 std::vector<RecoveryCandidate> FindStaleRecoveries(const std::string& strStateDir);
+// An older record's relative path is resolved against the folder that
+// the other, absolute one names (the program's folder for the register
+// file and the other way round); one that stays relative cannot be placed
+// and is for the user to find.
+void ResolveRecordedPaths(RecoveryCandidate& candidate);
+bool IsAbsolutePath(const std::string& strPath);
 // Reads a candidate's program file (a regular file of this user, at most
 // the size a program file has). False when it cannot be read.
 bool ReadRecoveryProgram(const RecoveryCandidate& candidate, std::vector<unsigned char>& bytes);

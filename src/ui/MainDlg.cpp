@@ -246,8 +246,11 @@ void CMainDlg::OnTranslate()
     dlgPreview.DoModal();
 }
 
-bool CMainDlg::OpenFile(const std::string& strPath)
+bool CMainDlg::OpenFile(const std::string& strGivenPath)
 {
+    // Kept by name for later (title, recent files, recovery), where the
+    // working folder may be another one.
+    const std::string strPath = AbsolutePath(strGivenPath);
     // Only a program file replaces the program; ask first when it has changes.
     const bool bProgram = GetFileExtLower(strPath) == "prg";
     if (bProgram && !ConfirmDiscard())
@@ -286,8 +289,9 @@ bool CMainDlg::OpenFile(const std::string& strPath)
     return bLoaded;
 }
 
-bool CMainDlg::SaveFile(const std::string& strPath)
+bool CMainDlg::SaveFile(const std::string& strGivenPath)
 {
+    const std::string strPath = AbsolutePath(strGivenPath);
     std::string strMessage;
     if (!SaveProgram(strPath, m_store, strMessage)) {
         MessageBox(strMessage, "错误", MB_ICONWARNING);
@@ -322,9 +326,10 @@ void CMainDlg::OnSave()
     CFileDialog dlgFile(FALSE, "*.prg", strSuggestedName.empty() ? nullptr : strSuggestedName.c_str(),
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
     // The current file's folder, else the restored one's, else the last used.
-    dlgFile.m_strInitialDir = !m_strCurrentFile.empty() ? FolderOf(m_strCurrentFile)
-                              : !strSuggested.empty()   ? FolderOf(strSuggested)
-                                                        : m_strLastFolder;
+    // A relative name of an older recovery record names no folder.
+    dlgFile.m_strInitialDir = !m_strCurrentFile.empty()      ? FolderOf(m_strCurrentFile)
+                              : IsAbsolutePath(strSuggested) ? FolderOf(strSuggested)
+                                                             : m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
     SaveFile(dlgFile.GetPathName());
@@ -445,14 +450,32 @@ void CMainDlg::OfferRecovery()
     RemoveRecovery(candidate);
     RefreshList();
     UpdateWindowState();
-    if (!candidate.strRegisterFile.empty()) {
-        if (PathExists(candidate.strRegisterFile))
-            OpenFile(candidate.strRegisterFile);
+    if (!candidate.strRegisterFile.empty())
+        RestoreRegisterFile(candidate.strRegisterFile, candidate.strOriginalFile);
+}
+
+void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::string& strProgram)
+{
+    if (IsAbsolutePath(strRecorded)) {
+        if (PathExists(strRecorded))
+            OpenFile(strRecorded);
         else
-            MessageBox("程序已恢复，但它的寄存器描述文件“" + candidate.strRegisterFile +
-                           "”已不存在，未能载入",
-                       "注意", MB_ICONWARNING);
+            MessageBox("程序已恢复，但它的寄存器描述文件“" + strRecorded + "”已不存在，未能载入", "注意",
+                       MB_ICONWARNING);
+        return;
     }
+    // An older record named the file relative to a folder it did not keep:
+    // only the user knows where it is.
+    const std::string strName = GetFileName(strRecorded);
+    if (MessageBox("程序已恢复。它的寄存器描述文件“" + strRecorded +
+                       "”没有记录所在的文件夹，无法找到。\n要现在指出它在哪里吗？",
+                   "注意", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CFileDialog dlgFile(TRUE, "*.ini", strName.empty() ? nullptr : strName.c_str(), OFN_HIDEREADONLY,
+                        "寄存器描述文件(*.ini)|*.ini|", this);
+    dlgFile.m_strInitialDir = IsAbsolutePath(strProgram) ? FolderOf(strProgram) : m_strLastFolder;
+    if (dlgFile.DoModal() == IDOK)
+        OpenFile(dlgFile.GetPathName());
 }
 
 void CMainDlg::OnUndo()

@@ -88,6 +88,9 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     // At the start: the unsaved work of a run that did not end cleanly.
     void OfferRecovery();
+    // The recovered work's register file: loaded where it was, said gone,
+    // or, named by an older record without its folder, found by the user.
+    void RestoreRegisterFile(const std::string& strRecorded, const std::string& strProgram);
     void OnAbout();
     void OnSimulate();
     // 运行测试场景: asks for a scenario file, then runs it in its window.

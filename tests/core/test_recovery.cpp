@@ -157,6 +157,47 @@ TEST_F(RecoveryTest, TheRegisterFileIsRecordedToo)
     EXPECT_EQ(found[0].strOriginalFile, "/w/a.prg");
 }
 
+// Paths are recorded absolute, whatever the working folder was; an older
+// record's relative path is placed by the other path's folder when that
+// one is absolute, and left for the user otherwise.
+TEST_F(RecoveryTest, PathsAreRecordedAbsoluteAndOlderRelativeOnesPlaced)
+{
+    char szCwd[4096];
+    ASSERT_NE(::getcwd(szCwd, sizeof szCwd), nullptr);
+    const std::string strCwd = szCwd;
+    ASSERT_TRUE(CRecoveryFile(m_strState, kDeadPid).Write(m_store, "./a.prg", "sub/regs.ini", 5, nullptr));
+    std::vector<RecoveryCandidate> found = FindStaleRecoveries(m_strState);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].strOriginalFile, strCwd + "/a.prg");
+    EXPECT_EQ(found[0].strRegisterFile, strCwd + "/sub/regs.ini");
+    RemoveRecovery(found[0]);
+
+    const struct {
+        const char* pszFile;
+        const char* pszRegisters;
+        const char* pszFileResolved;
+        const char* pszRegistersResolved;
+    } cases[] = {
+        {"/w/a.prg", "regs.ini", "/w/a.prg", "/w/regs.ini"},
+        {"/w/a.prg", "./cfg/regs.ini", "/w/a.prg", "/w/cfg/regs.ini"},
+        {"a.prg", "/r/regs.ini", "/r/a.prg", "/r/regs.ini"},
+        {"a.prg", "regs.ini", "a.prg", "regs.ini"},
+        {"a.prg", "", "a.prg", ""},
+        {"", "regs.ini", "", "regs.ini"},
+        {"/w/a.prg", "/r/regs.ini", "/w/a.prg", "/r/regs.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszFile) + " " + c.pszRegisters);
+        RecoveryCandidate candidate;
+        RecoverySession session;
+        ParseRecoveryInfo(std::string("file=") + c.pszFile + "\nregisters=" + c.pszRegisters + "\n",
+                          candidate, session);
+        ResolveRecordedPaths(candidate);
+        EXPECT_EQ(candidate.strOriginalFile, c.pszFileResolved);
+        EXPECT_EQ(candidate.strRegisterFile, c.pszRegistersResolved);
+    }
+}
+
 // Anyone who can write the folder could plant files in it: such a folder is
 // neither written nor read, and no file is written through a link.
 TEST_F(RecoveryTest, PlantedFoldersAndLinksAreRefused)

@@ -34,8 +34,8 @@ std::vector<uint8_t> DemoWithoutFirstItem(const std::string& strDemo)
     return out;
 }
 
-// Starts the child, waits for its "ready", then kills it (SIGKILL).
-bool RunAndKillChild(const std::string& strProgram, std::string& strSaid)
+// Starts the child on the files, waits for its "ready", then kills it (SIGKILL).
+bool RunAndKillChild(const std::vector<std::string>& files, std::string& strSaid)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -45,9 +45,11 @@ bool RunAndKillChild(const std::string& strProgram, std::string& strSaid)
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string strChild = TAVRIN_RECOVERY_CHILD;
-    char* argv[] = {const_cast<char*>(strChild.c_str()), const_cast<char*>(strProgram.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(strChild.c_str())};
+    for (const std::string& strFile : files) argv.push_back(const_cast<char*>(strFile.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, strChild.c_str(), &actions, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, strChild.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
@@ -71,7 +73,7 @@ bool RunAndKillChild(const std::string& strProgram, std::string& strSaid)
 TEST_F(RecoveryTest, AKilledWindowsWorkIsOfferedAndRestored)
 {
     std::string strSaid;
-    ASSERT_TRUE(RunAndKillChild(Example("demo.prg"), strSaid));
+    ASSERT_TRUE(RunAndKillChild({Example("demo.prg")}, strSaid));
     ASSERT_EQ(strSaid, "ready\n");
 
     std::string strText;
@@ -155,6 +157,141 @@ TEST_F(RecoveryTest, UnsavedChangesAreWrittenAndSavingRemovesThem)
         ASSERT_TRUE(main.SaveFile(TempPath("saved.prg")));
         EXPECT_FALSE(ReadFileBytes(recovery.GetProgramPath(), bytes, nullptr));
     });
+}
+
+// The working folder for a scope.
+class CWorkingFolder {
+public:
+    explicit CWorkingFolder(const std::string& strFolder)
+    {
+        char szCwd[4096];
+        if (::getcwd(szCwd, sizeof szCwd))
+            m_strPrevious = szCwd;
+        m_bChanged = ::chdir(strFolder.c_str()) == 0;
+    }
+    ~CWorkingFolder()
+    {
+        if (!m_strPrevious.empty() && ::chdir(m_strPrevious.c_str()) != 0)
+            ADD_FAILURE() << "the working folder could not be put back";
+    }
+    bool IsChanged() const { return m_bChanged; }
+
+private:
+    std::string m_strPrevious;
+    bool m_bChanged = false;
+};
+
+// The killed window was started in the program's folder with relative
+// names, the next one elsewhere (as the desktop menu starts it): 恢复 finds
+// the register file, and Ctrl+S offers the program's own place.
+TEST_F(RecoveryTest, StartedFromAnotherFolderTheFilesAreFoundWhereTheyWere)
+{
+    const std::string strWork = TempPath("work");
+    const std::string strElsewhere = TempPath("elsewhere");
+    ASSERT_TRUE(MakeFolders(strWork, nullptr));
+    ASSERT_TRUE(MakeFolders(strElsewhere, nullptr));
+    const std::vector<uint8_t> demo = Bytes(Example("demo.prg"));
+    Put("work/demo.prg", demo);
+    Put("work/registers.ini", Bytes(Example("registers.ini")));
+    {
+        CWorkingFolder inWork(strWork);
+        ASSERT_TRUE(inWork.IsChanged());
+        std::string strSaid;
+        ASSERT_TRUE(RunAndKillChild({"demo.prg", "registers.ini"}, strSaid));
+        ASSERT_EQ(strSaid, "ready\n");
+    }
+    CWorkingFolder inElsewhere(strElsewhere);
+    ASSERT_TRUE(inElsewhere.IsChanged());
+    CScriptedMessageBoxes boxes;
+    QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDOK)); });
+    Run({}, [&](CMainDlg& main) {
+        EXPECT_EQ(StoreBytes(main), DemoWithoutFirstItem(Example("demo.prg")));
+        EXPECT_EQ(main.m_regTable.GetCount(), 3u);
+        EXPECT_EQ(main.m_strRegisterFile, strWork + "/registers.ini");
+        CScriptedFileDialogs files;
+        files.QueuePath(strWork + "/demo.prg");  // the offered place, taken
+        main.OnQuickSave();
+        ASSERT_EQ(files.GetCount(), 1u);
+        EXPECT_EQ(files.Last().strInitialDir, strWork);
+        EXPECT_EQ(files.Last().strFileName, "demo.prg");
+        EXPECT_FALSE(main.m_bModified);
+        EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
+        // Saved again, it goes to the same file without asking.
+        main.OnQuickSave();
+        EXPECT_EQ(files.GetCount(), 1u);
+    });
+    EXPECT_EQ(boxes.GetCount(), 0u) << boxes.Last().strText;
+    EXPECT_EQ(Bytes(strWork + "/demo.prg"), DemoWithoutFirstItem(Example("demo.prg")));
+    EXPECT_TRUE(Bytes(strElsewhere + "/demo.prg").empty());
+}
+
+// A record of an older version holds the names as they were given. One that
+// is absolute places the other; where neither is, the user is asked.
+TEST_F(RecoveryTest, AnOlderRecordsRelativeNamesArePlacedOrAsked)
+{
+    const std::string strWork = TempPath("work");
+    ASSERT_TRUE(MakeFolders(strWork, nullptr));
+    const std::vector<uint8_t> demo = Bytes(Example("demo.prg"));
+    Put("work/registers.ini", Bytes(Example("registers.ini")));
+    const std::string strRegisters = strWork + "/registers.ini";
+    const struct {
+        const char* pszName;
+        std::string strFile;
+        std::string strRegisters;
+        int nAnswer;             // to the question where the register file is; 0: none asked
+        std::string strLocated;  // the file dialog's answer; "" cancels
+        size_t nEntries;
+        std::string strSaveFolder;  // where the first save starts
+    } cases[] = {
+        {"program absolute", strWork + "/demo.prg", "registers.ini", 0, "", 3, strWork},
+        {"registers absolute", "demo.prg", strRegisters, 0, "", 3, strWork},
+        {"neither, found", "demo.prg", "registers.ini", IDYES, strRegisters, 3, strWork},
+        {"neither, not looked for", "demo.prg", "registers.ini", IDNO, "", 0, ""},
+        {"neither, dialog cancelled", "demo.prg", "registers.ini", IDYES, "", 0, ""},
+    };
+    const std::string strState = GetUserStateDir();
+    ASSERT_TRUE(MakeFolders(strState, nullptr));
+    ASSERT_EQ(::chmod(strState.c_str(), 0700), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // The older form: named by the process ID alone, names as given.
+        Put("state/tavrin/recovery-99999999.prg", demo);
+        const std::string strInfo =
+            "file=" + c.strFile + "\nregisters=" + c.strRegisters + "\ntime=1767080000\n";
+        Put("state/tavrin/recovery-99999999.info", std::vector<uint8_t>(strInfo.begin(), strInfo.end()));
+        ASSERT_EQ(FindStaleRecoveries(strState).size(), 1u);
+
+        CScriptedMessageBoxes boxes;
+        if (c.nAnswer)
+            boxes.QueueAnswer(c.nAnswer);
+        CScriptedFileDialogs files;
+        if (c.nAnswer == IDYES) {
+            if (c.strLocated.empty())
+                files.QueueCancel();
+            else
+                files.QueuePath(c.strLocated);
+        }
+        QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDOK)); });
+        Run({}, [&](CMainDlg& main) {
+            EXPECT_EQ(StoreBytes(main), demo);
+            EXPECT_EQ(main.m_regTable.GetCount(), c.nEntries);
+            ASSERT_EQ(boxes.GetCount(), c.nAnswer ? 1u : 0u);
+            if (c.nAnswer) {
+                EXPECT_NE(boxes.Last().strText.find("“registers.ini”没有记录所在的文件夹"), std::string::npos)
+                    << boxes.Last().strText;
+            }
+            EXPECT_EQ(files.GetCount(), c.nAnswer == IDYES ? 1u : 0u);
+            if (files.GetCount()) {
+                EXPECT_TRUE(files.Last().bOpenFileDialog);
+                EXPECT_EQ(files.Last().strFileName, "registers.ini");
+            }
+            files.QueueCancel();
+            main.OnQuickSave();
+            EXPECT_EQ(files.Last().strFileName, "demo.prg");
+            EXPECT_EQ(files.Last().strInitialDir, c.strSaveFolder);
+        });
+        EXPECT_TRUE(FindStaleRecoveries(strState).empty());
+    }
 }
 
 // The crashed window had the process ID this one has: its work is offered

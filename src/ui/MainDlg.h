@@ -99,8 +99,10 @@ public:
     // Given to the simulator window: called with the current procedure ID
     // after each pass stepped and each batch run (a window that marks it).
     std::function<void(int)> m_fnOnSimulatedProcedure;
-    // The window the simulator opens beside (the diagram), null for none.
+    // The window the simulator opens beside (the diagram), null for none,
+    // and what that window does when the simulator narrows it.
     CWnd* m_pSimulateBeside = nullptr;
+    std::function<void()> m_fnOnSimulateBesideNarrowed;
     void OnCheck();
     // Where-used of an item (by ID) or of a register, in a window.
     void ShowItemReferences(uint8_t nId);

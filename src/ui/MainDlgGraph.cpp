@@ -1,5 +1,6 @@
 #include "ui/GraphDlg.h"
 #include "ui/MainDlg.h"
+#include "ui/widgets/GraphView.h"
 
 void CMainDlg::OnGraph()
 {
@@ -15,8 +16,13 @@ void CMainDlg::OnGraph()
         };
         // Beside it, so that the highlight stays in sight.
         m_pSimulateBeside = &dlg;
+        m_fnOnSimulateBesideNarrowed = [&dlg] {
+            if (CGraphView* pView = dlg.GetView())
+                pView->FitToWindow();
+        };
         OnSimulate();
         m_pSimulateBeside = nullptr;
+        m_fnOnSimulateBesideNarrowed = nullptr;
         m_fnOnSimulatedProcedure = previous;
     };
     dlg.DoModal();

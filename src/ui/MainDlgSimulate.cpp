@@ -15,6 +15,7 @@ void CMainDlg::OnSimulate()
     CSimulatorDlg dlg(session, m_store, m_regTable, this);
     dlg.m_fnOnProcedure = m_fnOnSimulatedProcedure;
     dlg.m_pBesideWnd = m_pSimulateBeside;
+    dlg.m_fnOnBesideNarrowed = m_fnOnSimulateBesideNarrowed;
     dlg.m_strExportFolder = m_strCurrentFile.empty() ? m_strLastFolder : FolderOf(m_strCurrentFile);
     dlg.DoModal();
 }

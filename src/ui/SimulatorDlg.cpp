@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "model/ItemText.h"
@@ -62,6 +67,7 @@ BEGIN_MESSAGE_MAP(CSimulatorDlg, CDialog)
     ON_BN_CLICKED(IDC_SIM_EXPORT, OnExport)
     ON_BN_CLICKED(IDC_SIM_ADD, OnAddRegister)
     ON_EN_CHANGE(IDC_SIM_ADD_ADDRESS, OnAddAddressChange)
+    ON_EN_CHANGE(IDC_SIM_BREAK, OnBreakChange)
     ON_BN_CLICKED(IDC_SIM_REMOVE, OnRemoveRegisters)
     ON_BN_CLICKED(IDC_SIM_SLAVE, OnSlave)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_SIM_REGISTERS, OnRegisterEdited)
@@ -106,14 +112,16 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_plot.SetSampleSeconds(0.001);
     m_plot.SetSource(m_pPlotSource.get());
 
+    SetAccessKeys();
     FillItems();
     FillRegisters();
     ShowState();
     ShowBreakpoint();
+    ShowArmedBreakpoint();
     // The top row (keys, speed, export, slave and its state, 关闭) needs the
     // template's width: narrower, 关闭 would cover the slave's button.
     if (QWidget* pSelf = GetWidget()) {
-        CRect rc(0, 0, 600, 0);
+        CRect rc(0, 0, 560, 0);
         MapDialogRect(&rc);
         pSelf->setMinimumWidth(rc.Width());
     }
@@ -183,7 +191,7 @@ void CSimulatorDlg::OnSize(UINT nType, int cx, int cy)
     }
     const CRect registers = px(7, 147, 267, 147);
     place(IDC_SIM_REGISTERS, nLeft, registers.top, nLeftW, yRow - nGap - registers.top);
-    const CRect plot = px(274, 42, 274, 42);
+    const CRect plot = px(274, 52, 274, 52);
     place(IDC_SIM_PLOT, plot.left, plot.top, cx - m - plot.left, cy - m - plot.top);
     const CRect close = px(0, 7, 50, 7);
     place(IDCANCEL, cx - m - close.right, close.top, close.right, nButtonH);
@@ -206,10 +214,72 @@ void CSimulatorDlg::FillItems()
     m_nMarkedRow = -1;
 }
 
+void CSimulatorDlg::SetAccessKeys()
+{
+    struct AccessKey {
+        const char* pszShown;  // the label's text as the template shows it
+        const char* pszText;   // with the key marked
+        int nCtrlId;           // where the key goes
+    };
+    static const AccessKey kKeys[] = {
+        {"速度:", "速度(&S):", IDC_SIM_SPEED},
+        {"断点:", "断点(&B):", IDC_SIM_BREAK},
+        {"程序项（▶ 本遍运行的过程）:", "程序项(&I)（▶ 本遍运行的过程）:", IDC_SIM_ITEMS},
+        {"寄存器（勾选的画在右侧，双击数值可改写）:", "寄存器(&T)（勾选的画在右侧，双击数值可改写）:",
+         IDC_SIM_REGISTERS},
+    };
+    QWidget* pSelf = GetWidget();
+    if (!pSelf)
+        return;
+    for (QLabel* pLabel : pSelf->findChildren<QLabel*>()) {
+        for (const AccessKey& key : kKeys) {
+            CWnd* pTarget = GetDlgItem(key.nCtrlId);
+            if (!pTarget || !pTarget->GetWidget() || pLabel->text() != QString::fromUtf8(key.pszShown))
+                continue;
+            pLabel->setText(QString::fromUtf8(key.pszText));
+            pLabel->setBuddy(pTarget->GetWidget());
+            break;
+        }
+    }
+}
+
+void CSimulatorDlg::ShowMarkedRow(int nRow, bool bMarked)
+{
+    auto* pTree = qobject_cast<QTreeWidget*>(m_items.GetWidget());
+    QTreeWidgetItem* pItem = pTree ? pTree->topLevelItem(nRow) : nullptr;
+    if (!pItem)
+        return;
+    // Bold on a pale ground: told apart from the selection, which the user
+    // moves and which keeps the highlight colour.
+    QFont font = pTree->font();
+    font.setBold(bMarked);
+    const QBrush ground = bMarked ? QBrush(QColor(255, 236, 160)) : QBrush();
+    for (int c = 0; c < pTree->columnCount(); ++c) {
+        pItem->setFont(c, font);
+        pItem->setBackground(c, ground);
+    }
+}
+
+void CSimulatorDlg::FitNameColumn()
+{
+    QWidget* pTable = m_registers.GetWidget();
+    if (!pTable)
+        return;
+    const QFontMetrics metrics(pTable->font());
+    int nWidth = 0;
+    for (const WatchedRegister& reg : m_session.GetWatched())
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdString(reg.strName)));
+    // The cell's margins; a name past a third of the table keeps the rest in sight.
+    const int nWant = std::min(nWidth + 20, std::max(110, pTable->width() / 3));
+    if (nWant > m_registers.GetColumnWidth(WATCH_COL_NAME))
+        m_registers.SetColumnWidth(WATCH_COL_NAME, nWant);
+}
+
 void CSimulatorDlg::FillRegisters()
 {
     FillWatchTable(m_registers, m_session.GetWatched(),
                    [this](int nRow) { return m_session.FormatValue(nRow); });
+    FitNameColumn();
     if (m_pPlotSource)
         m_pPlotSource->Update();
     m_plot.Refresh();
@@ -242,13 +312,14 @@ void CSimulatorDlg::ShowState()
             nRow = i;
     }
     if (nRow != m_nMarkedRow) {
-        if (m_nMarkedRow >= 0)
+        if (m_nMarkedRow >= 0) {
             m_items.SetItemText(m_nMarkedRow, 0, "");
+            ShowMarkedRow(m_nMarkedRow, false);
+        }
         if (nRow >= 0) {
             m_items.SetItemText(nRow, 0, kMarker);
-            m_items.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        } else if (m_nMarkedRow >= 0) {
-            m_items.SetItemState(m_nMarkedRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            ShowMarkedRow(nRow, true);
+            m_items.EnsureVisible(nRow, FALSE);
         }
         m_nMarkedRow = nRow;
     }

@@ -30,8 +30,10 @@ public:
     // pass the user steps and every batch a run makes, for a window that
     // marks it.
     std::function<void(int)> m_fnOnProcedure;
-    // A window to open beside, where the screen allows (the diagram).
+    // A window to open beside, where the screen allows (the diagram), and
+    // what it does when the placement has narrowed it (fit its picture).
     CWnd* m_pBesideWnd = nullptr;
+    std::function<void()> m_fnOnBesideNarrowed;
     // Where 导出CSV starts: the program's folder, else the last one used.
     std::string m_strExportFolder;
     // Where a window of the size goes beside another on the screen: right
@@ -64,8 +66,13 @@ public:
 
     // Breakpoints (SimulatorDlgBreakpoints.cpp): reads the condition of the
     // 断点 box for the run about to start; false, with a message, when it
-    // does not read. An empty box runs without one.
+    // does not read. An empty box runs without one. A change of the box
+    // arms its condition at once, for the next pass of a run going on; one
+    // that does not read (yet) leaves the armed one as it was. The line
+    // under the box says which condition is armed.
     bool ArmBreakpoint();
+    void OnBreakChange();
+    const std::string& GetArmedBreakpoint() const { return m_strArmed; }
     // Marks a pass on the plot with a label (a scenario's failing pass);
     // a breakpoint's stop replaces it.
     void MarkPass(int nPass, const std::string& strLabel);
@@ -99,6 +106,16 @@ private:
     void AfterPasses();
     // The breakpoint's stop or the marked pass on the plot.
     void ShowBreakpoint();
+    // Reads the box: arms its condition, or disarms for an empty box; false
+    // when it does not read, with a message when bSay.
+    bool ReadBreakBox(bool bSay);
+    void ShowArmedBreakpoint();
+    // Alt and a letter for the boxes and lists that have a label.
+    void SetAccessKeys();
+    // The ▶ row's own look, apart from the selection's.
+    void ShowMarkedRow(int nRow, bool bMarked);
+    // The name column as wide as the longest name.
+    void FitNameColumn();
     // The 断点 box takes the row up to the right edge.
     void LayOutBreakpoint(int nRight);
 
@@ -119,6 +136,9 @@ private:
     bool m_bTimerOn = false;
     bool m_bFaultShown = false;
     std::string m_strBreakError;  // set by the stop test when the condition cannot be computed
+    std::string m_strArmed;       // the condition armed, as typed; "" for none
+    CSimSession::StopTest m_armedTest;
+    std::string m_strBoxProblem;  // why the box's text is not armed
     int m_nMarkedPass = -1;
     std::string m_strMarkLabel;
 };

@@ -2,6 +2,8 @@
 // grammar (当前过程 for g_nCurProcID); 运行 stops after the first pass whose
 // row satisfies it, and the plot marks that pass.
 
+#include <QWidget>
+
 #include <algorithm>
 #include <memory>
 
@@ -10,33 +12,69 @@
 #include "ui/res/Resource.h"
 #include "ui/widgets/PlotView.h"
 
-bool CSimulatorDlg::ArmBreakpoint()
+bool CSimulatorDlg::ArmBreakpoint() { return ReadBreakBox(true); }
+
+void CSimulatorDlg::OnBreakChange() { ReadBreakBox(false); }
+
+bool CSimulatorDlg::ReadBreakBox(bool bSay)
 {
     CWnd* pBox = GetDlgItem(IDC_SIM_BREAK);
     const std::string text = pBox ? pBox->GetWindowText() : std::string();
     m_strBreakError.clear();
     if (text.find_first_not_of(" \t") == std::string::npos) {
+        m_strArmed.clear();
+        m_armedTest = nullptr;
+        m_strBoxProblem.clear();
         m_session.SetStopTest(nullptr);
+        ShowArmedBreakpoint();
         return true;
     }
     auto pCondition = std::make_shared<CRowCondition>();
     TextError error;
     if (!pCondition->Read(text, m_table.GetCount() ? &m_table : nullptr, error)) {
-        MessageBox("断点条件第 " + std::to_string(error.nColumn) + " 个字符处：" + error.strMessage,
-                   "模拟运行", MB_ICONWARNING);
-        if (pBox)
-            pBox->SetFocus();
+        m_strBoxProblem = "第 " + std::to_string(error.nColumn) + " 个字符处：" + error.strMessage;
+        ShowArmedBreakpoint();
+        if (bSay) {
+            MessageBox("断点条件" + m_strBoxProblem, "模拟运行", MB_ICONWARNING);
+            if (pBox)
+                pBox->SetFocus();
+        }
         return false;
     }
-    m_session.SetStopTest([this, pCondition](const CSimulator& sim) {
+    m_strArmed = text;
+    m_strBoxProblem.clear();
+    m_armedTest = [this, pCondition](const CSimulator& sim) {
         bool bTruth = false;
         std::string problem;
         if (pCondition->Evaluate(sim, &bTruth, &problem))
             return bTruth;
         m_strBreakError = problem;
         return true;  // a condition that cannot be computed stops the run too
-    });
+    };
+    m_session.SetStopTest(m_armedTest);
+    ShowArmedBreakpoint();
     return true;
+}
+
+void CSimulatorDlg::ShowArmedBreakpoint()
+{
+    CWnd* pState = GetDlgItem(IDC_SIM_BREAK_STATE);
+    if (!pState)
+        return;
+    std::string text = m_strArmed.empty() ? std::string("未设断点") : "已设断点：" + m_strArmed;
+    if (!m_strBoxProblem.empty())
+        text = (m_strArmed.empty() ? std::string("未设断点") : "仍用：" + m_strArmed) + "（框中条件" +
+               m_strBoxProblem + "）";
+    // One line: a long condition is shortened in the middle, whole in the tooltip.
+    QWidget* pWidget = pState->GetWidget();
+    const QString full = QString::fromStdString(text);
+    if (pWidget) {
+        pWidget->setToolTip(full);
+        pState->SetWindowText(
+            pWidget->fontMetrics().elidedText(full, Qt::ElideMiddle, pWidget->width()).toStdString());
+    } else {
+        pState->SetWindowText(text);
+    }
 }
 
 void CSimulatorDlg::MarkPass(int nPass, const std::string& strLabel)
@@ -56,7 +94,7 @@ void CSimulatorDlg::ShowBreakpoint()
     if (nStop >= 0) {
         m_nMarkedPass = nStop;
         m_strMarkLabel = "断点：第 " + std::to_string(nStop) + " 遍";
-        m_session.SetStopTest(nullptr);  // shown once; the next 运行 arms it again
+        m_session.SetStopTest(m_armedTest);  // shown once; armed still for the next 运行
         if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
             p->SetWindowText("当前遍: " + std::to_string(nStop) + "（断点）");
         if (!m_strBreakError.empty()) {
@@ -72,11 +110,14 @@ void CSimulatorDlg::ShowBreakpoint()
 
 void CSimulatorDlg::LayOutBreakpoint(int nRight)
 {
-    CWnd* pBox = GetDlgItem(IDC_SIM_BREAK);
-    if (!pBox)
-        return;
-    CRect rc;
-    pBox->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    pBox->MoveWindow(rc.left, rc.top, std::max(0, nRight - rc.left), rc.Height());
+    for (int nId : {IDC_SIM_BREAK, IDC_SIM_BREAK_STATE}) {
+        CWnd* pControl = GetDlgItem(nId);
+        if (!pControl)
+            continue;
+        CRect rc;
+        pControl->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        pControl->MoveWindow(rc.left, rc.top, std::max(0, nRight - rc.left), rc.Height());
+    }
+    ShowArmedBreakpoint();  // shortened to the new width
 }

@@ -70,6 +70,13 @@ void CSimulatorDlg::ApplyPlacement()
         pOther->setGeometry(otherRect.left() + (pOther->geometry().left() - pOther->frameGeometry().left()),
                             otherRect.top() + (pOther->geometry().top() - pOther->frameGeometry().top()),
                             std::max(1, otherRect.width() - frame.width()), pOther->height());
+        // Its picture was made for the old width: fitted again once its
+        // controls have followed the new one.
+        if (m_fnOnBesideNarrowed)
+            QTimer::singleShot(0, pSelf, [this] {
+                if (m_fnOnBesideNarrowed)
+                    m_fnOnBesideNarrowed();
+            });
     }
     pSelf->resize(place.size());
     pSelf->move(place.topLeft());

@@ -67,7 +67,7 @@ void CSimulatorDlg::ShowSlaveState()
 {
     const bool bOn = m_pSlave && m_pSlave->IsRunning();
     if (CWnd* pButton = GetDlgItem(IDC_SIM_SLAVE))
-        pButton->SetWindowText(bOn ? "停止Modbus从站" : "Modbus从站...");
+        pButton->SetWindowText(bOn ? "停止Modbus从站(&M)" : "Modbus从站(&M)...");
     if (CWnd* pStatus = GetDlgItem(IDC_SIM_SLAVE_STATUS))
         pStatus->SetWindowText(m_pSlave ? m_pSlave->GetStatus() : "未启用");
 }

@@ -212,3 +212,62 @@ TEST_F(ScenarioWindowTest, AFaultInPassZeroOpensTheSimulatorWithThatFault)
         main.RunScenarioFile(path);
     });
 }
+
+// A breakpoint typed, changed or cleared while the run goes on counts from
+// the next pass; the line under the box says which condition is armed, and
+// a text that does not read (yet) leaves the armed one as it was.
+TEST_F(ScenarioWindowTest, ABreakpointChangedDuringARunCountsFromTheNextPass)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        CSimSession& session = dlg.GetSession();
+        CWnd* pBox = dlg.GetDlgItem(IDC_SIM_BREAK);
+        QWidget* pState = dlg.GetDlgItem(IDC_SIM_BREAK_STATE)->GetWidget();
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_SIM_SPEED, SIM_SPEED_FASTEST));
+        EXPECT_EQ(Text(dlg, IDC_SIM_BREAK_STATE), "未设断点");
+        const auto runFor = [&](int nPasses) {
+            const int nUntil = session.GetNextPass() + nPasses;
+            ASSERT_TRUE(WaitFor([&] { return session.GetNextPass() >= nUntil; }));
+            ASSERT_TRUE(session.IsRunning());
+        };
+
+        // Typed during the run: the pass after it stops. MODE 1 leaves
+        // g_nCurProcID at -1 at the end of every pass.
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        runFor(100);
+        pBox->SetWindowText("当前过程 == -1");
+        const int nNext = session.GetNextPass();
+        EXPECT_EQ(Text(dlg, IDC_SIM_BREAK_STATE), "已设断点：当前过程 == -1");
+        ASSERT_TRUE(WaitFor([&] { return !session.IsRunning(); }));
+        EXPECT_EQ(session.GetNextPass() - 1, nNext);
+        EXPECT_EQ(Text(dlg, IDC_SIM_PASS), "当前遍: " + std::to_string(nNext) + "（断点）");
+        EXPECT_EQ(Text(dlg, IDC_SIM_BREAK_STATE), "已设断点：当前过程 == -1");
+
+        // Cleared during the run: the condition coming true stops nothing.
+        pBox->SetWindowText("REG[U16,MODE] == 0");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        runFor(50);
+        pBox->SetWindowText("");
+        EXPECT_EQ(Text(dlg, IDC_SIM_BREAK_STATE), "未设断点");
+        WriteMode(dlg, "0");
+        runFor(200);
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        EXPECT_FALSE(session.IsRunning());
+        WriteMode(dlg, "1");
+
+        // Half typed: the armed condition stays and still stops the run.
+        pBox->SetWindowText("REG[U16,MODE] == 0");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN));
+        runFor(50);
+        pBox->SetWindowText("REG[U16,MODE] ==");
+        EXPECT_EQ(dlg.GetArmedBreakpoint(), "REG[U16,MODE] == 0");
+        EXPECT_EQ(pState->toolTip().toStdString(),
+                  "仍用：REG[U16,MODE] == 0（框中条件第 17 个字符处：表达式不完整，末尾缺少数值或寄存器）");
+        runFor(50);
+        WriteMode(dlg, "0");
+        const int nWritten = session.GetNextPass();
+        ASSERT_TRUE(WaitFor([&] { return !session.IsRunning(); }));
+        EXPECT_EQ(session.GetNextPass() - 1, nWritten);
+        dlg.EndDialog(IDCANCEL);
+    });
+}

@@ -13,6 +13,7 @@
 #include "toolkit_test_support.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
+#include "ui/toolkit/ListView.h"
 #include "ui/widgets/PlotView.h"
 
 namespace {
@@ -76,6 +77,10 @@ protected:
         clock.start();
         while (!condition() && clock.elapsed() < nMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
         return condition();
+    }
+    static void WriteMode(CSimulatorDlg& dlg, const char* pszValue)
+    {
+        ASSERT_TRUE(dlg.GetSession().WriteValue(RowOf(dlg, "0x0010", "U16"), pszValue, nullptr));
     }
     std::string WriteProgram(const std::string& strName, const CProgramStore& store)
     {
@@ -302,7 +307,7 @@ TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsWhenTheProcedureThatRunsCha
         CModalWatchdog watchdog;
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
         ASSERT_TRUE(ClickButton(dlg, IDC_SIM_RUN_TO_CHANGE));
-        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变(&G)");
         EXPECT_EQ(dlg.GetSession().GetRunSpeed(), SIM_SPEED_FASTEST);  // whatever the speed box says
         EXPECT_EQ(dlg.m_speed.GetCurSel(), SIM_SPEED_REALTIME);
         EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "暂停(F5)");
@@ -310,7 +315,7 @@ TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsWhenTheProcedureThatRunsCha
         EXPECT_TRUE(dlg.GetSession().IsRunning());  // MODE 1: nothing runs, pass after pass
         PressKey(Qt::Key_F5);
         EXPECT_FALSE(dlg.GetSession().IsRunning());
-        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变(&G)");
 
         // MODE 0: procedure 1 runs from the next pass on; the run stops there.
         EditValue(dlg, RowOf(dlg, "0x0010", "U16"), "0");
@@ -329,7 +334,7 @@ TEST_F(SimulatorWindowTest, RunToProcedureChangeStopsWhenTheProcedureThatRunsCha
         ASSERT_TRUE(WaitFor([&] { return !dlg.GetSession().IsRunning(); }));
         EXPECT_EQ(Text(dlg, IDC_SIM_CURRENT), "本遍运行: 过程 2");
         EXPECT_EQ(Text(dlg, IDC_SIM_RUN), "运行(F5)");
-        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变");
+        EXPECT_EQ(Text(dlg, IDC_SIM_RUN_TO_CHANGE), "运行到过程改变(&G)");
         const CMinMaxSeries& ran = dlg.GetSession().GetHistory().GetProcIds();
         const int nLast = dlg.GetSession().GetNextPass() - 1;
         EXPECT_EQ(ran.GetAt(nLast), 2);
@@ -526,4 +531,128 @@ TEST_F(SimulatorWindowTest, AnEndlessPassLeavesTheWindowAnsweringUntilItsFault)
             dlg.EndDialog(IDCANCEL);
         });
     }
+}
+
+namespace {
+
+bool IsSelected(CListCtrl& list, int nRow)
+{
+    return (list.GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+}  // namespace
+
+// The window's default size keeps its frame on a 1024×768 screen, and no
+// register name of the example is cut.
+TEST_F(SimulatorWindowTest, TheWindowFitsASmallScreenAndShowsWholeNames)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        QWidget* pSelf = dlg.GetWidget();
+        ASSERT_NE(pSelf, nullptr);
+        EXPECT_LE(pSelf->frameGeometry().width(), 1024);
+        EXPECT_LE(pSelf->frameGeometry().height(), 768);
+        EXPECT_LE(pSelf->minimumWidth(), pSelf->width());
+        // The top row's last button stays inside the window.
+        QWidget* pClose = dlg.GetDlgItem(IDCANCEL)->GetWidget();
+        EXPECT_LE(pClose->geometry().right(), pSelf->width());
+        auto* pTable = dynamic_cast<CListViewWidget*>(dlg.m_registers.GetWidget());
+        ASSERT_NE(pTable, nullptr);
+        for (int r = 0; r < dlg.m_registers.GetItemCount(); ++r) {
+            const QModelIndex index = pTable->model()->index(r, 1);
+            EXPECT_FALSE(pTable->IsCellTextCut(index)) << index.data().toString().toStdString();
+        }
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// The ▶ row is not the selection: the user's selection stays where it was
+// put, and the ▶ row has a look of its own.
+TEST_F(SimulatorWindowTest, TheRunningRowLooksApartFromTheSelection)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        auto* pTree = dynamic_cast<QTreeWidget*>(dlg.m_items.GetWidget());
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(SelectListEntry(dlg, IDC_SIM_ITEMS, 0));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        WriteMode(dlg, "0");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        const int nMarked = dlg.GetMarkedItemRow();
+        ASSERT_GT(nMarked, 0);
+        EXPECT_EQ(dlg.m_items.GetItemText(nMarked, 0), "▶");
+        EXPECT_TRUE(IsSelected(dlg.m_items, 0));
+        EXPECT_FALSE(IsSelected(dlg.m_items, nMarked));
+        const QTreeWidgetItem* pMarked = pTree->topLevelItem(nMarked);
+        const QTreeWidgetItem* pSelected = pTree->topLevelItem(0);
+        EXPECT_TRUE(pMarked->font(4).bold());
+        EXPECT_FALSE(pSelected->font(4).bold());
+        EXPECT_NE(pMarked->background(4), pSelected->background(4));
+        // The mark moves on, its look with it; the old row is plain again.
+        WriteMode(dlg, "1");
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        const int nNext = dlg.GetMarkedItemRow();
+        ASSERT_NE(nNext, nMarked);
+        EXPECT_FALSE(pTree->topLevelItem(nMarked)->font(4).bold());
+        EXPECT_EQ(pTree->topLevelItem(nMarked)->background(4), QBrush());
+        EXPECT_TRUE(pTree->topLevelItem(nNext)->font(4).bold());
+        EXPECT_TRUE(IsSelected(dlg.m_items, 0));
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// Alt and the marked letter: a button does its work, a label's key puts
+// the focus into its box or list.
+TEST_F(SimulatorWindowTest, AccessKeysReachTheButtonsBoxesAndLists)
+{
+    SimulateExample([&](CSimulatorDlg& dlg) {
+        CModalWatchdog watchdog;
+        const auto alt = [&](Qt::Key key) {
+            ASSERT_TRUE(SetFocusTo(dlg, IDC_SIM_ADD_ADDRESS));
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        };
+        const struct {
+            Qt::Key key;
+            int nCtrlId;
+        } focusKeys[] = {{Qt::Key_S, IDC_SIM_SPEED},
+                         {Qt::Key_B, IDC_SIM_BREAK},
+                         {Qt::Key_I, IDC_SIM_ITEMS},
+                         {Qt::Key_T, IDC_SIM_REGISTERS}};
+        for (const auto& c : focusKeys) {
+            alt(c.key);
+            EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(c.nCtrlId)->GetWidget()) << c.nCtrlId;
+        }
+
+        // A button's key presses it as a click would, shown pressed first.
+        ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));
+        alt(Qt::Key_R);  // 复位
+        EXPECT_TRUE(WaitFor([&] { return Text(dlg, IDC_SIM_PASS) == "当前遍: 未开始"; }));
+        alt(Qt::Key_G);  // 运行到过程改变
+        EXPECT_TRUE(WaitFor([&] { return dlg.GetSession().IsRunning(); }));
+        PressKey(Qt::Key_F5);
+        EXPECT_FALSE(dlg.GetSession().IsRunning());
+        {
+            CScriptedFileDialogs files;
+            files.QueueCancel();
+            alt(Qt::Key_E);  // 导出CSV
+            EXPECT_TRUE(WaitFor([&] { return files.GetCount() == 1u; }));
+        }
+        {
+            CScriptedMessageBoxes boxes;
+            alt(Qt::Key_D);  // 删除, with no row selected
+            ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() == 1u; }));
+            EXPECT_EQ(boxes.Last().strText, "请先在寄存器表中选择要删除的行。");
+        }
+        const int nRows = dlg.m_registers.GetItemCount();
+        dlg.GetDlgItem(IDC_SIM_ADD_ADDRESS)->SetWindowText("0x0300");
+        alt(Qt::Key_A);  // 添加
+        EXPECT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemCount() == nRows + 1; }));
+        bool bSlaveAsked = false;
+        QueueModalHook([&](CDialog& slave) {
+            bSlaveAsked = slave.GetTemplateId() == IDD_SIM_SLAVE;
+            slave.EndDialog(IDCANCEL);
+        });
+        alt(Qt::Key_M);  // Modbus从站
+        EXPECT_TRUE(WaitFor([&] { return bSlaveAsked; }));
+        dlg.EndDialog(IDCANCEL);
+    });
 }

@@ -56,7 +56,7 @@ TEST_F(SimulatorSlaveTest, AnHmiReadsTheRunAndItsWritesShowInTheWindow)
             ASSERT_TRUE(sim.GetSlave()->IsRunning());
             const int nPort = sim.GetSlave()->GetPort();
             EXPECT_EQ("127.0.0.1:" + std::to_string(nPort) + "\n0 个连接", Text(sim, IDC_SIM_SLAVE_STATUS));
-            EXPECT_EQ("停止Modbus从站", Text(sim, IDC_SIM_SLAVE));
+            EXPECT_EQ("停止Modbus从站(&M)", Text(sim, IDC_SIM_SLAVE));
 
             modbus_t* ctx = modbus_new_tcp("127.0.0.1", nPort);
             ASSERT_EQ(0, modbus_connect(ctx));

@@ -136,7 +136,8 @@ constexpr int IDC_SIM_ADD_ADDRESS = 2023;
 constexpr int IDC_SIM_ADD = 2024;
 constexpr int IDC_SIM_REMOVE = 2025;
 constexpr int IDC_SIM_PLOT = 2030;
-constexpr int IDC_SIM_BREAK = 2040;  // the breakpoint's condition
+constexpr int IDC_SIM_BREAK = 2040;        // the breakpoint's condition
+constexpr int IDC_SIM_BREAK_STATE = 2041;  // the condition armed
 
 // The test scenarios window.
 constexpr int IDD_SCENARIOS = 161;

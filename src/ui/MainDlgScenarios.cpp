@@ -21,18 +21,13 @@ void CMainDlg::OnRunScenarios()
 
 void CMainDlg::RunScenarioFile(const std::string& strPath)
 {
-    std::string text, reason;
-    if (!ReadFileBytes(strPath, text, &reason)) {
-        MessageBox("无法读取 " + GetFileName(strPath) + "：" + reason, "测试场景", MB_ICONWARNING);
-        return;
-    }
     std::vector<Scenario> scenarios;
-    TextError error;
-    if (!ReadScenarioText(text, ScenarioNameOfPath(strPath), m_regTable.GetCount() ? &m_regTable : nullptr,
-                          scenarios, error)) {
-        MessageBox(GetFileName(strPath) + ":" + error.Format(), "测试场景", MB_ICONWARNING);
+    std::size_t nFingerprint = 0;
+    std::string strError;
+    if (!CScenarioDlg::ReadFile(strPath, m_regTable, scenarios, &nFingerprint, &strError)) {
+        MessageBox(strError, "测试场景", MB_ICONWARNING);
         return;
     }
-    CScenarioDlg dlg(m_store, m_regTable, strPath, std::move(scenarios), this);
+    CScenarioDlg dlg(m_store, m_regTable, strPath, std::move(scenarios), nFingerprint, this);
     dlg.DoModal();
 }

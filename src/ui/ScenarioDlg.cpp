@@ -1,5 +1,12 @@
 #include "ui/ScenarioDlg.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
 #include "files/FileIO.h"
 #include "scenario/ScenarioReport.h"
 #include "sim/SimSession.h"
@@ -23,27 +30,55 @@ void SetText(CDialog& dlg, int nId, const std::string& text)
         pControl->SetWindowText(text);
 }
 
-// What a failure says after its line: the reason and the values.
+// What a failure says: the reason and the values seen first, so that a
+// narrow column still shows them, then the line that failed.
 std::string Detail(const ScenarioResult& result)
 {
     std::string text = result.strReason;
     for (size_t i = 0; i < result.values.size(); ++i)
         text += (i == 0 ? "；" : "，") + result.values[i].strName + " = " + result.values[i].strValue;
     if (result.nLine > 0)
-        text = result.strLineText + "：" + text;
+        text += "（" + result.strLineText + "）";
     return text;
 }
 
 }  // namespace
 
 CScenarioDlg::CScenarioDlg(const CProgramStore& store, const CRegisterTable& table, std::string strPath,
-                           std::vector<Scenario> scenarios, CWnd* pParent)
+                           std::vector<Scenario> scenarios, std::size_t nFingerprint, CWnd* pParent)
     : CDialog(IDD_SCENARIOS, pParent),
       m_store(store),
       m_table(table),
       m_strPath(std::move(strPath)),
-      m_listScenarios(std::move(scenarios))
+      m_listScenarios(std::move(scenarios)),
+      m_nFingerprint(nFingerprint)
 {
+}
+
+std::size_t CScenarioDlg::FingerprintOf(const std::string& text) { return std::hash<std::string>()(text); }
+
+bool CScenarioDlg::ReadFile(const std::string& strPath, const CRegisterTable& table,
+                            std::vector<Scenario>& scenarios, std::size_t* pFingerprint, std::string* pError)
+{
+    std::string text, reason;
+    if (!ReadFileBytes(strPath, text, &reason)) {
+        if (pError)
+            *pError = "无法读取 " + GetFileName(strPath) + "：" + reason;
+        return false;
+    }
+    TextError error;
+    std::vector<Scenario> read;
+    if (!ReadScenarioText(text, ScenarioNameOfPath(strPath), table.GetCount() ? &table : nullptr, read,
+                          error)) {
+        if (pError)
+            *pError = GetFileName(strPath) + " 第 " + std::to_string(error.nLine) + " 行第 " +
+                      std::to_string(error.nColumn) + " 列：" + error.strMessage;
+        return false;
+    }
+    scenarios.swap(read);
+    if (pFingerprint)
+        *pFingerprint = FingerprintOf(text);
+    return true;
 }
 
 CScenarioDlg::~CScenarioDlg() = default;
@@ -66,6 +101,9 @@ BOOL CScenarioDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
     SetWindowText("测试场景 - " + GetFileName(m_strPath));
+    if (CWnd* pStatus = GetDlgItem(IDC_SCN_STATUS))
+        if (auto* pLabel = qobject_cast<QLabel*>(pStatus->GetWidget()))
+            pLabel->setWordWrap(true);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(kColResult, "结果", LVCFMT_CENTER, 50);
     m_list.InsertColumn(kColName, "场景", LVCFMT_LEFT, 150);
@@ -76,12 +114,30 @@ BOOL CScenarioDlg::OnInitDialog()
     return TRUE;
 }
 
-void CScenarioDlg::StartRun()
+void CScenarioDlg::StartRun(bool bReread)
 {
     KillTimer(kPollTimer);
+    if (m_pRun)
+        m_pRun->Cancel();
+    m_pRun.reset();
     m_bShown = false;
     m_listResults.clear();
     m_list.DeleteAllItems();
+    if (bReread) {
+        std::vector<Scenario> scenarios;
+        std::size_t nFingerprint = 0;
+        std::string strError;
+        if (!ReadFile(m_strPath, m_table, scenarios, &nFingerprint, &strError)) {
+            // Nothing stale stays: the rows were of the text before.
+            m_listScenarios.clear();
+            m_bShown = true;
+            SetText(*this, IDC_SCN_STATUS, "文件无法使用：" + strError);
+            return;
+        }
+        m_bChanged = nFingerprint != m_nFingerprint;
+        m_nFingerprint = nFingerprint;
+        m_listScenarios.swap(scenarios);
+    }
     std::vector<const Scenario*> list;
     for (size_t i = 0; i < m_listScenarios.size(); ++i) {
         const int nRow = m_list.InsertItem(static_cast<int>(i), "…");
@@ -132,10 +188,28 @@ void CScenarioDlg::ShowResults()
         m_list.SetItemText(nRow, kColDetail, r.bPassed ? std::string() : Detail(r));
         (r.bPassed ? nPassed : nFailed)++;
     }
-    std::string status = FormatScenarioCount(nPassed, nFailed) + "。";
+    std::string status =
+        (m_bChanged ? "文件已更改，按新内容运行。" : "") + FormatScenarioCount(nPassed, nFailed) + "。";
     if (nFailed > 0)
         status += "双击失败的一行，在模拟窗口中查看该遍。";
     SetText(*this, IDC_SCN_STATUS, status);
+    FitDetailColumn();
+}
+
+void CScenarioDlg::FitDetailColumn()
+{
+    // As wide as the longest text, so that no value seen is cut; the list
+    // scrolls sideways for a longer one.
+    QWidget* pList = m_list.GetWidget();
+    if (!pList)
+        return;
+    const QFontMetrics metrics(pList->font());
+    int nWidth = 0;
+    for (int i = 0; i < m_list.GetItemCount(); ++i)
+        nWidth = std::max(
+            nWidth, metrics.horizontalAdvance(QString::fromStdString(m_list.GetItemText(i, kColDetail))));
+    if (nWidth + 20 > m_list.GetColumnWidth(kColDetail))
+        m_list.SetColumnWidth(kColDetail, nWidth + 20);
 }
 
 bool CScenarioDlg::ReplayFailure(int nRow, CSimSession& session, std::string* pError) const
@@ -195,7 +269,11 @@ void CScenarioDlg::OnSize(UINT, int cx, int cy)
     if (CWnd* pList = GetDlgItem(IDC_SCN_LIST))
         pList->MoveWindow(margin.left, margin.top, cx - margin.left - margin.right,
                           cy - margin.top - margin.bottom, TRUE);
+    // The status takes the room up to the buttons, on two lines when it
+    // needs them: a changed file's note and an error's place are long.
     const std::pair<int, int> below[] = {{IDC_SCN_STATUS, -1}, {IDC_SCN_RERUN, 117}, {IDCANCEL, 57}};
+    CRect rerun(117 + 6, 0, 0, 0);
+    MapDialogRect(&rerun);
     for (const auto& [nId, nFromRight] : below) {
         CWnd* pControl = GetDlgItem(nId);
         if (!pControl)
@@ -206,7 +284,8 @@ void CScenarioDlg::OnSize(UINT, int cx, int cy)
         CRect offset(nFromRight, 0, 0, 0);
         MapDialogRect(&offset);
         const int nLeft = nFromRight < 0 ? rect.left : cx - offset.left;
+        const int nWidth = nFromRight < 0 ? std::max(10, cx - rerun.left - nLeft) : rect.Width();
         const int nTop = cy - margin.bottom + (margin.bottom - rect.Height()) / 2;
-        pControl->MoveWindow(nLeft, nTop, rect.Width(), rect.Height(), TRUE);
+        pControl->MoveWindow(nLeft, nTop, nWidth, rect.Height(), TRUE);
     }
 }

@@ -11,6 +11,7 @@
 #include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
+#include "ui/toolkit/ListView.h"
 #include "ui/widgets/PlotView.h"
 
 namespace {
@@ -142,8 +143,15 @@ TEST_F(ScenarioWindowTest, TheScenarioWindowListsResultsAndOpensAFailureAtItsPas
                 for (int c = 0; c < 4; ++c) row.push_back(dlg.m_list.GetItemText(r, c));
                 EXPECT_EQ(row, want[static_cast<size_t>(r)]);
             }
-            EXPECT_EQ(dlg.m_list.GetItemText(1, 4),
-                      "@1..9 期望 REG[S32,TARGET_POSITION] == 0l：不成立；REG[S32,TARGET_POSITION] = 20000");
+            EXPECT_EQ(
+                dlg.m_list.GetItemText(1, 4),
+                "不成立；REG[S32,TARGET_POSITION] = 20000（@1..9 期望 REG[S32,TARGET_POSITION] == 0l）");
+            // No failure's text is cut, the value seen least of all.
+            auto* pTree = dynamic_cast<CListViewWidget*>(dlg.m_list.GetWidget());
+            ASSERT_NE(pTree, nullptr);
+            for (int r = 1; r < 3; ++r)
+                EXPECT_FALSE(pTree->IsCellTextCut(pTree->model()->index(r, 4)))
+                    << dlg.m_list.GetItemText(r, 4);
             EXPECT_EQ(Text(dlg, IDC_SCN_STATUS),
                       "共 3 个场景：1 个通过，2 个失败。双击失败的一行，在模拟窗口中查看该遍。");
 
@@ -177,7 +185,7 @@ TEST_F(ScenarioWindowTest, TheScenarioWindowListsResultsAndOpensAFailureAtItsPas
         CScriptedMessageBoxes boxes;
         main.RunScenarioFile(WriteText("bad.scn", "场景 甲\n@0 期望 cur == 1\n"));
         ASSERT_EQ(boxes.GetCount(), 1u);
-        EXPECT_EQ(boxes.Last().strText, "bad.scn:2:2: 第 0 遍没有行：期望从第 1 遍起");
+        EXPECT_EQ(boxes.Last().strText, "bad.scn 第 2 行第 2 列：第 0 遍没有行：期望从第 1 遍起");
     });
 }
 
@@ -269,5 +277,64 @@ TEST_F(ScenarioWindowTest, ABreakpointChangedDuringARunCountsFromTheNextPass)
         ASSERT_TRUE(WaitFor([&] { return !session.IsRunning(); }));
         EXPECT_EQ(session.GetNextPass() - 1, nWritten);
         dlg.EndDialog(IDCANCEL);
+    });
+}
+
+// 重新运行 runs the file as it is now, as `tavrin test` would: an edit
+// counts, the status says the file changed, and a file that no longer
+// reads shows its line and column instead of results.
+TEST_F(ScenarioWindowTest, RerunReadsTheFileAgain)
+{
+    const std::string strPassing = "场景 启动\n@2 设置 REG[U16,MODE] = 0\n@3 期望 当前过程 == 2\n";
+    const std::string path = WriteText("edited.scn", strPassing);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        QueueModalHook([&](CDialog& d) {
+            CModalWatchdog watchdog;
+            auto& dlg = static_cast<CScenarioDlg&>(d);
+            const auto rerun = [&] {
+                ASSERT_TRUE(ClickButton(dlg, IDC_SCN_RERUN));
+                ASSERT_TRUE(WaitFor([&] { return dlg.IsRunFinished(); }));
+            };
+            const auto results = [&] {
+                std::vector<std::string> cells;
+                for (int r = 0; r < dlg.m_list.GetItemCount(); ++r)
+                    cells.push_back(dlg.m_list.GetItemText(r, 1) + ":" + dlg.m_list.GetItemText(r, 0));
+                return cells;
+            };
+            ASSERT_TRUE(WaitFor([&] { return dlg.IsRunFinished(); }));
+            EXPECT_EQ(results(), (std::vector<std::string>{"启动:通过"}));
+
+            const struct {
+                const char* pszName;
+                std::string strText;
+                std::vector<std::string> want;
+                std::string strStatus;
+            } steps[] = {
+                {"unchanged", strPassing, {"启动:通过"}, "共 1 个场景：1 个通过，0 个失败。"},
+                {"edited to fail",
+                 strPassing +
+                     "场景 太早\n@2 设置 REG[U16,MODE] = 0\n@1..9 期望 REG[S32,TARGET_POSITION] == 0l\n",
+                 {"启动:通过", "太早:失败"},
+                 "文件已更改，按新内容运行。共 2 个场景：1 个通过，1 个失败。双击失败的一行，在模拟窗口中查看该遍。"},
+                {"no longer reads",
+                 strPassing + "@0 期望 cur == 1\n",
+                 {},
+                 "文件无法使用：edited.scn 第 4 行第 2 列：第 0 遍没有行：期望从第 1 遍起"},
+                {"mended",
+                 strPassing,
+                 {"启动:通过"},
+                 "文件已更改，按新内容运行。共 1 个场景：1 个通过，0 个失败。"},
+            };
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.pszName);
+                WriteText("edited.scn", step.strText);
+                rerun();
+                EXPECT_EQ(results(), step.want);
+                EXPECT_EQ(Text(dlg, IDC_SCN_STATUS), step.strStatus);
+                EXPECT_TRUE(dlg.GetDlgItem(IDC_SCN_RERUN)->IsWindowEnabled());
+            }
+            dlg.EndDialog(IDCANCEL);
+        });
+        main.RunScenarioFile(path);
     });
 }

@@ -265,8 +265,8 @@ const DialogTemplate kSimulator{IDD_SIMULATOR,
 const DialogItem kScenariosItems[] = {
     {IDC_SCN_LIST, CtlClass::ListView, nullptr, 7, 7, 446, 180,
      kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL},
-    {IDC_SCN_STATUS, CtlClass::Static, "", 7, 195, 300, 10, kLabel | SS_NOPREFIX},
-    {IDC_SCN_RERUN, CtlClass::Button, "重新运行", 343, 192, 50, 14, kPush},
+    {IDC_SCN_STATUS, CtlClass::Static, "", 7, 191, 330, 18, kLabel | SS_NOPREFIX},
+    {IDC_SCN_RERUN, CtlClass::Button, "重新运行(&R)", 343, 192, 50, 14, kPush},
     {IDCANCEL, CtlClass::Button, "关闭", 403, 192, 50, 14, kDefPush},
 };
 

@@ -33,6 +33,9 @@ extern const CliCommand kWriteCommand;
 extern const CliCommand kMonitorCommand;
 extern const CliCommand kReportCommand;
 extern const CliCommand kServeCommand;
+extern const CliCommand kBackupCommand;
+extern const CliCommand kCompareCommand;
+extern const CliCommand kRestoreCommand;
 
 // The --set values, REG=VALUE[@T], read with the register table's names
 // (a usage error names the first that does not read).

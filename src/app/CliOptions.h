@@ -39,6 +39,7 @@ struct ParsedArgs {
     std::string strInterval;
     std::string strSamples;
     std::string strDuration;
+    bool bDryRun = false;
 };
 
 enum OptionKind {

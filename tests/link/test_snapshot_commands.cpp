@@ -1,0 +1,349 @@
+// tavrin backup, compare and restore against pymodbus, tavrin serve and a
+// peer that hangs up in the middle of a restore, all on loopback.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "client_test_support.h"
+
+namespace {
+
+using linktest::CChild;
+using linktest::CPyServer;
+
+const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
+const std::string kRegisters = kExamples + "registers.ini";
+
+struct CommandRun {
+    int nExit = -1;
+    std::string out, err;
+};
+
+CommandRun Tavrin(std::vector<std::string> args)
+{
+    args.insert(args.begin(), TAVRIN_EXE);
+    CChild child;
+    CommandRun run;
+    if (child.Start(args)) {
+        child.CloseInput();
+        run.nExit = child.Wait(&run.out, &run.err);
+    }
+    return run;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of a snapshot but its time.
+std::string WithoutTime(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("# time: ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+class SnapshotCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_strDir = std::string(TAVRIN_BINARY_DIR) + "/test-snapshot-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + m_strDir + "' && mkdir -p '" + m_strDir + "'").c_str());
+        // The record of writes of this test alone.
+        setenv("XDG_STATE_HOME", (m_strDir + "/state").c_str(), 1);
+    }
+    std::string Path(const std::string& name) const { return m_strDir + "/" + name; }
+    std::string Log() const { return Slurp(m_strDir + "/state/tavrin/writes.log"); }
+
+    std::string m_strDir;
+};
+
+TEST_F(SnapshotCommands, BackupRestoreOntoAZeroedDriveAndBackupAgainGiveTheSameLines)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--set", "0x10=3", "--set", "0x41=0xFFFE", "--set", "0x100=0x1170", "--set",
+                            "0x101=0xFFFE", "--set", "0x20=9"}),
+              0);
+    const std::string c = server.Connect();
+    const std::string demo = kExamples + "demo.prg";
+    CommandRun run = Tavrin({"backup", demo, "--registers", kRegisters, "--connect", c, "-o", Path("a.txt")});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    const std::string a = Slurp(Path("a.txt"));
+    EXPECT_NE(a.find("\nU16:MODE=3\n"), std::string::npos) << a;
+    EXPECT_NE(a.find("\nS32:TARGET_POSITION=-126608\n"), std::string::npos) << a;  // 0xFFFE1170
+    EXPECT_NE(a.find("# registers: registers.ini sha256:"), std::string::npos) << a;
+
+    // Zero every word the snapshot holds.
+    run = Tavrin({"write", "--connect", c, "U16:0x10=0", "U16:0x20=0", "U16:0x41=0", "S32:0x100=0"});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    run = Tavrin({"compare", Path("a.txt"), "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 1) << run.err;
+    EXPECT_NE(run.out.find("U16:MODE (0x0010): 3 → 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("S32:TARGET_POSITION (0x0100): -126608 → 0\n"), std::string::npos) << run.out;
+
+    // --dry-run writes nothing.
+    run = Tavrin({"restore", Path("a.txt"), "--connect", c, "--registers", kRegisters, "--dry-run"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_NE(run.out.find("U16:MODE: 0 → 3\n"), std::string::npos) << run.out;
+    EXPECT_EQ(Log(), "");
+    // Without --registers the names come from the register file the
+    // snapshot records, found beside it with the same digest.
+    std::system(("cp '" + kRegisters + "' '" + Path("registers.ini") + "'").c_str());
+    run = Tavrin({"restore", Path("a.txt"), "--connect", c});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    EXPECT_NE(run.out.find("U16:MODE=3\n"), std::string::npos) << run.out;
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tregister=U16:MODE\tbefore=0\twritten=3\tread-back=3\tresult=ok\tby=restore\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("connection=" + c + "\tunit=1\t"), std::string::npos) << log;
+
+    run = Tavrin({"backup", demo, "--registers", kRegisters, "--connect", c, "-o", Path("b.txt")});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(WithoutTime(Slurp(Path("b.txt"))), WithoutTime(a));
+    run = Tavrin({"compare", Path("a.txt"), Path("b.txt"), "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(SnapshotCommands, RefusedWordsAreKeptAsCommentsAndNeverRestored)
+{
+    // Addresses from 0x42 on are refused with exception 2.
+    CPyServer server;
+    ASSERT_GT(server.Start({"--size", "0x42", "--set", "0x41=5"}), 0);
+    const std::string c = server.Connect();
+    CommandRun run = Tavrin({"backup", "--registers", kRegisters, "--connect", c, "-o", Path("a.txt")});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    EXPECT_NE(run.err.find("拒绝读取 3 个寄存器"), std::string::npos) << run.err;
+    const std::string a = Slurp(Path("a.txt"));
+    EXPECT_NE(a.find("\nU16:SPD+1=5\n# refused: U16:SPD+2\n# refused: U16:SPD+3\n# refused: U16:TARGET_POSITION\n"),
+              std::string::npos)
+        << a;
+    run = Tavrin({"write", "--connect", c, "U16:0x41=0"});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    run = Tavrin({"restore", Path("a.txt"), "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.out, "U16:SPD+1=5\n");
+    run = Tavrin({"restore", Path("a.txt"), "U16:SPD+2", "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.err.find("拒绝读取的字"), std::string::npos) << run.err;
+}
+
+TEST_F(SnapshotCommands, AValueThatDoesNotStickFailsNamingIt)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--stuck", "0x40"}), 0);
+    const std::string c = server.Connect();
+    std::ofstream(Path("a.txt")) << "# tavrin snapshot 1\nU16:MODE=4\nU16:SPD=9\nU16:SPD+1=8\n";
+    // Only the named registers.
+    CommandRun run = Tavrin({"restore", Path("a.txt"), "U16:SPD+1", "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.out, "U16:SPD+1=8\n");
+    run = Tavrin({"restore", Path("a.txt"), "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.err.find("U16:SPD 写入 9，读回 0：驱动器没有保留写入的值"), std::string::npos) << run.err;
+    EXPECT_NE(Log().find("register=U16:SPD\tbefore=0\twritten=9\tread-back=0\tresult=not-stuck"),
+              std::string::npos)
+        << Log();
+}
+
+// Answers reads with zeros and writes as asked, and hangs up on the write
+// after the first nWrites, never to listen again: a drive lost mid-restore.
+class CHangUpPeer {
+public:
+    explicit CHangUpPeer(int nWrites) : m_nWrites(nWrites)
+    {
+        m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (bind(m_nListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_nListen, 4) != 0 ||
+            getsockname(m_nListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        m_nPort = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CHangUpPeer()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_nListen >= 0)
+            close(m_nListen);
+    }
+    std::string Connect() const { return "tcp://127.0.0.1:" + std::to_string(m_nPort); }
+    int GetPort() const { return m_nPort; }
+
+private:
+    bool ReadAll(int fd, uint8_t* p, size_t n)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (n > 0 && !m_bStop && std::chrono::steady_clock::now() < until) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (poll(&pfd, 1, 50) <= 0)
+                continue;
+            const ssize_t got = read(fd, p, n);
+            if (got <= 0)
+                return false;
+            p += got;
+            n -= static_cast<size_t>(got);
+        }
+        return n == 0;
+    }
+    void Serve()
+    {
+        int nWrites = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!m_bStop && std::chrono::steady_clock::now() < until && m_nListen >= 0) {
+            pollfd pfd{m_nListen, POLLIN, 0};
+            if (poll(&pfd, 1, 50) <= 0)
+                continue;
+            const int fd = accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            uint8_t head[7];
+            while (ReadAll(fd, head, 7)) {
+                const size_t length = static_cast<size_t>(head[4] << 8 | head[5]);
+                if (length < 2 || length > 253)
+                    break;
+                std::vector<uint8_t> pdu(length - 1);
+                if (!ReadAll(fd, pdu.data(), pdu.size()))
+                    break;
+                std::vector<uint8_t> answer;
+                if (pdu[0] == 3) {
+                    const int count = pdu[3] << 8 | pdu[4];
+                    answer = {3, static_cast<uint8_t>(2 * count)};
+                    answer.resize(2 + 2 * static_cast<size_t>(count), 0);
+                } else if (pdu[0] == 6 || pdu[0] == 16) {
+                    if (++nWrites > m_nWrites) {
+                        close(fd);
+                        close(m_nListen);  // gone for good
+                        m_nListen = -1;
+                        return;
+                    }
+                    answer.assign(pdu.begin(), pdu.begin() + 5);
+                } else {
+                    answer = {static_cast<uint8_t>(pdu[0] | 0x80), 1};
+                }
+                uint8_t out[260];
+                std::copy(head, head + 4, out);
+                out[4] = static_cast<uint8_t>((answer.size() + 1) >> 8);
+                out[5] = static_cast<uint8_t>(answer.size() + 1);
+                out[6] = head[6];
+                std::copy(answer.begin(), answer.end(), out + 7);
+                if (write(fd, out, 7 + answer.size()) != static_cast<ssize_t>(7 + answer.size()))
+                    break;
+            }
+            close(fd);
+        }
+    }
+
+    int m_nWrites;
+    int m_nListen = -1;
+    int m_nPort = 0;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+TEST_F(SnapshotCommands, AConnectionLostMidRestoreNamesWhatWasNotReached)
+{
+    // The first write is answered and reads back 0: the peer forgets it.
+    // The second write is where the drive hangs up.
+    CHangUpPeer peer(1);
+    ASSERT_GT(peer.GetPort(), 0);
+    std::ofstream(Path("a.txt")) << "# tavrin snapshot 1\nU16:MODE=4\nU16:SPD=9\nU16:SPD+1=8\n";
+    const CommandRun run = Tavrin({"restore", Path("a.txt"), "--connect", peer.Connect(), "--registers", kRegisters,
+                                   "--timeout", "300"});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.err.find("U16:MODE 写入 4，读回 0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("U16:SPD 未写入"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("U16:SPD+1 未写入：连接已中断"), std::string::npos) << run.err;
+    const std::string log = Log();
+    EXPECT_NE(log.find("register=U16:MODE\tbefore=0\twritten=4\tread-back=0\tresult=not-stuck"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("register=U16:SPD\tbefore=0\twritten=9\tread-back=\tresult=lost"), std::string::npos) << log;
+}
+
+TEST_F(SnapshotCommands, AgainstTheVirtualDrive)
+{
+    CChild serve;
+    ASSERT_TRUE(serve.Start({TAVRIN_EXE, "serve", kExamples + "demo.prg", "--registers", kRegisters, "--listen",
+                             "127.0.0.1:0"}));
+    std::string line;
+    int nPort = 0;
+    for (int i = 0; i < 20 && nPort == 0; ++i) {
+        line = serve.ReadErrLine(5000);
+        const size_t at = line.find("127.0.0.1:");
+        if (at != std::string::npos)
+            nPort = std::atoi(line.c_str() + at + 10);
+    }
+    ASSERT_GT(nPort, 0) << line;
+    const std::string c = "tcp://127.0.0.1:" + std::to_string(nPort);
+    CommandRun run = Tavrin({"backup", kExamples + "demo.prg", "--registers", kRegisters, "--connect", c, "-o",
+                             Path("a.txt")});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    run = Tavrin({"write", "--connect", c, "--registers", kRegisters, "U16:SPD+3=77"});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    run = Tavrin({"compare", Path("a.txt"), "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 1) << run.err;
+    EXPECT_NE(run.out.find("U16:SPD+3 (0x0043): 0 → 77\n"), std::string::npos) << run.out;
+    run = Tavrin({"restore", Path("a.txt"), "U16:SPD+3", "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    run = Tavrin({"compare", Path("a.txt"), "--connect", c, "--registers", kRegisters});
+    EXPECT_EQ(run.nExit, 0) << run.out << run.err;
+}
+
+TEST_F(SnapshotCommands, ErrorsAndUsage)
+{
+    std::ofstream(Path("a.txt")) << "# tavrin snapshot 1\nU16:0x10=4\n";
+    std::ofstream(Path("bad.txt")) << "U16:0x10=4\n";
+    const std::string refused = "tcp://127.0.0.1:" + std::to_string(linktest::FreePort());
+    struct Case {
+        std::vector<std::string> args;
+        int nExit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"compare", Path("a.txt")}, 2, "--connect"},
+        {{"compare", Path("a.txt"), Path("a.txt"), "--connect", refused}, 2, "不用 --connect"},
+        {{"compare", Path("missing.txt"), Path("a.txt")}, 2, "missing.txt"},
+        {{"compare", Path("bad.txt"), Path("a.txt")}, 2, "第 1 行：这不是 Tavrin 参数快照"},
+        {{"compare", Path("a.txt"), "--connect", refused}, 2, "连接"},
+        {{"restore", Path("a.txt"), "--connect", refused}, 1, "没有写入任何寄存器"},
+        {{"restore", Path("a.txt"), "U16:0x11", "--connect", refused}, 2, "快照中没有寄存器 U16:0x11"},
+        {{"restore", Path("bad.txt"), "--connect", refused}, 1, "这不是 Tavrin 参数快照"},
+        {{"backup", "--connect", refused, "-o", Path("x.txt")}, 2, "没有要备份的寄存器"},
+        {{"backup", "--registers", kRegisters, "--connect", refused}, 2, "需要 -o"},
+        {{"backup", "--registers", kRegisters, "--connect", refused, "-o", Path("x.txt")}, 1, "连接"},
+    };
+    for (const Case& k : cases) {
+        const CommandRun run = Tavrin(k.args);
+        EXPECT_EQ(run.nExit, k.nExit) << k.args[0] << " " << run.err;
+        EXPECT_NE(run.err.find(k.message), std::string::npos) << k.args[0] << ": " << run.err;
+    }
+    // A failed backup leaves no file behind.
+    EXPECT_EQ(access(Path("x.txt").c_str(), F_OK), -1);
+}
+
+}  // namespace

@@ -20,9 +20,10 @@ namespace cli {
 const std::vector<const CliCommand*>& GetCommands()
 {
     static const std::vector<const CliCommand*> commands = {
-        &kTranslateCommand, &kListCommand,  &kSimulateCommand, &kCheckCommand, &kXrefCommand,
-        &kTextCommand,      &kBuildCommand, &kDiffCommand,     &kGraphCommand, &kTestCommand,
-        &kReportCommand,    &kServeCommand, &kReadCommand,     &kWriteCommand, &kMonitorCommand, &kBackupCommand, &kCompareCommand, &kRestoreCommand,
+        &kTranslateCommand, &kListCommand,    &kSimulateCommand, &kCheckCommand, &kXrefCommand,
+        &kTextCommand,      &kBuildCommand,   &kDiffCommand,     &kGraphCommand, &kTestCommand,
+        &kReportCommand,    &kServeCommand,   &kReadCommand,     &kWriteCommand, &kMonitorCommand,
+        &kBackupCommand,    &kCompareCommand, &kRestoreCommand,
     };
     return commands;
 }

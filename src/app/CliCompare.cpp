@@ -60,13 +60,14 @@ Outcome RunCompare(const ParsedArgs& args)
     return Outcome{EXIT_FAILED, std::string()};
 }
 
-const CliCommand kCompareCommand = {{"compare",
-                                     "快照A.txt [快照B.txt]",
-                                     1,
-                                     2,
-                                     {OptionalConnect(), RegistersOption(), RegisterEncodingOption(),
-                                      UnitOption(), WordOrderOption(), TimeoutOption(), MaxWordsOption()},
-                                     "比较快照与驱动器（或两个快照），每个不同的寄存器一行；相同退出码为 0，不同为 1，出错为 2。"},
-                                    RunCompare};
+const CliCommand kCompareCommand = {
+    {"compare",
+     "快照A.txt [快照B.txt]",
+     1,
+     2,
+     {OptionalConnect(), RegistersOption(), RegisterEncodingOption(), UnitOption(), WordOrderOption(),
+      TimeoutOption(), MaxWordsOption()},
+     "比较快照与驱动器（或两个快照），每个不同的寄存器一行；相同退出码为 0，不同为 1，出错为 2。"},
+    RunCompare};
 
 }  // namespace cli

@@ -48,8 +48,8 @@ Outcome RunRestore(const ParsedArgs& args)
                 return Usage("快照中没有寄存器 " + name);
             if (it->bRefused)
                 return Usage("快照中的 " + name + " 是驱动器拒绝读取的字，不能恢复");
-            if (std::find_if(chosen.begin(), chosen.end(), [&](const SnapshotEntry& e) { return e.view == view; }) ==
-                chosen.end())
+            if (std::find_if(chosen.begin(), chosen.end(),
+                             [&](const SnapshotEntry& e) { return e.view == view; }) == chosen.end())
                 chosen.push_back(*it);
         }
         std::sort(chosen.begin(), chosen.end(),
@@ -82,7 +82,8 @@ Outcome RunRestore(const ParsedArgs& args)
     });
     for (const RestoreStep& step : steps) {
         if (step.nResult == RESTORE_STUCK)
-            text += step.target.strRef + "=" + FormatRegisterBits(step.target.view.type, step.target.nBits) + "\n";
+            text += step.target.strRef + "=" + FormatRegisterBits(step.target.view.type, step.target.nBits) +
+                    "\n";
     }
     if (steps.empty())
         text = "驱动器与快照相同，不需要写入\n";
@@ -97,7 +98,8 @@ const CliCommand kRestoreCommand = {
      1,
      -1,
      {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(), WordOrderOption(),
-      TimeoutOption(), MaxWordsOption(), FlagOption("dry-run", &ParsedArgs::bDryRun, "只列出要写入的寄存器，不写入")},
+      TimeoutOption(), MaxWordsOption(),
+      FlagOption("dry-run", &ParsedArgs::bDryRun, "只列出要写入的寄存器，不写入")},
      "把驱动器上与快照不同的寄存器（或只是给出的寄存器）写回快照的值，并逐个读回；都保留时退出码为 0。"},
     RunRestore};
 

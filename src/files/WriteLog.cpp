@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -124,8 +124,7 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
     ::close(fd);
     if (n != static_cast<ssize_t>(line.size()) || !bSynced) {
         if (pError)
-            *pError = "无法写入写入记录“" + strPath + "”：" +
-                      SystemErrorText(n < 0 ? nWriteErrno : ENOSPC);
+            *pError = "无法写入写入记录“" + strPath + "”：" + SystemErrorText(n < 0 ? nWriteErrno : ENOSPC);
         return false;
     }
     return true;
@@ -143,7 +142,7 @@ bool ReadWriteRecords(const std::string& strPath, std::vector<WriteRecord>& reco
             *pError = "无法打开写入记录“" + strPath + "”：" + SystemErrorText(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (pError)

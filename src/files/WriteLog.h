@@ -10,7 +10,7 @@
 #include <vector>
 
 struct WriteRecord {
-    std::string strTime;  // ISO 8601 UTC with milliseconds; filled in when empty
+    std::string strTime;           // ISO 8601 UTC with milliseconds; filled in when empty
     std::string strUser, strHost;  // filled in when empty
     std::string strConnection;
     int nUnit = 1;

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "registers/RegisterRef.h"
 #include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
 namespace {
@@ -29,8 +29,9 @@ std::string Trim(const std::string& text)
 
 const SnapshotEntry* FindEntry(const std::vector<SnapshotEntry>& side, const RegisterView& view)
 {
-    const auto it = std::lower_bound(side.begin(), side.end(), view,
-                                     [](const SnapshotEntry& e, const RegisterView& v) { return e.view < v; });
+    const auto it =
+        std::lower_bound(side.begin(), side.end(), view,
+                         [](const SnapshotEntry& e, const RegisterView& v) { return e.view < v; });
     return it != side.end() && it->view == view ? &*it : nullptr;
 }
 
@@ -59,7 +60,8 @@ std::string SnapshotRef(const CRegisterTable& table, const RegisterView& view)
         const std::string ref = std::string(GetScalarTypeName(view.type)) + ":" + name;
         RegisterView back;
         std::string error;
-        if (name.find('=') == std::string::npos && ParseRegisterRef(ref, table, &back, &error) && back == view)
+        if (name.find('=') == std::string::npos && ParseRegisterRef(ref, table, &back, &error) &&
+            back == view)
             return ref;
     }
     return FormatRegisterView(view);
@@ -231,7 +233,8 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
                 const bool bRegisters = key == "registers";
                 const size_t sha = value.rfind(" sha256:");
                 std::string& file = bRegisters ? snapshot.info.strRegisterFile : snapshot.info.strProgramFile;
-                std::string& digest = bRegisters ? snapshot.info.strRegisterSha256 : snapshot.info.strProgramSha256;
+                std::string& digest =
+                    bRegisters ? snapshot.info.strRegisterSha256 : snapshot.info.strProgramSha256;
                 file = sha == std::string::npos ? value : value.substr(0, sha);
                 digest = sha == std::string::npos ? std::string() : value.substr(sha + 8);
             } else if (key == "refused") {
@@ -408,9 +411,12 @@ std::string DescribeRestore(const std::vector<RestoreStep>& steps)
                                         : step.strWhy) +
                         "\n";
             break;
-        case RESTORE_REFUSED: failures += t.strRef + " 写入 " + value + " 被拒绝：" + step.strWhy + "\n"; break;
+        case RESTORE_REFUSED:
+            failures += t.strRef + " 写入 " + value + " 被拒绝：" + step.strWhy + "\n";
+            break;
         case RESTORE_NOT_REACHED:
-            failures += t.strRef + " 未写入" + (step.strWhy.empty() ? "：连接已中断" : "：" + step.strWhy) + "\n";
+            failures +=
+                t.strRef + " 未写入" + (step.strWhy.empty() ? "：连接已中断" : "：" + step.strWhy) + "\n";
             break;
         case RESTORE_PENDING: failures += t.strRef + " 未写入（已取消）\n"; break;
         }

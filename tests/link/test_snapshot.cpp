@@ -33,10 +33,10 @@ TEST(Snapshot, PlanTakesTheProgramsTypesAndEveryOtherWordAsU16)
 {
     // S32 over 0x100..0x101 covers a word the table does not name; S16 at
     // SPD+1 replaces that word's U16; 0x20 is the program's, unnamed.
-    const std::vector<SnapshotEntry> plan =
-        PlanSnapshot(DemoTable(), {{SCALAR_S32, 0x100}, {SCALAR_S16, 0x41}, {SCALAR_U16, 0x20}, {SCALAR_S16, 0x41}});
-    EXPECT_EQ(Refs(plan), (std::vector<std::string>{"U16:MODE", "U16:0x0020", "U16:SPD", "S16:SPD+1", "U16:SPD+2",
-                                                    "U16:SPD+3", "S32:TARGET_POSITION"}));
+    const std::vector<SnapshotEntry> plan = PlanSnapshot(
+        DemoTable(), {{SCALAR_S32, 0x100}, {SCALAR_S16, 0x41}, {SCALAR_U16, 0x20}, {SCALAR_S16, 0x41}});
+    EXPECT_EQ(Refs(plan), (std::vector<std::string>{"U16:MODE", "U16:0x0020", "U16:SPD", "S16:SPD+1",
+                                                    "U16:SPD+2", "U16:SPD+3", "S32:TARGET_POSITION"}));
     // A name shared by two entries reads back to the first: the second is
     // written by address, and a name that looks like a number too.
     CRegisterTable odd;
@@ -49,7 +49,8 @@ TEST(Snapshot, PlanTakesTheProgramsTypesAndEveryOtherWordAsU16)
 TEST(Snapshot, FileRoundTripsAndKeepsRefusedWordsAsComments)
 {
     Snapshot s;
-    s.info = {"2027-01-03T13:45:12.345Z", "tcp://127.0.0.1:502", 3, true, "registers.ini", "ab", "demo.prg", "cd"};
+    s.info = {
+        "2027-01-03T13:45:12.345Z", "tcp://127.0.0.1:502", 3, true, "registers.ini", "ab", "demo.prg", "cd"};
     s.entries = PlanSnapshot(DemoTable(), {{SCALAR_S32, 0x100}, {SCALAR_FP32, 0x200}});
     s.entries[0].nBits = 7;
     s.entries[2].bRefused = true;
@@ -58,7 +59,8 @@ TEST(Snapshot, FileRoundTripsAndKeepsRefusedWordsAsComments)
     const std::string text = FormatSnapshot(s);
     EXPECT_NE(text.find("\nU16:MODE=7\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n# refused: U16:SPD+1\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nS32:TARGET_POSITION=-70000\nFP32:0x0200=0.100000001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nS32:TARGET_POSITION=-70000\nFP32:0x0200=0.100000001\n"), std::string::npos)
+        << text;
 
     Snapshot back;
     std::string error;
@@ -117,8 +119,8 @@ TEST(Snapshot, ComparisonAndRestorePlan)
                                           entry(SCALAR_U16, 0x40, 4)};
     std::vector<std::string> lines;
     for (const SnapshotDifference& d : CompareSnapshots(a, b)) lines.push_back(FormatDifference(d, a, b));
-    EXPECT_EQ(lines, (std::vector<std::string>{"U16:0x0011: 2 → 3", "S32:0x0020: 5 → 拒绝", "U16:0x0030: 9 → —",
-                                               "U16:0x0040: — → 4"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"U16:0x0011: 2 → 3", "S32:0x0020: 5 → 拒绝",
+                                               "U16:0x0030: 9 → —", "U16:0x0040: — → 4"}));
     EXPECT_TRUE(CompareSnapshots(a, a).empty());
 
     // Restoring a onto b: what differs or could not be read, never what a

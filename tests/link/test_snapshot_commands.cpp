@@ -136,8 +136,9 @@ TEST_F(SnapshotCommands, RefusedWordsAreKeptAsCommentsAndNeverRestored)
     ASSERT_EQ(run.nExit, 0) << run.err;
     EXPECT_NE(run.err.find("拒绝读取 3 个寄存器"), std::string::npos) << run.err;
     const std::string a = Slurp(Path("a.txt"));
-    EXPECT_NE(a.find("\nU16:SPD+1=5\n# refused: U16:SPD+2\n# refused: U16:SPD+3\n# refused: U16:TARGET_POSITION\n"),
-              std::string::npos)
+    EXPECT_NE(
+        a.find("\nU16:SPD+1=5\n# refused: U16:SPD+2\n# refused: U16:SPD+3\n# refused: U16:TARGET_POSITION\n"),
+        std::string::npos)
         << a;
     run = Tavrin({"write", "--connect", c, "U16:0x41=0"});
     ASSERT_EQ(run.nExit, 0) << run.err;
@@ -156,7 +157,8 @@ TEST_F(SnapshotCommands, AValueThatDoesNotStickFailsNamingIt)
     const std::string c = server.Connect();
     std::ofstream(Path("a.txt")) << "# tavrin snapshot 1\nU16:MODE=4\nU16:SPD=9\nU16:SPD+1=8\n";
     // Only the named registers.
-    CommandRun run = Tavrin({"restore", Path("a.txt"), "U16:SPD+1", "--connect", c, "--registers", kRegisters});
+    CommandRun run =
+        Tavrin({"restore", Path("a.txt"), "U16:SPD+1", "--connect", c, "--registers", kRegisters});
     EXPECT_EQ(run.nExit, 0) << run.err;
     EXPECT_EQ(run.out, "U16:SPD+1=8\n");
     run = Tavrin({"restore", Path("a.txt"), "--connect", c, "--registers", kRegisters});
@@ -178,7 +180,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof(addr);
-        if (bind(m_nListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_nListen, 4) != 0 ||
+        if (bind(m_nListen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+            listen(m_nListen, 4) != 0 ||
             getsockname(m_nListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             return;
         m_nPort = ntohs(addr.sin_port);
@@ -273,23 +276,25 @@ TEST_F(SnapshotCommands, AConnectionLostMidRestoreNamesWhatWasNotReached)
     CHangUpPeer peer(1);
     ASSERT_GT(peer.GetPort(), 0);
     std::ofstream(Path("a.txt")) << "# tavrin snapshot 1\nU16:MODE=4\nU16:SPD=9\nU16:SPD+1=8\n";
-    const CommandRun run = Tavrin({"restore", Path("a.txt"), "--connect", peer.Connect(), "--registers", kRegisters,
-                                   "--timeout", "300"});
+    const CommandRun run = Tavrin({"restore", Path("a.txt"), "--connect", peer.Connect(), "--registers",
+                                   kRegisters, "--timeout", "300"});
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.err.find("U16:MODE 写入 4，读回 0"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("U16:SPD 未写入"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("U16:SPD+1 未写入：连接已中断"), std::string::npos) << run.err;
     const std::string log = Log();
-    EXPECT_NE(log.find("register=U16:MODE\tbefore=0\twritten=4\tread-back=0\tresult=not-stuck"), std::string::npos)
+    EXPECT_NE(log.find("register=U16:MODE\tbefore=0\twritten=4\tread-back=0\tresult=not-stuck"),
+              std::string::npos)
         << log;
-    EXPECT_NE(log.find("register=U16:SPD\tbefore=0\twritten=9\tread-back=\tresult=lost"), std::string::npos) << log;
+    EXPECT_NE(log.find("register=U16:SPD\tbefore=0\twritten=9\tread-back=\tresult=lost"), std::string::npos)
+        << log;
 }
 
 TEST_F(SnapshotCommands, AgainstTheVirtualDrive)
 {
     CChild serve;
-    ASSERT_TRUE(serve.Start({TAVRIN_EXE, "serve", kExamples + "demo.prg", "--registers", kRegisters, "--listen",
-                             "127.0.0.1:0"}));
+    ASSERT_TRUE(serve.Start(
+        {TAVRIN_EXE, "serve", kExamples + "demo.prg", "--registers", kRegisters, "--listen", "127.0.0.1:0"}));
     std::string line;
     int nPort = 0;
     for (int i = 0; i < 20 && nPort == 0; ++i) {
@@ -300,8 +305,8 @@ TEST_F(SnapshotCommands, AgainstTheVirtualDrive)
     }
     ASSERT_GT(nPort, 0) << line;
     const std::string c = "tcp://127.0.0.1:" + std::to_string(nPort);
-    CommandRun run = Tavrin({"backup", kExamples + "demo.prg", "--registers", kRegisters, "--connect", c, "-o",
-                             Path("a.txt")});
+    CommandRun run = Tavrin(
+        {"backup", kExamples + "demo.prg", "--registers", kRegisters, "--connect", c, "-o", Path("a.txt")});
     ASSERT_EQ(run.nExit, 0) << run.err;
     run = Tavrin({"write", "--connect", c, "--registers", kRegisters, "U16:SPD+3=77"});
     ASSERT_EQ(run.nExit, 0) << run.err;

@@ -299,9 +299,10 @@ TEST_F(SnapshotCommands, AgainstTheVirtualDrive)
     int nPort = 0;
     for (int i = 0; i < 20 && nPort == 0; ++i) {
         line = serve.ReadErrLine(5000);
-        const size_t at = line.find("127.0.0.1:");
+        const std::string started = "已启动：Modbus TCP 127.0.0.1:";
+        const size_t at = line.find(started);
         if (at != std::string::npos)
-            nPort = std::atoi(line.c_str() + at + 10);
+            nPort = std::atoi(line.c_str() + at + started.size());
     }
     ASSERT_GT(nPort, 0) << line;
     const std::string c = "tcp://127.0.0.1:" + std::to_string(nPort);
@@ -315,8 +316,11 @@ TEST_F(SnapshotCommands, AgainstTheVirtualDrive)
     EXPECT_NE(run.out.find("U16:SPD+3 (0x0043): 0 → 77\n"), std::string::npos) << run.out;
     run = Tavrin({"restore", Path("a.txt"), "U16:SPD+3", "--connect", c, "--registers", kRegisters});
     EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.out, "U16:SPD+3=0\n");
+    // The running program may move its own registers meanwhile: only the
+    // restored one is sure to be alike.
     run = Tavrin({"compare", Path("a.txt"), "--connect", c, "--registers", kRegisters});
-    EXPECT_EQ(run.nExit, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("SPD+3"), std::string::npos) << run.out << run.err;
 }
 
 TEST_F(SnapshotCommands, ErrorsAndUsage)

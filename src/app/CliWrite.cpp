@@ -2,6 +2,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliLink.h"
+#include "app/CliSnapshot.h"
 #include "model/RegisterTable.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
@@ -45,15 +46,35 @@ Outcome RunWrite(const ParsedArgs& args)
 
     CModbusClient client;
     LinkError error;
-    if (!client.Connect(link.listLinks.front(), error))
+    const LinkSettings& settings = link.listLinks.front();
+    if (!client.Connect(settings, error))
         return Failed(error.strMessage);
-    for (size_t i = 0; i < views.size(); ++i) {
-        if (!WriteRegister(client, views[i], values[i], link.options.bHighWordFirst, error))
+    // The values before, for the record of writes; a drive that will not
+    // give them is still written.
+    std::vector<uint32_t> before;
+    if (!ReadRegisters(client, views, link.options, before, error)) {
+        before.clear();
+        if (!client.IsConnected() && !client.Connect(settings, error))
             return Failed(error.strMessage);
     }
+    auto record = [&](size_t i, const std::string& readBack, const char* result) {
+        RecordWrite(settings, names[i], before.empty() ? "" : FormatRegisterBits(views[i].type, before[i]),
+                    FormatRegisterBits(views[i].type, values[i]), readBack, result, "write");
+    };
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!WriteRegister(client, views[i], values[i], link.options.bHighWordFirst, error)) {
+            for (size_t j = 0; j < i; ++j) record(j, "", "ok");
+            record(i, "", error.nStatus == LINK_EXCEPTION ? "refused" : "lost");
+            return Failed(error.strMessage);
+        }
+    }
     std::vector<uint32_t> back;
-    if (!ReadRegisters(client, views, link.options, back, error))
+    if (!ReadRegisters(client, views, link.options, back, error)) {
+        for (size_t i = 0; i < views.size(); ++i) record(i, "", "ok");
         return Failed("已写入，但读回失败：" + error.strMessage);
+    }
+    for (size_t i = 0; i < views.size(); ++i)
+        record(i, FormatRegisterBits(views[i].type, back[i]), back[i] == values[i] ? "ok" : "not-stuck");
     // A later write to the same word wins; only the last one is checked.
     std::string text;
     std::string notStuck;

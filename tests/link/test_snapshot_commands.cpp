@@ -105,7 +105,7 @@ TEST_F(SnapshotCommands, BackupRestoreOntoAZeroedDriveAndBackupAgainGiveTheSameL
     run = Tavrin({"restore", Path("a.txt"), "--connect", c, "--registers", kRegisters, "--dry-run"});
     EXPECT_EQ(run.nExit, 0) << run.err;
     EXPECT_NE(run.out.find("U16:MODE: 0 → 3\n"), std::string::npos) << run.out;
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Log().find("by=restore"), std::string::npos) << Log();
     // Without --registers the names come from the register file the
     // snapshot records, found beside it with the same digest.
     std::system(("cp '" + kRegisters + "' '" + Path("registers.ini") + "'").c_str());
@@ -167,6 +167,34 @@ TEST_F(SnapshotCommands, AValueThatDoesNotStickFailsNamingIt)
     EXPECT_NE(Log().find("register=U16:SPD\tbefore=0\twritten=9\tread-back=0\tresult=not-stuck"),
               std::string::npos)
         << Log();
+}
+
+TEST_F(SnapshotCommands, EveryWriteIsRecorded)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--size", "0x100", "--set", "0x20=2"}), 0);
+    const std::string c = server.Connect();
+    CommandRun run = Tavrin({"write", "--connect", c, "U16:0x20=5", "S32:0x30=-1"});
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    // A refused write is recorded too; the before values are not to be had
+    // where the drive refuses the read.
+    run = Tavrin({"write", "--connect", c, "U16:0x200=1"});
+    EXPECT_EQ(run.nExit, 1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("register=U16:0x20\tbefore=2\twritten=5\tread-back=5\tresult=ok\tby=write\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("register=S32:0x30\tbefore=0\twritten=-1\tread-back=-1\tresult=ok"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("register=U16:0x200\tbefore=\twritten=1\tread-back=\tresult=refused\tby=write\n"),
+              std::string::npos)
+        << log;
+    // A record that cannot be written is told; the write is made anyway.
+    setenv("XDG_STATE_HOME", "/proc/no-such-folder", 1);
+    run = Tavrin({"write", "--connect", c, "U16:0x21=6"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_NE(run.err.find("没有记入写入记录"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "U16:0x21=6\n");
 }
 
 // Answers reads with zeros and writes as asked, and hangs up on the write

@@ -1,6 +1,8 @@
 // Scenario runs on the simulator's large program: 100 scenarios of 10,000
 // passes each, writes and expectations of every kind, on the threads of the
-// machine (run under taskset -c 0-3 for four cores) and on one thread.
+// machine (run under taskset -c 0-3 for four cores) and on one thread. Then
+// a file of a million expectations read, with the bytes it is kept in, and
+// one scenario of 100,000 expectations each due at its own pass.
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,72 @@ void RunAll(benchmark::State& state, int nThreads)
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A million lines as a generated file has them: every pass its own
+// expectation, the register by address and a value that changes.
+const std::string& MillionLines()
+{
+    static const std::string* pText = [] {
+        auto* text = new std::string("场景 大\n");
+        for (int i = 1; i <= 1000000; ++i)
+            *text += "@" + std::to_string(i % 100000 + 1) +
+                     " 期望 REG[U16,0x0010] == " + std::to_string(i % 60000) + "u\n";
+        return text;
+    }();
+    return *pText;
+}
+
+void BM_ReadMillionExpectations(benchmark::State& state)
+{
+    const std::string& text = MillionLines();
+    size_t nKept = 0, nLines = 0;
+    for (auto _ : state) {
+        std::vector<Scenario> scenarios;
+        TextError error;
+        if (!ReadScenarioText(text, "bench", nullptr, scenarios, error))
+            bench::Die("scenario text refused");
+        nKept = nLines = 0;
+        for (const Scenario& s : scenarios) {
+            nKept += s.lines.capacity() * sizeof(ScenarioLine) + s.strText.capacity();
+            nLines += s.lines.size();
+        }
+        benchmark::DoNotOptimize(scenarios.data());
+    }
+    state.counters["lines"] = static_cast<double>(nLines);
+    state.counters["kept_bytes_per_line"] = static_cast<double>(nKept) / static_cast<double>(nLines);
+    state.counters["file_bytes_per_line"] = static_cast<double>(text.size()) / static_cast<double>(nLines);
+}
+
+// Each pass checks the one line due there, not every line of the file.
+void BM_OneScenarioOf100000Expectations(benchmark::State& state)
+{
+    static const std::vector<Scenario>* pScenarios = [] {
+        std::string text = "场景 长\n@1 设置 U16:0x0010 = 0\n";
+        for (int i = 2; i <= 100000; ++i)
+            text += "@" + std::to_string(i) + " 期望 REG[S32,0x0100] == 20000l AND cur == 2\n";
+        auto* scenarios = new std::vector<Scenario>;
+        TextError error;
+        if (!ReadScenarioText(text, "bench", nullptr, *scenarios, error))
+            bench::Die("scenario text refused");
+        return scenarios;
+    }();
+    static const CProgramStore* pDemo = [] {
+        auto* store = new CProgramStore;
+        bench::BuildDemo(*store);
+        return store;
+    }();
+    const std::vector<const Scenario*> list = {&pScenarios->front()};
+    ScenarioRunOptions options;
+    options.nThreads = 1;
+    std::vector<ScenarioResult> results;
+    for (auto _ : state) {
+        if (!RunScenarios(*pDemo, SimSettings(), nullptr, list, options, results, nullptr))
+            bench::Die("program refused");
+        if (!results[0].bPassed)
+            bench::Die(("the scenario failed: " + results[0].strReason).c_str());
+    }
+    state.counters["expectations"] = 99999;
+}
+
 void BM_Scenarios100x10000(benchmark::State& state) { RunAll(state, 0); }
 void BM_Scenarios100x10000OneThread(benchmark::State& state) { RunAll(state, 1); }
 
@@ -74,5 +142,8 @@ void BM_Scenarios100x10000OneThread(benchmark::State& state) { RunAll(state, 1);
 
 BENCHMARK(BM_Scenarios100x10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scenarios100x10000OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_ReadMillionExpectations)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneScenarioOf100000Expectations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

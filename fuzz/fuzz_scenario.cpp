@@ -51,10 +51,16 @@ void Check(const std::string& text, const CRegisterTable* pTable)
         for (const ScenarioLine& line : scenario.lines) {
             FUZZ_CHECK(line.nFirst <= line.nLast && line.nLast <= kMaxScenarioPass);
             FUZZ_CHECK(line.nLast <= scenario.nPasses);
-            if (line.nKind == SCN_SET)
-                FUZZ_CHECK(line.nFirst == line.nLast && line.write.nAfterPass == line.nFirst);
-            else
-                FUZZ_CHECK(line.nFirst >= 1 && line.pCondition && !line.pCondition->IsEmpty());
+            FUZZ_CHECK(static_cast<size_t>(line.nText) + line.nLength <= scenario.strText.size());
+            if (line.nKind == SCN_SET) {
+                FUZZ_CHECK(line.nFirst == line.nLast && line.GetWrite().nAfterPass == line.nFirst);
+            } else {
+                // What was checked on reading reads again from the kept text.
+                CRowCondition condition;
+                FUZZ_CHECK(line.nFirst >= 1 &&
+                           ReadScenarioCondition(scenario, line, pTable, condition, nullptr) &&
+                           !condition.IsEmpty());
+            }
         }
         // Long runs teach the fuzzer nothing more than short ones.
         if (scenario.nPasses > 300)
@@ -67,7 +73,6 @@ void Check(const std::string& text, const CRegisterTable* pTable)
     FUZZ_CHECK(RunScenarios(Program(), SimSettings(), pTable, list, options, results, nullptr));
     FUZZ_CHECK(results.size() == list.size());
     ScenarioFileResults file;
-    std::vector<Scenario> ran;
     for (size_t i = 0; i < list.size(); ++i) {
         const ScenarioResult& r = results[i];
         if (!r.bPassed && !r.bFault) {
@@ -78,11 +83,10 @@ void Check(const std::string& text, const CRegisterTable* pTable)
             FUZZ_CHECK(bFound);
         }
         FUZZ_CHECK(cp936::IsValidUtf8(FormatScenarioResult("f", *list[i], r)));
-        ran.push_back(*list[i]);
+        file.names.push_back(list[i]->strName);
         file.results.push_back(r);
     }
     file.strPath = "f";
-    file.pScenarios = &ran;
     FUZZ_CHECK(cp936::IsValidUtf8(WriteJUnitXml({file})));
 }
 

@@ -133,7 +133,8 @@ void PrintUsage(std::FILE* stream) { std::fputs(FormatUsage().c_str(), stream); 
 
 void PrintUsageHint(const std::string& reason)
 {
-    std::fprintf(stderr, "tavrin: %s\n用 tavrin --help 查看用法\n", reason.c_str());
+    PrintErrorLine("tavrin: " + reason);
+    std::fputs("用 tavrin --help 查看用法\n", stderr);
 }
 
 bool IsCommandLineCall(int argc, char** argv)
@@ -176,6 +177,6 @@ int RunCommandLine(int argc, char** argv)
     if (outcome.bUsage)
         PrintUsageHint(outcome.strMessage);
     else if (!outcome.strMessage.empty())
-        std::fprintf(stderr, "%s\n", outcome.strMessage.c_str());
+        PrintErrorLine(outcome.strMessage);
     return outcome.nExitCode;
 }

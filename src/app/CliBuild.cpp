@@ -27,7 +27,7 @@ Outcome RunBuild(const ParsedArgs& args)
     std::string error;
     if (!WriteProgramFile(store, bytes, &error))
         return Failed(error);
-    return WriteOutput(args.strOutput, std::string(bytes.begin(), bytes.end()), Encoding::Utf8);
+    return WriteOutput(args.strOutput, std::string(bytes.begin(), bytes.end()), Encoding::Bytes);
 }
 
 }  // namespace

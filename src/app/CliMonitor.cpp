@@ -12,6 +12,7 @@
 #include "link/LinkPoller.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/SafeText.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
@@ -103,6 +104,8 @@ Outcome RunMonitor(const ParsedArgs& args)
                               (bSeveral ? "@" + FormatConnectionAddress(settings.address) : ""));
     }
     std::string header = FormatMonitorHeader(columns);
+    if (pOut == stdout)
+        header = TerminalSafeText(header);  // a device's name as typed
     bool bWriteFailed = std::fputs(header.c_str(), pOut) < 0 || std::fflush(pOut) != 0;
 
     s_bInterrupted = 0;
@@ -187,7 +190,7 @@ Outcome RunMonitor(const ParsedArgs& args)
             const std::string row = FormatMonitorRow(dTimeMs, values);
             bWriteFailed = std::fputs(row.c_str(), pOut) < 0 || std::fflush(pOut) != 0;
             if (!problems.empty())
-                std::fprintf(stderr, "%lld ms：%s\n", static_cast<long long>(dTimeMs), problems.c_str());
+                PrintErrorLine(std::to_string(static_cast<long long>(dTimeMs)) + " ms：" + problems);
             if (++nRows == nSamples)
                 bDone = true;
         }

@@ -30,7 +30,7 @@ Outcome RunReport(const ParsedArgs& args)
     if (!MakeReportPdf(report, &pdf, ReportProgress(), nullptr, &error))
         return Failed("无法生成报告：" + error);
     return WriteOutput(args.strOutput, std::string(pdf.constData(), static_cast<size_t>(pdf.size())),
-                       Encoding::Utf8);
+                       Encoding::Bytes);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void SayLine(const std::string& line)
 {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    PrintErrorLine(line);
     std::fflush(stderr);
 }
 

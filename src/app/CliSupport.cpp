@@ -16,6 +16,7 @@
 #include "model/Cp936.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/SafeText.h"
 #include "text/ProgramText.h"
 
 namespace cli {
@@ -219,12 +220,22 @@ Outcome StandardOutputFailed(int err) { return Failed("写入标准输出失败�
 
 }  // namespace
 
+void PrintErrorLine(const std::string& line)
+{
+    const std::string text = TerminalSafeText(line) + "\n";
+    std::fputs(text.c_str(), stderr);
+}
+
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding)
 {
     Outcome check = CheckOutputPath(path);
     if (!check.IsDone())
         return check;
-    const std::string bytes = encoding == Encoding::Gbk ? cp936::Encode(utf8) : utf8;
+    std::string cleaned;
+    if (path.empty() && encoding != Encoding::Bytes)
+        cleaned = TerminalSafeText(utf8);
+    const std::string& text = path.empty() && encoding != Encoding::Bytes ? cleaned : utf8;
+    const std::string bytes = encoding == Encoding::Gbk ? cp936::Encode(text) : text;
     if (!path.empty()) {
         std::string reason;
         if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &reason))
@@ -262,7 +273,8 @@ bool COutputStream::Write(const std::string& utf8)
         return false;
     if (m_strPath.empty()) {
         int err = 0;
-        if (!WriteDescriptor(STDOUT_FILENO, utf8.data(), utf8.size(), err))
+        const std::string text = TerminalSafeText(utf8);
+        if (!WriteDescriptor(STDOUT_FILENO, text.data(), text.size(), err))
             m_failure = StandardOutputFailed(err);
     } else {
         std::string reason;

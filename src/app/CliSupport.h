@@ -21,7 +21,11 @@ constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAULT = 3;  // a simulated program faulted
 
-enum class Encoding { Gbk, Utf8 };
+// What a command writes: text in CP936 or UTF-8, or bytes (a program file,
+// a PDF). Text for standard output, and every line for standard error,
+// goes through TerminalSafeText, so that a name holding ESC or U+0001 does
+// not drive the terminal; a file written with -o gets the text as it is.
+enum class Encoding { Gbk, Utf8, Bytes };
 
 // How a command ended: exit code and, unless it is empty, one line for stderr.
 struct Outcome {
@@ -66,14 +70,18 @@ Outcome LoadInputs(const ParsedArgs& args, CProgramStore& store, CRegisterTable&
 // link) as an input of the run. WriteOutput checks it; a command that writes
 // by other means calls it itself.
 Outcome CheckOutputPath(const std::string& path);
+// A line for standard error, as a terminal may show it; LF is added.
+void PrintErrorLine(const std::string& line);
+
 // An empty path is standard output.
 Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding encoding);
 // Flushes standard output; a failed write there is an error too.
 Outcome FlushStandardOutput();
 
-// The output of a command that writes as it goes (UTF-8): standard output,
-// or a file written with WriteOutput's rules, which is replaced only by
-// Finish. A failed Write is kept and reported by Finish.
+// The output of a command that writes as it goes (UTF-8 text): standard
+// output, or a file written with WriteOutput's rules, which is replaced only
+// by Finish. A failed Write is kept and reported by Finish. Each piece holds
+// whole characters.
 class COutputStream {
 public:
     Outcome Open(const std::string& path);

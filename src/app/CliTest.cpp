@@ -38,41 +38,64 @@ Outcome RunTest(const ParsedArgs& args)
     if (!outcome.IsDone())
         return FileError(outcome.strMessage);
 
-    // Every file is read, and every line checked, before anything runs.
-    std::vector<std::vector<Scenario>> files(args.listOperands.size() - 1);
-    std::vector<const Scenario*> all;
-    for (size_t i = 1; i < args.listOperands.size(); ++i) {
-        const std::string& path = args.listOperands[i];
+    // Every file is read, and every line checked, before anything runs;
+    // then the files run a few at a time, each read again, so that several
+    // large files cost no more than the largest alone.
+    const CRegisterTable* pTable = table.GetCount() ? &table : nullptr;
+    const size_t nFiles = args.listOperands.size() - 1;
+    std::vector<size_t> sizes(nFiles, 0);
+    auto read = [&](size_t nFile, std::vector<Scenario>& scenarios) {
+        const std::string& path = args.listOperands[nFile + 1];
         std::string text, reason;
         if (!ReadFileBytes(path, text, &reason))
             return FileError(OpenFailedText(path, reason));
+        sizes[nFile] = text.size();
         TextError error;
-        if (!ReadScenarioText(text, ScenarioNameOfPath(path), table.GetCount() ? &table : nullptr,
-                              files[i - 1], error))
+        if (!ReadScenarioText(text, ScenarioNameOfPath(path), pTable, scenarios, error))
             return FileError(path + ":" + error.Format());
-        for (const Scenario& scenario : files[i - 1]) all.push_back(&scenario);
+        return Outcome();
+    };
+    // The first file is checked as the first to run.
+    for (size_t i = 1; i < nFiles; ++i) {
+        std::vector<Scenario> scenarios;
+        if (!(outcome = read(i, scenarios)).IsDone())
+            return outcome;
     }
 
-    std::vector<ScenarioResult> results;
-    std::string error;
-    if (!RunScenarios(store, settings, &table, all, ScenarioRunOptions(), results, &error))
-        return FileError(error);
-
     std::string report;
-    std::vector<ScenarioFileResults> byFile;
+    std::vector<ScenarioFileResults> byFile(nFiles);
     int nPassed = 0, nFailed = 0;
-    size_t nNext = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        ScenarioFileResults file;
-        file.strPath = args.listOperands[i + 1];
-        file.pScenarios = &files[i];
-        for (const Scenario& scenario : files[i]) {
-            const ScenarioResult& result = results[nNext++];
-            report += FormatScenarioResult(file.strPath, scenario, result);
-            (result.bPassed ? nPassed : nFailed)++;
-            file.results.push_back(result);
+    // Small files run together, so that their scenarios share the threads.
+    constexpr size_t kBatchBytes = 4u << 20;
+    for (size_t nFirst = 0; nFirst < nFiles;) {
+        std::vector<std::vector<Scenario>> files;
+        size_t nEnd = nFirst, nBytes = 0;
+        while (nEnd < nFiles && (nEnd == nFirst || nBytes + sizes[nEnd] <= kBatchBytes)) {
+            files.emplace_back();
+            if (!(outcome = read(nEnd, files.back())).IsDone())
+                return outcome;
+            nBytes += sizes[nEnd++];
         }
-        byFile.push_back(std::move(file));
+        std::vector<const Scenario*> all;
+        for (const std::vector<Scenario>& file : files)
+            for (const Scenario& scenario : file) all.push_back(&scenario);
+        std::vector<ScenarioResult> results;
+        std::string error;
+        if (!RunScenarios(store, settings, &table, all, ScenarioRunOptions(), results, &error))
+            return FileError(error);
+        size_t nNext = 0;
+        for (size_t i = nFirst; i < nEnd; ++i) {
+            ScenarioFileResults& file = byFile[i];
+            file.strPath = args.listOperands[i + 1];
+            for (const Scenario& scenario : files[i - nFirst]) {
+                const ScenarioResult& result = results[nNext++];
+                report += FormatScenarioResult(file.strPath, scenario, result);
+                (result.bPassed ? nPassed : nFailed)++;
+                file.names.push_back(scenario.strName);
+                file.results.push_back(result);
+            }
+        }
+        nFirst = nEnd;
     }
     report += FormatScenarioCount(nPassed, nFailed) + "\n";
     outcome = WriteOutput(std::string(), report, Encoding::Utf8);

@@ -8,6 +8,7 @@
 #include "model/Expression.h"
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
+#include "model/SafeText.h"
 #include "program/Schedule.h"
 
 long StateGraph::FindNode(const std::string& strName) const
@@ -20,43 +21,6 @@ long StateGraph::FindNode(const std::string& strName) const
 }
 
 namespace {
-
-// Length of the UTF-8 sequence starting at p (at most n bytes there), or 0
-// when it is not a well-formed one; *pCode receives its code point.
-size_t Utf8SequenceLength(const unsigned char* p, size_t n, unsigned long* pCode)
-{
-    const unsigned char c = p[0];
-    size_t nLength = 0;
-    unsigned long cp = 0;
-    *pCode = c;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        nLength = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        nLength = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        nLength = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (n < nLength)
-        return 0;
-    for (size_t i = 1; i < nLength; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF.
-    if ((nLength == 3 && cp < 0x800) || (nLength == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
-        cp > 0x10FFFF)
-        return 0;
-    *pCode = cp;
-    return nLength;
-}
 
 class CGraphBuilder {
 public:
@@ -285,30 +249,21 @@ std::string CleanGraphText(const std::string& text, size_t nMaxBytes)
 {
     std::string out;
     out.reserve(text.size() < nMaxBytes ? text.size() : nMaxBytes);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned long cp = 0;
-        const size_t nLength = Utf8SequenceLength(p + i, n - i, &cp);
-        if (nLength == 0) {
-            out += '?';
-            ++i;
-        } else if (nLength == 1) {
-            out += (p[i] < 0x20 || p[i] == 0x7F) ? ' ' : static_cast<char>(p[i]);
-            ++i;
-        } else if ((cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) {
-            // Non-characters: XML forbids U+FFFE and U+FFFF, and browsers
-            // refuse the whole SVG over them.
-            out += '?';
-            i += nLength;
-        } else if (cp <= 0x9F) {
-            // The C1 controls, like the C0 ones.
-            out += ' ';
-            i += nLength;
-        } else {
-            out.append(text, i, nLength);
-            i += nLength;
+    for (size_t i = 0; i < text.size();) {
+        SafeCharKind kind;
+        const size_t nLength = ReadSafeChar(text.data() + i, text.size() - i, &kind);
+        switch (kind) {
+        // Non-characters: XML forbids U+FFFE and U+FFFF, and browsers
+        // refuse the whole SVG over them.
+        case SAFECHAR_INVALID:
+        case SAFECHAR_NONCHAR: out += '?'; break;
+        case SAFECHAR_LINE:
+        case SAFECHAR_CONTROL: out += ' '; break;
+        // An override in a register name would turn the label around.
+        case SAFECHAR_BIDI: break;
+        default: out.append(text, i, nLength);
         }
+        i += nLength;
         if (out.size() > nMaxBytes + 4)
             break;  // enough to know it is cut
     }

@@ -1,5 +1,6 @@
 #include "scenario/ScenarioFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -64,6 +65,11 @@ public:
             error = m_error;
             scenarios.clear();
             return false;
+        }
+        // Growth by doubling left up to half of each unused.
+        for (Scenario& scenario : m_scenarios) {
+            scenario.lines.shrink_to_fit();
+            scenario.strText.shrink_to_fit();
         }
         scenarios = std::move(m_scenarios);
         error = TextError();
@@ -194,22 +200,25 @@ private:
     {
         ScenarioLine line;
         line.nLine = m_nLine;
-        line.strText = m_line.substr(nAt, m_nEnd - nAt);
+        const size_t nLineStart = nAt;
         const size_t nPass = nAt + 1;
         nAt = nPass;
-        if (!ReadPass(nAt, line.nFirst))
+        long long nFirst = 0, nLast = 0;
+        if (!ReadPass(nAt, nFirst))
             return false;
-        line.nLast = line.nFirst;
+        nLast = nFirst;
         bool bRange = false;
         if (m_line.compare(nAt, 2, "..") == 0 && nAt + 2 <= m_nEnd) {
             nAt += 2;
-            const size_t nLast = nAt;
-            if (!ReadPass(nAt, line.nLast))
+            const size_t nLastAt = nAt;
+            if (!ReadPass(nAt, nLast))
                 return false;
-            if (line.nLast < line.nFirst)
-                return Fail(nLast, "范围的终点小于起点");
+            if (nLast < nFirst)
+                return Fail(nLastAt, "范围的终点小于起点");
             bRange = true;
         }
+        line.nFirst = static_cast<int>(nFirst);
+        line.nLast = static_cast<int>(nLast);
         if (nAt < m_nEnd && !IsSpaceAt(nAt))
             return Fail(nAt, "遍数之后应为空格和 设置、期望 或 最终");
         const size_t nKeyword = SkipSpace(nAt);
@@ -228,19 +237,20 @@ private:
         if (line.nKind == SCN_SET) {
             if (bRange)
                 return Fail(nPass, "设置只能在一个遍数上（@T，不能是范围）");
-            if (!ReadWrite(nRest, line.write))
+            SimWrite write;
+            if (!ReadWrite(nRest, write))
                 return false;
-            line.write.nAfterPass = line.nFirst;
+            line.view = write.view;
+            line.nBits = write.nBits;
         } else {
             if (line.nFirst == 0)
                 return Fail(nPass, "第 0 遍没有行：期望从第 1 遍起");
             if (nRest >= m_nEnd)
                 return Fail(nRest, "缺少条件表达式");
-            auto pCondition = std::make_shared<CRowCondition>();
+            // Checked here and dropped: the run reads it again from the text.
             TextError inner;
-            if (!pCondition->Read(m_line, nRest, m_nEnd, m_pTable, inner))
+            if (!m_condition.Read(m_line, nRest, m_nEnd, m_pTable, inner))
                 return Fail(inner);
-            line.pCondition = std::move(pCondition);
         }
         if (m_scenarios.empty()) {
             Scenario scenario;
@@ -248,8 +258,16 @@ private:
             m_scenarios.push_back(std::move(scenario));
         }
         Scenario& scenario = m_scenarios.back();
-        scenario.nPasses = std::max(scenario.nPasses, line.nLast);
-        scenario.lines.push_back(std::move(line));
+        const size_t nLength = m_nEnd - nLineStart;
+        if (scenario.strText.size() + nLength > UINT32_MAX)
+            return Fail(nLineStart, "场景太大：一个场景的行最多共 4 GB");
+        line.nText = static_cast<uint32_t>(scenario.strText.size());
+        line.nLength = static_cast<uint32_t>(nLength);
+        if (line.nKind != SCN_SET)
+            line.nCondition = line.nText + static_cast<uint32_t>(nRest - nLineStart);
+        scenario.strText.append(m_line, nLineStart, nLength);
+        scenario.nPasses = std::max<long long>(scenario.nPasses, line.nLast);
+        scenario.lines.push_back(line);
         return true;
     }
 
@@ -300,6 +318,7 @@ private:
     size_t m_nEnd = 0;   // where its content ends
     std::map<std::string, int> m_names;
     std::vector<Scenario> m_scenarios;
+    CRowCondition m_condition;  // the line's, to check it
 };
 
 }  // namespace
@@ -309,6 +328,26 @@ bool ReadScenarioText(const std::string& text, const std::string& strName, const
 {
     CScenarioReader reader(text, strName, pTable);
     return reader.Run(scenarios, error);
+}
+
+bool ReadScenarioCondition(const Scenario& scenario, const ScenarioLine& line, const CRegisterTable* pTable,
+                           CRowCondition& condition, std::string* pError)
+{
+    TextError error;
+    const size_t nEnd = static_cast<size_t>(line.nText) + line.nLength;
+    if (line.nKind == SCN_SET || line.nCondition < line.nText || line.nCondition > nEnd ||
+        nEnd > scenario.strText.size()) {
+        if (pError)
+            *pError = "此行没有条件";
+        return false;
+    }
+    // The line alone: the text reader looks at its whole string.
+    const std::string text = scenario.strText.substr(line.nText, line.nLength);
+    if (condition.Read(text, line.nCondition - line.nText, text.size(), pTable, error))
+        return true;
+    if (pError)
+        *pError = "条件读不出：" + error.strMessage;
+    return false;
 }
 
 std::string ScenarioNameOfPath(const std::string& path)

@@ -13,7 +13,7 @@
 // scenario named after the file. # and // start comments. The reader checks
 // everything before anything runs and stops at the first error.
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,22 +29,33 @@ enum ScenarioLineKind : uint8_t {
     SCN_EVENTUALLY,  // at least one row of the range
 };
 
+// A line as it is kept: a few numbers, its text in the scenario's pool. A
+// condition is read again from that text when its scenario runs, so that a
+// file of a million lines costs tens of bytes a line, not a parsed tree each.
 struct ScenarioLine {
+    int nLine = 0;            // in the file, from 1
+    int nFirst = 0;           // the pass (a write: when that many passes have run)
+    int nLast = 0;            // == nFirst unless a range
+    uint32_t nText = 0;       // the line without its comment, trimmed: [nText, nText + nLength)
+    uint32_t nLength = 0;     //   of the scenario's strText
+    uint32_t nCondition = 0;  // SCN_EXPECT, SCN_EVENTUALLY: where the condition starts in strText
+    uint32_t nBits = 0;       // SCN_SET: the value written
+    RegisterView view;        // SCN_SET: the register written
     ScenarioLineKind nKind = SCN_SET;
-    int nLine = 0;                                    // in the file, from 1
-    long long nFirst = 0;                             // the pass (a write: when that many passes have run)
-    long long nLast = 0;                              // == nFirst unless a range
-    std::string strText;                              // the line without its comment, trimmed
-    PlannedWrite write;                               // SCN_SET
-    std::shared_ptr<const CRowCondition> pCondition;  // the others
+
+    // SCN_SET: the write, as simulate --set makes it.
+    PlannedWrite GetWrite() const { return PlannedWrite{view, nBits, nFirst}; }
 };
 
 struct Scenario {
     std::string strName;
     int nLine = 0;  // of its 场景 line; 0 for the file's unnamed one
     std::vector<ScenarioLine> lines;
+    std::string strText;  // the lines' texts one after another
     // Passes after pass 0 that its largest T needs.
     long long nPasses = 0;
+
+    std::string TextOf(const ScenarioLine& line) const { return strText.substr(line.nText, line.nLength); }
 };
 
 struct ScenarioFile {
@@ -60,6 +71,12 @@ constexpr long long kMaxScenarioPass = 10000000;
 // lines before the first 场景 (the file's name without its folder).
 bool ReadScenarioText(const std::string& text, const std::string& strName, const CRegisterTable* pTable,
                       std::vector<Scenario>& scenarios, TextError& error);
+
+// The condition of an expectation or eventually line, read again from its
+// text with the table the file was read with; false with the message when
+// that table names its registers no more.
+bool ReadScenarioCondition(const Scenario& scenario, const ScenarioLine& line, const CRegisterTable* pTable,
+                           CRowCondition& condition, std::string* pError);
 
 // The name a file gives its unnamed scenario: the file name without folder
 // and extension.

@@ -1,6 +1,6 @@
 #include "scenario/ScenarioReport.h"
 
-#include "text/TextSyntax.h"
+#include "model/SafeText.h"
 
 std::string FormatScenarioFailure(const std::string& path, const ScenarioResult& result)
 {
@@ -36,17 +36,11 @@ std::string FormatScenarioCount(int nPassed, int nFailed)
 
 std::string EscapeXml(const std::string& text)
 {
+    // XML 1.0 refuses some characters even escaped: those go first.
+    const std::string clean = XmlSafeText(text);
     std::string out;
-    out.reserve(text.size());
-    const char* const pEnd = text.data() + text.size();
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t n = text_syntax::Utf8Length(text.data() + i, pEnd);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
+    out.reserve(clean.size());
+    for (const char c : clean) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -56,14 +50,8 @@ std::string EscapeXml(const std::string& text)
         case '\n': out += "&#10;"; break;
         case '\t': out += "&#9;"; break;
         case '\r': out += "&#13;"; break;
-        default:
-            // XML 1.0 has no other control characters, not even escaped.
-            if (c < 0x20)
-                out += "\xEF\xBF\xBD";
-            else
-                out.append(text, i, n);
+        default: out += c;
         }
-        i += n;
     }
     return out;
 }
@@ -85,10 +73,9 @@ std::string WriteJUnitXml(const std::vector<ScenarioFileResults>& files)
         const std::string path = EscapeXml(file.strPath);
         xml += "  <testsuite name=\"" + path + "\" tests=\"" + std::to_string(file.results.size()) +
                "\" failures=\"" + std::to_string(nFileFailures) + "\" errors=\"0\">\n";
-        for (size_t i = 0; i < file.results.size() && file.pScenarios && i < file.pScenarios->size(); ++i) {
-            const Scenario& scenario = (*file.pScenarios)[i];
+        for (size_t i = 0; i < file.results.size() && i < file.names.size(); ++i) {
             const ScenarioResult& result = file.results[i];
-            xml += "    <testcase classname=\"" + path + "\" name=\"" + EscapeXml(scenario.strName) + "\"";
+            xml += "    <testcase classname=\"" + path + "\" name=\"" + EscapeXml(file.names[i]) + "\"";
             if (result.bPassed) {
                 xml += "/>\n";
                 continue;

@@ -13,7 +13,7 @@
 // The results of one file's scenarios, in the file's order.
 struct ScenarioFileResults {
     std::string strPath;
-    const std::vector<Scenario>* pScenarios = nullptr;
+    std::vector<std::string> names;       // of its scenarios
     std::vector<ScenarioResult> results;  // by scenario
 };
 
@@ -28,7 +28,8 @@ std::string FormatScenarioFailure(const std::string& path, const ScenarioResult&
 std::string FormatScenarioCount(int nPassed, int nFailed);
 
 // JUnit XML: one testsuite per file, one testcase per scenario, the
-// failure's text in <failure>. UTF-8; what is not UTF-8 becomes U+FFFD.
+// failure's text in <failure>. XML 1.0 in UTF-8 whatever the names hold:
+// what it refuses is replaced as XmlSafeText does.
 std::string WriteJUnitXml(const std::vector<ScenarioFileResults>& files);
 // Text for XML character data and attribute values.
 std::string EscapeXml(const std::string& text);

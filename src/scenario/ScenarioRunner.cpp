@@ -64,8 +64,8 @@ CWritePlan ScenarioWritesBefore(const Scenario& scenario, long long nPass)
 {
     std::vector<PlannedWrite> writes;
     for (const ScenarioLine& line : scenario.lines)
-        if (line.nKind == SCN_SET && line.write.nAfterPass < nPass)
-            writes.push_back(line.write);
+        if (line.nKind == SCN_SET && line.nFirst < nPass)
+            writes.push_back(line.GetWrite());
     return CWritePlan(std::move(writes));
 }
 
@@ -101,22 +101,35 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
 {
     ScenarioResult result;
     CWritePlan writes = ScenarioWritesBefore(scenario, kMaxScenarioPass + 1);
-    std::vector<const ScenarioLine*> checks;
-    for (const ScenarioLine& line : scenario.lines)
-        if (line.nKind != SCN_SET)
-            checks.push_back(&line);
-    std::vector<bool> held(checks.size(), false);  // an eventually that has held
+    // The checks by their first pass; only those whose range holds the
+    // current pass are read and kept, in the file's order, so a long file
+    // costs its parsed conditions only while they are due.
+    std::vector<uint32_t> due;
+    for (size_t i = 0; i < scenario.lines.size(); ++i)
+        if (scenario.lines[i].nKind != SCN_SET)
+            due.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(due.begin(), due.end(), [&](uint32_t a, uint32_t b) {
+        return scenario.lines[a].nFirst < scenario.lines[b].nFirst;
+    });
+    struct Active {
+        uint32_t nLine;  // in scenario.lines
+        bool bDone;      // held (an eventually) or past its range
+        CRowCondition condition;
+    };
+    std::vector<Active> active;
 
     auto apply = [&](long long nPass) {
         while (const PlannedWrite* pWrite = writes.TakeDue(nPass)) sim.WriteBits(pWrite->view, pWrite->nBits);
     };
-    auto fail = [&](const ScenarioLine& line, long long nPass, std::string reason) {
+    auto fail = [&](const ScenarioLine& line, long long nPass, std::string reason,
+                    const CRowCondition* pCondition) {
         result.bPassed = false;
         result.nLine = line.nLine;
-        result.strLineText = line.strText;
+        result.strLineText = scenario.TextOf(line);
         result.nPass = nPass;
         result.strReason = std::move(reason);
-        result.values = ValuesOf(sim, *line.pCondition, pTable);
+        if (pCondition)
+            result.values = ValuesOf(sim, *pCondition, pTable);
     };
     auto faulted = [&]() {
         result.bPassed = false;
@@ -132,6 +145,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
         faulted();
         return result;
     }
+    size_t nextDue = 0;
     for (long long nPass = 1; nPass <= scenario.nPasses; ++nPass) {
         if (pCancel && (nPass & 1023) == 0 && pCancel->load(std::memory_order_relaxed)) {
             result.bPassed = false;
@@ -143,31 +157,54 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
             faulted();
             return result;
         }
-        for (size_t i = 0; i < checks.size(); ++i) {
-            const ScenarioLine& line = *checks[i];
-            if (nPass < line.nFirst || nPass > line.nLast || held[i])
-                continue;
+        if (nextDue < due.size() && scenario.lines[due[nextDue]].nFirst == nPass) {
+            const size_t nOld = active.size();
+            for (; nextDue < due.size() && scenario.lines[due[nextDue]].nFirst == nPass; ++nextDue) {
+                const ScenarioLine& line = scenario.lines[due[nextDue]];
+                Active entry{due[nextDue], false, CRowCondition()};
+                std::string error;
+                if (!ReadScenarioCondition(scenario, line, pTable, entry.condition, &error)) {
+                    fail(line, nPass, error, nullptr);
+                    return result;
+                }
+                active.push_back(std::move(entry));
+            }
+            // Those due at one pass come in the file's order, as the others are.
+            std::inplace_merge(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(nOld),
+                               active.end(),
+                               [](const Active& a, const Active& b) { return a.nLine < b.nLine; });
+        }
+        bool bAnyDone = false;
+        for (Active& entry : active) {
+            const ScenarioLine& line = scenario.lines[entry.nLine];
             bool bTruth = false;
             std::string error;
-            if (!line.pCondition->Evaluate(sim, &bTruth, &error)) {
-                fail(line, nPass, "计算条件时" + error);
+            if (!entry.condition.Evaluate(sim, &bTruth, &error)) {
+                fail(line, nPass, "计算条件时" + error, &entry.condition);
                 return result;
             }
             if (line.nKind == SCN_EXPECT) {
                 if (!bTruth) {
-                    fail(line, nPass, "不成立");
+                    fail(line, nPass, "不成立", &entry.condition);
                     return result;
                 }
             } else if (bTruth) {
-                held[i] = true;
+                entry.bDone = true;
             } else if (nPass == line.nLast) {
                 fail(line, nPass,
                      line.nFirst == line.nLast ? "不成立"
                                                : "第 " + std::to_string(line.nFirst) + "～" +
-                                                     std::to_string(line.nLast) + " 遍中从未成立");
+                                                     std::to_string(line.nLast) + " 遍中从未成立",
+                     &entry.condition);
                 return result;
             }
+            entry.bDone = entry.bDone || nPass == line.nLast;
+            bAnyDone = bAnyDone || entry.bDone;
         }
+        if (bAnyDone)
+            active.erase(
+                std::remove_if(active.begin(), active.end(), [](const Active& a) { return a.bDone; }),
+                active.end());
         apply(nPass);
     }
     return result;

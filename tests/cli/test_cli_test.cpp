@@ -5,6 +5,7 @@
 
 #include <QXmlStreamReader>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,6 +142,68 @@ TEST_F(TestCommand, UsageAndFileErrorsExitTwoBeforeAnythingRuns)
     }
     // The scenario file named as the JUnit output is left as it was.
     EXPECT_NE(std::string::npos, ReadWhole(kScenarios).find("场景 启动"));
+}
+
+// Names come from files: whatever they hold, the JUnit file is XML 1.0 that
+// a parser nobody here wrote accepts, and the report shows no control.
+TEST_F(TestCommand, TheJUnitFileIsXmlWhateverTheNamesHold)
+{
+    const struct {
+        const char* pszWhat;
+        std::string strName;  // the register at 0x0010
+        std::string strScenario;
+        std::string strFile;
+    } cases[] = {
+        {"U+FFFF and U+FFFE",
+         "M\xEF\xBF\xBF"
+         "DE",
+         "甲\xEF\xBF\xBE", "a.scn"},
+        {"C0 and C1 controls", "M\x1B[31mODE\x01", "乙\xC2\x85\xC2\x9B", "b.scn"},
+        {"a control in the file's name", "MODE", "丙", "c\x01\x1B.scn"},
+        {"a file name that is not UTF-8", "MODE", "丁", "d\xFF\xFE.scn"},
+        {"non-characters of other planes", "\xF0\x9F\xBF\xBF\xEF\xB7\x90", "戊\xF4\x8F\xBF\xBF", "e.scn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        const std::string ini = Write("r.ini", "\xEF\xBB\xBF[REGLIST]\n0=10,1," + c.strName + ",c\n");
+        const std::string scn =
+            Write(c.strFile, "场景 " + c.strScenario + "\n@1 期望 REG[U16,0x0010] == 5u\n@2 期望 cur == 1\n");
+        const std::string junit = m_strDir + "out.xml";
+        const RunResult r = Run({kDemo, scn, "--registers", ini, "--junit", junit});
+        EXPECT_EQ(1, r.nExit) << r.strErr;
+        const std::string command = "xmllint --noout '" + junit + "' 2>/dev/null";
+        EXPECT_EQ(0, std::system(command.c_str())) << ReadWhole(junit);
+        for (const char ch : r.strOut)
+            EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << r.strOut;
+        std::filesystem::remove(scn);
+    }
+}
+
+// Files run a few at a time, each read again for its run: large ones one
+// after another, the results in the files' order all the same.
+TEST_F(TestCommand, LargeFilesRunOneAfterAnother)
+{
+    // Comments make a file large and cost nothing to run.
+    const std::string padding = "# " + std::string(3u << 20, 'x') + "\n";
+    const std::string a = Write("a.scn", "场景 一\n@1 期望 cur == 1\n" + padding);
+    const std::string b = Write("b.scn", padding + "场景 二\n@3 期望 cur == -1\n");
+    const std::string c = Write("c.scn", "场景 三\n@2 期望 cur == -1\n");
+    const RunResult r = Run({kDemo, a, b, c, b, "--registers", kRegisters, "--junit", m_strDir + "out.xml"});
+    EXPECT_EQ(1, r.nExit) << r.strErr;
+    EXPECT_EQ("失败 " + a + "：一\n    " + a + ":2: @1 期望 cur == 1\n    第 1 遍：不成立；当前过程 = -1\n" +
+                  "通过 " + b + "：二\n通过 " + c + "：三\n通过 " + b +
+                  "：二\n共 4 个场景：3 个通过，1 个失败\n",
+              r.strOut);
+    const std::string xml = ReadWhole(m_strDir + "out.xml");
+    EXPECT_LT(xml.find("name=\"" + a), xml.find("name=\"" + b));
+    EXPECT_LT(xml.find("name=\"" + c), xml.rfind("name=\"" + b));
+
+    // A mistake in the last file stops the run before the first runs.
+    const std::string bad = Write("bad.scn", "@1 期望 cur ==\n");
+    const RunResult refused = Run({kDemo, a, b, bad, "--registers", kRegisters});
+    EXPECT_EQ(2, refused.nExit);
+    EXPECT_EQ("", refused.strOut);
+    EXPECT_EQ(bad + ":1:13: 表达式不完整，末尾缺少数值或寄存器\n", refused.strErr);
 }
 
 }  // namespace

@@ -54,12 +54,14 @@ TEST(ScenarioFile, LinesThatRead)
         EXPECT_EQ(2, line.nLine);
         EXPECT_EQ(c.nLast, scenarios[0].nPasses);
         if (c.nKind == SCN_SET) {
-            EXPECT_EQ(c.pszRegister, FormatRegisterView(line.write.view));
-            EXPECT_EQ(c.nBits, line.write.nBits);
-            EXPECT_EQ(c.nFirst, line.write.nAfterPass);
+            EXPECT_EQ(c.pszRegister, FormatRegisterView(line.GetWrite().view));
+            EXPECT_EQ(c.nBits, line.GetWrite().nBits);
+            EXPECT_EQ(c.nFirst, line.GetWrite().nAfterPass);
         } else {
-            ASSERT_TRUE(line.pCondition);
-            const auto& registers = line.pCondition->GetRegisters();
+            CRowCondition condition;
+            std::string problem;
+            ASSERT_TRUE(ReadScenarioCondition(scenarios[0], line, &table, condition, &problem)) << problem;
+            const auto& registers = condition.GetRegisters();
             EXPECT_EQ(c.pszRegister, registers.empty() ? std::string() : FormatRegisterView(registers[0]));
         }
     }
@@ -148,7 +150,8 @@ TEST(ScenarioFile, ScenariosTheirLinesAndPasses)
     EXPECT_EQ(0, scenarios[0].nLine);
     EXPECT_EQ(5, scenarios[0].nPasses);
     ASSERT_EQ(2u, scenarios[0].lines.size());
-    EXPECT_EQ("@5 期望 cur == 1", scenarios[0].lines[0].strText);
+    EXPECT_EQ("@5 期望 cur == 1", scenarios[0].TextOf(scenarios[0].lines[0]));
+    EXPECT_EQ("@2 设置 U16:0x0010 = 1", scenarios[0].TextOf(scenarios[0].lines[1]));
     EXPECT_EQ(3, scenarios[0].lines[1].nLine);
 
     EXPECT_EQ("启动 与 停止", scenarios[1].strName);

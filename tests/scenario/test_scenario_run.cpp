@@ -87,6 +87,12 @@ TEST_F(ScenarioRun, EachKindOfLineOnTheExample)
         {"@1..30 期望 REG[S16,SPD+1] < 10\n@1..30 最终 cur == 1\n@7 期望 cur == 0", false, 5, 7, "不成立",
          "当前过程=2;"},
         {"@20 期望 REG[S16,SPD+1] == 15\n@20 期望 cur == 3", false, 4, 20, "不成立", "当前过程=2;"},
+        // A line due later in the file's order comes first at its pass.
+        {"@9 期望 cur == 0\n@1..30 期望 REG[S16,SPD+1] < 4", false, 3, 9, "不成立", "当前过程=2;"},
+        {"@1..30 期望 REG[S16,SPD+1] < 4\n@9 期望 cur == 0", false, 3, 9, "不成立", "REG[S16,SPD+1]=4;"},
+        // An eventually that held is checked no more; the other lines go on.
+        {"@3..30 最终 cur == 2\n@8..9 最终 REG[S16,SPD+1] == 9\n@12 期望 cur == 2", false, 4, 9,
+         "第 8～9 遍中从未成立", "REG[S16,SPD+1]=4;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszLines);
@@ -117,7 +123,7 @@ TEST_F(ScenarioRun, WritesAreMadeAsSimulateMakesThem)
     std::vector<PlannedWrite> writes;
     for (const ScenarioLine& line : scenarios[0].lines)
         if (line.nKind == SCN_SET)
-            writes.push_back(line.write);
+            writes.push_back(line.GetWrite());
     bool bFaulted = true;
     const std::string csv = RunToCsv(sim, {{SCALAR_S16, 0x41}}, 12, writes, &bFaulted);
     EXPECT_FALSE(bFaulted);
@@ -201,6 +207,21 @@ TEST_F(ScenarioRun, ARunCanBeStoppedAndCountsWhatIsDone)
     }
 }
 
+TEST_F(ScenarioRun, AConditionTheRunsTableNamesNoMoreFailsItsLine)
+{
+    const auto scenarios = Read("@1 期望 cur == -1\n@2 期望 REG[U16,MODE] == 1u\n");
+    CRegisterTable other;
+    other.Append(RegisterEntry{0x0010, 1, "MODUS", ""});
+    std::vector<const Scenario*> list = {&scenarios[0]};
+    std::vector<ScenarioResult> results;
+    ASSERT_TRUE(RunScenarios(m_demo, SimSettings(), &other, list, ScenarioRunOptions(), results, nullptr));
+    EXPECT_FALSE(results[0].bPassed);
+    EXPECT_EQ(2, results[0].nLine);
+    EXPECT_EQ(2, results[0].nPass);
+    EXPECT_EQ("条件读不出：寄存器表中没有“MODE”", results[0].strReason);
+    EXPECT_EQ("@2 期望 REG[U16,MODE] == 1u", results[0].strLineText);
+}
+
 TEST_F(ScenarioRun, AProgramTheSimulatorRefusesRunsNothing)
 {
     const auto store = ProgramOf("过程 0 常态执行\n    REG[S16,0x0040] = REG[FP32,0x0042] & 1\n");
@@ -220,7 +241,7 @@ TEST(ScenarioReport, XmlEscapes)
     } cases[] = {
         {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&apos;"},
         {"行\n二\t三", "行&#10;二&#9;三"},
-        {"\x01\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\x01\xFF", " \xEF\xBF\xBD"},
         {"场景 ]]>", "场景 ]]&gt;"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.pszOut, EscapeXml(c.pszIn));

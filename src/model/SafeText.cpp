@@ -112,8 +112,6 @@ std::string TerminalSafeText(const std::string& text)
         const size_t n = ReadSafeChar(text.data() + i, text.size() - i, &kind);
         if (kind == SAFECHAR_CONTROL || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
             out += ' ';
-        else if (kind == SAFECHAR_INVALID)
-            out += '?';
         else
             out.append(text, i, n);
         i += n;

@@ -4,7 +4,7 @@
 // for the place it is shown in: XML 1.0 (the SVG diagram, the JUnit report),
 // a terminal (every command's standard output and error), a line of text
 // in either direction (names in the report and the windows). UTF-8 in and
-// out; what is not UTF-8 is replaced, never passed on.
+// out.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,9 @@ size_t ReadSafeChar(const char* p, size_t n, SafeCharKind* pKind, uint32_t* pCod
 std::string XmlSafeText(const std::string& text, const char* pszReplacement = "\xEF\xBF\xBD");
 
 // What a terminal shows without acting on it: the controls (C0 but tab and
-// LF, a CR but before LF, DEL, C1) become spaces, what is not UTF-8 '?'.
+// LF, a CR but before LF, DEL, C1) become spaces. Bytes that are not UTF-8
+// pass as they are: a file name in the system's own encoding shows as the
+// user typed it, and a UTF-8 terminal reads no control in them.
 std::string TerminalSafeText(const std::string& text);
 
 // A name set among text it must not reorder: without its bidirectional

@@ -237,7 +237,7 @@ private:
         if (line.nKind == SCN_SET) {
             if (bRange)
                 return Fail(nPass, "设置只能在一个遍数上（@T，不能是范围）");
-            SimWrite write;
+            PlannedWrite write;
             if (!ReadWrite(nRest, write))
                 return false;
             line.view = write.view;

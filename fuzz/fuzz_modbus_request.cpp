@@ -13,14 +13,14 @@ namespace {
 
 class CCheckingBank : public CModbusRegisterBank {
 public:
-    void Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
-                  int nReadCount, uint16_t* pRead) override
+    int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                 int nReadCount, uint16_t* pRead) override
     {
         FUZZ_CHECK(nWriteCount >= 0 && nWriteCount <= 123 && wWriteStart + nWriteCount <= 0x10000);
         FUZZ_CHECK(nReadCount >= 0 && nReadCount <= 125 && wReadStart + nReadCount <= 0x10000);
         FUZZ_CHECK(nWriteCount == 0 || pWrite);
         FUZZ_CHECK(nReadCount == 0 || pRead);
-        m_bank.Exchange(wWriteStart, nWriteCount, pWrite, wReadStart, nReadCount, pRead);
+        return m_bank.Exchange(wWriteStart, nWriteCount, pWrite, wReadStart, nReadCount, pRead);
     }
 
 private:

@@ -32,6 +32,7 @@ struct ParsedArgs {
     std::string strParity;
     std::string strStop;
     std::string strUnit;
+    std::string strIdleTimeout;
     // The drive link's commands.
     std::vector<std::string> listConnects;
     std::string strTimeout;

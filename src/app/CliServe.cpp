@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -16,6 +18,7 @@ namespace cli {
 namespace {
 
 constexpr long long kMaxServePasses = 1000000000000LL;  // some thirty years of the drive
+constexpr long long kMaxIdleSeconds = 24 * 3600;
 
 std::atomic<bool> g_bStopServing{false};
 
@@ -68,6 +71,8 @@ Outcome RunServe(const ParsedArgs& args)
                 return Usage(std::string("--") + option.first + " 只用于 --rtu");
         }
     }
+    if (bRtu && !args.strIdleTimeout.empty())
+        return Usage("--idle-timeout 只用于 Modbus TCP");
     if (!args.strListen.empty()) {
         const std::string& text = args.strListen;
         if (!ReadListen(text, &server.strHost, &server.nPort))
@@ -105,6 +110,14 @@ Outcome RunServe(const ParsedArgs& args)
         if (!ReadInt(text, 1, 247, &nUnit))
             return Usage("--unit 应为 1 到 247 之间的整数：'" + text + "'");
         server.nUnit = static_cast<uint8_t>(nUnit);
+    }
+    if (!args.strIdleTimeout.empty()) {
+        const std::string& text = args.strIdleTimeout;
+        long long nSeconds = 0;
+        if (!ReadInt(text, 0, kMaxIdleSeconds, &nSeconds))
+            return Usage("--idle-timeout 应为 0 到 " + std::to_string(kMaxIdleSeconds) + " 之间的秒数：'" +
+                         text + "'");
+        server.nIdleTimeoutMs = static_cast<int>(nSeconds * 1000);
     }
     SimSettings settings;
     if (!args.strWordOrder.empty()) {
@@ -146,6 +159,13 @@ Outcome RunServe(const ParsedArgs& args)
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
 
+    // A descriptor a connection: as many as the system lets this process have.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     CModbusServer modbus;
     std::string error;
     if (!modbus.Start(server, drive, SayLine, &error)) {
@@ -186,7 +206,10 @@ const CliCommand kServeCommand = {
       ValueOption("baud", "N", &ParsedArgs::strBaud, "RTU 的波特率（默认 19200）"),
       ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
       ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"),
-      ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）"), WordOrderOption(),
+      ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）"),
+      ValueOption("idle-timeout", "秒", &ParsedArgs::strIdleTimeout,
+                  "TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）"),
+      WordOrderOption(),
       ValueOption("passes", "N", &ParsedArgs::strPasses,
                   "第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）"),
       ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets, "运行了 T 遍时写入寄存器（默认 T 为 0）")},

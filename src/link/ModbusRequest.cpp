@@ -49,11 +49,12 @@ void AppendWords(std::string* pReply, const uint16_t* pWords, int nCount)
 
 CPlainRegisterBank::CPlainRegisterBank() { std::memset(m_aWords, 0, sizeof m_aWords); }
 
-void CPlainRegisterBank::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
-                                  uint16_t wReadStart, int nReadCount, uint16_t* pRead)
+int CPlainRegisterBank::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
+                                 uint16_t wReadStart, int nReadCount, uint16_t* pRead)
 {
     for (int i = 0; i < nWriteCount; ++i) m_aWords[wWriteStart + i] = pWrite[i];
     for (int i = 0; i < nReadCount; ++i) pRead[i] = m_aWords[wReadStart + i];
+    return 0;
 }
 
 LinkFrameStatus ScanTcpFrame(const uint8_t* pBytes, size_t nSize, size_t* pFrameSize)
@@ -113,7 +114,8 @@ void CModbusRequestHandler::HandlePdu(const uint8_t* pPdu, size_t nSize, std::st
             return Exception(nFunction, kIllegalValue, pReply);
         if (PastEnd(wStart, nCount))
             return Exception(nFunction, kIllegalAddress, pReply);
-        m_bank.Exchange(0, 0, nullptr, wStart, nCount, aWords);
+        if (const int nCode = m_bank.Exchange(0, 0, nullptr, wStart, nCount, aWords))
+            return Exception(nFunction, static_cast<uint8_t>(nCode), pReply);
         pReply->push_back(static_cast<char>(nFunction));
         AppendWords(pReply, aWords, nCount);
         return;
@@ -122,7 +124,8 @@ void CModbusRequestHandler::HandlePdu(const uint8_t* pPdu, size_t nSize, std::st
         if (nSize != 5)
             return Exception(nFunction, kIllegalValue, pReply);
         const uint16_t wValue = Be16(pPdu + 3);
-        m_bank.Exchange(Be16(pPdu + 1), 1, &wValue, 0, 0, nullptr);
+        if (const int nCode = m_bank.Exchange(Be16(pPdu + 1), 1, &wValue, 0, 0, nullptr))
+            return Exception(nFunction, static_cast<uint8_t>(nCode), pReply);
         pReply->assign(reinterpret_cast<const char*>(pPdu), 5);
         return;
     }
@@ -137,7 +140,8 @@ void CModbusRequestHandler::HandlePdu(const uint8_t* pPdu, size_t nSize, std::st
         if (PastEnd(wStart, nCount))
             return Exception(nFunction, kIllegalAddress, pReply);
         ReadWords(aWords, pPdu + 6, nCount);
-        m_bank.Exchange(wStart, nCount, aWords, 0, 0, nullptr);
+        if (const int nCode = m_bank.Exchange(wStart, nCount, aWords, 0, 0, nullptr))
+            return Exception(nFunction, static_cast<uint8_t>(nCode), pReply);
         pReply->assign(reinterpret_cast<const char*>(pPdu), 5);
         return;
     }
@@ -156,7 +160,8 @@ void CModbusRequestHandler::HandlePdu(const uint8_t* pPdu, size_t nSize, std::st
             return Exception(nFunction, kIllegalAddress, pReply);
         uint16_t aWrite[kMaxReadWriteCount];
         ReadWords(aWrite, pPdu + 10, nWriteCount);
-        m_bank.Exchange(wWriteStart, nWriteCount, aWrite, wReadStart, nReadCount, aWords);
+        if (const int nCode = m_bank.Exchange(wWriteStart, nWriteCount, aWrite, wReadStart, nReadCount, aWords))
+            return Exception(nFunction, static_cast<uint8_t>(nCode), pReply);
         pReply->push_back(static_cast<char>(nFunction));
         AppendWords(pReply, aWords, nReadCount);
         return;

@@ -18,24 +18,27 @@ public:
     virtual ~CModbusRegisterBank() = default;
     // Writes nWriteCount words at wWriteStart (none when 0), then reads
     // nReadCount words at wReadStart (none when 0). Ranges never pass 0xFFFF.
-    virtual void Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
-                          int nReadCount, uint16_t* pRead) = 0;
+    // 0 when done; else the exception code the request is answered with,
+    // and nothing was written or read (a faulted drive refuses writes).
+    virtual int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                         int nReadCount, uint16_t* pRead) = 0;
 };
 
 // A plain bank of words behind a mutex; for tests and the fuzzer.
 class CPlainRegisterBank : public CModbusRegisterBank {
 public:
     CPlainRegisterBank();
-    void Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
-                  int nReadCount, uint16_t* pRead) override;
+    int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                 int nReadCount, uint16_t* pRead) override;
     uint16_t m_aWords[65536];
 };
 
 // The largest PDU the standard allows, and the largest a request's byte
-// count can describe: a longer write is still read whole and refused with
-// exception 3, as a count above 123 is.
+// count can describe (function 23: ten bytes before its count of 255): a
+// longer write is still read whole and refused with exception 3, as a count
+// above 123 is.
 constexpr size_t kModbusMaxPdu = 253;
-constexpr size_t kModbusMaxRequestPdu = 6 + 255;
+constexpr size_t kModbusMaxRequestPdu = 10 + 255;
 constexpr size_t kModbusMaxTcpFrame = 7 + kModbusMaxRequestPdu;
 constexpr size_t kModbusMaxRtuFrame = 3 + kModbusMaxRequestPdu;
 

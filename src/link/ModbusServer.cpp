@@ -8,18 +8,33 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "model/SystemErrorText.h"
 
 namespace {
 
 // Room for a few whole requests; a partial one never needs more than one frame.
 constexpr size_t kInputCapacity = 4096;
+// Connections the system queues before they are accepted: a burst beyond it
+// waits a second for the retry of its SYN.
+constexpr int kListenBacklog = 1024;
+// Accepts in one turn, so that a storm of connections does not starve the open ones.
+constexpr int kAcceptsPerTurn = 16;
+// With no descriptor left and nothing to close, the listener rests this long.
+constexpr double kListenPauseMs = 100;
+// A lost serial line is tried again this often.
+constexpr double kReopenMs = 1000;
+// Reads of nothing in a row after the line said it had bytes: it is gone.
+constexpr int kEmptyReadsLost = 3;
 
 double NowMs()
 {
@@ -46,6 +61,12 @@ std::string PeerName(const sockaddr_storage& addr)
     return "[" + std::string(host) + "]:" + std::to_string(nPort);
 }
 
+std::string Seconds(double dMs)
+{
+    const long long n = std::llround(dMs / 1000);
+    return std::to_string(n < 1 ? 1 : n);
+}
+
 struct Connection {
     int fd = -1;
     std::string strPeer;
@@ -53,10 +74,16 @@ struct Connection {
     size_t nIn = 0;
     std::string out;
     size_t nSent = 0;
-    double dLastByteMs = 0;  // RTU: the silence after a frame ends it
-    std::string strClose;    // why it is to be closed; empty while open
+    double dLastByteMs = 0;     // RTU: the silence after a frame ends it
+    double dLastRequestMs = 0;  // the last whole request, or the opening
+    bool bEof = false;          // the client sends no more (half-closed or gone)
+    bool bMalformed = false;    // no request follows: answer those before, then close
+    bool bLogged = false;       // its opening was logged one by one, so its closing is
+    int nEmptyReads = 0;
+    std::string strClose;  // why it is to be closed; empty while open
 
     size_t Pending() const { return out.size() - nSent; }
+    bool IsOpen() const { return fd >= 0 && strClose.empty(); }
 };
 
 }  // namespace
@@ -72,6 +99,14 @@ struct CModbusServer::Impl {
     std::vector<std::unique_ptr<Connection>> conns;
     std::atomic<int>* pCount = nullptr;
     double dSilenceMs = 2;  // RTU: 3.5 characters, at least 1.75 ms
+    double dReopenAtMs = 0;
+    double dListenPausedUntilMs = 0;
+    // The log's interval: its start, connections logged one by one, and
+    // those only counted.
+    double dLogStartMs = 0;
+    int nLogged = 0, nQuietOpened = 0, nQuietClosed = 0;
+    double dShortageSaidMs = -1e18;
+    int nShortages = 0;
 
     ~Impl()
     {
@@ -91,15 +126,27 @@ struct CModbusServer::Impl {
         if (log)
             log(line);
     }
+    int CountOpen() const
+    {
+        int n = 0;
+        for (const auto& c : conns) n += c->IsOpen() ? 1 : 0;
+        return n;
+    }
 
+    bool OpenLine();
+    void LoseLine(Connection& c, const std::string& strWhy);
     void Run();
     void Accept();
-    void Receive(Connection& c);
+    bool CloseIdleLongest(const std::string& strWhy);
+    void Receive(Connection& c, short revents);
     void Answer(Connection& c);
     void AnswerRtuAtSilence(Connection& c);
     void Flush(Connection& c);
+    void CheckEnd(Connection& c, double dNow);
     bool HasWork(const Connection& c) const;
     void Close(Connection& c);
+    void RollLog(double dNow);
+    void SayShortage(int nErrno);
 };
 
 CModbusServer::CModbusServer() = default;
@@ -123,32 +170,30 @@ bool CModbusServer::Start(const ModbusServerSettings& settings, CModbusRegisterB
     Stop();
     auto pImpl = std::make_unique<Impl>();
     pImpl->settings = settings;
+    pImpl->settings.nMaxConnections = std::max(1, settings.nMaxConnections);
     pImpl->pBank = &bank;
     pImpl->log = std::move(log);
     pImpl->pCount = &m_nConnections;
+    pImpl->dLogStartMs = NowMs();
     pImpl->nWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (pImpl->nWake < 0) {
-        *pError = std::string("无法创建事件：") + std::strerror(errno);
+        *pError = "无法创建事件：" + SystemErrorText(errno);
         return false;
     }
     if (pImpl->IsRtu()) {
         pImpl->pModbus = modbus_new_rtu(settings.strDevice.c_str(), settings.nBaud, settings.cParity, 8,
                                         settings.nStopBits);
         if (!pImpl->pModbus) {
-            *pError = "串口参数无效：" + std::string(modbus_strerror(errno));
+            *pError = "串口参数无效：" + SystemErrorText(errno);
             return false;
         }
         if (modbus_connect(pImpl->pModbus) != 0) {
-            *pError = "无法打开串口 " + settings.strDevice + "：" + modbus_strerror(errno);
+            *pError = "无法打开串口 " + settings.strDevice + "：" + SystemErrorText(errno);
             return false;
         }
-        auto c = std::make_unique<Connection>();
-        c->fd = modbus_get_socket(pImpl->pModbus);
-        c->strPeer = settings.strDevice;
-        ::fcntl(c->fd, F_SETFL, ::fcntl(c->fd, F_GETFL) | O_NONBLOCK);
         // 11 bits a character; below 19200 baud 3.5 characters, above it 1.75 ms.
         pImpl->dSilenceMs = std::max(1.75, 3.5 * 11 * 1000.0 / std::max(1, settings.nBaud));
-        pImpl->conns.push_back(std::move(c));
+        pImpl->OpenLine();
         m_nPort = 0;
     } else {
         const std::string service = std::to_string(settings.nPort);
@@ -157,9 +202,9 @@ bool CModbusServer::Start(const ModbusServerSettings& settings, CModbusRegisterB
             *pError = "监听地址无效：" + settings.strHost;
             return false;
         }
-        pImpl->nListen = modbus_tcp_pi_listen(pImpl->pModbus, 64);
+        pImpl->nListen = modbus_tcp_pi_listen(pImpl->pModbus, kListenBacklog);
         if (pImpl->nListen < 0) {
-            *pError = "无法在 " + settings.strHost + ":" + service + " 上监听：" + modbus_strerror(errno);
+            *pError = "无法在 " + settings.strHost + ":" + service + " 上监听：" + SystemErrorText(errno);
             return false;
         }
         ::fcntl(pImpl->nListen, F_SETFL, ::fcntl(pImpl->nListen, F_GETFL) | O_NONBLOCK);
@@ -187,34 +232,70 @@ void CModbusServer::Stop()
     m_nConnections = 0;
 }
 
+// The serial line libmodbus has just opened, as the one connection.
+bool CModbusServer::Impl::OpenLine()
+{
+    auto c = std::make_unique<Connection>();
+    c->fd = modbus_get_socket(pModbus);
+    c->strPeer = settings.strDevice;
+    ::fcntl(c->fd, F_SETFL, ::fcntl(c->fd, F_GETFL) | O_NONBLOCK);
+    // Bytes that came while nobody served the line belong to no request now.
+    ::tcflush(c->fd, TCIFLUSH);
+    conns.push_back(std::move(c));
+    return true;
+}
+
+// The adapter was unplugged or the pty's peer closed: said once, the device
+// is opened again every second until it is back.
+void CModbusServer::Impl::LoseLine(Connection& c, const std::string& strWhy)
+{
+    if (!c.strClose.empty())
+        return;
+    c.strClose = strWhy;
+    Say("串口 " + settings.strDevice + " 已断开（" + strWhy + "）；每秒尝试重新打开");
+    modbus_close(pModbus);
+    c.fd = -1;
+    dReopenAtMs = NowMs() + kReopenMs;
+}
+
 void CModbusServer::Impl::Run()
 {
     std::vector<pollfd> fds;
     while (!bStop) {
+        const double dNow = NowMs();
         fds.clear();
         fds.push_back({nWake, POLLIN, 0});
-        if (nListen >= 0)
+        const bool bListen = nListen >= 0 && dNow >= dListenPausedUntilMs;
+        if (bListen)
             fds.push_back({nListen, POLLIN, 0});
         const size_t nFirst = fds.size();
-        bool bBusy = false;
         double dWaitMs = -1;
-        const double dNow = NowMs();
+        const auto wakeAt = [&](double dAtMs) {
+            const double dLeft = std::max(0.0, dAtMs - dNow);
+            dWaitMs = dWaitMs < 0 ? dLeft : std::min(dWaitMs, dLeft);
+        };
         for (const auto& c : conns) {
             short events = 0;
-            // A client that does not read its answers is not read either.
-            if (c->Pending() < kMaxPendingReply)
+            // A client that does not read its answers is not read either;
+            // one that sends no more is not polled for its end again.
+            if (!c->bEof && !c->bMalformed && c->Pending() < kMaxPendingReply)
                 events |= POLLIN;
             if (c->Pending() > 0)
                 events |= POLLOUT;
             fds.push_back({c->fd, events, 0});
-            bBusy = bBusy || HasWork(*c);
-            if (IsRtu() && c->nIn > 0) {
-                const double dLeft = std::max(0.0, c->dLastByteMs + dSilenceMs - dNow);
-                dWaitMs = dWaitMs < 0 ? dLeft : std::min(dWaitMs, dLeft);
-            }
+            if (HasWork(*c))
+                wakeAt(dNow);
+            if (IsRtu() && c->nIn > 0)
+                wakeAt(c->dLastByteMs + dSilenceMs);
+            if (!IsRtu() && settings.nIdleTimeoutMs > 0)
+                wakeAt(c->dLastRequestMs + settings.nIdleTimeoutMs);
         }
-        if (bBusy)
-            dWaitMs = 0;
+        if (nListen >= 0 && !bListen)
+            wakeAt(dListenPausedUntilMs);
+        if (IsRtu() && conns.empty())
+            wakeAt(dReopenAtMs);
+        if (nQuietOpened > 0 || nQuietClosed > 0)
+            wakeAt(dLogStartMs + settings.nLogIntervalMs);
         timespec wait{};
         wait.tv_sec = static_cast<time_t>(dWaitMs / 1000);
         wait.tv_nsec = static_cast<long>((dWaitMs - wait.tv_sec * 1000.0) * 1e6);
@@ -232,18 +313,17 @@ void CModbusServer::Impl::Run()
         for (size_t i = 0; i < nPolled; ++i) {
             Connection& c = *conns[i];
             const short revents = nReady > 0 ? fds[nFirst + i].revents : 0;
-            if (revents & POLLIN)
-                Receive(c);
-            else if (revents & (POLLHUP | POLLERR | POLLNVAL) && c.strClose.empty())
-                c.strClose = IsRtu() ? "串口已断开" : "对方已断开";
+            Receive(c, revents);
             if (c.strClose.empty())
                 Answer(c);
             if (IsRtu() && c.strClose.empty())
                 AnswerRtuAtSilence(c);
             if (c.strClose.empty())
                 Flush(c);
+            if (c.strClose.empty())
+                CheckEnd(c, NowMs());
         }
-        if (nListen >= 0 && nReady > 0 && (fds[1].revents & POLLIN))
+        if (bListen && nReady > 0 && (fds[1].revents & POLLIN))
             Accept();
         for (size_t i = 0; i < conns.size();) {
             if (!conns[i]->strClose.empty()) {
@@ -253,60 +333,142 @@ void CModbusServer::Impl::Run()
                 ++i;
             }
         }
+        if (IsRtu() && conns.empty() && NowMs() >= dReopenAtMs) {
+            if (modbus_connect(pModbus) == 0 && OpenLine())
+                Say("串口 " + settings.strDevice + " 已重新打开");
+            else
+                dReopenAtMs = NowMs() + kReopenMs;
+        }
+        RollLog(NowMs());
     }
     for (auto& c : conns) {
-        c->strClose = "服务停止";
+        if (c->strClose.empty())
+            c->strClose = "服务停止";
         Close(*c);
     }
     conns.clear();
 }
 
+void CModbusServer::Impl::RollLog(double dNow)
+{
+    if (dNow - dLogStartMs < settings.nLogIntervalMs)
+        return;
+    if (nQuietOpened > 0 || nQuietClosed > 0) {
+        Say(Seconds(dNow - dLogStartMs) + " 秒内另有 " + std::to_string(nQuietOpened) + " 个连接打开、" +
+            std::to_string(nQuietClosed) + " 个关闭（现有 " + std::to_string(CountOpen()) + " 个连接）");
+    }
+    dLogStartMs = dNow;
+    nLogged = nQuietOpened = nQuietClosed = 0;
+}
+
+void CModbusServer::Impl::SayShortage(int nErrno)
+{
+    ++nShortages;
+    const double dNow = NowMs();
+    if (dNow - dShortageSaidMs < settings.nLogIntervalMs)
+        return;
+    std::string line = "无法接受新连接：" + SystemErrorText(nErrno) + "；关闭空闲最久的连接，或稍候再接受";
+    if (nShortages > 1)
+        line += "（" + Seconds(dNow - dShortageSaidMs) + " 秒内 " + std::to_string(nShortages) + " 次）";
+    Say(line);
+    dShortageSaidMs = dNow;
+    nShortages = 0;
+}
+
+bool CModbusServer::Impl::CloseIdleLongest(const std::string& strWhy)
+{
+    Connection* pOldest = nullptr;
+    for (const auto& c : conns) {
+        if (c->IsOpen() && (!pOldest || c->dLastRequestMs < pOldest->dLastRequestMs))
+            pOldest = c.get();
+    }
+    if (!pOldest)
+        return false;
+    // Closed now, so that its descriptor is free for the next accept.
+    pOldest->strClose = strWhy;
+    Close(*pOldest);
+    return true;
+}
+
 void CModbusServer::Impl::Accept()
 {
-    // A few at a time, so that a storm of connections does not starve the open ones.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
         sockaddr_storage addr{};
         socklen_t nLen = sizeof addr;
         const int fd =
             ::accept4(nListen, reinterpret_cast<sockaddr*>(&addr), &nLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                SayShortage(errno);
+                if (CloseIdleLongest("没有空闲的文件描述符，为新连接让出"))
+                    continue;
+                // Nothing to close: polling the listener now would only spin.
+                dListenPausedUntilMs = NowMs() + kListenPauseMs;
+            }
             return;
-        const std::string strPeer = PeerName(addr);
-        if (static_cast<int>(conns.size()) >= kMaxConnections) {
-            ::close(fd);
-            Say("拒绝连接 " + strPeer + "：已有 " + std::to_string(kMaxConnections) + " 个连接");
-            continue;
         }
+        if (CountOpen() >= settings.nMaxConnections)
+            CloseIdleLongest("已有 " + std::to_string(settings.nMaxConnections) + " 个连接，为新连接让出");
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Connection>();
         c->fd = fd;
-        c->strPeer = strPeer;
+        c->strPeer = PeerName(addr);
+        c->dLastRequestMs = NowMs();
         conns.push_back(std::move(c));
         ++*pCount;
-        Say("连接已打开：" + strPeer + "（共 " + std::to_string(conns.size()) + " 个连接）");
+        RollLog(NowMs());
+        Connection& added = *conns.back();
+        if (nLogged < kLoggedPerInterval) {
+            ++nLogged;
+            added.bLogged = true;
+            Say("连接已打开：" + added.strPeer + "（共 " + std::to_string(CountOpen()) + " 个连接）");
+        } else {
+            ++nQuietOpened;
+        }
     }
 }
 
-void CModbusServer::Impl::Receive(Connection& c)
+void CModbusServer::Impl::Receive(Connection& c, short revents)
 {
+    if (IsRtu() && (revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        LoseLine(c, (revents & POLLHUP) ? "设备已挂断" : "设备出错");
+        return;
+    }
+    if (!(revents & POLLIN)) {
+        if (revents & (POLLERR | POLLNVAL))
+            c.strClose = "连接出错";
+        else if (revents & POLLHUP)
+            c.bEof = true;  // gone both ways: what it sent is still answered if it can be
+        return;
+    }
     if (c.nIn == kInputCapacity)
         return;
     const ssize_t n = ::read(c.fd, c.aIn + c.nIn, kInputCapacity - c.nIn);
     if (n > 0) {
         c.nIn += static_cast<size_t>(n);
         c.dLastByteMs = NowMs();
-    } else if (n == 0 && !IsRtu()) {
-        c.strClose = "对方已断开";
-    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        c.strClose = IsRtu() ? std::string("串口读取失败：") + std::strerror(errno)
-                             : std::string("读取失败：") + std::strerror(errno);
+        c.nEmptyReads = 0;
+    } else if (n == 0) {
+        // A tty with nothing to read reads 0 too; a line that keeps saying it
+        // has bytes and gives none is gone.
+        if (!IsRtu())
+            c.bEof = true;
+        else if (++c.nEmptyReads >= kEmptyReadsLost)
+            LoseLine(c, "设备已挂断");
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        if (IsRtu())
+            LoseLine(c, "读取失败：" + SystemErrorText(errno));
+        else
+            c.strClose = "读取失败：" + SystemErrorText(errno);
     }
 }
 
 bool CModbusServer::Impl::HasWork(const Connection& c) const
 {
-    if (c.Pending() >= kMaxPendingReply || c.nIn == 0)
+    if (c.Pending() >= kMaxPendingReply || c.nIn == 0 || c.bMalformed)
         return false;
     if (IsRtu()) {
         const size_t nLength = GetRtuRequestLength(c.aIn, c.nIn);
@@ -318,6 +480,8 @@ bool CModbusServer::Impl::HasWork(const Connection& c) const
 
 void CModbusServer::Impl::Answer(Connection& c)
 {
+    if (c.bMalformed)
+        return;
     CModbusRequestHandler handler(*pBank, settings.nUnit);
     std::string reply;
     size_t nUsed = 0;
@@ -336,12 +500,15 @@ void CModbusServer::Impl::Answer(Connection& c)
             if (status == LINK_FRAME_INCOMPLETE)
                 break;
             if (status == LINK_FRAME_MALFORMED) {
-                c.strClose = "帧格式错误";
+                // The answers computed so far still go out before the close.
+                c.bMalformed = true;
+                nUsed = c.nIn;
                 break;
             }
             result = handler.HandleTcp(p, nFrame, &reply);
         }
         nUsed += nFrame;
+        c.dLastRequestMs = NowMs();
         if (result == LINK_REPLY_SENT) {
             // Sent bytes are dropped before the answers grow, so the buffer stays bounded.
             if (c.nSent > 0 && c.nSent == c.out.size()) {
@@ -383,7 +550,11 @@ void CModbusServer::Impl::Flush(Connection& c)
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        c.strClose = std::string("发送失败：") + std::strerror(errno);
+        const std::string why = "发送失败：" + SystemErrorText(n < 0 ? errno : EIO);
+        if (IsRtu())
+            LoseLine(c, why);
+        else
+            c.strClose = why;
         return;
     }
     if (c.nSent == c.out.size()) {
@@ -395,14 +566,35 @@ void CModbusServer::Impl::Flush(Connection& c)
     }
 }
 
+// A TCP connection ends when its answers are out after a malformed header
+// or its client's end, or when it has completed no request for too long.
+void CModbusServer::Impl::CheckEnd(Connection& c, double dNow)
+{
+    if (IsRtu())
+        return;
+    if (c.bMalformed && c.Pending() == 0)
+        c.strClose = "帧格式错误";
+    else if (c.bEof && c.Pending() == 0 && !HasWork(c))
+        c.strClose = "对方已断开";
+    else if (settings.nIdleTimeoutMs > 0 && dNow - c.dLastRequestMs >= settings.nIdleTimeoutMs)
+        c.strClose = Seconds(settings.nIdleTimeoutMs) + " 秒内没有完成请求";
+}
+
 void CModbusServer::Impl::Close(Connection& c)
 {
+    if (c.fd < 0)
+        return;
     if (IsRtu()) {
         // libmodbus closes the device.
         Say("串口 " + c.strPeer + " 不再服务：" + c.strClose);
+        c.fd = -1;
         return;
     }
     ::close(c.fd);
+    c.fd = -1;
     --*pCount;
-    Say("连接已关闭：" + c.strPeer + "（" + c.strClose + "）");
+    if (c.bLogged)
+        Say("连接已关闭：" + c.strPeer + "（" + c.strClose + "）");
+    else
+        ++nQuietClosed;
 }

@@ -9,6 +9,14 @@
 // (one partial request and at most kMaxPendingReply bytes of answers that
 // its client has not read); a flooding client is served a few requests per
 // turn like every other.
+//
+// As drives' own servers do, a connection that completes no request for the
+// idle timeout is closed, and when every slot is taken (or the process has
+// no descriptor left) the connection idle longest makes room for the new
+// one, so stalled or leaked connections never lock an honest client out.
+// Every whole request that came before a close is answered first: before a
+// malformed header, and on a connection its client half-closed. A serial
+// line that goes away is opened again every second.
 
 #include <atomic>
 #include <cstdint>
@@ -27,19 +35,26 @@ struct ModbusServerSettings {
     char cParity = 'E';  // 'N', 'E' or 'O'
     int nStopBits = 1;
     uint8_t nUnit = 1;
+    // A TCP connection that completes no request this long is closed; 0: never.
+    int nIdleTimeoutMs = 60000;
+    // Connections served at once; one more closes the one idle longest.
+    int nMaxConnections = 1024;
+    // Connections opened and closed are logged one by one for the first
+    // few of each interval, then as a count at its end.
+    int nLogIntervalMs = 10000;
 };
 
 class CModbusServer {
 public:
-    // Connections beyond this many are closed as they come.
-    static constexpr int kMaxConnections = 128;
+    // Connections logged one by one in each log interval.
+    static constexpr int kLoggedPerInterval = 8;
     // Answers a client has not read; beyond it its requests wait unread.
     static constexpr size_t kMaxPendingReply = 64 * 1024;
     // Requests of one connection answered before the next gets its turn.
     static constexpr int kRequestsPerTurn = 16;
 
-    // One line for the user (connections opened and closed), from the
-    // server's thread.
+    // One line for the user (connections opened and closed, a serial line
+    // lost and opened again), from the server's thread.
     using Log = std::function<void(const std::string&)>;
 
     CModbusServer();

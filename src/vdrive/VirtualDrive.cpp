@@ -1,5 +1,6 @@
 #include "vdrive/VirtualDrive.h"
 
+#include <modbus.h>
 #include <time.h>
 
 #include <algorithm>
@@ -88,12 +89,17 @@ PassClockStats CVirtualDrive::GetClockStats() const
     return m_stats;
 }
 
-void CVirtualDrive::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
-                             uint16_t wReadStart, int nReadCount, uint16_t* pRead)
+int CVirtualDrive::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
+                            uint16_t wReadStart, int nReadCount, uint16_t* pRead)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A faulted program runs no more passes: a write would be taken and never
+    // acted on. Reads still show the registers as at the fault.
+    if (nWriteCount > 0 && m_sim.GetFault())
+        return MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
     for (int i = 0; i < nWriteCount; ++i) m_sim.WriteWord(static_cast<uint16_t>(wWriteStart + i), pWrite[i]);
     for (int i = 0; i < nReadCount; ++i) pRead[i] = m_sim.ReadWord(static_cast<uint16_t>(wReadStart + i));
+    return 0;
 }
 
 CRegisterMirror::CRegisterMirror() : m_words(65536, 0) {}
@@ -114,8 +120,8 @@ std::vector<CRegisterMirror::Write> CRegisterMirror::TakeWrites()
     return writes;
 }
 
-void CRegisterMirror::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
-                               uint16_t wReadStart, int nReadCount, uint16_t* pRead)
+int CRegisterMirror::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite,
+                              uint16_t wReadStart, int nReadCount, uint16_t* pRead)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < nWriteCount; ++i) {
@@ -126,4 +132,5 @@ void CRegisterMirror::Exchange(uint16_t wWriteStart, int nWriteCount, const uint
         m_listWrites.emplace_back(wAddress, pWrite[i]);
     }
     for (int i = 0; i < nReadCount; ++i) pRead[i] = m_words[static_cast<uint16_t>(wReadStart + i)];
+    return 0;
 }

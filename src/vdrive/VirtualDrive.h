@@ -60,8 +60,8 @@ public:
     long long GetPassesRun() const { return m_nPassesRun.load(); }
     PassClockStats GetClockStats() const;
 
-    void Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
-                  int nReadCount, uint16_t* pRead) override;
+    int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                 int nReadCount, uint16_t* pRead) override;
 
 private:
     void ApplyWritesDue();
@@ -88,8 +88,8 @@ public:
     // owner writes them before its next pass.
     std::vector<Write> TakeWrites();
 
-    void Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
-                  int nReadCount, uint16_t* pRead) override;
+    int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                 int nReadCount, uint16_t* pRead) override;
 
 private:
     std::mutex m_mutex;

@@ -111,8 +111,8 @@ TEST(ModbusRequest, TcpFraming)
          "0002",
          LINK_FRAME_COMPLETE, 12},
         {"000100000000", LINK_FRAME_MALFORMED, 0},
-        {"000100000107", LINK_FRAME_MALFORMED, 0},  // 263: no request is that long
-        {"000100000106", LINK_FRAME_INCOMPLETE, 0},
+        {"00010000010b", LINK_FRAME_MALFORMED, 0},  // 267: no request is that long
+        {"00010000010a", LINK_FRAME_INCOMPLETE, 0},  // function 23 with 255 bytes to write
     };
     for (const Case& c : cases) {
         const std::string bytes = FromHex(c.pszBytes);
@@ -158,6 +158,73 @@ TEST(ModbusRequest, RtuAnswersCheckTheCrcAndTheUnit)
     std::string reply;
     EXPECT_EQ(LINK_REPLY_NONE, f.handler.HandleRtu(Data(write), write.size(), &reply));
     EXPECT_EQ(5, f.bank.m_aWords[0x20]);
+}
+
+// Function 23 with more bytes to write than 121 words: as function 16 with
+// more than 123, refused with exception 3 whole, over TCP and RTU alike.
+TEST(ModbusRequest, LongestReadWriteIsRefusedWithException3)
+{
+    for (int nBytes : {242, 252, 253, 254, 255}) {
+        std::string pdu = FromHex("1700100001002000") + std::string(1, static_cast<char>(nBytes / 2));
+        pdu.push_back(static_cast<char>(nBytes));
+        pdu += std::string(static_cast<size_t>(nBytes), '\x11');
+        const bool bFits = nBytes == 242;  // 121 words
+
+        Fixture f;
+        std::string tcp = FromHex("0007000000") + std::string(1, static_cast<char>(0)) + FromHex("01") + pdu;
+        tcp[4] = static_cast<char>((pdu.size() + 1) >> 8);
+        tcp[5] = static_cast<char>((pdu.size() + 1) & 0xFF);
+        size_t nFrame = 0;
+        ASSERT_EQ(LINK_FRAME_COMPLETE, ScanTcpFrame(Data(tcp), tcp.size(), &nFrame)) << nBytes;
+        EXPECT_EQ(tcp.size(), nFrame);
+        std::string reply;
+        ASSERT_EQ(LINK_REPLY_SENT, f.handler.HandleTcp(Data(tcp), tcp.size(), &reply)) << nBytes;
+        EXPECT_EQ(bFits ? "000700000005011702" : "000700000003019703", ToHex(reply.substr(0, 9))) << nBytes;
+
+        std::string rtu = FromHex("01") + pdu;
+        const uint16_t crc = ModbusCrc16(Data(rtu), rtu.size());
+        rtu.push_back(static_cast<char>(crc & 0xFF));
+        rtu.push_back(static_cast<char>(crc >> 8));
+        EXPECT_EQ(rtu.size(), GetRtuRequestLength(Data(rtu), rtu.size()));
+        ASSERT_EQ(LINK_REPLY_SENT, f.handler.HandleRtu(Data(rtu), rtu.size(), &reply)) << nBytes;
+        EXPECT_EQ(bFits ? "011702" : "019703", ToHex(reply.substr(0, 3))) << nBytes;
+        EXPECT_EQ(bFits ? 0x1111 : 0, f.bank.m_aWords[0x20]) << nBytes;
+    }
+}
+
+// A bank that refuses writes (a faulted drive) has every write answered
+// with its exception and nothing written; reads go on.
+TEST(ModbusRequest, ARefusingBankAnswersWritesWithItsException)
+{
+    class CFaultedBank : public CPlainRegisterBank {
+    public:
+        int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
+                     int nReadCount, uint16_t* pRead) override
+        {
+            if (nWriteCount > 0)
+                return 4;
+            return CPlainRegisterBank::Exchange(wWriteStart, nWriteCount, pWrite, wReadStart, nReadCount, pRead);
+        }
+    } bank;
+    bank.m_aWords[0x10] = 0x1234;
+    CModbusRequestHandler handler(bank, 1);
+    struct Case {
+        const char* pszRequest;
+        const char* pszReply;
+    } const cases[] = {
+        {"00010000000601060010ffff", "000100000003018604"},
+        {"00010000000b01100010000204aaaabbbb", "000100000003019004"},
+        {"00010000000d0117001000010010000102beef", "000100000003019704"},
+        {"000100000006010300100001", "000100000005010302""1234"},
+        {"000100000006010400100001", "000100000005010402""1234"},
+    };
+    for (const Case& c : cases) {
+        const std::string request = FromHex(c.pszRequest);
+        std::string reply;
+        ASSERT_EQ(LINK_REPLY_SENT, handler.HandleTcp(Data(request), request.size(), &reply)) << c.pszRequest;
+        EXPECT_EQ(c.pszReply, ToHex(reply)) << c.pszRequest;
+    }
+    EXPECT_EQ(0x1234, bank.m_aWords[0x10]);
 }
 
 TEST(ModbusRequest, RtuLengthsFromTheFunction)

@@ -289,6 +289,17 @@ TEST_F(Serve, AFaultStopsTheProgramAndTheRegistersStayAsAtTheFault)
     const std::vector<long> words = Words(lines[0]);
     ASSERT_EQ(2u, words.size());
     EXPECT_EQ(3 * words[0], words[1]);  // the fault came after both
+
+    // No pass would ever act on a write: each is refused as a faulted device's.
+    EXPECT_EQ((std::vector<std::string>{"exception 4", "exception 4", "exception 4", "ok 0"}),
+              RunClient(nPort, {"write", "0x51", "1", "writes", "0x51", "1,2", "rw", "0x51", "1", "0x51", "7",
+                                "read", "0x51", "1"}));
+    CChild write;
+    ASSERT_TRUE(write.Start({kTavrin, "write", "--connect", "tcp://127.0.0.1:" + std::to_string(nPort),
+                             "U16:0x51=1"}));
+    EXPECT_EQ(1, write.Wait());
+    EXPECT_NE(std::string::npos, write.Err().find("异常 4（从站设备故障）")) << write.Err();
+    EXPECT_EQ(std::vector<std::string>{"ok 0"}, RunClient(nPort, {"read", "0x51", "1"}));
     EXPECT_EQ(3, serve.Stop());
     EXPECT_NE(std::string::npos, serve.Err().find("模拟故障：第 ")) << serve.Err();
 }

@@ -2,10 +2,14 @@
 // client: reads of 100 registers per second from 1 and 32 clients, the
 // latency of one read while the program runs (median and 99th percentile,
 // alone and beside 31 polling clients), and how late the 1 ms passes run
-// against their grid while 32 clients poll.
+// against their grid while 32 clients poll; an honest client's reads beside
+// stalled sockets and a flood of connections.
 
 #include <benchmark/benchmark.h>
 #include <modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -169,6 +173,82 @@ void BM_PassClockWith32Clients(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PassClockWith32Clients)->Arg(60)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+int ConnectRaw(int nPort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// An honest client's reads while 300 sockets sit on half a header each and
+// a flood of connections opens and closes, for the seconds given: how long
+// each read waited for its answer (the server must stay within 1 s).
+void BM_ReadBesideStalledSocketsAndAFlood(benchmark::State& state)
+{
+    const auto duration = std::chrono::seconds(state.range(0));
+    for (auto _ : state) {
+        CRig rig;
+        std::vector<int> stalled;
+        for (int i = 0; i < 300; ++i) {
+            const int fd = ConnectRaw(rig.GetPort());
+            if (fd < 0)
+                Die("stalled socket did not connect");
+            [[maybe_unused]] ssize_t n = ::send(fd, "\x00\x01\x00", 3, MSG_NOSIGNAL);
+            stalled.push_back(fd);
+        }
+        std::atomic<bool> bStop{false};
+        std::atomic<long long> nFlood{0};
+        std::vector<std::thread> flood;
+        for (int t = 0; t < 4; ++t) {
+            flood.emplace_back([&] {
+                while (!bStop) {
+                    const int fd = ConnectRaw(rig.GetPort());
+                    if (fd >= 0) {
+                        [[maybe_unused]] ssize_t n = ::send(fd, "\x00\x02", 2, MSG_NOSIGNAL);
+                        ::close(fd);
+                        ++nFlood;
+                    }
+                }
+            });
+        }
+        modbus_t* ctx = Connect(rig.GetPort());
+        std::vector<double> ms;
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
+            uint16_t words[10];
+            if (modbus_read_registers(ctx, 0x10, 10, words) != 10)
+                Die("honest read failed");
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        modbus_close(ctx);
+        modbus_free(ctx);
+        bStop = true;
+        for (std::thread& t : flood) t.join();
+        for (int fd : stalled) ::close(fd);
+        std::sort(ms.begin(), ms.end());
+        state.counters["reads"] = static_cast<double>(ms.size());
+        state.counters["flood_conns"] = static_cast<double>(nFlood.load());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["max_ms"] = ms.back();
+    }
+}
+BENCHMARK(BM_ReadBesideStalledSocketsAndAFlood)
+    ->Arg(30)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -160,7 +160,8 @@ void CModbusRequestHandler::HandlePdu(const uint8_t* pPdu, size_t nSize, std::st
             return Exception(nFunction, kIllegalAddress, pReply);
         uint16_t aWrite[kMaxReadWriteCount];
         ReadWords(aWrite, pPdu + 10, nWriteCount);
-        if (const int nCode = m_bank.Exchange(wWriteStart, nWriteCount, aWrite, wReadStart, nReadCount, aWords))
+        if (const int nCode =
+                m_bank.Exchange(wWriteStart, nWriteCount, aWrite, wReadStart, nReadCount, aWords))
             return Exception(nFunction, static_cast<uint8_t>(nCode), pReply);
         pReply->push_back(static_cast<char>(nFunction));
         AppendWords(pReply, aWords, nReadCount);

@@ -111,7 +111,7 @@ TEST(ModbusRequest, TcpFraming)
          "0002",
          LINK_FRAME_COMPLETE, 12},
         {"000100000000", LINK_FRAME_MALFORMED, 0},
-        {"00010000010b", LINK_FRAME_MALFORMED, 0},  // 267: no request is that long
+        {"00010000010b", LINK_FRAME_MALFORMED, 0},   // 267: no request is that long
         {"00010000010a", LINK_FRAME_INCOMPLETE, 0},  // function 23 with 255 bytes to write
     };
     for (const Case& c : cases) {
@@ -203,7 +203,8 @@ TEST(ModbusRequest, ARefusingBankAnswersWritesWithItsException)
         {
             if (nWriteCount > 0)
                 return 4;
-            return CPlainRegisterBank::Exchange(wWriteStart, nWriteCount, pWrite, wReadStart, nReadCount, pRead);
+            return CPlainRegisterBank::Exchange(wWriteStart, nWriteCount, pWrite, wReadStart, nReadCount,
+                                                pRead);
         }
     } bank;
     bank.m_aWords[0x10] = 0x1234;
@@ -215,8 +216,10 @@ TEST(ModbusRequest, ARefusingBankAnswersWritesWithItsException)
         {"00010000000601060010ffff", "000100000003018604"},
         {"00010000000b01100010000204aaaabbbb", "000100000003019004"},
         {"00010000000d0117001000010010000102beef", "000100000003019704"},
-        {"000100000006010300100001", "000100000005010302""1234"},
-        {"000100000006010400100001", "000100000005010402""1234"},
+        {"000100000006010300100001", "000100000005010302"
+                                     "1234"},
+        {"000100000006010400100001", "000100000005010402"
+                                     "1234"},
     };
     for (const Case& c : cases) {
         const std::string request = FromHex(c.pszRequest);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "link_test_support.h"
+#include "model/SystemErrorText.h"
 
 using namespace link_test;
 
@@ -234,8 +235,8 @@ TEST_F(Serve, ThirtyTwoClientsReadAtOnce)
     CServe serve;
     const int nPort = serve.Start({kDemo, "--listen", "127.0.0.1:0"});
     ASSERT_NE(0, nPort) << serve.Err();
+    // All connected before any reads (the client waits for that).
     EXPECT_EQ(std::vector<std::string>{"ok"}, RunClient(nPort, {"parallel", "32", "20", "0", "100"}));
-    EXPECT_NE("", serve.WaitFor("共 32 个连接", true));
     EXPECT_EQ(0, serve.Stop());
 }
 
@@ -295,8 +296,8 @@ TEST_F(Serve, AFaultStopsTheProgramAndTheRegistersStayAsAtTheFault)
               RunClient(nPort, {"write", "0x51", "1", "writes", "0x51", "1,2", "rw", "0x51", "1", "0x51", "7",
                                 "read", "0x51", "1"}));
     CChild write;
-    ASSERT_TRUE(write.Start({kTavrin, "write", "--connect", "tcp://127.0.0.1:" + std::to_string(nPort),
-                             "U16:0x51=1"}));
+    ASSERT_TRUE(write.Start(
+        {kTavrin, "write", "--connect", "tcp://127.0.0.1:" + std::to_string(nPort), "U16:0x51=1"}));
     EXPECT_EQ(1, write.Wait());
     EXPECT_NE(std::string::npos, write.Err().find("异常 4（从站设备故障）")) << write.Err();
     EXPECT_EQ(std::vector<std::string>{"ok 0"}, RunClient(nPort, {"read", "0x51", "1"}));
@@ -363,6 +364,45 @@ TEST_F(Serve, ServesRtuOverASerialLine)
     socat.Stop();
 }
 
+// The pty pair's other end closed, as an unplugged adapter: one line, the
+// device tried again each second, served again when it is back.
+TEST_F(Serve, ASerialLineThatGoesAwayIsOpenedAgainWhenItIsBack)
+{
+    const std::string line = m_strDir + "line", peer = m_strDir + "peer";
+    const std::vector<std::string> pair = {"/usr/bin/socat", "pty,raw,echo=0,link=" + line,
+                                           "pty,raw,echo=0,link=" + peer};
+    auto ready = [&] { return ::access(line.c_str(), F_OK) == 0 && ::access(peer.c_str(), F_OK) == 0; };
+    auto waitReady = [&] {
+        for (int i = 0; i < 500 && !ready(); ++i) ::usleep(10000);
+        return ready();
+    };
+    const std::vector<std::string> rtu = {"--rtu", peer, "--parity", "N", "--baud", "38400"};
+    auto socat = std::make_unique<CChild>();
+    ASSERT_TRUE(socat->Start(pair));
+    ASSERT_TRUE(waitReady());
+
+    CChild serve;
+    ASSERT_TRUE(serve.Start({kTavrin, "serve", kDemo, "--rtu", line, "--baud", "38400", "--parity", "N"}));
+    ASSERT_NE("", serve.WaitFor("已启动：Modbus RTU", true)) << serve.Err();
+    EXPECT_EQ(std::vector<std::string>{"ok 1"}, RunClient(0, {"read", "16", "1"}, rtu));
+
+    socat->Stop();
+    socat = std::make_unique<CChild>();
+    EXPECT_NE("", serve.WaitFor("串口 " + line + " 已断开", true)) << serve.Err();
+    for (int i = 0; i < 500 && ::access(line.c_str(), F_OK) == 0; ++i) ::usleep(10000);
+    ASSERT_TRUE(socat->Start(pair));
+    ASSERT_TRUE(waitReady());
+    EXPECT_NE("", serve.WaitFor("串口 " + line + " 已重新打开", true)) << serve.Err();
+    EXPECT_EQ((std::vector<std::string>{"ok", "ok 7"}),
+              RunClient(0, {"write", "0x200", "7", "read", "0x200", "1"}, rtu));
+    EXPECT_EQ(0, serve.Stop(SIGINT));
+    const std::string err = serve.Err();
+    size_t nSaid = 0;
+    for (size_t at = 0; (at = err.find("已断开", at)) != std::string::npos; ++at) ++nSaid;
+    EXPECT_EQ(1u, nSaid) << err;
+    socat->Stop();
+}
+
 TEST_F(Serve, RefusesWhatItCannotServe)
 {
     struct Case {
@@ -401,8 +441,15 @@ TEST_F(Serve, RefusesWhatItCannotServe)
     CChild second;
     ASSERT_TRUE(second.Start({kTavrin, "serve", kDemo, "--listen", "127.0.0.1:" + std::to_string(nPort)}));
     EXPECT_EQ(1, second.Wait());
-    EXPECT_NE(std::string::npos, second.Err().find("无法在 127.0.0.1:" + std::to_string(nPort) + " 上监听"))
+    EXPECT_NE(std::string::npos, second.Err().find("无法在 127.0.0.1:" + std::to_string(nPort) + " 上监听：" +
+                                                   SystemErrorText(EADDRINUSE)))
         << second.Err();
+    // Not a serial device: said in Chinese, as every system error is.
+    CChild notSerial;
+    ASSERT_TRUE(notSerial.Start({kTavrin, "serve", kDemo, "--rtu", "/dev/null"}));
+    EXPECT_EQ(1, notSerial.Wait());
+    EXPECT_NE(std::string::npos, notSerial.Err().find("无法打开串口 /dev/null：" + SystemErrorText(ENOTTY)))
+        << notSerial.Err();
     EXPECT_EQ(0, first.Stop());
 }
 

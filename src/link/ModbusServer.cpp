@@ -29,6 +29,8 @@ constexpr size_t kInputCapacity = 4096;
 constexpr int kListenBacklog = 1024;
 // Accepts in one turn, so that a storm of connections does not starve the open ones.
 constexpr int kAcceptsPerTurn = 16;
+// Descriptors left to the rest of the program when the process has run out.
+constexpr int kFdHeadroom = 16;
 // With no descriptor left and nothing to close, the listener rests this long.
 constexpr double kListenPauseMs = 100;
 // A lost serial line is tried again this often.
@@ -105,6 +107,7 @@ struct CModbusServer::Impl {
     // those only counted.
     double dLogStartMs = 0;
     int nLogged = 0, nQuietOpened = 0, nQuietClosed = 0;
+    int nSlots = 1;  // connections served at once
     double dShortageSaidMs = -1e18;
     int nShortages = 0;
 
@@ -146,7 +149,7 @@ struct CModbusServer::Impl {
     bool HasWork(const Connection& c) const;
     void Close(Connection& c);
     void RollLog(double dNow);
-    void SayShortage(int nErrno);
+    void SayShortage(int nErrno, const std::string& strWhatNow);
 };
 
 CModbusServer::CModbusServer() = default;
@@ -170,7 +173,7 @@ bool CModbusServer::Start(const ModbusServerSettings& settings, CModbusRegisterB
     Stop();
     auto pImpl = std::make_unique<Impl>();
     pImpl->settings = settings;
-    pImpl->settings.nMaxConnections = std::max(1, settings.nMaxConnections);
+    pImpl->nSlots = std::max(1, settings.nMaxConnections);
     pImpl->pBank = &bank;
     pImpl->log = std::move(log);
     pImpl->pCount = &m_nConnections;
@@ -361,13 +364,13 @@ void CModbusServer::Impl::RollLog(double dNow)
     nLogged = nQuietOpened = nQuietClosed = 0;
 }
 
-void CModbusServer::Impl::SayShortage(int nErrno)
+void CModbusServer::Impl::SayShortage(int nErrno, const std::string& strWhatNow)
 {
     ++nShortages;
     const double dNow = NowMs();
     if (dNow - dShortageSaidMs < settings.nLogIntervalMs)
         return;
-    std::string line = "无法接受新连接：" + SystemErrorText(nErrno) + "；关闭空闲最久的连接，或稍候再接受";
+    std::string line = "无法接受新连接：" + SystemErrorText(nErrno) + "；" + strWhatNow;
     if (nShortages > 1)
         line += "（" + Seconds(dNow - dShortageSaidMs) + " 秒内 " + std::to_string(nShortages) + " 次）";
     Say(line);
@@ -401,16 +404,26 @@ void CModbusServer::Impl::Accept()
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno == EMFILE || errno == ENFILE) {
-                SayShortage(errno);
-                if (CloseIdleLongest("没有空闲的文件描述符，为新连接让出"))
+                const int nErrno = errno;
+                const int nOpen = CountOpen();
+                if (nOpen > kFdHeadroom) {
+                    // The ceiling is here: serve fewer at once, so that the rest of
+                    // the program keeps descriptors to open its files with.
+                    nSlots = nOpen - kFdHeadroom;
+                    while (CountOpen() >= nSlots && CloseIdleLongest("没有空闲的文件描述符，为新连接让出")) {
+                    }
+                    SayShortage(nErrno, "此后最多同时服务 " + std::to_string(nSlots) +
+                                            " 个连接，满时关闭空闲最久的连接");
                     continue;
-                // Nothing to close: polling the listener now would only spin.
+                }
+                // Nothing of ours to close: polling the listener now would only spin.
+                SayShortage(nErrno, "稍候再接受");
                 dListenPausedUntilMs = NowMs() + kListenPauseMs;
             }
             return;
         }
-        if (CountOpen() >= settings.nMaxConnections)
-            CloseIdleLongest("已有 " + std::to_string(settings.nMaxConnections) + " 个连接，为新连接让出");
+        if (CountOpen() >= nSlots)
+            CloseIdleLongest("已有 " + std::to_string(nSlots) + " 个连接，为新连接让出");
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Connection>();

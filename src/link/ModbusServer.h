@@ -11,9 +11,10 @@
 // turn like every other.
 //
 // As drives' own servers do, a connection that completes no request for the
-// idle timeout is closed, and when every slot is taken (or the process has
-// no descriptor left) the connection idle longest makes room for the new
-// one, so stalled or leaked connections never lock an honest client out.
+// idle timeout is closed, and when every slot is taken the connection idle
+// longest makes room for the new one, so stalled or leaked connections never
+// lock an honest client out. A process out of descriptors serves fewer
+// connections from then on, keeping some for the rest of the program.
 // Every whole request that came before a close is answered first: before a
 // malformed header, and on a connection its client half-closed. A serial
 // line that goes away is opened again every second.

@@ -152,9 +152,9 @@ protected:
     int Port() const { return m_server.GetPort(); }
 
     std::unique_ptr<CPlainRegisterBank> m_pBank = std::make_unique<CPlainRegisterBank>();
-    CModbusServer m_server;
     std::mutex m_mutex;
     std::vector<std::string> m_listLog;
+    CModbusServer m_server;  // stopped first: its thread logs until then
 };
 
 TEST_F(ModbusServer, EveryWholeRequestIsAnsweredInOrderBeforeTheClose)
@@ -335,7 +335,7 @@ TEST(ModbusServerOutOfDescriptors, ClosesTheIdleLongestAndSaysSoOnce)
     for (int i = 0; i < 3; ++i) {
         CSocket honest(nPort);
         ASSERT_TRUE(honest.Send(ReadRequest(1, 0x10, 1)));
-        EXPECT_EQ(11u, honest.Receive(11, 5).size()) << i;
+        EXPECT_EQ(11u, honest.Receive(11, 5).size()) << i << serve.Err();
     }
     EXPECT_EQ(0, serve.Stop(SIGINT));
     const std::string err = serve.Err();

@@ -24,14 +24,15 @@ void CSimulatorDlg::OnSlave()
         ShowSlaveState();
         return;
     }
-    CSlaveDlg dlg(this);
-    if (dlg.DoModal() != IDOK)
-        return;
     if (!m_pSlave)
         m_pSlave = std::make_unique<CSessionSlave>();
-    std::string error;
-    if (!m_pSlave->Start(dlg.m_settings, m_session, &error)) {
-        MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
+    // Started from the dialog, which stays open on a failure to mend it.
+    CSlaveDlg dlg(this);
+    dlg.m_fnStart = [this](const ModbusServerSettings& settings, std::string* pError) {
+        return m_pSlave->Start(settings, m_session, pError);
+    };
+    if (dlg.DoModal() != IDOK || !m_pSlave->IsRunning()) {
+        ShowSlaveState();
         return;
     }
     SetTimer(kSlaveTimer, kSlaveTickMs);

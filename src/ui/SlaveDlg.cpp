@@ -22,5 +22,12 @@ void CSlaveDlg::OnOK()
         MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
         return;
     }
+    if (m_fnStart && !m_fnStart(m_settings, &error)) {
+        MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
+        // Most often the port is taken: it is the box to mend.
+        if (CWnd* pPort = GetDlgItem(IDC_SLAVE_PORT))
+            pPort->SetFocus();
+        return;
+    }
     CDialog::OnOK();
 }

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <arpa/inet.h>
 #include <modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "main_window_test_support.h"
 #include "toolkit_test_support.h"
@@ -104,6 +108,47 @@ TEST_F(SimulatorSlaveTest, AWrongPortKeepsTheDialogOpenWithAMessage)
         });
         main.OnSimulate();
     });
+}
+
+// A port another program holds: the dialog says so in Chinese and stays
+// open with the port to mend; a free port then starts the slave.
+TEST_F(SimulatorSlaveTest, APortInUseIsSaidInTheDialogWhichStaysOpen)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &nLength), 0);
+    const std::string strTaken = std::to_string(ntohs(addr.sin_port));
+    Run({Example("demo.prg")}, [&](CMainDlg& main) {
+        QueueModalHook([&](CDialog& d) {
+            auto& sim = static_cast<CSimulatorDlg&>(d);
+            CScriptedMessageBoxes boxes;
+            QueueModalHook([&](CDialog& dlg) {
+                dlg.GetDlgItem(IDC_SLAVE_PORT)->SetWindowText(strTaken);
+                ClickButton(dlg, IDOK);
+                ASSERT_EQ(1u, boxes.GetCount());
+                EXPECT_EQ(boxes.Last().strText, "无法在 127.0.0.1:" + strTaken + " 上监听：地址已被占用");
+                EXPECT_FALSE(dlg.IsEnded());
+                EXPECT_EQ(dlg.GetDlgItem(IDC_SLAVE_PORT)->GetWindowText(), strTaken);
+                dlg.GetDlgItem(IDC_SLAVE_PORT)->SetWindowText("0");
+                ClickButton(dlg, IDOK);
+                EXPECT_TRUE(dlg.IsEnded());
+                EXPECT_EQ(1u, boxes.GetCount());
+            });
+            sim.OnSlave();
+            ASSERT_NE(sim.GetSlave(), nullptr);
+            EXPECT_TRUE(sim.GetSlave()->IsRunning());
+            EXPECT_NE(sim.GetSlave()->GetPort(), std::stoi(strTaken));
+            sim.EndDialog(IDCANCEL);
+        });
+        main.OnSimulate();
+    });
+    ::close(fd);
 }
 
 }  // namespace

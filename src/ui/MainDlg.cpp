@@ -311,6 +311,7 @@ bool CMainDlg::SaveFile(const std::string& strGivenPath)
 void CMainDlg::OnOpen()
 {
     CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
+    dlgFile.m_strTitle = "打开程序或寄存器描述文件";
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
@@ -325,6 +326,7 @@ void CMainDlg::OnSave()
     const std::string strSuggestedName = GetFileName(strSuggested);
     CFileDialog dlgFile(FALSE, "*.prg", strSuggestedName.empty() ? nullptr : strSuggestedName.c_str(),
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
+    dlgFile.m_strTitle = "保存程序";
     // The current file's folder, else the restored one's, else the last used.
     // A relative name of an older recovery record names no folder.
     dlgFile.m_strInitialDir = !m_strCurrentFile.empty()      ? FolderOf(m_strCurrentFile)
@@ -473,6 +475,7 @@ void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::st
         return;
     CFileDialog dlgFile(TRUE, "*.ini", strName.empty() ? nullptr : strName.c_str(), OFN_HIDEREADONLY,
                         "寄存器描述文件(*.ini)|*.ini|", this);
+    dlgFile.m_strTitle = "找到寄存器描述文件 " + strName;
     dlgFile.m_strInitialDir = IsAbsolutePath(strProgram) ? FolderOf(strProgram) : m_strLastFolder;
     if (dlgFile.DoModal() == IDOK)
         OpenFile(dlgFile.GetPathName());

@@ -13,6 +13,7 @@ const char kScenarioFilter[] = "测试场景文件(*.scn)|*.scn|所有文件(*.*
 void CMainDlg::OnRunScenarios()
 {
     CFileDialog dlgFile(TRUE, "*.scn", nullptr, OFN_HIDEREADONLY, kScenarioFilter, this);
+    dlgFile.m_strTitle = "运行测试场景文件";
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;

@@ -214,6 +214,7 @@ TEST_F(RecoveryTest, StartedFromAnotherFolderTheFilesAreFoundWhereTheyWere)
         ASSERT_EQ(files.GetCount(), 1u);
         EXPECT_EQ(files.Last().strInitialDir, strWork);
         EXPECT_EQ(files.Last().strFileName, "demo.prg");
+        EXPECT_EQ(files.Last().strTitle, "保存程序");
         EXPECT_FALSE(main.m_bModified);
         EXPECT_EQ(main.GetWindowText(), "demo.prg - Tavrin");
         // Saved again, it goes to the same file without asking.
@@ -284,6 +285,7 @@ TEST_F(RecoveryTest, AnOlderRecordsRelativeNamesArePlacedOrAsked)
             if (files.GetCount()) {
                 EXPECT_TRUE(files.Last().bOpenFileDialog);
                 EXPECT_EQ(files.Last().strFileName, "registers.ini");
+                EXPECT_EQ(files.Last().strTitle, "找到寄存器描述文件 registers.ini");
             }
             files.QueueCancel();
             main.OnQuickSave();

@@ -3,7 +3,9 @@
 // preview, the state diagram, both editors in add and edit mode, the
 // where-used windows, the check window, Qt's own dialogs as the window
 // shows them (a question box and the save dialog with its overwrite
-// question), and the simulator window running the program.
+// question), and the simulator window running the program. The windows
+// show on one 1024×768 screen, and the run fails when one of them, as it
+// first shows, does not fit it.
 //   tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,15 +15,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +38,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -57,6 +64,60 @@ namespace {
 
 QString g_outDir;
 int g_nFailures = 0;
+
+// The screen the windows are shown on: the smallest one they must fit.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// Every window, as it first shows, with its frame within the screen: a
+// window that would put its title bar's buttons off a small screen fails
+// the run, whether or not it is shot.
+class CScreenFitCheck : public QObject {
+public:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        auto* pWidget = qobject_cast<QWidget*>(pObject);
+        if (pEvent->type() != QEvent::Show || !pWidget || !pWidget->isWindow() ||
+            (pWidget->windowType() != Qt::Window && pWidget->windowType() != Qt::Dialog) ||
+            !m_seen.insert(pWidget).second)
+            return false;
+        const QRect frame = pWidget->frameGeometry();
+        if (frame.width() > kScreenWidth || frame.height() > kScreenHeight) {
+            std::fprintf(stderr, "tavrin_screenshots: “%s” shows at %d×%d, more than a %d×%d screen\n",
+                         pWidget->windowTitle().toUtf8().constData(), frame.width(), frame.height(),
+                         kScreenWidth, kScreenHeight);
+            ++g_nFailures;
+        }
+        return false;
+    }
+
+private:
+    std::set<const QWidget*> m_seen;
+};
+
+// The offscreen platform with one screen of that size, unless another
+// platform was asked for.
+void UseSmallScreen()
+{
+    const char* pszPlatform = std::getenv("QT_QPA_PLATFORM");
+    if (pszPlatform && *pszPlatform && std::string(pszPlatform) != "offscreen")
+        return;
+    char szPath[] = "/tmp/tavrin-screen-XXXXXX.json";
+    const int fd = ::mkstemps(szPath, 5);
+    if (fd < 0)
+        return;
+    const std::string strConfig = "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": " +
+                                  std::to_string(kScreenWidth) +
+                                  ", \"height\": " + std::to_string(kScreenHeight) +
+                                  ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+    const bool bWritten =
+        ::write(fd, strConfig.data(), strConfig.size()) == static_cast<ssize_t>(strConfig.size());
+    ::close(fd);
+    if (bWritten)
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + std::string(szPath)).c_str(), 1);
+    static std::string s_strConfigPath = szPath;  // removed at exit
+    std::atexit([] { std::remove(s_strConfigPath.c_str()); });
+}
 
 void ShootWidget(QWidget* pWidget, const char* pszName)
 {
@@ -243,7 +304,6 @@ void ShootBreakpoint(CMainDlg& main)
 {
     QueueModalHook([](CDialog& dlg) {
         auto& sim = static_cast<CSimulatorDlg&>(dlg);
-        sim.GetWidget()->resize(1280, 760);
         CSimSession& session = sim.GetSession();
         while (session.GetNextPass() < 100 && session.Step()) {
         }
@@ -287,7 +347,6 @@ void ShootScenarios(CMainDlg& main)
         QApplication::processEvents();
         Shoot(scenarios, "scenarios");
         QueueModalHook([](CDialog& simDlg) {
-            simDlg.GetWidget()->resize(1280, 760);
             QApplication::processEvents();
             Shoot(simDlg, "simulator-scenario-failure");
             simDlg.EndDialog(IDCANCEL);
@@ -304,7 +363,6 @@ void ShootSimulator(CMainDlg& main)
 {
     QueueModalHook([](CDialog& dlg) {
         auto& sim = static_cast<CSimulatorDlg&>(dlg);
-        sim.GetWidget()->resize(1280, 760);
         CSimSession& session = sim.GetSession();
         int nMode = -1;
         for (size_t i = 0; i < session.GetWatched().size(); ++i)
@@ -336,7 +394,6 @@ void ShootSimulatorSlave(CMainDlg& main)
 {
     QueueModalHook([](CDialog& dlg) {
         auto& sim = static_cast<CSimulatorDlg&>(dlg);
-        sim.GetWidget()->resize(1280, 760);
         sim.OnStep();
         QueueModalHook([](CDialog& slave) {
             Shoot(slave, "simulator-slave-dialog");
@@ -525,10 +582,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tavrin_screenshots OUT_DIR PROGRAM.prg REGISTERS.ini\n");
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseSmallScreen();
     g_outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_outDir);
     EnsureApplication();
+    CScreenFitCheck fitCheck;
+    qApp->installEventFilter(&fitCheck);
+    if (QScreen* pScreen = QGuiApplication::primaryScreen();
+        pScreen && pScreen->size() != QSize(kScreenWidth, kScreenHeight)) {
+        std::fprintf(stderr, "tavrin_screenshots: the screen is %d×%d, not %d×%d\n", pScreen->size().width(),
+                     pScreen->size().height(), kScreenWidth, kScreenHeight);
+        ++g_nFailures;
+    }
     std::setlocale(LC_NUMERIC, "C");
 
     CMainDlg main;

@@ -39,8 +39,10 @@ public:
     // Where a window of the size goes beside another on the screen: right
     // of it, else left of it, else as far from it as the screen allows;
     // *pOther is where the other one then goes (narrowed when neither side
-    // has room and the screen holds both side by side).
-    static QRect PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther);
+    // has room and the screen holds both side by side, this one no narrower
+    // than nMinWidth).
+    static QRect PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther,
+                             int nMinWidth = 0);
 
     CListCtrl m_items;
     CListCtrl m_registers;

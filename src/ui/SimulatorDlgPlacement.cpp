@@ -17,7 +17,8 @@ constexpr int kMinSharedWidth = 480;
 
 }  // namespace
 
-QRect CSimulatorDlg::PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther)
+QRect CSimulatorDlg::PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther,
+                                 int nMinWidth)
 {
     if (pOther)
         *pOther = other;
@@ -30,9 +31,11 @@ QRect CSimulatorDlg::PlaceBeside(const QRect& other, const QSize& size, const QR
     if (nLeft >= size.width())
         return QRect(other.left() - size.width(), y, size.width(), nHeight);
     // No room on either side: both share the screen when it is wide enough,
-    // the other on the left, narrowed to what is left.
-    if (screen.width() >= 2 * kMinSharedWidth) {
-        const int nWidth = std::clamp(size.width(), kMinSharedWidth, screen.width() - kMinSharedWidth);
+    // the other on the left, narrowed to what is left. This window is never
+    // made narrower than it can be.
+    const int nLeast = std::max(kMinSharedWidth, nMinWidth);
+    if (screen.width() >= nLeast + kMinSharedWidth) {
+        const int nWidth = std::clamp(size.width(), nLeast, screen.width() - kMinSharedWidth);
         const int nOtherWidth = screen.width() - nWidth;
         if (pOther)
             *pOther = QRect(screen.left(), other.top(), nOtherWidth, other.height());
@@ -62,8 +65,9 @@ void CSimulatorDlg::ApplyPlacement()
     if (!pScreen)
         return;
     QRect otherRect;
-    const QRect place =
-        PlaceBeside(pOther->frameGeometry(), pSelf->size(), pScreen->availableGeometry(), &otherRect);
+    const QSize frame = pSelf->frameGeometry().size() - pSelf->size();
+    const QRect place = PlaceBeside(pOther->frameGeometry(), pSelf->size(), pScreen->availableGeometry(),
+                                    &otherRect, pSelf->minimumWidth() + frame.width());
     if (otherRect != pOther->frameGeometry()) {
         // The frame keeps its own size; the window inside it shrinks.
         const QSize frame = pOther->frameGeometry().size() - pOther->size();

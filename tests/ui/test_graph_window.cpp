@@ -280,6 +280,16 @@ TEST_F(GraphWindowTest, TheSimulatorGoesBesideTheDiagramWhereTheScreenAllows)
         EXPECT_FALSE(place.intersects(diagram)) << c.pszName;
         EXPECT_TRUE(screen.contains(place)) << c.pszName;
     }
+    // This window no narrower than it can be: the other gives the room, or,
+    // where that would leave it too little, they do not share.
+    QRect shared;
+    EXPECT_EQ(CSimulatorDlg::PlaceBeside({300, 0, 1400, 900}, sim, screen, &shared, 1000),
+              QRect(920, 0, 1000, 600));
+    EXPECT_EQ(shared, QRect(0, 0, 920, 900));
+    const QRect mid(0, 0, 1366, 768);
+    EXPECT_EQ(CSimulatorDlg::PlaceBeside({100, 0, 900, 700}, QSize(980, 560), mid, &shared, 980).width(),
+              980);
+    EXPECT_EQ(shared, QRect(100, 0, 900, 700));
     // A screen too small to share: at the side with more room, on the screen.
     QRect diagram;
     const QRect small(0, 0, 800, 600);

@@ -11,6 +11,15 @@
 
 using namespace cli;
 
+namespace {
+
+std::string ReadWordOrderValue(const std::string& value, ParsedArgs& parsed)
+{
+    return ParseWordOrder(value, &parsed.wordOrder) ? std::string() : "字序无效";
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const CommandDef def = [] {
@@ -23,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ValueOption("registers", "文件.ini", &ParsedArgs::strRegisters, "寄存器"),
             FlagOption("werror", &ParsedArgs::bWerror, "警告"),
             ListOption("set", "寄存器=值", &ParsedArgs::listSets, "写入"),
+            IntegerOption("passes", "N", &ParsedArgs::nPasses, 0, 1000, "遍数"),
+            CallbackOption("word-order", "low-first|high-first", ReadWordOrderValue, "字序"),
             Required(Shown(WithShort(ValueOption("output", "文件", &ParsedArgs::strOutput, "输出"), 'o'),
                            "输出.c")),
         };
@@ -47,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(parsed.listOperands.size() >= 1 && parsed.listOperands.size() <= 3);
     FUZZ_CHECK(!parsed.strOutput.empty());
     for (const std::string& set : parsed.listSets) FUZZ_CHECK(!set.empty());
+    FUZZ_CHECK(!parsed.nPasses || (*parsed.nPasses >= 0 && *parsed.nPasses <= 1000));
     FUZZ_CHECK(DisplayWidth(FormatCommandHelp(def)) > 0);
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 8)
         return 0;
     SimSettings settings;
-    settings.bHighWordFirst = (data[0] & 1) != 0;
+    settings.wordOrder = (data[0] & 1) != 0 ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
     const int nPasses = data[1] % 24;
     // A value text for each register type, as --set reads them.
     const std::string valueText(reinterpret_cast<const char*>(data + 2), 6);

@@ -66,7 +66,7 @@ Outcome RunBackup(const ParsedArgs& args)
     info.strTime = FormatUtcNow();
     info.strConnection = FormatConnectionAddress(link.listLinks.front().address);
     info.nUnit = link.listLinks.front().nUnit;
-    info.bHighWordFirst = link.options.bHighWordFirst;
+    info.wordOrder = link.options.wordOrder;
     DescribeInput(args.strRegisters, info.strRegisterFile, info.strRegisterSha256);
     DescribeInput(programPath, info.strProgramFile, info.strProgramSha256);
     outcome = WriteOutput(args.strOutput, FormatSnapshot(snapshot), Encoding::Utf8);

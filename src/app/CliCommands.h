@@ -37,10 +37,6 @@ extern const CliCommand kBackupCommand;
 extern const CliCommand kCompareCommand;
 extern const CliCommand kRestoreCommand;
 
-// The --set values, REG=VALUE[@T], read with the register table's names
-// (a usage error names the first that does not read).
-Outcome ReadSetWrites(const std::vector<std::string>& texts, const CRegisterTable& table,
-                      std::vector<PlannedWrite>& writes);
 // Loads the program into the simulator, or fails with the C text's problems.
 Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings);
 

@@ -13,16 +13,6 @@ OptionDef ConnectOption()
                    "驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"));
 }
 
-OptionDef UnitOption()
-{
-    return ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）");
-}
-
-OptionDef TimeoutOption()
-{
-    return ValueOption("timeout", "毫秒", &ParsedArgs::strTimeout, "每次等待应答的最长时间（默认 500）");
-}
-
 OptionDef MaxWordsOption()
 {
     return ValueOption("max-words", "N", &ParsedArgs::strMaxWords, "每个读请求至多 N 个字（默认 125）");
@@ -43,23 +33,14 @@ Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link)
         return Usage("没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）");
     if (!bSeveral && args.listConnects.size() > 1)
         return Usage("只能给出一个 --connect");
-    long long nUnit = 1, nTimeout = 500, nMaxWords = kLinkMaxReadWords;
+    const long long nUnit = args.nUnit.value_or(1), nTimeout = args.nTimeout.value_or(500);
+    long long nMaxWords = kLinkMaxReadWords;
     Outcome outcome;
-    if (!args.strUnit.empty() && !(outcome = ReadBoundedValue("unit", args.strUnit, 1, 247, nUnit)).IsDone())
-        return outcome;
-    if (!args.strTimeout.empty() &&
-        !(outcome = ReadBoundedValue("timeout", args.strTimeout, 1, 60000, nTimeout)).IsDone())
-        return outcome;
     if (!args.strMaxWords.empty() &&
         !(outcome = ReadBoundedValue("max-words", args.strMaxWords, 1, kLinkMaxReadWords, nMaxWords))
              .IsDone())
         return outcome;
-    if (!args.strWordOrder.empty()) {
-        if (args.strWordOrder == "high-first")
-            link.options.bHighWordFirst = true;
-        else if (args.strWordOrder != "low-first")
-            return Usage("--word-order 应为 low-first 或 high-first：'" + args.strWordOrder + "'");
-    }
+    link.options.wordOrder = args.wordOrder;
     link.options.nMaxWords = static_cast<int>(nMaxWords);
     for (const std::string& text : args.listConnects) {
         LinkSettings settings;

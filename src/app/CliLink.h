@@ -1,7 +1,8 @@
 #pragma once
 
 // The options of the commands that talk to a drive (read, write, monitor):
-// --connect, --unit, --word-order, --timeout, --max-words.
+// --connect and --max-words here; --unit, --word-order and --timeout are
+// the shared rows of CliSupport.h.
 
 #include <vector>
 
@@ -13,8 +14,6 @@
 namespace cli {
 
 OptionDef ConnectOption();   // --connect 连接, required
-OptionDef UnitOption();      // --unit ID
-OptionDef TimeoutOption();   // --timeout 毫秒
 OptionDef MaxWordsOption();  // --max-words N
 
 // The checked values of those options (and --word-order).

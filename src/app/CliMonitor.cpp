@@ -14,6 +14,7 @@
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
 #include "registers/RegisterRef.h"
+#include "sim/Simulator.h"
 #include "registers/RegisterValue.h"
 
 namespace cli {
@@ -60,13 +61,8 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
     std::vector<RegisterView> views;
-    for (const std::string& ref : args.listWatches) {
-        RegisterView view;
-        std::string error;
-        if (!ParseRegisterRef(ref, table, &view, &error))
-            return Usage(error);
-        views.push_back(view);
-    }
+    if (!(outcome = ReadWatches(args, table, views)).IsDone())
+        return outcome;
     if (!args.listOperands.empty()) {
         outcome = LoadProgram(args.listOperands.front(), store);
         if (!outcome.IsDone())
@@ -180,7 +176,7 @@ Outcome RunMonitor(const ParsedArgs& args)
                 for (const RegisterView& view : views) {
                     uint32_t nBits = 0;
                     const bool bRead =
-                        pSample && GetRegisterBits(view, link.options.bHighWordFirst, pDrive->layout,
+                        pSample && GetRegisterBits(view, link.options.wordOrder, pDrive->layout,
                                                    pSample->words, pSample->spanOk, nBits);
                     values.push_back(bRead ? FormatRegisterBits(view.type, nBits) : std::string());
                 }
@@ -209,8 +205,7 @@ const CliCommand kMonitorCommand = {
      "[程序.prg]",
      0,
      1,
-     {ConnectOption(), RegistersOption(), RegisterEncodingOption(),
-      ListOption("watch", "寄存器", &ParsedArgs::listWatches, "要输出的寄存器（默认：程序用到的全部）"),
+     {ConnectOption(), RegistersOption(), RegisterEncodingOption(), WatchOption(),
       ValueOption("interval", "毫秒", &ParsedArgs::strInterval, "轮询间隔（默认 100）"),
       ValueOption("samples", "N", &ParsedArgs::strSamples, "写出 N 行后结束"),
       ValueOption("duration", "秒", &ParsedArgs::strDuration, "运行这么多秒后结束"), OutputOption("输出.csv"),

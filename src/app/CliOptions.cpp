@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "registers/NumberText.h"
+
 namespace cli {
 
 namespace {
@@ -39,12 +41,18 @@ bool IsGiven(const OptionDef& option, const ParsedArgs& parsed)
     case OPTION_FLAG: return parsed.*option.pbFlag;
     case OPTION_VALUE: return !(parsed.*option.pstrValue).empty();
     case OPTION_LIST: return !(parsed.*option.plistValues).empty();
+    case OPTION_INTEGER: return (parsed.*option.pnValue).has_value();
+    case OPTION_CALLBACK: return false;
     }
     return false;
 }
 
+// The values of typed rows wait until the command line has been read as a
+// whole, so that its shape is refused first, as it is for every command.
+using TypedValues = std::vector<std::pair<const OptionDef*, std::string>>;
+
 bool StoreValue(const OptionDef& option, const std::string& shown, const std::string& value,
-                ParsedArgs& parsed, std::string& error)
+                ParsedArgs& parsed, TypedValues& typed, std::string& error)
 {
     if (option.pCheck)
         error = option.pCheck(value);
@@ -52,10 +60,38 @@ bool StoreValue(const OptionDef& option, const std::string& shown, const std::st
         error = "选项 " + shown + " 的值为空";
     if (!error.empty())
         return false;
-    if (option.nKind == OPTION_VALUE)
-        parsed.*option.pstrValue = value;
-    else
-        (parsed.*option.plistValues).push_back(value);
+    switch (option.nKind) {
+    case OPTION_FLAG: break;
+    case OPTION_VALUE: parsed.*option.pstrValue = value; break;
+    case OPTION_LIST: (parsed.*option.plistValues).push_back(value); break;
+    case OPTION_INTEGER:
+    case OPTION_CALLBACK: {
+        const auto it =
+            std::find_if(typed.begin(), typed.end(), [&](const auto& t) { return t.first == &option; });
+        if (it != typed.end())
+            it->second = value;  // the last counts
+        else
+            typed.emplace_back(&option, value);
+        break;
+    }
+    }
+    return true;
+}
+
+// Converts a typed row's value into its field.
+bool ConvertValue(const OptionDef& option, const std::string& value, ParsedArgs& parsed, std::string& error)
+{
+    if (option.nKind == OPTION_CALLBACK) {
+        error = option.pCallback(value, parsed);
+        return error.empty();
+    }
+    long long n = 0;
+    if (!ReadWholeNumber(value, option.nMin, option.nMax, &n)) {
+        error = "--" + std::string(option.pszName) + " 应为 " + std::to_string(option.nMin) + " 到 " +
+                std::to_string(option.nMax) + " 之间的整数：'" + value + "'";
+        return false;
+    }
+    parsed.*option.pnValue = n;
     return true;
 }
 
@@ -122,6 +158,32 @@ OptionDef ListOption(const char* name, const char* placeholder, std::vector<std:
     return option;
 }
 
+OptionDef IntegerOption(const char* name, const char* placeholder,
+                        std::optional<long long> ParsedArgs::*field, long long nMin, long long nMax,
+                        const char* help)
+{
+    OptionDef option;
+    option.pszName = name;
+    option.nKind = OPTION_INTEGER;
+    option.pszValue = placeholder;
+    option.pszHelp = help;
+    option.pnValue = field;
+    option.nMin = nMin;
+    option.nMax = nMax;
+    return option;
+}
+
+OptionDef CallbackOption(const char* name, const char* placeholder, OptionCallback callback, const char* help)
+{
+    OptionDef option;
+    option.pszName = name;
+    option.nKind = OPTION_CALLBACK;
+    option.pszValue = placeholder;
+    option.pszHelp = help;
+    option.pCallback = callback;
+    return option;
+}
+
 OptionDef WithShort(OptionDef option, char chShort)
 {
     option.chShort = chShort;
@@ -167,6 +229,7 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
         }
     }
     bool bOperandsOnly = false;
+    TypedValues typed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // "-" alone names a file as any other word does.
@@ -204,7 +267,7 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
                 error = "选项 " + shown + " 缺少值";
                 return false;
             }
-            if (!StoreValue(*pOption, shown, value, parsed, error))
+            if (!StoreValue(*pOption, shown, value, parsed, typed, error))
                 return false;
             continue;
         }
@@ -230,7 +293,7 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
                 error = "选项 " + shown + " 缺少值";
                 return false;
             }
-            if (!StoreValue(*pOption, shown, value, parsed, error))
+            if (!StoreValue(*pOption, shown, value, parsed, typed, error))
                 return false;
             break;
         }
@@ -255,6 +318,10 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
             error = std::string(command.pszName) + " 需要 " + SynopsisForm(option);
             return false;
         }
+    }
+    for (const auto& [pOption, value] : typed) {
+        if (!ConvertValue(*pOption, value, parsed, error))
+            return false;
     }
     return true;
 }

@@ -6,8 +6,11 @@
 // the rows, so --help shows what a command takes and nothing else. Free of
 // Qt and of the commands themselves, so that it can be fuzzed alone.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "registers/WordOrder.h"
 
 namespace cli {
 
@@ -21,21 +24,21 @@ struct ParsedArgs {
     std::string strEncoding;
     std::string strOutput;
     bool bWerror = false;
-    std::string strPasses;
+    std::optional<long long> nPasses;
     std::vector<std::string> listSets;
     std::vector<std::string> listWatches;
-    std::string strWordOrder;
+    WordOrder wordOrder = WORD_LOW_FIRST;
     std::string strJunit;
     std::string strListen;
     std::string strRtu;
     std::string strBaud;
     std::string strParity;
     std::string strStop;
-    std::string strUnit;
+    std::optional<long long> nUnit;
     std::string strIdleTimeout;
     // The drive link's commands.
     std::vector<std::string> listConnects;
-    std::string strTimeout;
+    std::optional<long long> nTimeout;
     std::string strMaxWords;
     std::string strInterval;
     std::string strSamples;
@@ -47,10 +50,18 @@ enum OptionKind {
     OPTION_FLAG,   // --name
     OPTION_VALUE,  // --name VALUE; given twice, the last counts
     OPTION_LIST,   // --name VALUE, as often as wanted
+    // Typed rows, as git's OPT_INTEGER and OPT_CALLBACK: the value is
+    // converted at parsing, so a command reads a number or a word order,
+    // never the text again. Given twice, the last counts.
+    OPTION_INTEGER,   // --name N: a whole number nMin..nMax (decimal or 0x)
+    OPTION_CALLBACK,  // --name VALUE: the row's function converts it into its field
 };
 
 // A value check run at parsing: the reason the value is refused, or empty.
 using OptionCheck = std::string (*)(const std::string& value);
+// An OPTION_CALLBACK row's conversion: stores the value, or returns the
+// reason it is refused.
+using OptionCallback = std::string (*)(const std::string& value, ParsedArgs& parsed);
 
 struct OptionDef {
     const char* pszName = "";  // the long name, without "--"
@@ -61,6 +72,10 @@ struct OptionDef {
     bool ParsedArgs::*pbFlag = nullptr;
     std::string ParsedArgs::*pstrValue = nullptr;
     std::vector<std::string> ParsedArgs::*plistValues = nullptr;
+    std::optional<long long> ParsedArgs::*pnValue = nullptr;  // OPTION_INTEGER
+    long long nMin = 0;
+    long long nMax = 0;
+    OptionCallback pCallback = nullptr;      // OPTION_CALLBACK; never required
     OptionCheck pCheck = nullptr;            // an empty value is refused without one
     const char* pszSynopsisValue = nullptr;  // the command's own placeholder ("输出.c")
     bool bRequired = false;                  // the command needs it: no brackets in its synopsis
@@ -73,6 +88,12 @@ OptionDef ValueOption(const char* name, const char* placeholder, std::string Par
                       const char* help, OptionCheck check = nullptr);
 OptionDef ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
                      const char* help);
+// "--NAME 应为 MIN 到 MAX 之间的整数：'VALUE'" for anything else.
+OptionDef IntegerOption(const char* name, const char* placeholder,
+                        std::optional<long long> ParsedArgs::*field, long long nMin, long long nMax,
+                        const char* help);
+OptionDef CallbackOption(const char* name, const char* placeholder, OptionCallback callback,
+                         const char* help);
 OptionDef WithShort(OptionDef option, char chShort);
 OptionDef Shown(OptionDef option, const char* placeholder);  // the command's placeholder
 OptionDef Required(OptionDef option);

@@ -104,13 +104,8 @@ Outcome RunServe(const ParsedArgs& args)
             return Usage("--stop 应为 1 或 2：'" + text + "'");
         server.nStopBits = text[0] - '0';
     }
-    if (!args.strUnit.empty()) {
-        const std::string& text = args.strUnit;
-        long long nUnit = 0;
-        if (!ReadInt(text, 1, 247, &nUnit))
-            return Usage("--unit 应为 1 到 247 之间的整数：'" + text + "'");
-        server.nUnit = static_cast<uint8_t>(nUnit);
-    }
+    if (args.nUnit)
+        server.nUnit = static_cast<uint8_t>(*args.nUnit);
     if (!args.strIdleTimeout.empty()) {
         const std::string& text = args.strIdleTimeout;
         long long nSeconds = 0;
@@ -120,20 +115,8 @@ Outcome RunServe(const ParsedArgs& args)
         server.nIdleTimeoutMs = static_cast<int>(nSeconds * 1000);
     }
     SimSettings settings;
-    if (!args.strWordOrder.empty()) {
-        const std::string& order = args.strWordOrder;
-        if (order == "high-first")
-            settings.bHighWordFirst = true;
-        else if (order != "low-first")
-            return Usage("--word-order 应为 low-first 或 high-first：'" + order + "'");
-    }
-    long long nPasses = -1;
-    if (!args.strPasses.empty()) {
-        const std::string& text = args.strPasses;
-        if (!ReadInt(text, 0, kMaxServePasses, &nPasses))
-            return Usage("--passes 应为 0 到 " + std::to_string(kMaxServePasses) + " 之间的整数：'" + text +
-                         "'");
-    }
+    settings.wordOrder = args.wordOrder;
+    const long long nPasses = args.nPasses.value_or(-1);
 
     CProgramStore store;
     CRegisterTable table;
@@ -141,7 +124,7 @@ Outcome RunServe(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
     std::vector<PlannedWrite> writes;
-    if (!(outcome = ReadSetWrites(args.listSets, table, writes)).IsDone())
+    if (!(outcome = ReadSetWrites(args, table, writes)).IsDone())
         return outcome;
 
     CSimulator sim;
@@ -205,14 +188,10 @@ const CliCommand kServeCommand = {
       ValueOption("rtu", "设备", &ParsedArgs::strRtu, "改为在串口设备上以 Modbus RTU 应答"),
       ValueOption("baud", "N", &ParsedArgs::strBaud, "RTU 的波特率（默认 19200）"),
       ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
-      ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"),
-      ValueOption("unit", "ID", &ParsedArgs::strUnit, "从站站号，1 到 247（默认 1）"),
+      ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"), UnitOption(),
       ValueOption("idle-timeout", "秒", &ParsedArgs::strIdleTimeout,
                   "TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）"),
-      WordOrderOption(),
-      ValueOption("passes", "N", &ParsedArgs::strPasses,
-                  "第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）"),
-      ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets, "运行了 T 遍时写入寄存器（默认 T 为 0）")},
+      WordOrderOption(), PassesOption(kMaxServePasses), SetOption()},
      "虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。"},
     RunServe};
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
+#include "registers/NumberText.h"
+#include "registers/RegisterRef.h"
+#include "registers/RegisterValue.h"
 #include "text/ProgramText.h"
 
 namespace cli {
@@ -102,10 +106,107 @@ OptionDef OutputOption(const char* placeholder)
                  placeholder);
 }
 
+namespace {
+
+std::string ReadWordOrderValue(const std::string& value, ParsedArgs& parsed)
+{
+    if (ParseWordOrder(value, &parsed.wordOrder))
+        return std::string();
+    return "--word-order 应为 low-first 或 high-first：'" + value + "'";
+}
+
+}  // namespace
+
 OptionDef WordOrderOption()
 {
-    return ValueOption("word-order", "low-first|high-first", &ParsedArgs::strWordOrder,
-                       "32 位值的低位字在前（默认）还是高位字在前");
+    return CallbackOption("word-order", "low-first|high-first", ReadWordOrderValue,
+                          "32 位值的低位字在前（默认）还是高位字在前");
+}
+
+OptionDef PassesOption(long long nMax)
+{
+    return IntegerOption("passes", "N", &ParsedArgs::nPasses, 0, nMax,
+                         "第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）");
+}
+
+OptionDef SetOption()
+{
+    return ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets,
+                      "运行了 T 遍时写入寄存器（默认 T 为 0）");
+}
+
+OptionDef WatchOption()
+{
+    return ListOption("watch", "寄存器", &ParsedArgs::listWatches, "要输出的寄存器（默认：程序用到的全部）");
+}
+
+OptionDef UnitOption()
+{
+    return IntegerOption("unit", "ID", &ParsedArgs::nUnit, 1, 247, "从站站号，1 到 247（默认 1）");
+}
+
+OptionDef TimeoutOption()
+{
+    return IntegerOption("timeout", "毫秒", &ParsedArgs::nTimeout, 1, 60000,
+                         "每次等待应答的最长时间（默认 500）");
+}
+
+namespace {
+
+// A --set value, REG=VALUE[@T], read with the register table's names.
+bool ParseSetWrite(const std::string& text, const CRegisterTable& table, PlannedWrite* pWrite,
+                   std::string* pError)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
+        return false;
+    }
+    if (!ParseRegisterRef(text.substr(0, eq), table, &pWrite->view, pError))
+        return false;
+    std::string valueText = text.substr(eq + 1);
+    long long nAt = 0;
+    const size_t at = valueText.find('@');
+    if (at != std::string::npos) {
+        if (!ReadWholeNumber(valueText.substr(at + 1), 0, LLONG_MAX, &nAt)) {
+            *pError = "--set 的遍数无效：'" + text + "'";
+            return false;
+        }
+        valueText.resize(at);
+    }
+    if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
+        *pError =
+            "--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(pWrite->view.type) + " 类型能容纳的数";
+        return false;
+    }
+    pWrite->nAfterPass = nAt;
+    return true;
+}
+
+}  // namespace
+
+Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views)
+{
+    for (const std::string& text : args.listWatches) {
+        RegisterView view;
+        std::string error;
+        if (!ParseRegisterRef(text, table, &view, &error))
+            return Usage(error);
+        views.push_back(view);
+    }
+    return Outcome();
+}
+
+Outcome ReadSetWrites(const ParsedArgs& args, const CRegisterTable& table, std::vector<PlannedWrite>& writes)
+{
+    for (const std::string& text : args.listSets) {
+        PlannedWrite write;
+        std::string error;
+        if (!ParseSetWrite(text, table, &write, &error))
+            return Usage(error);
+        writes.push_back(write);
+    }
+    return Outcome();
 }
 
 Encoding GetEncoding(const ParsedArgs& args, Encoding defaultEncoding)

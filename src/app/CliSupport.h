@@ -10,6 +10,7 @@
 #include "app/CliOptions.h"
 #include "files/FileIO.h"
 #include "files/RegisterFile.h"
+#include "registers/WritePlan.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -49,10 +50,21 @@ OptionDef RegisterEncodingOption();               // --register-encoding gbk|utf
 OptionDef EncodingOption();                       // --encoding gbk|utf-8
 OptionDef OutputOption(const char* placeholder);  // -o, --output 文件, shown as the placeholder
 OptionDef WordOrderOption();                      // --word-order low-first|high-first
+// The options of a run: the same row in every command that takes them.
+OptionDef PassesOption(long long nMax);  // --passes N, 0..nMax (each command its own bound)
+OptionDef SetOption();                   // --set 寄存器=值[@T]...
+OptionDef WatchOption();                 // --watch 寄存器...
+OptionDef UnitOption();                  // --unit ID, 1..247
+OptionDef TimeoutOption();               // --timeout 毫秒, 1..60000
 
 // The values of those options, which their rows checked at parsing.
 Encoding GetEncoding(const ParsedArgs& args, Encoding defaultEncoding);
 RegisterEncoding GetRegisterEncoding(const ParsedArgs& args);
+// The registers of --watch, and the writes of --set, read with the register
+// table's names (so after it is read); a usage error names the first text
+// that does not read.
+Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views);
+Outcome ReadSetWrites(const ParsedArgs& args, const CRegisterTable& table, std::vector<PlannedWrite>& writes);
 
 // Inputs of this run: the files named on the command line and every file a
 // Load function read. No output may be one of them.

@@ -23,13 +23,7 @@ std::string CheckJunitName(const std::string& value)
 Outcome RunTest(const ParsedArgs& args)
 {
     SimSettings settings;
-    if (!args.strWordOrder.empty()) {
-        const std::string& order = args.strWordOrder;
-        if (order == "high-first")
-            settings.bHighWordFirst = true;
-        else if (order != "low-first")
-            return Usage("--word-order 应为 low-first 或 high-first：'" + order + "'");
-    }
+    settings.wordOrder = args.wordOrder;
     const std::string& junitPath = args.strJunit;
 
     CProgramStore store;

@@ -62,7 +62,7 @@ Outcome RunWrite(const ParsedArgs& args)
                     FormatRegisterBits(views[i].type, values[i]), readBack, result, "write");
     };
     for (size_t i = 0; i < views.size(); ++i) {
-        if (!WriteRegister(client, views[i], values[i], link.options.bHighWordFirst, error)) {
+        if (!WriteRegister(client, views[i], values[i], link.options.wordOrder, error)) {
             for (size_t j = 0; j < i; ++j) record(j, "", "ok");
             record(i, "", error.nStatus == LINK_EXCEPTION ? "refused" : "lost");
             return Failed(error.strMessage);

@@ -74,7 +74,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
         error = "轮询间隔应为 10 到 3600000 毫秒";
         return false;
     }
-    made.options.bHighWordFirst = fields.bHighWordFirst;
+    made.options.wordOrder = fields.wordOrder;
     settings = made;
     return true;
 }
@@ -92,7 +92,7 @@ ConnectFields GetConnectFields(const OnlineSettings& settings)
     fields.cParity = address.cParity;
     fields.nStopBits = address.nStopBits;
     fields.strUnit = std::to_string(settings.link.nUnit);
-    fields.bHighWordFirst = settings.options.bHighWordFirst;
+    fields.wordOrder = settings.options.wordOrder;
     fields.strTimeout = std::to_string(settings.link.nTimeoutMs);
     fields.strInterval = std::to_string(settings.nIntervalMs);
     return fields;
@@ -104,7 +104,7 @@ std::string FormatOnlineSettings(const OnlineSettings& settings)
     std::string text = "connect=" + FormatConnectionAddress(settings.link.address) + "\n";
     // Both ends are kept, so that switching back finds the other as it was.
     text += "unit=" + fields.strUnit + "\n";
-    text += std::string("word-order=") + (fields.bHighWordFirst ? "high-first" : "low-first") + "\n";
+    text += std::string("word-order=") + GetWordOrderName(fields.wordOrder) + "\n";
     text += "timeout=" + fields.strTimeout + "\n";
     text += "interval=" + fields.strInterval + "\n";
     return text;
@@ -126,6 +126,7 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
             continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         int n = 0;
+        WordOrder order = WORD_LOW_FIRST;
         if (key == "connect") {
             ConnectionAddress address;
             std::string error;
@@ -133,8 +134,8 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
                 settings.link.address = address;
         } else if (key == "unit" && ReadWhole(value, 1, 247, n)) {
             settings.link.nUnit = n;
-        } else if (key == "word-order" && (value == "high-first" || value == "low-first")) {
-            settings.options.bHighWordFirst = value == "high-first";
+        } else if (key == "word-order" && ParseWordOrder(value, &order)) {
+            settings.options.wordOrder = order;
         } else if (key == "timeout" && ReadWhole(value, 1, 60000, n)) {
             settings.link.nTimeoutMs = n;
         } else if (key == "interval" && ReadWhole(value, 10, 3600000, n)) {

@@ -19,7 +19,7 @@ struct ConnectFields {
     char cParity = 'N';  // 'N', 'E', 'O'
     int nStopBits = 1;
     std::string strUnit = "1";
-    bool bHighWordFirst = false;
+    WordOrder wordOrder = WORD_LOW_FIRST;
     std::string strTimeout = "500";
     std::string strInterval = "100";
 };

@@ -23,7 +23,7 @@ std::vector<WordSpan> PlanRegisterReads(const std::vector<RegisterView>& views, 
     return PlanReads(std::move(words), nMaxWords);
 }
 
-bool GetRegisterBits(const RegisterView& view, bool bHighWordFirst, const CWordLayout& layout,
+bool GetRegisterBits(const RegisterView& view, WordOrder order, const CWordLayout& layout,
                      const std::vector<uint16_t>& words, const std::vector<uint8_t>& spanOk, uint32_t& nBits)
 {
     auto word = [&](uint16_t wAddress, uint32_t& value) {
@@ -44,7 +44,7 @@ bool GetRegisterBits(const RegisterView& view, bool bHighWordFirst, const CWordL
     }
     if (!word(static_cast<uint16_t>(view.wAddress + 1), second))
         return false;
-    nBits = bHighWordFirst ? (first << 16) | second : (second << 16) | first;
+    nBits = JoinWords(order, static_cast<uint16_t>(first), static_cast<uint16_t>(second));
     return true;
 }
 
@@ -79,22 +79,23 @@ bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views
     }
     bits.assign(views.size(), 0);
     for (size_t i = 0; i < views.size(); ++i)
-        GetRegisterBits(views[i], options.bHighWordFirst, layout, words, spanOk, bits[i]);
+        GetRegisterBits(views[i], options.wordOrder, layout, words, spanOk, bits[i]);
     return true;
 }
 
-std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, bool bHighWordFirst)
+std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, WordOrder order)
 {
     if (!Is32Bit(view.type))
         return {static_cast<uint16_t>(nBits)};
-    const uint16_t lo = static_cast<uint16_t>(nBits), hi = static_cast<uint16_t>(nBits >> 16);
-    return bHighWordFirst ? std::vector<uint16_t>{hi, lo} : std::vector<uint16_t>{lo, hi};
+    std::vector<uint16_t> words(2);
+    SplitWords(order, nBits, words.data());
+    return words;
 }
 
-bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, bool bHighWordFirst,
+bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, WordOrder order,
                    LinkError& error)
 {
-    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, bHighWordFirst);
+    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, order);
     if (words.size() == 1)
         return client.WriteWord(view.wAddress, words[0], error);
     // The last address has no next one in a request: two writes.

@@ -11,10 +11,11 @@
 
 #include "link/ModbusClient.h"
 #include "link/RequestPlan.h"
-#include "sim/Simulator.h"
+#include "registers/RegisterView.h"
+#include "registers/WordOrder.h"
 
 struct OnlineOptions {
-    bool bHighWordFirst = false;  // 32-bit registers: high 16 bits at the address
+    WordOrder wordOrder = WORD_LOW_FIRST;  // of the words of 32-bit registers
     int nMaxWords = kLinkMaxReadWords;
 };
 
@@ -25,7 +26,7 @@ std::vector<WordSpan> PlanRegisterReads(const std::vector<RegisterView>& views, 
 
 // The register's bits from a poll's answer words; false when one of its
 // words was not read or not answered.
-bool GetRegisterBits(const RegisterView& view, bool bHighWordFirst, const CWordLayout& layout,
+bool GetRegisterBits(const RegisterView& view, WordOrder order, const CWordLayout& layout,
                      const std::vector<uint16_t>& words, const std::vector<uint8_t>& spanOk, uint32_t& nBits);
 // The bits as a number for a plot.
 double RegisterBitsToDouble(ScalarType type, uint32_t nBits);
@@ -36,10 +37,10 @@ bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views
                    const OnlineOptions& options, std::vector<uint32_t>& bits, LinkError& error);
 // One register: a 16-bit one by function 6, a 32-bit one by one function-16
 // request with its two words in the drive's order.
-bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, bool bHighWordFirst,
+bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, WordOrder order,
                    LinkError& error);
 // The words a write sends, in address order from the register's address.
-std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, bool bHighWordFirst);
+std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, WordOrder order);
 
 // The CSV of `tavrin monitor`: "time_ms" and one column per register, one
 // row per poll; an unanswered register is an empty field.

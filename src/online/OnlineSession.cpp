@@ -92,7 +92,7 @@ bool COnlineSession::Update(double dNowMs)
         m_dRateFromMs = dNowMs;
     }
 
-    const bool bHigh = m_settings.options.bHighWordFirst;
+    const WordOrder order = m_settings.options.wordOrder;
     std::vector<double> plotted(m_listWatched.size());
     for (const PollSample& sample : samples) {
         const auto plan = std::find_if(m_listPlans.begin(), m_listPlans.end(),
@@ -109,7 +109,7 @@ bool COnlineSession::Update(double dNowMs)
         for (const RegisterView& view : current.views) {
             uint32_t nBits = 0;
             row.values.push_back(
-                GetRegisterBits(view, bHigh, current.layout, sample.words, sample.spanOk, nBits)
+                GetRegisterBits(view, order, current.layout, sample.words, sample.spanOk, nBits)
                     ? FormatRegisterBits(view.type, nBits)
                     : std::string());
         }
@@ -118,7 +118,7 @@ bool COnlineSession::Update(double dNowMs)
             const RegisterView& view = m_listWatched[i].view;
             uint32_t nBits = 0;
             const bool bRead =
-                GetRegisterBits(view, bHigh, current.layout, sample.words, sample.spanOk, nBits);
+                GetRegisterBits(view, order, current.layout, sample.words, sample.spanOk, nBits);
             m_listValues[i] = bRead ? FormatRegisterBits(view.type, nBits) : std::string();
             plotted[i] =
                 bRead ? RegisterBitsToDouble(view.type, nBits) : std::numeric_limits<double>::quiet_NaN();
@@ -204,7 +204,7 @@ bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::str
         return fail("'" + text + "' 不是 " + std::string(GetScalarTypeName(view.type)) + " 类型能容纳的数");
     if (!m_poller.IsRunning())
         return fail("未连接驱动器");
-    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.bHighWordFirst);
+    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.wordOrder);
     const std::string what = FormatRegisterView(view) + "=" + FormatRegisterBits(view.type, nBits);
     if (words.size() == 2 && view.wAddress == 0xFFFF) {
         m_listWrites.emplace_back(m_poller.QueueWrite(0xFFFF, {words[0]}), what + "（低地址）");

@@ -152,7 +152,7 @@ SnapshotReadResult ReadSnapshotValues(CModbusClient& client, const OnlineOptions
             continue;
         uint32_t nBits = 0;
         // A 32-bit register whose second word lies in a refused span.
-        if (GetRegisterBits(entries[i].view, options.bHighWordFirst, layout, words, spanOk, nBits)) {
+        if (GetRegisterBits(entries[i].view, options.wordOrder, layout, words, spanOk, nBits)) {
             entries[i].nBits = nBits;
             entries[i].bRefused = false;
         } else {
@@ -169,7 +169,7 @@ std::string FormatSnapshot(const Snapshot& snapshot)
     text += "# time: " + info.strTime + "\n";
     text += "# connection: " + info.strConnection + "\n";
     text += "# unit: " + std::to_string(info.nUnit) + "\n";
-    text += std::string("# word-order: ") + (info.bHighWordFirst ? "high-first" : "low-first") + "\n";
+    text += std::string("# word-order: ") + GetWordOrderName(info.wordOrder) + "\n";
     if (!info.strRegisterFile.empty())
         text += "# registers: " + info.strRegisterFile + " sha256:" + info.strRegisterSha256 + "\n";
     if (!info.strProgramFile.empty())
@@ -228,7 +228,7 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
                 if (ReadWholeNumber(value, 1, 247, &n))
                     snapshot.info.nUnit = static_cast<int>(n);
             } else if (key == "word-order") {
-                snapshot.info.bHighWordFirst = value == "high-first";
+                snapshot.info.wordOrder = value == "high-first" ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
             } else if (key == "registers" || key == "program") {
                 const bool bRegisters = key == "registers";
                 const size_t sha = value.rfind(" sha256:");
@@ -356,7 +356,7 @@ bool RunRestore(CModbusClient& client, const OnlineOptions& options, std::vector
             continue;
         }
         LinkError error;
-        if (!WriteRegister(client, step.target.view, step.target.nBits, options.bHighWordFirst, error)) {
+        if (!WriteRegister(client, step.target.view, step.target.nBits, options.wordOrder, error)) {
             step.strWhy = error.strMessage;
             if (error.nStatus == LINK_EXCEPTION) {
                 step.nResult = RESTORE_REFUSED;

@@ -31,7 +31,7 @@ struct SnapshotInfo {
     std::string strTime;  // ISO 8601, UTC
     std::string strConnection;
     int nUnit = 1;
-    bool bHighWordFirst = false;
+    WordOrder wordOrder = WORD_LOW_FIRST;
     std::string strRegisterFile, strRegisterSha256;  // empty when none was used
     std::string strProgramFile, strProgramSha256;
 };

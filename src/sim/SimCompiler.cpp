@@ -575,7 +575,7 @@ public:
         : m_sim(sim),
           m_schedule(schedule),
           m_writer(schedule, sim.m_code, sim.m_listLocations,
-                   CSimulator::GetLabels(sim.m_settings.bHighWordFirst))
+                   CSimulator::GetLabels((sim.m_settings.wordOrder == WORD_HIGH_FIRST)))
     {
     }
 
@@ -757,7 +757,7 @@ private:
                 nSoFar += lengths[nBody++];
             runs[r].nTo = nBody;
         }
-        const void* const* pLabels = CSimulator::GetLabels(m_sim.m_settings.bHighWordFirst);
+        const void* const* pLabels = CSimulator::GetLabels((m_sim.m_settings.wordOrder == WORD_HIGH_FIRST));
         const auto write = [&](Run& run, CCodeWriter& writer) {
             if (&run != &runs[0]) {
                 // As the whole code: room at once, in large pages.

@@ -48,7 +48,8 @@ void CSimulator::TranslateBody(int nBody)
     if (!m_pNative)
         m_pNative = std::make_unique<CSimNative>();
     m_pNative->TranslateBody(m_code.data(), m_listBodyStatements[static_cast<size_t>(nBody)],
-                             m_settings.bHighWordFirst, GetLabels(m_settings.bHighWordFirst)[OP_NATIVE]);
+                             (m_settings.wordOrder == WORD_HIGH_FIRST),
+                             GetLabels((m_settings.wordOrder == WORD_HIGH_FIRST))[OP_NATIVE]);
 }
 
 // Threaded code with the top of the stack in a local: a pass is mostly
@@ -57,7 +58,7 @@ void CSimulator::TranslateBody(int nBody)
 // body's start and go on later.
 CSimulator::ExecEnd CSimulator::Exec()
 {
-    return m_settings.bHighWordFirst ? ExecInOrder<true>() : ExecInOrder<false>();
+    return (m_settings.wordOrder == WORD_HIGH_FIRST) ? ExecInOrder<true>() : ExecInOrder<false>();
 }
 
 const void* const* CSimulator::GetLabels(bool bHighFirst)

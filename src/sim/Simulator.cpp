@@ -66,16 +66,17 @@ int CSimulator::RunPasses(int nCount)
 uint32_t CSimulator::ReadLong(uint16_t wAddress) const
 {
     const uint16_t next = static_cast<uint16_t>(wAddress + 1);
-    const uint32_t lo = m_aRegs[m_settings.bHighWordFirst ? next : wAddress];
-    const uint32_t hi = m_aRegs[m_settings.bHighWordFirst ? wAddress : next];
+    const uint32_t lo = m_aRegs[(m_settings.wordOrder == WORD_HIGH_FIRST) ? next : wAddress];
+    const uint32_t hi = m_aRegs[(m_settings.wordOrder == WORD_HIGH_FIRST) ? wAddress : next];
     return lo | (hi << 16);
 }
 
 void CSimulator::WriteLong(uint16_t wAddress, uint32_t nValue)
 {
     const uint16_t next = static_cast<uint16_t>(wAddress + 1);
-    m_aRegs[m_settings.bHighWordFirst ? next : wAddress] = static_cast<uint16_t>(nValue);
-    m_aRegs[m_settings.bHighWordFirst ? wAddress : next] = static_cast<uint16_t>(nValue >> 16);
+    m_aRegs[(m_settings.wordOrder == WORD_HIGH_FIRST) ? next : wAddress] = static_cast<uint16_t>(nValue);
+    m_aRegs[(m_settings.wordOrder == WORD_HIGH_FIRST) ? wAddress : next] =
+        static_cast<uint16_t>(nValue >> 16);
     m_aRegs[kMirrorWord] = m_aRegs[0];
 }
 

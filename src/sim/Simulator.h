@@ -9,6 +9,7 @@
 #include "model/ScalarType.h"
 #include "program/TypeCheck.h"
 #include "registers/RegisterView.h"
+#include "registers/WordOrder.h"
 #include "registers/WritePlan.h"
 
 class CProgramStore;
@@ -17,7 +18,7 @@ struct ProgramSchedule;
 
 // Properties of the drive that the run depends on.
 struct SimSettings {
-    bool bHighWordFirst = false;  // 32-bit registers: high 16 bits at the address
+    WordOrder wordOrder = WORD_LOW_FIRST;  // of the words of 32-bit registers
 };
 
 // Where and why a run stopped.

@@ -51,7 +51,7 @@ BOOL CConnectDlg::OnInitDialog()
     const char* pParity = std::find(std::begin(kParities), std::end(kParities), fields.cParity);
     m_parity.SetCurSel(pParity == std::end(kParities) ? 0 : static_cast<int>(pParity - kParities));
     m_stop.SetCurSel(fields.nStopBits == 2 ? 1 : 0);
-    m_order.SetCurSel(fields.bHighWordFirst ? 1 : 0);
+    m_order.SetCurSel(fields.wordOrder == WORD_HIGH_FIRST ? 1 : 0);
     GetDlgItem(IDC_CON_UNIT)->SetWindowText(fields.strUnit);
     GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText(fields.strTimeout);
     GetDlgItem(IDC_CON_INTERVAL)->SetWindowText(fields.strInterval);
@@ -85,7 +85,7 @@ void CConnectDlg::OnOK()
     const int nParity = m_parity.GetCurSel();
     fields.cParity = kParities[nParity < 0 || nParity > 2 ? 0 : nParity];
     fields.nStopBits = m_stop.GetCurSel() == 1 ? 2 : 1;
-    fields.bHighWordFirst = m_order.GetCurSel() == 1;
+    fields.wordOrder = m_order.GetCurSel() == 1 ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
     fields.strUnit = GetDlgItem(IDC_CON_UNIT)->GetWindowText();
     fields.strTimeout = GetDlgItem(IDC_CON_TIMEOUT)->GetWindowText();
     fields.strInterval = GetDlgItem(IDC_CON_INTERVAL)->GetWindowText();

@@ -200,7 +200,8 @@ TEST(CliUsage, AnOptionMeansTheSameInEveryCommand)
             EXPECT_STREQ(earlier.pszValue, option.pszValue);
             EXPECT_STREQ(earlier.pszHelp, option.pszHelp);
             EXPECT_TRUE(earlier.pbFlag == option.pbFlag && earlier.pstrValue == option.pstrValue &&
-                        earlier.plistValues == option.plistValues);
+                        earlier.plistValues == option.plistValues && earlier.pnValue == option.pnValue &&
+                        earlier.pCallback == option.pCallback);
         }
     }
 }
@@ -317,4 +318,47 @@ TEST(CliUsage, OperandCountsAndRequiredOptions)
     def.nMinOperands = 0;
     def.nMaxOperands = 0;
     EXPECT_EQ("error: demo 不带参数：“a”", Parse(def, {"-o", "x", "a"}));
+}
+
+// Typed rows convert their values at parsing: a command reads a number or a
+// word order, and a refused value says which option and why.
+TEST(CliUsage, TypedRowsConvertTheirValues)
+{
+    CommandDef def;
+    def.pszName = "demo";
+    def.pszOperands = "程序.prg";
+    def.listOptions = {PassesOption(100), UnitOption(), WordOrderOption()};
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {{"a"}, "passes=- unit=- low-first"},
+        {{"a", "--passes", "0", "--unit=0x10", "--word-order", "high-first"}, "passes=0 unit=16 high-first"},
+        {{"a", "--passes", "100"}, "passes=100 unit=- low-first"},
+        {{"a", "--passes", "x", "--passes", "7"}, "passes=7 unit=- low-first"},  // the last counts
+        {{"a", "--passes", "101"}, "error: --passes 应为 0 到 100 之间的整数：'101'"},
+        {{"a", "--passes", "-1"}, "error: --passes 应为 0 到 100 之间的整数：'-1'"},
+        {{"a", "--unit", "248"}, "error: --unit 应为 1 到 247 之间的整数：'248'"},
+        {{"a", "--unit", ""}, "error: 选项 --unit 的值为空"},
+        {{"a", "--word-order", "High-First"},
+         "error: --word-order 应为 low-first 或 high-first：'High-First'"},
+        // The command line's shape is refused before a value.
+        {{"--passes", "x"}, "error: 没有给出程序文件"},
+        {{"a", "--passes", "x", "--bogus"}, "error: 未知的选项“--bogus”"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args) joined += "'" + arg + "' ";
+        ParsedArgs parsed;
+        std::string error, got;
+        if (!ParseArguments(def, c.args, parsed, error)) {
+            got = "error: " + error;
+        } else {
+            got = "passes=" + (parsed.nPasses ? std::to_string(*parsed.nPasses) : "-") +
+                  " unit=" + (parsed.nUnit ? std::to_string(*parsed.nUnit) : "-") + " " +
+                  GetWordOrderName(parsed.wordOrder);
+        }
+        EXPECT_EQ(c.pszExpected, got) << joined;
+    }
 }

@@ -71,7 +71,7 @@ TEST(ConnectForm, SettingsAreRememberedAndABadFileFallsBackToTheDefaults)
     fields.nBaud = 19200;
     fields.cParity = 'O';
     fields.strUnit = "7";
-    fields.bHighWordFirst = true;
+    fields.wordOrder = WORD_HIGH_FIRST;
     fields.strTimeout = "250";
     fields.strInterval = "40";
     OnlineSettings settings;
@@ -83,7 +83,7 @@ TEST(ConnectForm, SettingsAreRememberedAndABadFileFallsBackToTheDefaults)
     EXPECT_EQ(again.strDevice, "/dev/ttyS1");
     EXPECT_EQ(again.cParity, 'O');
     EXPECT_EQ(again.strUnit, "7");
-    EXPECT_TRUE(again.bHighWordFirst);
+    EXPECT_EQ(WORD_HIGH_FIRST, again.wordOrder);
     EXPECT_EQ(again.strInterval, "40");
 
     // Damaged lines are each left at the default; the good ones count.

@@ -53,13 +53,15 @@ TEST(ModbusClient, ReadsAndWritesInBothWordOrders)
     for (const Case& c : cases) {
         uint32_t nBits = 0;
         ASSERT_TRUE(ParseRegisterValue(c.view.type, c.value, &nBits));
-        ASSERT_TRUE(WriteRegister(client, c.view, nBits, c.bHighFirst, error)) << error.strMessage;
+        ASSERT_TRUE(
+            WriteRegister(client, c.view, nBits, c.bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST, error))
+            << error.strMessage;
         uint16_t words[2] = {};
         ASSERT_TRUE(client.ReadWords(c.view.wAddress, 2, words, error));
         EXPECT_EQ(words[0], c.first) << c.value;
         EXPECT_EQ(words[1], c.second) << c.value;
         OnlineOptions options;
-        options.bHighWordFirst = c.bHighFirst;
+        options.wordOrder = c.bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
         std::vector<uint32_t> back;
         ASSERT_TRUE(ReadRegisters(client, {c.view}, options, back, error));
         EXPECT_EQ(FormatRegisterBits(c.view.type, back[0]), c.value);

@@ -113,34 +113,36 @@ TEST(RequestPlan, RegistersFoundInTheAnswersInEitherWordOrder)
 
     struct Case {
         size_t nView;
-        bool bHighFirst;
+        WordOrder order;
         const char* text;
     };
     const Case cases[] = {
-        {0, false, "7"},  {1, false, "-2"},     {1, true, "-65537"}, {2, false, "-32768"},
-        {3, true, "1.5"}, {4, false, "131073"}, {4, true, "65538"},
+        {0, WORD_LOW_FIRST, "7"},      {1, WORD_LOW_FIRST, "-2"},   {1, WORD_HIGH_FIRST, "-65537"},
+        {2, WORD_LOW_FIRST, "-32768"}, {3, WORD_HIGH_FIRST, "1.5"}, {4, WORD_LOW_FIRST, "131073"},
+        {4, WORD_HIGH_FIRST, "65538"},
     };
     for (const Case& c : cases) {
         uint32_t nBits = 0;
-        ASSERT_TRUE(GetRegisterBits(views[c.nView], c.bHighFirst, layout, words, ok, nBits));
-        EXPECT_EQ(FormatRegisterBits(views[c.nView].type, nBits), c.text) << c.nView << c.bHighFirst;
+        ASSERT_TRUE(GetRegisterBits(views[c.nView], c.order, layout, words, ok, nBits));
+        EXPECT_EQ(FormatRegisterBits(views[c.nView].type, nBits), c.text) << c.nView << c.order;
     }
     // A span that was not answered leaves its registers without a value.
     int nSpan = -1;
     layout.FindWord(0x20, &nSpan);
     ok[static_cast<size_t>(nSpan)] = 0;
     uint32_t nBits = 0;
-    EXPECT_TRUE(GetRegisterBits(views[1], false, layout, words, ok, nBits));
-    EXPECT_FALSE(GetRegisterBits(views[2], false, layout, words, ok, nBits));
-    EXPECT_FALSE(GetRegisterBits({SCALAR_U16, 0x30}, false, layout, words, ok, nBits));
+    EXPECT_TRUE(GetRegisterBits(views[1], WORD_LOW_FIRST, layout, words, ok, nBits));
+    EXPECT_FALSE(GetRegisterBits(views[2], WORD_LOW_FIRST, layout, words, ok, nBits));
+    EXPECT_FALSE(GetRegisterBits({SCALAR_U16, 0x30}, WORD_LOW_FIRST, layout, words, ok, nBits));
 }
 
 TEST(RequestPlan, WriteWordsFollowTheWordOrder)
 {
-    EXPECT_EQ(RegisterWriteWords({SCALAR_S16, 1}, 0xFFFF, false), (std::vector<uint16_t>{0xFFFF}));
-    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, false),
+    EXPECT_EQ(RegisterWriteWords({SCALAR_S16, 1}, 0xFFFF, WORD_LOW_FIRST), (std::vector<uint16_t>{0xFFFF}));
+    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, WORD_LOW_FIRST),
               (std::vector<uint16_t>{0x5678, 0x1234}));
-    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, true), (std::vector<uint16_t>{0x1234, 0x5678}));
+    EXPECT_EQ(RegisterWriteWords({SCALAR_S32, 1}, 0x12345678, WORD_HIGH_FIRST),
+              (std::vector<uint16_t>{0x1234, 0x5678}));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(Snapshot, FileRoundTripsAndKeepsRefusedWordsAsComments)
     ASSERT_TRUE(ParseSnapshot(text, DemoTable(), back, error)) << error;
     EXPECT_EQ(FormatSnapshot(back), text);
     EXPECT_EQ(back.info.nUnit, 3);
-    EXPECT_TRUE(back.info.bHighWordFirst);
+    EXPECT_EQ(WORD_HIGH_FIRST, back.info.wordOrder);
     EXPECT_EQ(back.info.strProgramSha256, "cd");
     // CRLF line ends and a byte order mark, as an editor may leave them.
     std::string crlf = "\xEF\xBB\xBF";

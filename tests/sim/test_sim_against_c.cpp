@@ -127,7 +127,7 @@ RunResult RunSimulator(const CProgramStore& store, int nPasses, bool bHighFirst,
     CSimulator sim;
     sim.SetNativeAfter(nNativeAfter);
     SimSettings settings;
-    settings.bHighWordFirst = bHighFirst;
+    settings.wordOrder = bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
     if (!sim.Load(store, settings, nullptr)) {
         result.bRefused = true;
         return result;

@@ -36,7 +36,7 @@ std::string RunStatementWith(int nNativeAfter, const std::vector<Token>& stateme
     CSimulator sim;
     sim.SetNativeAfter(nNativeAfter);
     SimSettings settings;
-    settings.bHighWordFirst = bHighFirst;
+    settings.wordOrder = bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
     std::vector<TypeProblem> problems;
     if (!sim.Load(store, settings, &problems))
         return "refused: " + (problems.empty() ? std::string() : problems[0].strMessage);
@@ -339,7 +339,7 @@ TEST(SimRules, NanBitsKeepTheLeftOperandsNan)
                         CSimulator sim;
                         sim.SetNativeAfter(nNativeAfter);
                         SimSettings settings;
-                        settings.bHighWordFirst = bHighFirst;
+                        settings.wordOrder = bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
                         ASSERT_TRUE(sim.Load(store, settings, nullptr));
                         sim.WriteLong(X, v.nX);
                         sim.WriteLong(Y, v.nY);
@@ -414,7 +414,7 @@ TEST(SimRules, WordOrder)
         CProgramStore store;
         AddProcedure(store, 0, EXEC_ONCE, {statement});
         SimSettings settings;
-        settings.bHighWordFirst = bHighFirst;
+        settings.wordOrder = bHighFirst ? WORD_HIGH_FIRST : WORD_LOW_FIRST;
         CSimulator sim;
         ASSERT_TRUE(sim.Load(store, settings, nullptr));
         ASSERT_TRUE(sim.Step());

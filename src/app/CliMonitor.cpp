@@ -14,8 +14,8 @@
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
 #include "registers/RegisterRef.h"
-#include "sim/Simulator.h"
 #include "registers/RegisterValue.h"
+#include "sim/Simulator.h"
 
 namespace cli {
 

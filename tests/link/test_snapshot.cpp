@@ -49,8 +49,14 @@ TEST(Snapshot, PlanTakesTheProgramsTypesAndEveryOtherWordAsU16)
 TEST(Snapshot, FileRoundTripsAndKeepsRefusedWordsAsComments)
 {
     Snapshot s;
-    s.info = {
-        "2027-01-03T13:45:12.345Z", "tcp://127.0.0.1:502", 3, true, "registers.ini", "ab", "demo.prg", "cd"};
+    s.info = {"2027-01-03T13:45:12.345Z",
+              "tcp://127.0.0.1:502",
+              3,
+              WORD_HIGH_FIRST,
+              "registers.ini",
+              "ab",
+              "demo.prg",
+              "cd"};
     s.entries = PlanSnapshot(DemoTable(), {{SCALAR_S32, 0x100}, {SCALAR_FP32, 0x200}});
     s.entries[0].nBits = 7;
     s.entries[2].bRefused = true;

@@ -6,12 +6,12 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "model/ItemText.h"
 #include "program/Schedule.h"
+#include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
 #include "ui/widgets/PlotView.h"
@@ -216,31 +216,14 @@ void CSimulatorDlg::FillItems()
 
 void CSimulatorDlg::SetAccessKeys()
 {
-    struct AccessKey {
-        const char* pszShown;  // the label's text as the template shows it
-        const char* pszText;   // with the key marked
-        int nCtrlId;           // where the key goes
-    };
-    static const AccessKey kKeys[] = {
+    static const LabelAccessKey kKeys[] = {
         {"速度:", "速度(&S):", IDC_SIM_SPEED},
         {"断点:", "断点(&B):", IDC_SIM_BREAK},
         {"程序项（▶ 本遍运行的过程）:", "程序项(&I)（▶ 本遍运行的过程）:", IDC_SIM_ITEMS},
         {"寄存器（勾选的画在右侧，双击数值可改写）:", "寄存器(&T)（勾选的画在右侧，双击数值可改写）:",
          IDC_SIM_REGISTERS},
     };
-    QWidget* pSelf = GetWidget();
-    if (!pSelf)
-        return;
-    for (QLabel* pLabel : pSelf->findChildren<QLabel*>()) {
-        for (const AccessKey& key : kKeys) {
-            CWnd* pTarget = GetDlgItem(key.nCtrlId);
-            if (!pTarget || !pTarget->GetWidget() || pLabel->text() != QString::fromUtf8(key.pszShown))
-                continue;
-            pLabel->setText(QString::fromUtf8(key.pszText));
-            pLabel->setBuddy(pTarget->GetWidget());
-            break;
-        }
-    }
+    SetLabelAccessKeys(*this, kKeys);
 }
 
 void CSimulatorDlg::ShowMarkedRow(int nRow, bool bMarked)

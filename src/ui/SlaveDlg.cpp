@@ -1,9 +1,22 @@
 #include "ui/SlaveDlg.h"
 
+#include "ui/LabelAccessKeys.h"
 #include "ui/res/Resource.h"
 #include "vdrive/SessionSlave.h"
 
 CSlaveDlg::CSlaveDlg(CWnd* pParent) : CDialog(IDD_SIM_SLAVE, pParent) {}
+
+BOOL CSlaveDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    static const LabelAccessKey kKeys[] = {
+        {"地址:", "地址(&H):", IDC_SLAVE_HOST},
+        {"端口:", "端口(&P):", IDC_SLAVE_PORT},
+        {"站号:", "站号(&U):", IDC_SLAVE_UNIT},
+    };
+    SetLabelAccessKeys(*this, kKeys);
+    return TRUE;
+}
 
 void CSlaveDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -22,6 +22,7 @@ public:
     ModbusServerSettings m_settings;  // after OK
 
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
 };

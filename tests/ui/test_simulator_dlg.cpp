@@ -649,6 +649,13 @@ TEST_F(SimulatorWindowTest, AccessKeysReachTheButtonsBoxesAndLists)
         bool bSlaveAsked = false;
         QueueModalHook([&](CDialog& slave) {
             bSlaveAsked = slave.GetTemplateId() == IDD_SIM_SLAVE;
+            // Its boxes have keys of their own.
+            for (const auto& [key, nId] : {std::pair<Qt::Key, int>{Qt::Key_P, IDC_SLAVE_PORT},
+                                           {Qt::Key_U, IDC_SLAVE_UNIT},
+                                           {Qt::Key_H, IDC_SLAVE_HOST}}) {
+                QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), slave.GetDlgItem(nId)->GetWidget()) << nId;
+            }
             slave.EndDialog(IDCANCEL);
         });
         alt(Qt::Key_M);  // Modbus从站

@@ -344,12 +344,12 @@ const DialogTemplate kGraph{IDD_GRAPH,   0,
 // ------------------------------------------------------------ 161: Modbus slave
 
 const DialogItem kSlaveItems[] = {
-    {IDC_STATIC, CtlClass::Static, "地址:", 7, 9, 28, 8, kLabel},
-    {IDC_SLAVE_HOST, CtlClass::Edit, nullptr, 38, 7, 90, 13, kEntry},
-    {IDC_STATIC, CtlClass::Static, "端口:", 7, 27, 28, 8, kLabel},
-    {IDC_SLAVE_PORT, CtlClass::Edit, nullptr, 38, 25, 50, 13, kEntry},
-    {IDC_STATIC, CtlClass::Static, "站号:", 7, 45, 28, 8, kLabel},
-    {IDC_SLAVE_UNIT, CtlClass::Edit, nullptr, 38, 43, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "地址:", 7, 9, 34, 8, kLabel},
+    {IDC_SLAVE_HOST, CtlClass::Edit, nullptr, 44, 7, 90, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "端口:", 7, 27, 34, 8, kLabel},
+    {IDC_SLAVE_PORT, CtlClass::Edit, nullptr, 44, 25, 50, 13, kEntry},
+    {IDC_STATIC, CtlClass::Static, "站号:", 7, 45, 34, 8, kLabel},
+    {IDC_SLAVE_UNIT, CtlClass::Edit, nullptr, 44, 43, 50, 13, kEntry},
     {IDC_STATIC, CtlClass::Static,
      "HMI 和 SCADA 可经 Modbus TCP 读写本次运行的寄存器；写入在下一遍之前生效。", 7, 62, 176, 18,
      kLabel | SS_NOPREFIX},

@@ -1,0 +1,23 @@
+#include "ui/LabelAccessKeys.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include "ui/toolkit/Dialog.h"
+
+void SetLabelAccessKeys(CDialog& dlg, const LabelAccessKey* pKeys, std::size_t nKeys)
+{
+    QWidget* pSelf = dlg.GetWidget();
+    if (!pSelf)
+        return;
+    for (QLabel* pLabel : pSelf->findChildren<QLabel*>()) {
+        for (const LabelAccessKey* pKey = pKeys; pKey != pKeys + nKeys; ++pKey) {
+            CWnd* pTarget = dlg.GetDlgItem(pKey->nCtrlId);
+            if (!pTarget || !pTarget->GetWidget() || pLabel->text() != QString::fromUtf8(pKey->pszShown))
+                continue;
+            pLabel->setText(QString::fromUtf8(pKey->pszText));
+            pLabel->setBuddy(pTarget->GetWidget());
+            break;
+        }
+    }
+}

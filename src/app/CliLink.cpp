@@ -1,10 +1,38 @@
 #include "app/CliLink.h"
 
+#include <csignal>
+
 #include "link/ConnectionAddress.h"
 #include "registers/NumberText.h"
 #include "registers/RegisterRef.h"
 
 namespace cli {
+
+namespace {
+
+CLinkCancel* s_pInterruptCancel = nullptr;
+
+extern "C" void OnLinkInterrupt(int)
+{
+    if (s_pInterruptCancel)
+        s_pInterruptCancel->Cancel();
+}
+
+}  // namespace
+
+CInterruptScope::CInterruptScope()
+{
+    s_pInterruptCancel = &m_cancel;
+    m_pOldInt = std::signal(SIGINT, OnLinkInterrupt);
+    m_pOldTerm = std::signal(SIGTERM, OnLinkInterrupt);
+}
+
+CInterruptScope::~CInterruptScope()
+{
+    std::signal(SIGINT, m_pOldInt);
+    std::signal(SIGTERM, m_pOldTerm);
+    s_pInterruptCancel = nullptr;
+}
 
 OptionDef ConnectOption()
 {

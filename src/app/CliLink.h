@@ -24,6 +24,23 @@ struct LinkArgs {
 // bSeveral lets --connect repeat.
 Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link);
 
+// While it lives, SIGINT and SIGTERM set its cancel: every wait on a drive
+// of the clients given it ends at once. One at a time.
+class CInterruptScope {
+public:
+    CInterruptScope();
+    ~CInterruptScope();
+    CInterruptScope(const CInterruptScope&) = delete;
+    CInterruptScope& operator=(const CInterruptScope&) = delete;
+    const CLinkCancel& GetCancel() const { return m_cancel; }
+    bool IsInterrupted() const { return m_cancel.IsCancelled(); }
+
+private:
+    CLinkCancel m_cancel;
+    void (*m_pOldInt)(int) = nullptr;
+    void (*m_pOldTerm)(int) = nullptr;
+};
+
 // A whole number lo..hi given for the option; a usage error otherwise.
 Outcome ReadBoundedValue(const std::string& name, const std::string& text, long long lo, long long hi,
                          long long& value);

@@ -30,11 +30,13 @@ Outcome RunRead(const ParsedArgs& args)
         views.push_back(view);
     }
 
+    CInterruptScope interrupt;
     CModbusClient client;
+    client.SetCancel(&interrupt.GetCancel());
+    client.Open(link.listLinks.front());
     LinkError error;
     std::vector<uint32_t> bits;
-    if (!client.Connect(link.listLinks.front(), error) ||
-        !ReadRegisters(client, views, link.options, bits, error))
+    if (!ReadRegisters(client, views, link.options, bits, error))
         return Failed(error.strMessage);
     std::string text;
     for (size_t i = 0; i < views.size(); ++i)

@@ -148,7 +148,7 @@ OptionDef UnitOption()
 OptionDef TimeoutOption()
 {
     return IntegerOption("timeout", "毫秒", &ParsedArgs::nTimeout, 1, 60000,
-                         "每次等待应答的最长时间（默认 500）");
+                         "每个请求（连同解析主机名、建立连接）的最长时间（默认 500）");
 }
 
 namespace {

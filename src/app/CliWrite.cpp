@@ -44,17 +44,18 @@ Outcome RunWrite(const ParsedArgs& args)
         values.push_back(nBits);
     }
 
+    CInterruptScope interrupt;
     CModbusClient client;
-    LinkError error;
+    client.SetCancel(&interrupt.GetCancel());
     const LinkSettings& settings = link.listLinks.front();
-    if (!client.Connect(settings, error))
-        return Failed(error.strMessage);
+    client.Open(settings);
+    LinkError error;
     // The values before, for the record of writes; a drive that will not
     // give them is still written.
     std::vector<uint32_t> before;
     if (!ReadRegisters(client, views, link.options, before, error)) {
         before.clear();
-        if (!client.IsConnected() && !client.Connect(settings, error))
+        if (error.nStatus == LINK_CANCELLED || (!client.IsConnected() && !client.Connect(settings, error)))
             return Failed(error.strMessage);
     }
     auto record = [&](size_t i, const std::string& readBack, const char* result) {

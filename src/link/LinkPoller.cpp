@@ -17,6 +17,8 @@ void CLinkPoller::Start(const LinkSettings& settings, std::vector<WordSpan> plan
         m_plan = std::move(plan);
         m_stats = LinkStats();
     }
+    m_cancel.Reset();
+    m_client.SetCancel(&m_cancel);
     m_thread = std::thread(&CLinkPoller::Run, this);
 }
 
@@ -28,6 +30,7 @@ void CLinkPoller::Stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
     }
+    m_cancel.Cancel();
     m_wake.notify_all();
     m_thread.join();
     m_client.Close();

@@ -5,8 +5,8 @@
 // answer; writes asked for meanwhile go out between two polls. A poll that
 // fails (timeout, lost connection, refused, exception) is queued as such, and
 // the next poll connects again by itself. The caller takes the queue when it
-// likes; nothing here waits on the caller, and Stop returns within about one
-// timeout.
+// likes; nothing here waits on the caller, and Stop ends the request in
+// flight at once.
 
 #include <chrono>
 #include <condition_variable>
@@ -92,6 +92,7 @@ private:
     int m_nIntervalMs = 100;
     LinkClock::time_point m_start;
     CModbusClient m_client;  // the thread's only
+    CLinkCancel m_cancel;    // set by Stop: the request in flight ends
     std::thread m_thread;
 
     mutable std::mutex m_mutex;

@@ -1,15 +1,37 @@
 #include "link/ModbusClient.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <modbus/modbus.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "model/SystemErrorText.h"
 
 namespace {
+
+constexpr uint8_t kReadHolding = 3;
+constexpr uint8_t kWriteSingle = 6;
+constexpr uint8_t kWriteMultiple = 16;
+
+std::atomic<LinkResolver> g_pResolver{nullptr};
 
 std::string Hex4(uint16_t w)
 {
@@ -18,28 +40,55 @@ std::string Hex4(uint16_t w)
     return buf;
 }
 
-std::string SystemReason(int nErrno)
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+uint16_t Crc16(const uint8_t* p, size_t n)
 {
-    switch (nErrno) {
-    case ENOENT: return "设备不存在";
-    case EACCES:
-    case EPERM: return "没有权限";
-    case EBUSY: return "设备正被占用";
-    case ENOTTY:
-    case EINVAL: return "不是串口设备";
-    case ECONNREFUSED: return "连接被拒绝";
-    case EHOSTUNREACH:
-    case ENETUNREACH: return "主机不可达";
-    case ETIMEDOUT: return "连接超时";
-    default: return "错误码 " + std::to_string(nErrno);
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>(crc >> 1 ^ 0xA001) : crc >> 1;
+    }
+    return crc;
+}
+
+bool IsNamedException(int nCode) { return (nCode >= 1 && nCode <= 8) || nCode == 10 || nCode == 11; }
+
+// The answer PDU (function and data) checked against the request's: 0 with
+// the words of a read written, MODBUS_ENOBASE + code for a named exception,
+// EMBBADEXC for another code, EMBBADDATA for anything else.
+int CheckAnswerPdu(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nAnswer, uint16_t* pWords)
+{
+    if (nAnswer < 2)
+        return EMBBADDATA;
+    const uint8_t nFunction = pRequest[0];
+    if (pAnswer[0] == (0x80 | nFunction)) {
+        if (nAnswer != 2)
+            return EMBBADDATA;
+        return IsNamedException(pAnswer[1]) ? MODBUS_ENOBASE + pAnswer[1] : EMBBADEXC;
+    }
+    if (pAnswer[0] != nFunction)
+        return EMBBADDATA;
+    switch (nFunction) {
+    case kReadHolding: {
+        const int nCount = Be16(pRequest + 3);
+        if (pAnswer[1] != 2 * nCount || nAnswer != 2 + 2 * static_cast<size_t>(nCount))
+            return EMBBADDATA;
+        for (int i = 0; i < nCount; ++i) pWords[i] = Be16(pAnswer + 2 + 2 * i);
+        return 0;
+    }
+    case kWriteSingle:
+    case kWriteMultiple:
+        // Address and value, or address and count, as asked.
+        return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 5) == 0 ? 0 : EMBBADDATA;
+    default: return EMBBADDATA;
     }
 }
 
-void TimeoutParts(int nMs, uint32_t& nSec, uint32_t& nUsec)
-{
-    nSec = static_cast<uint32_t>(nMs / 1000);
-    nUsec = static_cast<uint32_t>((nMs % 1000) * 1000);
-}
+struct Address {
+    sockaddr_storage addr{};
+    socklen_t nLength = 0;
+};
 
 }  // namespace
 
@@ -60,106 +109,590 @@ std::string GetModbusExceptionName(int nCode)
     }
 }
 
+void SetLinkResolver(LinkResolver pResolver) { g_pResolver = pResolver; }
+
+CLinkCancel::CLinkCancel() { m_nFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+
+CLinkCancel::~CLinkCancel()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+void CLinkCancel::Cancel()
+{
+    m_bCancelled = true;
+    const uint64_t one = 1;
+    if (m_nFd >= 0 && ::write(m_nFd, &one, sizeof one) < 0) {
+        // Full (it never is at one count per call): it is set either way.
+    }
+}
+
+void CLinkCancel::Reset()
+{
+    uint64_t count = 0;
+    while (m_nFd >= 0 && ::read(m_nFd, &count, sizeof count) > 0) {
+    }
+    m_bCancelled = false;
+}
+
+// A lookup on a thread of its own; the thread holds it too, so a client
+// that gave up on it (or is gone) leaves it to end by itself.
+struct CModbusClient::Lookup {
+    std::string strHost, strPort;
+    int nDoneFd = -1;
+    std::mutex mutex;
+    bool bDone = false;
+    int nResult = 0;
+    int nErrno = 0;
+    std::vector<Address> addresses;
+
+    ~Lookup()
+    {
+        if (nDoneFd >= 0)
+            ::close(nDoneFd);
+    }
+    void Run(LinkResolver pResolver)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        addrinfo* pList = nullptr;
+        errno = 0;
+        const int nResult_ = (pResolver ? pResolver : ::getaddrinfo)(strHost.c_str(), strPort.c_str(), &hints,
+                                                                     &pList);
+        const int nErrno_ = errno;
+        std::vector<Address> found;
+        for (const addrinfo* p = pList; nResult_ == 0 && p; p = p->ai_next) {
+            if (p->ai_addrlen > sizeof(sockaddr_storage))
+                continue;
+            Address a;
+            std::memcpy(&a.addr, p->ai_addr, p->ai_addrlen);
+            a.nLength = p->ai_addrlen;
+            found.push_back(a);
+        }
+        if (pList)
+            ::freeaddrinfo(pList);
+        std::lock_guard<std::mutex> lock(mutex);
+        nResult = nResult_;
+        nErrno = nErrno_;
+        addresses = std::move(found);
+        bDone = true;
+        const uint64_t one = 1;
+        if (::write(nDoneFd, &one, sizeof one) < 0) {
+            // The eventfd cannot be full; bDone tells anyway.
+        }
+    }
+};
+
 CModbusClient::CModbusClient() = default;
 
 CModbusClient::~CModbusClient() { Close(); }
 
 void CModbusClient::Close()
 {
-    if (!m_pCtx)
-        return;
-    modbus_close(m_pCtx);
-    modbus_free(m_pCtx);
-    m_pCtx = nullptr;
+    if (m_pRtu) {
+        modbus_close(m_pRtu);
+        modbus_free(m_pRtu);
+        m_pRtu = nullptr;
+    } else if (m_nFd >= 0) {
+        ::close(m_nFd);
+    }
+    m_nFd = -1;
+    m_bDrain = false;
+}
+
+void CModbusClient::Open(const LinkSettings& settings)
+{
+    Close();
+    m_settings = settings;
+    m_bOpen = true;
 }
 
 bool CModbusClient::Connect(const LinkSettings& settings, LinkError& error)
 {
-    Close();
-    m_settings = settings;
-    const ConnectionAddress& address = settings.address;
-    const std::string where = FormatConnectionAddress(address);
-    modbus_t* pCtx = nullptr;
-    if (address.bSerial) {
-        pCtx =
-            modbus_new_rtu(address.strDevice.c_str(), address.nBaud, address.cParity, 8, address.nStopBits);
-    } else {
-        const std::string port = std::to_string(address.nPort);
-        pCtx = modbus_new_tcp_pi(address.strHost.c_str(), port.c_str());
+    Open(settings);
+    return ConnectBy(Clock::now() + std::chrono::milliseconds(settings.nTimeoutMs), error);
+}
+
+std::string CModbusClient::Where() const { return FormatConnectionAddress(m_settings.address); }
+
+CModbusClient::Clock::duration CModbusClient::SilentInterval() const
+{
+    // 3.5 characters of 11 bits; a fixed 1.75 ms above 19200 baud.
+    const int nBaud = m_settings.address.nBaud > 0 ? m_settings.address.nBaud : 9600;
+    const long long nUs = nBaud > 19200 ? 1750 : 38500000LL / nBaud;
+    return std::chrono::microseconds(nUs);
+}
+
+CModbusClient::Wait CModbusClient::WaitFor(int fd, short nEvents, Clock::time_point until) const
+{
+    while (true) {
+        if (m_pCancel && m_pCancel->IsCancelled())
+            return WAIT_CANCELLED;
+        const auto left = until - Clock::now();
+        const long long nNs =
+            left.count() <= 0 ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec ts{static_cast<time_t>(nNs / 1000000000), static_cast<long>(nNs % 1000000000)};
+        pollfd fds[2] = {{fd, nEvents, 0}, {m_pCancel ? m_pCancel->GetFd() : -1, POLLIN, 0}};
+        const int nReady = ::ppoll(fds, 2, &ts, nullptr);
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady < 0)
+            return WAIT_FAILED;
+        if (fds[1].revents || (m_pCancel && m_pCancel->IsCancelled()))
+            return WAIT_CANCELLED;
+        if (fds[0].revents)
+            return WAIT_READY;
+        if (nReady == 0 && Clock::now() >= until)
+            return WAIT_TIMEOUT;
     }
-    if (!pCtx) {
-        error = {address.bSerial ? LINK_OPEN_FAILED : LINK_REFUSED, 0, "无法建立连接 " + where};
+}
+
+bool CModbusClient::ConnectBy(Clock::time_point deadline, LinkError& error)
+{
+    if (!m_bOpen) {
+        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
         return false;
     }
-    uint32_t nSec = 0, nUsec = 0;
-    TimeoutParts(settings.nTimeoutMs, nSec, nUsec);
-    modbus_set_response_timeout(pCtx, nSec, nUsec);
-    // A drive that trickles its answer byte by byte still ends in bounded time.
-    TimeoutParts(settings.nTimeoutMs < 200 ? settings.nTimeoutMs : 200, nSec, nUsec);
-    modbus_set_byte_timeout(pCtx, nSec, nUsec);
-    modbus_set_slave(pCtx, settings.nUnit);
+    if (IsConnected())
+        return true;
+    return m_settings.address.bSerial ? ConnectRtu(error) : ConnectTcp(deadline, error);
+}
+
+bool CModbusClient::ConnectRtu(LinkError& error)
+{
+    const ConnectionAddress& address = m_settings.address;
+    const std::string failed = "无法打开串口 " + address.strDevice + "：";
+    struct stat st;
+    if (::stat(address.strDevice.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = {LINK_OPEN_FAILED, 0, failed + SystemErrorText(EISDIR)};
+        return false;
+    }
+    modbus_t* pCtx =
+        modbus_new_rtu(address.strDevice.c_str(), address.nBaud, address.cParity, 8, address.nStopBits);
+    if (!pCtx) {
+        error = {LINK_OPEN_FAILED, 0, failed + "串口参数无效"};
+        return false;
+    }
     if (modbus_connect(pCtx) != 0) {
         const int nErrno = errno;
         modbus_free(pCtx);
-        if (address.bSerial)
-            error = {LINK_OPEN_FAILED, 0, "无法打开串口 " + address.strDevice + "：" + SystemReason(nErrno)};
-        else
-            error = {LINK_REFUSED, 0, "无法连接 " + where + "：" + SystemReason(nErrno)};
+        error = {LINK_OPEN_FAILED, 0, failed + SystemErrorText(nErrno)};
         return false;
     }
-    m_pCtx = pCtx;
+    m_pRtu = pCtx;
+    m_nFd = modbus_get_socket(pCtx);
+    const int nFlags = ::fcntl(m_nFd, F_GETFL);
+    ::fcntl(m_nFd, F_SETFL, nFlags | O_NONBLOCK);
+    // What was on the line before we came belongs to nobody.
+    ::tcflush(m_nFd, TCIOFLUSH);
+    m_lineFree = Clock::now();
+    m_bDrain = false;
     return true;
 }
 
-bool CModbusClient::Fail(const std::string& what, LinkError& error)
+bool CModbusClient::Resolve(Clock::time_point deadline, std::string& strError, std::shared_ptr<Lookup>& pDone)
 {
-    const int nErrno = errno;
-    const std::string where = FormatConnectionAddress(m_settings.address);
-    if (nErrno >= EMBXILFUN && nErrno <= EMBXGTAR) {
-        const int nCode = nErrno - MODBUS_ENOBASE;
-        error = {LINK_EXCEPTION, nCode,
-                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" +
-                     what};
+    const std::string port = std::to_string(m_settings.address.nPort);
+    const std::string& host = m_settings.address.strHost;
+    // A lookup that ran out of time before is waited for again, not started
+    // twice: a resolver that never answers holds one thread, not one a poll.
+    if (!m_pLookup || m_pLookup->strHost != host || m_pLookup->strPort != port) {
+        auto pLookup = std::make_shared<Lookup>();
+        pLookup->strHost = host;
+        pLookup->strPort = port;
+        pLookup->nDoneFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (pLookup->nDoneFd < 0) {
+            strError = SystemErrorText(errno);
+            return false;
+        }
+        try {
+            std::thread([pLookup, pResolver = g_pResolver.load()] { pLookup->Run(pResolver); }).detach();
+        } catch (const std::system_error&) {
+            strError = SystemErrorText(EAGAIN);
+            return false;
+        }
+        m_pLookup = pLookup;
+    }
+    const Wait wait = WaitFor(m_pLookup->nDoneFd, POLLIN, deadline);
+    {
+        std::lock_guard<std::mutex> lock(m_pLookup->mutex);
+        if (m_pLookup->bDone) {
+            pDone = std::move(m_pLookup);
+            return true;
+        }
+    }
+    strError = wait == WAIT_CANCELLED ? std::string("已中断") : std::string();
+    return false;
+}
+
+bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
+{
+    const ConnectionAddress& address = m_settings.address;
+    const std::string& host = address.strHost;
+    const std::string failed = "无法连接 " + Where() + "：";
+    std::vector<Address> addresses;
+    // An address written as one is never looked up: the system takes it or not.
+    const bool bIpv6 = host.find(':') != std::string::npos;
+    const bool bIpv4 = !bIpv6 && host.find_first_not_of("0123456789.") == std::string::npos;
+    Address a;
+    if (bIpv6) {
+        auto* p = reinterpret_cast<sockaddr_in6*>(&a.addr);
+        if (::inet_pton(AF_INET6, host.c_str(), &p->sin6_addr) == 1) {
+            p->sin6_family = AF_INET6;
+            p->sin6_port = htons(static_cast<uint16_t>(address.nPort));
+            a.nLength = sizeof(sockaddr_in6);
+            addresses.push_back(a);
+        }
+    } else if (bIpv4) {
+        auto* p = reinterpret_cast<sockaddr_in*>(&a.addr);
+        if (::inet_pton(AF_INET, host.c_str(), &p->sin_addr) == 1) {
+            p->sin_family = AF_INET;
+            p->sin_port = htons(static_cast<uint16_t>(address.nPort));
+            a.nLength = sizeof(sockaddr_in);
+            addresses.push_back(a);
+        }
+    }
+    if ((bIpv6 || bIpv4) && addresses.empty()) {
+        error = {LINK_NO_HOST, 0,
+                 failed + "系统不接受地址 " + host + "（不是有效的 " + (bIpv6 ? "IPv6" : "IPv4") + " 地址）"};
         return false;
     }
-    if (nErrno == ETIMEDOUT) {
-        error = {LINK_TIMEOUT, 0,
-                 where + " 在 " + std::to_string(m_settings.nTimeoutMs) + " ms 内没有应答：" + what};
-    } else if (nErrno == EMBBADCRC || nErrno == EMBBADDATA || nErrno == EMBBADEXC || nErrno == EMBUNKEXC ||
-               nErrno == EMBMDATA || nErrno == EMBBADSLAVE) {
-        error = {LINK_BAD_ANSWER, 0, where + " 的应答无效：" + what};
-    } else {
-        error = {LINK_LOST, 0, "与 " + where + " 的连接已断开：" + what};
+    if (addresses.empty()) {
+        std::shared_ptr<Lookup> pDone;
+        std::string strError;
+        if (!Resolve(deadline, strError, pDone)) {
+            if (strError == "已中断")
+                error = {LINK_CANCELLED, 0, "已中断：连接 " + Where()};
+            else
+                error = {LINK_NO_HOST, 0,
+                         "无法解析主机名 " + host + "：" +
+                             (strError.empty() ? std::to_string(m_settings.nTimeoutMs) + " ms 内没有得到答复"
+                                               : strError)};
+            return false;
+        }
+        if (pDone->nResult != 0 || pDone->addresses.empty()) {
+            std::string reason;
+            switch (pDone->nResult) {
+            case EAI_AGAIN: reason = "名称服务器暂时没有答复"; break;
+            case EAI_SYSTEM: reason = SystemErrorText(pDone->nErrno); break;
+            case EAI_MEMORY: reason = SystemErrorText(ENOMEM); break;
+            default: reason = "没有这个主机"; break;
+            }
+            error = {LINK_NO_HOST, 0, "无法解析主机名 " + host + "：" + reason};
+            return false;
+        }
+        addresses = pDone->addresses;
     }
-    // A late or garbled answer must not be read as the next one's.
+    int nLastErrno = ECONNREFUSED;
+    for (const Address& target : addresses) {
+        const int fd = ::socket(target.addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            nLastErrno = errno;
+            continue;
+        }
+        int nErrno = 0;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&target.addr), target.nLength) != 0) {
+            nErrno = errno;
+            if (nErrno == EINPROGRESS || nErrno == EINTR) {
+                const Wait wait = WaitFor(fd, POLLOUT, deadline);
+                if (wait != WAIT_READY) {
+                    ::close(fd);
+                    if (wait == WAIT_CANCELLED)
+                        error = {LINK_CANCELLED, 0, "已中断：连接 " + Where()};
+                    else if (wait == WAIT_TIMEOUT)
+                        error = {LINK_REFUSED, 0,
+                                 failed + std::to_string(m_settings.nTimeoutMs) + " ms 内没有建立连接"};
+                    else
+                        error = {LINK_REFUSED, 0, failed + SystemErrorText(errno)};
+                    return false;
+                }
+                socklen_t nLength = sizeof nErrno;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &nErrno, &nLength) != 0)
+                    nErrno = errno;
+            }
+        }
+        if (nErrno != 0) {
+            ::close(fd);
+            nLastErrno = nErrno;
+            continue;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_nFd = fd;
+        return true;
+    }
+    // The address family or the address itself: the system will not use it.
+    if (nLastErrno == EAFNOSUPPORT || nLastErrno == EADDRNOTAVAIL || nLastErrno == EINVAL)
+        error = {LINK_NO_HOST, 0, failed + "系统不接受地址 " + host + "（" + SystemErrorText(nLastErrno) + "）"};
+    else
+        error = {LINK_REFUSED, 0, failed + SystemErrorText(nLastErrno)};
+    return false;
+}
+
+bool CModbusClient::Lost(const std::string& text, LinkError& error)
+{
+    error = {LINK_LOST, 0, text};
     Close();
     return false;
 }
 
+// Reads and drops what the line brings for one timeout, and on while the
+// last byte is younger than the silent interval (at most another timeout).
+bool CModbusClient::Drain(LinkError& error)
+{
+    const auto timeout = std::chrono::milliseconds(m_settings.nTimeoutMs);
+    const auto start = Clock::now();
+    auto until = start + timeout;
+    auto lastByte = start - SilentInterval();
+    while (true) {
+        const Wait wait = WaitFor(m_nFd, POLLIN, until);
+        if (wait == WAIT_CANCELLED) {
+            error = {LINK_CANCELLED, 0, "已中断"};
+            return false;
+        }
+        if (wait == WAIT_TIMEOUT) {
+            const auto quietFrom = lastByte + SilentInterval();
+            if (quietFrom <= Clock::now() || Clock::now() >= start + 2 * timeout)
+                break;
+            until = std::min(quietFrom, start + 2 * timeout);
+            continue;
+        }
+        uint8_t buf[256];
+        const ssize_t n = ::read(m_nFd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return Lost("串口 " + m_settings.address.strDevice + " 读取失败（" +
+                            SystemErrorText(n == 0 ? EIO : errno) + "）",
+                        error);
+        lastByte = Clock::now();
+    }
+    m_bDrain = false;
+    m_lineFree = Clock::now();
+    return true;
+}
+
+// RTU: the line is drained when it holds bytes of no answer, then kept
+// silent for the interval before the request; a byte that comes meanwhile
+// belongs to nobody and is drained too (at most a few times over).
+bool CModbusClient::PrepareLine(const std::string& what, LinkError& error)
+{
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        if (m_bDrain && !Drain(error)) {
+            if (error.nStatus == LINK_CANCELLED)
+                error.strMessage = "已中断：" + what;
+            return false;
+        }
+        const Wait wait = WaitFor(m_nFd, POLLIN, m_lineFree + SilentInterval());
+        if (wait == WAIT_TIMEOUT)
+            return true;
+        if (wait == WAIT_CANCELLED) {
+            error = {LINK_CANCELLED, 0, "已中断：" + what};
+            return false;
+        }
+        m_bDrain = true;
+    }
+    error = {LINK_BAD_ANSWER, 0, "串口 " + m_settings.address.strDevice + " 上不停有数据，无法发出请求：" + what};
+    return false;
+}
+
+bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords, const std::string& what,
+                             LinkError& error)
+{
+    const bool bRtu = m_settings.address.bSerial;
+    auto deadline = Clock::now() + std::chrono::milliseconds(m_settings.nTimeoutMs);
+    if (!ConnectBy(deadline, error))
+        return false;
+    if (bRtu) {
+        if (!PrepareLine(what, error))
+            return false;
+        // The line's own waits are not the request's.
+        deadline = Clock::now() + std::chrono::milliseconds(m_settings.nTimeoutMs);
+    }
+    const uint8_t nUnit = static_cast<uint8_t>(m_settings.nUnit);
+    uint8_t frame[7 + 256 + 2];
+    size_t nFrame = 0;
+    if (bRtu) {
+        frame[0] = nUnit;
+        std::memcpy(frame + 1, pPdu, nPdu);
+        const uint16_t crc = Crc16(frame, 1 + nPdu);
+        frame[1 + nPdu] = static_cast<uint8_t>(crc & 0xFF);
+        frame[2 + nPdu] = static_cast<uint8_t>(crc >> 8);
+        nFrame = 3 + nPdu;
+    } else {
+        const uint16_t wTid = ++m_wTransaction;
+        const size_t nLength = nPdu + 1;
+        const uint8_t header[7] = {static_cast<uint8_t>(wTid >> 8), static_cast<uint8_t>(wTid), 0, 0,
+                                   static_cast<uint8_t>(nLength >> 8), static_cast<uint8_t>(nLength), nUnit};
+        std::memcpy(frame, header, 7);
+        std::memcpy(frame + 7, pPdu, nPdu);
+        nFrame = 7 + nPdu;
+    }
+    const std::string where = Where();
+    const auto timedOut = [&](size_t nHave, size_t nWant) {
+        if (nHave == 0)
+            error = {LINK_TIMEOUT, 0,
+                     where + " 在 " + std::to_string(m_settings.nTimeoutMs) + " ms 内没有应答：" + what};
+        else
+            error = {LINK_BAD_ANSWER, 0,
+                     where + " 的应答不完整（" + std::to_string(m_settings.nTimeoutMs) + " ms 内只收到 " +
+                         std::to_string(nHave) + " 字节" +
+                         (nWant ? "，应为 " + std::to_string(nWant) + " 字节" : std::string()) + "）：" + what};
+        if (bRtu)
+            m_bDrain = true;
+        else
+            Close();
+        return false;
+    };
+    const auto bad = [&](const std::string& reason) {
+        error = {LINK_BAD_ANSWER, 0, where + " 的应答无效（" + reason + "）：" + what};
+        if (bRtu)
+            m_bDrain = true;
+        else
+            Close();
+        return false;
+    };
+    const auto broken = [&](int nErrno) {
+        if (nErrno == 0)
+            return Lost(where + " 关闭了连接：" + what, error);
+        if (bRtu)
+            return Lost("串口 " + m_settings.address.strDevice + " 读写失败（" + SystemErrorText(nErrno) +
+                            "）：" + what,
+                        error);
+        return Lost("与 " + where + " 的连接已断开（" + SystemErrorText(nErrno) + "）：" + what, error);
+    };
+    const auto cancelled = [&] {
+        error = {LINK_CANCELLED, 0, "已中断：" + what};
+        if (bRtu)
+            m_bDrain = true;
+        else
+            Close();
+        return false;
+    };
+
+    for (size_t nSent = 0; nSent < nFrame;) {
+        const ssize_t n = bRtu ? ::write(m_nFd, frame + nSent, nFrame - nSent)
+                               : ::send(m_nFd, frame + nSent, nFrame - nSent, MSG_NOSIGNAL);
+        if (n > 0) {
+            nSent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return broken(errno);
+        const Wait wait = WaitFor(m_nFd, POLLOUT, deadline);
+        if (wait == WAIT_TIMEOUT)
+            return timedOut(0, 0);
+        if (wait == WAIT_CANCELLED)
+            return cancelled();
+        if (wait == WAIT_FAILED)
+            return broken(errno);
+    }
+    if (bRtu) {
+        // The frame is on the line only when the port has sent it.
+        const auto nSendUs = static_cast<long long>(nFrame) * 11 * 1000000 / std::max(1, m_settings.address.nBaud);
+        m_lineFree = Clock::now() + std::chrono::microseconds(nSendUs);
+    }
+
+    uint8_t answer[7 + 256 + 2 + 1];
+    size_t nHave = 0, nWant = 0;  // nWant 0: not known yet
+    while (nWant == 0 || nHave < nWant) {
+        const Wait wait = WaitFor(m_nFd, POLLIN, deadline);
+        if (wait == WAIT_TIMEOUT)
+            return timedOut(nHave, nWant);
+        if (wait == WAIT_CANCELLED)
+            return cancelled();
+        if (wait == WAIT_FAILED)
+            return broken(errno);
+        const ssize_t n = bRtu ? ::read(m_nFd, answer + nHave, sizeof answer - nHave)
+                               : ::recv(m_nFd, answer + nHave, sizeof answer - nHave, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return broken(n == 0 && !bRtu ? 0 : (n == 0 ? EIO : errno));
+        nHave += static_cast<size_t>(n);
+        if (bRtu) {
+            m_lineFree = std::max(m_lineFree, Clock::now());
+            const size_t nLength = GetRtuAnswerLength(nUnit, pPdu, answer, nHave);
+            if (nLength == SIZE_MAX)
+                return bad(answer[0] != nUnit ? "站号不符" : "功能码或字节数不符");
+            nWant = nLength;
+        } else if (nHave >= 6) {
+            if (Be16(answer + 2) != 0)
+                return bad("协议号不是 0");
+            nWant = GetTcpAnswerLength(answer);
+            if (nWant == 0)
+                return bad("长度字段无效");
+        }
+        if (nWant != 0 && nHave > nWant)
+            return bad("应答后有多余的字节");
+    }
+    int nCheck = 0;
+    if (bRtu) {
+        nCheck = CheckRtuAnswer(nUnit, pPdu, nPdu, answer, nHave, pWords);
+        if (nCheck == EMBBADCRC)
+            return bad("校验码错误");
+    } else {
+        if (Be16(answer) != m_wTransaction)
+            return bad("事务号不符");
+        if (answer[6] != nUnit)
+            return bad("站号不符");
+        nCheck = CheckAnswerPdu(pPdu, answer + 7, nHave - 7, pWords);
+    }
+    if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
+        const int nCode = nCheck - MODBUS_ENOBASE;
+        error = {LINK_EXCEPTION, nCode,
+                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" + what};
+        return false;
+    }
+    if (nCheck == EMBBADEXC)
+        return bad("未定义的异常码 " + std::to_string(bRtu ? answer[2] : answer[8]));
+    if (nCheck != 0)
+        return bad(pPdu[0] == kReadHolding ? "功能码或字节数不符" : "回显与请求不符");
+    return true;
+}
+
 bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
 {
-    const auto what = [&] { return "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字"; };
-    if (!m_pCtx) {
-        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
-        return false;
-    }
+    const std::string what = "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what()};
+        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
         return false;
     }
-    if (m_settings.address.bSerial) {
-        const int n = modbus_read_registers(m_pCtx, wStart, nCount, pWords);
-        if (n == nCount)
-            return true;
-        if (n >= 0)
-            errno = EMBBADDATA;
-    } else if (ReadWordsTcp(wStart, nCount, pWords)) {
-        return true;
+    const uint8_t pdu[5] = {kReadHolding, static_cast<uint8_t>(wStart >> 8), static_cast<uint8_t>(wStart),
+                            static_cast<uint8_t>(nCount >> 8), static_cast<uint8_t>(nCount)};
+    return Transact(pdu, sizeof pdu, pWords, what, error);
+}
+
+bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)
+{
+    const uint8_t pdu[5] = {kWriteSingle, static_cast<uint8_t>(wAddress >> 8), static_cast<uint8_t>(wAddress),
+                            static_cast<uint8_t>(wValue >> 8), static_cast<uint8_t>(wValue)};
+    return Transact(pdu, sizeof pdu, nullptr, "写入 " + Hex4(wAddress), error);
+}
+
+bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
+{
+    const std::string what = "写入 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
+        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        return false;
     }
-    const int nErrno = errno;
-    const std::string text = what();
-    errno = nErrno;
-    return Fail(text, error);
+    uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {kWriteMultiple,
+                                               static_cast<uint8_t>(wStart >> 8),
+                                               static_cast<uint8_t>(wStart),
+                                               static_cast<uint8_t>(nCount >> 8),
+                                               static_cast<uint8_t>(nCount),
+                                               static_cast<uint8_t>(2 * nCount)};
+    for (int i = 0; i < nCount; ++i) {
+        pdu[6 + 2 * i] = static_cast<uint8_t>(pWords[i] >> 8);
+        pdu[7 + 2 * i] = static_cast<uint8_t>(pWords[i]);
+    }
+    return Transact(pdu, 6 + 2 * static_cast<size_t>(nCount), nullptr, what, error);
 }
 
 void BuildTcpReadRequest(uint16_t wTransaction, uint8_t nUnit, uint16_t wStart, int nCount,
@@ -172,7 +705,7 @@ void BuildTcpReadRequest(uint16_t wTransaction, uint8_t nUnit, uint16_t wStart, 
                                                  0,
                                                  6,
                                                  nUnit,
-                                                 3,
+                                                 kReadHolding,
                                                  static_cast<uint8_t>(wStart >> 8),
                                                  static_cast<uint8_t>(wStart),
                                                  static_cast<uint8_t>(nCount >> 8),
@@ -188,109 +721,40 @@ size_t GetTcpAnswerLength(const uint8_t* pHeader)
 
 int CheckTcpReadAnswer(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nBytes, uint16_t* pWords)
 {
-    const int nCount = (pRequest[10] << 8) | pRequest[11];
     if (nBytes < 9 || GetTcpAnswerLength(pAnswer) != nBytes)
         return EMBBADDATA;
     if (pAnswer[0] != pRequest[0] || pAnswer[1] != pRequest[1] || pAnswer[2] != 0 || pAnswer[3] != 0 ||
         pAnswer[6] != pRequest[6])
         return EMBBADDATA;
-    if (pAnswer[7] == (0x80 | 3)) {
-        const int nCode = pAnswer[8];
-        if (nBytes != 9)
-            return EMBBADDATA;
-        return nCode >= 1 && nCode < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + nCode : EMBBADEXC;
-    }
-    if (pAnswer[7] != 3 || pAnswer[8] != 2 * nCount || nBytes != 9 + 2 * static_cast<size_t>(nCount))
+    return CheckAnswerPdu(pRequest + 7, pAnswer + 7, nBytes - 7, pWords);
+}
+
+size_t GetRtuAnswerLength(uint8_t nUnit, const uint8_t* pRequestPdu, const uint8_t* pAnswer, size_t nHave)
+{
+    if (nHave >= 1 && pAnswer[0] != nUnit)
+        return SIZE_MAX;
+    if (nHave < 2)
+        return 0;
+    const uint8_t nFunction = pRequestPdu[0];
+    if (pAnswer[1] == (0x80 | nFunction))
+        return 5;
+    if (pAnswer[1] != nFunction)
+        return SIZE_MAX;
+    if (nFunction != kReadHolding)
+        return 8;
+    if (nHave < 3)
+        return 0;
+    const size_t nCount = Be16(pRequestPdu + 3);
+    return pAnswer[2] == 2 * nCount ? 5 + 2 * nCount : SIZE_MAX;
+}
+
+int CheckRtuAnswer(uint8_t nUnit, const uint8_t* pRequestPdu, size_t nRequestPdu, const uint8_t* pAnswer,
+                   size_t nBytes, uint16_t* pWords)
+{
+    if (nRequestPdu < 5 || nBytes < 5 || GetRtuAnswerLength(nUnit, pRequestPdu, pAnswer, nBytes) != nBytes)
         return EMBBADDATA;
-    for (int i = 0; i < nCount; ++i)
-        pWords[i] = static_cast<uint16_t>((pAnswer[9 + 2 * i] << 8) | pAnswer[10 + 2 * i]);
-    return 0;
-}
-
-// The read that a monitor repeats thousands of times a second, framed here:
-// libmodbus takes an answer in three parts with a select before each, seven
-// system calls a request where one send, one poll and one receive do. The
-// checks are libmodbus's: transaction, protocol, unit, function, byte count.
-bool CModbusClient::ReadWordsTcp(uint16_t wStart, int nCount, uint16_t* pWords)
-{
-    const int fd = modbus_get_socket(m_pCtx);
-    uint8_t request[kTcpReadRequestBytes];
-    BuildTcpReadRequest(++m_wTransaction, static_cast<uint8_t>(m_settings.nUnit), wStart, nCount, request);
-    for (size_t nSent = 0; nSent < sizeof(request);) {
-        const ssize_t n = ::send(fd, request + nSent, sizeof(request) - nSent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;  // errno says why
-        nSent += static_cast<size_t>(n);
-    }
-    // The whole answer is asked for at once; its header then says how long
-    // it is (an exception's is shorter).
-    uint8_t answer[kTcpReadAnswerMaxBytes];
-    size_t nHave = 0, nWant = 9 + 2 * static_cast<size_t>(nCount);
-    bool bSized = false;
-    int nWaitMs = m_settings.nTimeoutMs;
-    while (nHave < nWant) {
-        const auto from = std::chrono::steady_clock::now();
-        pollfd pfd{fd, POLLIN, 0};
-        const int nReady = ::poll(&pfd, 1, nWaitMs);
-        if (nReady < 0 && errno == EINTR) {
-            const auto nSpent =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)
-                    .count();
-            nWaitMs = nSpent >= nWaitMs ? 0 : nWaitMs - static_cast<int>(nSpent);
-            continue;
-        }
-        if (nReady == 0)
-            errno = ETIMEDOUT;
-        if (nReady <= 0)
-            return false;
-        const ssize_t n = ::recv(fd, answer + nHave, nWant - nHave, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ECONNRESET;
-        if (n <= 0)
-            return false;
-        nHave += static_cast<size_t>(n);
-        if (!bSized && nHave >= 6) {
-            bSized = true;
-            nWant = GetTcpAnswerLength(answer);
-            errno = EMBBADDATA;
-            if (nWant == 0 || nHave > nWant)
-                return false;
-        }
-        // Later parts of an answer wait as libmodbus's byte timeout does.
-        nWaitMs = m_settings.nTimeoutMs < 200 ? m_settings.nTimeoutMs : 200;
-    }
-    errno = CheckTcpReadAnswer(request, answer, nHave, pWords);
-    return errno == 0;
-}
-
-bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)
-{
-    const std::string what = "写入 " + Hex4(wAddress);
-    if (!m_pCtx) {
-        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
-        return false;
-    }
-    if (modbus_write_register(m_pCtx, wAddress, wValue) == 1)
-        return true;
-    return Fail(what, error);
-}
-
-bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
-{
-    const std::string what = "写入 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
-    if (!m_pCtx) {
-        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
-        return false;
-    }
-    if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
-        return false;
-    }
-    if (modbus_write_registers(m_pCtx, wStart, nCount, pWords) == nCount)
-        return true;
-    return Fail(what, error);
+    const uint16_t crc = Crc16(pAnswer, nBytes - 2);
+    if (pAnswer[nBytes - 2] != (crc & 0xFF) || pAnswer[nBytes - 1] != crc >> 8)
+        return EMBBADCRC;
+    return CheckAnswerPdu(pRequestPdu, pAnswer + 1, nBytes - 3, pWords);
 }

@@ -47,7 +47,8 @@ uint16_t Crc16(const uint8_t* p, size_t n)
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>(crc >> 1 ^ 0xA001) : crc >> 1;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>(crc >> 1 ^ 0xA001) : crc >> 1;
     }
     return crc;
 }
@@ -160,8 +161,8 @@ struct CModbusClient::Lookup {
         hints.ai_protocol = IPPROTO_TCP;
         addrinfo* pList = nullptr;
         errno = 0;
-        const int nResult_ = (pResolver ? pResolver : ::getaddrinfo)(strHost.c_str(), strPort.c_str(), &hints,
-                                                                     &pList);
+        const int nResult_ =
+            (pResolver ? pResolver : ::getaddrinfo)(strHost.c_str(), strPort.c_str(), &hints, &pList);
         const int nErrno_ = errno;
         std::vector<Address> found;
         for (const addrinfo* p = pList; nResult_ == 0 && p; p = p->ai_next) {
@@ -426,7 +427,8 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
     }
     // The address family or the address itself: the system will not use it.
     if (nLastErrno == EAFNOSUPPORT || nLastErrno == EADDRNOTAVAIL || nLastErrno == EINVAL)
-        error = {LINK_NO_HOST, 0, failed + "系统不接受地址 " + host + "（" + SystemErrorText(nLastErrno) + "）"};
+        error = {LINK_NO_HOST, 0,
+                 failed + "系统不接受地址 " + host + "（" + SystemErrorText(nLastErrno) + "）"};
     else
         error = {LINK_REFUSED, 0, failed + SystemErrorText(nLastErrno)};
     return false;
@@ -495,7 +497,8 @@ bool CModbusClient::PrepareLine(const std::string& what, LinkError& error)
         }
         m_bDrain = true;
     }
-    error = {LINK_BAD_ANSWER, 0, "串口 " + m_settings.address.strDevice + " 上不停有数据，无法发出请求：" + what};
+    error = {LINK_BAD_ANSWER, 0,
+             "串口 " + m_settings.address.strDevice + " 上不停有数据，无法发出请求：" + what};
     return false;
 }
 
@@ -525,7 +528,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     } else {
         const uint16_t wTid = ++m_wTransaction;
         const size_t nLength = nPdu + 1;
-        const uint8_t header[7] = {static_cast<uint8_t>(wTid >> 8), static_cast<uint8_t>(wTid), 0, 0,
+        const uint8_t header[7] = {static_cast<uint8_t>(wTid >> 8),    static_cast<uint8_t>(wTid),    0,    0,
                                    static_cast<uint8_t>(nLength >> 8), static_cast<uint8_t>(nLength), nUnit};
         std::memcpy(frame, header, 7);
         std::memcpy(frame + 7, pPdu, nPdu);
@@ -540,7 +543,8 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
             error = {LINK_BAD_ANSWER, 0,
                      where + " 的应答不完整（" + std::to_string(m_settings.nTimeoutMs) + " ms 内只收到 " +
                          std::to_string(nHave) + " 字节" +
-                         (nWant ? "，应为 " + std::to_string(nWant) + " 字节" : std::string()) + "）：" + what};
+                         (nWant ? "，应为 " + std::to_string(nWant) + " 字节" : std::string()) + "）：" +
+                         what};
         if (bRtu)
             m_bDrain = true;
         else
@@ -594,7 +598,8 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     }
     if (bRtu) {
         // The frame is on the line only when the port has sent it.
-        const auto nSendUs = static_cast<long long>(nFrame) * 11 * 1000000 / std::max(1, m_settings.address.nBaud);
+        const auto nSendUs =
+            static_cast<long long>(nFrame) * 11 * 1000000 / std::max(1, m_settings.address.nBaud);
         m_lineFree = Clock::now() + std::chrono::microseconds(nSendUs);
     }
 
@@ -646,7 +651,8 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
         const int nCode = nCheck - MODBUS_ENOBASE;
         error = {LINK_EXCEPTION, nCode,
-                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" + what};
+                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" +
+                     what};
         return false;
     }
     if (nCheck == EMBBADEXC)

@@ -152,6 +152,6 @@ private:
     const CLinkCancel* m_pCancel = nullptr;
     std::shared_ptr<Lookup> m_pLookup;  // a lookup still running, taken up by the next connect
     uint16_t m_wTransaction = 0;
-    bool m_bDrain = false;        // RTU: the line holds bytes of no answer
+    bool m_bDrain = false;         // RTU: the line holds bytes of no answer
     Clock::time_point m_lineFree;  // RTU: when the last byte went or came
 };

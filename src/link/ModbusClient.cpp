@@ -79,9 +79,10 @@ int CheckAnswerPdu(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nAnsw
         return 0;
     }
     case kWriteSingle:
-    case kWriteMultiple:
-        // Address and value, or address and count, as asked.
-        return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 5) == 0 ? 0 : EMBBADDATA;
+        // The address asked for; the value echoed may be what the drive
+        // kept instead, which the read-back tells.
+        return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 3) == 0 ? 0 : EMBBADDATA;
+    case kWriteMultiple: return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 5) == 0 ? 0 : EMBBADDATA;
     default: return EMBBADDATA;
     }
 }

@@ -60,23 +60,30 @@ Outcome RunMonitor(const ParsedArgs& args)
     outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
         return outcome;
-    std::vector<RegisterView> views;
-    if (!(outcome = ReadWatches(args, table, views)).IsDone())
-        return outcome;
+    // The program first: a register named without its type takes the
+    // program's type for it.
+    std::vector<RegisterView> used;
+    std::string loadProblem;
     if (!args.listOperands.empty()) {
         outcome = LoadProgram(args.listOperands.front(), store);
         if (!outcome.IsDone())
             return outcome;
-        if (views.empty()) {
-            CSimulator sim;
-            std::vector<TypeProblem> problems;
-            if (!sim.Load(store, SimSettings(), &problems)) {
-                std::string message = "C 文本无法编译，无法列出程序的寄存器：";
-                for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
-                return Failed(message);
-            }
-            views = sim.GetUsedRegisters();
+        CSimulator sim;
+        std::vector<TypeProblem> problems;
+        if (sim.Load(store, SimSettings(), &problems)) {
+            used = sim.GetUsedRegisters();
+        } else {
+            loadProblem = "C 文本无法编译，无法列出程序的寄存器：";
+            for (const TypeProblem& problem : problems) loadProblem += "\n  " + DescribeProblem(problem);
         }
+    }
+    std::vector<RegisterView> views;
+    if (!(outcome = ReadWatches(args, table, views, args.listOperands.empty() ? nullptr : &used)).IsDone())
+        return outcome;
+    if (!args.listOperands.empty() && views.empty()) {
+        if (!loadProblem.empty())
+            return Failed(loadProblem);
+        views = used;
     }
     if (views.empty())
         return Usage("没有要监视的寄存器：给出 --watch 或一个用到寄存器的程序");

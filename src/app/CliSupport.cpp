@@ -185,12 +185,13 @@ bool ParseSetWrite(const std::string& text, const CRegisterTable& table, Planned
 
 }  // namespace
 
-Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views)
+Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views,
+                    const std::vector<RegisterView>* pUses)
 {
     for (const std::string& text : args.listWatches) {
         RegisterView view;
         std::string error;
-        if (!ParseRegisterRef(text, table, &view, &error))
+        if (!ParseRegisterRef(text, table, &view, &error, pUses))
             return Usage(error);
         views.push_back(view);
     }

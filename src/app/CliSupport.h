@@ -62,8 +62,10 @@ Encoding GetEncoding(const ParsedArgs& args, Encoding defaultEncoding);
 RegisterEncoding GetRegisterEncoding(const ParsedArgs& args);
 // The registers of --watch, and the writes of --set, read with the register
 // table's names (so after it is read); a usage error names the first text
-// that does not read.
-Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views);
+// that does not read. pUses: the registers a program uses, whose types a
+// name given alone takes.
+Outcome ReadWatches(const ParsedArgs& args, const CRegisterTable& table, std::vector<RegisterView>& views,
+                    const std::vector<RegisterView>* pUses = nullptr);
 Outcome ReadSetWrites(const ParsedArgs& args, const CRegisterTable& table, std::vector<PlannedWrite>& writes);
 
 // Inputs of this run: the files named on the command line and every file a

@@ -5,11 +5,100 @@
 
 #include "registers/NumberText.h"
 
+namespace {
+
+// NAME[+OFFSET] of the table: the address and the entry that names it.
+bool FindNamedAddress(const std::string& text, const std::string& address, const CRegisterTable& table,
+                      long long* pValue, const RegisterEntry** ppEntry, std::string* pError)
+{
+    const size_t plus = address.find('+');
+    const std::string name = address.substr(0, plus);
+    long long offset = 0;
+    if (plus != std::string::npos &&
+        !ReadWholeNumber(address.substr(plus + 1), 0, LLONG_MAX - 0xFFFF, &offset)) {
+        *pError = "寄存器 '" + text + "' 的偏移无效";
+        return false;
+    }
+    const auto& entries = table.GetEntries();
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const RegisterEntry& e) { return !name.empty() && e.strName == name; });
+    if (it == entries.end()) {
+        *pError = "寄存器表中没有名为 '" + name + "' 的寄存器";
+        return false;
+    }
+    *pValue = it->wBase + offset;
+    *ppEntry = &*it;
+    if (*pValue > 0xFFFF) {
+        *pError = "寄存器 '" + text + "' 的地址超出 0xFFFF";
+        return false;
+    }
+    return true;
+}
+
+std::string JoinTypes(const std::vector<ScalarType>& types, const std::string& suffix, const char* pszLast)
+{
+    std::string text;
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == types.size() ? pszLast : "、";
+        text += GetScalarTypeName(types[i]) + suffix;
+    }
+    return text;
+}
+
+// A name without its type: the program's type, U16 for the last word of
+// an entry, or a message with the types that fit.
+bool ParseUntypedName(const std::string& text, const CRegisterTable& table, RegisterView* pView,
+                      std::string* pError, const std::vector<RegisterView>* pUses)
+{
+    long long value = 0;
+    const RegisterEntry* pEntry = nullptr;
+    if (!FindNamedAddress(text, text, table, &value, &pEntry, pError))
+        return false;
+    const uint16_t wAddress = static_cast<uint16_t>(value);
+    std::vector<ScalarType> used;
+    for (const RegisterView& view : pUses ? *pUses : std::vector<RegisterView>())
+        if (view.wAddress == wAddress && std::find(used.begin(), used.end(), view.type) == used.end())
+            used.push_back(view.type);
+    std::sort(used.begin(), used.end());
+    if (used.size() == 1) {
+        *pView = RegisterView{used.front(), wAddress};
+        return true;
+    }
+    if (used.size() > 1) {
+        *pError = "程序以 " + JoinTypes(used, std::string(), " 和 ") + " 使用 '" + text + "'，请写作 " +
+                  JoinTypes(used, ":" + text, " 或 ");
+        return false;
+    }
+    const long long nLeft = static_cast<long long>(pEntry->wBase) + pEntry->wCount - value;
+    if (nLeft == 1) {
+        *pView = RegisterView{SCALAR_U16, wAddress};
+        return true;
+    }
+    if (nLeft <= 0) {
+        *pError =
+            "寄存器 '" + text + "' 在寄存器表中 " + pEntry->strName + " 的范围之外，请写作 类型:" + text;
+        return false;
+    }
+    // Two words are one 32-bit value; more hold values of either size.
+    std::vector<ScalarType> fit = {SCALAR_S32, SCALAR_U32, SCALAR_FP32};
+    if (nLeft > 2)
+        fit.insert(fit.begin(), {SCALAR_S16, SCALAR_U16});
+    *pError = "寄存器 '" + text + "' 缺少类型：寄存器表中从它起有 " + std::to_string(nLeft) +
+              " 个字，请写作 " + JoinTypes(fit, ":" + text, " 或 ");
+    return false;
+}
+
+}  // namespace
+
 bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, RegisterView* pView,
-                      std::string* pError)
+                      std::string* pError, const std::vector<RegisterView>* pUses)
 {
     const size_t colon = text.find(':');
     ScalarType type;
+    if (colon == std::string::npos && !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
+        table.GetCount() > 0)
+        return ParseUntypedName(text, table, pView, pError, pUses);
     if (colon == std::string::npos || !FindRegisterType(text.substr(0, colon), &type)) {
         *pError = "寄存器 '" + text + "' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一";
         return false;
@@ -22,27 +111,9 @@ bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, Regi
             return false;
         }
     } else {
-        const size_t plus = address.find('+');
-        const std::string name = address.substr(0, plus);
-        long long offset = 0;
-        if (plus != std::string::npos &&
-            !ReadWholeNumber(address.substr(plus + 1), 0, LLONG_MAX - 0xFFFF, &offset)) {
-            *pError = "寄存器 '" + text + "' 的偏移无效";
+        const RegisterEntry* pEntry = nullptr;
+        if (!FindNamedAddress(text, address, table, &value, &pEntry, pError))
             return false;
-        }
-        const auto& entries = table.GetEntries();
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const RegisterEntry& e) {
-            return !name.empty() && e.strName == name;
-        });
-        if (it == entries.end()) {
-            *pError = "寄存器表中没有名为 '" + name + "' 的寄存器";
-            return false;
-        }
-        value = it->wBase + offset;
-        if (value > 0xFFFF) {
-            *pError = "寄存器 '" + text + "' 的地址超出 0xFFFF";
-            return false;
-        }
     }
     pView->type = type;
     pView->wAddress = static_cast<uint16_t>(value);

@@ -352,6 +352,15 @@ void ShootScenarios(CMainDlg& main)
             simDlg.EndDialog(IDCANCEL);
         });
         scenarios.OpenFailure(2);
+        // Edited meanwhile so that it no longer reads: 重新运行 says where.
+        QFile edited(g_outDir + "/scenarios.scn");
+        if (edited.open(QIODevice::Append)) {
+            edited.write("场景 改坏了\n@0 期望 当前过程 == 1\n");
+            edited.close();
+        }
+        ClickButton(scenarios, IDC_SCN_RERUN);
+        QApplication::processEvents();
+        Shoot(scenarios, "scenarios-unreadable");
         scenarios.EndDialog(IDCANCEL);
     });
     main.RunScenarioFile(path.toStdString());

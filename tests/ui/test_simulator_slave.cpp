@@ -132,8 +132,7 @@ TEST_F(SimulatorSlaveTest, APortInUseIsSaidInTheDialogWhichStaysOpen)
                 dlg.GetDlgItem(IDC_SLAVE_PORT)->SetWindowText(strTaken);
                 ClickButton(dlg, IDOK);
                 ASSERT_EQ(1u, boxes.GetCount());
-                EXPECT_EQ(boxes.Last().strText.rfind("无法在 127.0.0.1:" + strTaken + " 上监听：", 0), 0u)
-                    << boxes.Last().strText;
+                EXPECT_EQ(boxes.Last().strText, "无法在 127.0.0.1:" + strTaken + " 上监听：地址已被占用");
                 EXPECT_FALSE(dlg.IsEnded());
                 EXPECT_EQ(dlg.GetDlgItem(IDC_SLAVE_PORT)->GetWindowText(), strTaken);
                 dlg.GetDlgItem(IDC_SLAVE_PORT)->SetWindowText("0");

@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "link/ConnectionAddress.h"
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 #include "registers/RegisterRef.h"
 
 namespace cli {

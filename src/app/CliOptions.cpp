@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 
 namespace cli {
 

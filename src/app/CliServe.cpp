@@ -5,10 +5,11 @@
 #include <mutex>
 
 #include "app/CliCommands.h"
+#include "link/ConnectionAddress.h"
 #include "link/ModbusServer.h"
+#include "model/NumberText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
-#include "registers/NumberText.h"
 #include "registers/RegisterRef.h"
 #include "sim/Simulator.h"
 #include "vdrive/VirtualDrive.h"
@@ -38,23 +39,6 @@ bool ReadInt(const std::string& text, long long nMin, long long nMax, long long*
     return ReadWholeNumber(text, nMin, nMax, pValue);
 }
 
-// "HOST:PORT", "[V6]:PORT".
-bool ReadListen(const std::string& text, std::string* pHost, int* pPort)
-{
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
-    std::string host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    long long nPort = 0;
-    if (host.empty() || !ReadInt(text.substr(colon + 1), 0, 65535, &nPort))
-        return false;
-    *pHost = host;
-    *pPort = static_cast<int>(nPort);
-    return true;
-}
-
 }  // namespace
 
 Outcome RunServe(const ParsedArgs& args)
@@ -75,22 +59,14 @@ Outcome RunServe(const ParsedArgs& args)
         return Usage("--idle-timeout 只用于 Modbus TCP");
     if (!args.strListen.empty()) {
         const std::string& text = args.strListen;
-        if (!ReadListen(text, &server.strHost, &server.nPort))
+        if (!ReadListenAddress(text, &server.strHost, &server.nPort))
             return Usage("--listen 应写作 主机:端口（端口 0 到 65535）：'" + text + "'");
     }
     server.strDevice = args.strRtu;
     if (!args.strBaud.empty()) {
         const std::string& text = args.strBaud;
-        long long nBaud = 0;
-        static const long long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
-        bool bKnown = false;
-        if (ReadInt(text, 1, 230400, &nBaud)) {
-            for (long long rate : kRates) bKnown = bKnown || rate == nBaud;
-        }
-        if (!bKnown)
-            return Usage("--baud 应为 1200、2400、4800、9600、19200、38400、57600、115200 或 230400：'" +
-                         text + "'");
-        server.nBaud = static_cast<int>(nBaud);
+        if (!ReadSerialBaud(text, &server.nBaud))
+            return Usage("--baud 应为 " + FormatSerialBauds() + "：'" + text + "'");
     }
     if (!args.strParity.empty()) {
         const std::string& text = args.strParity;

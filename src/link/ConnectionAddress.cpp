@@ -1,25 +1,21 @@
 #include "link/ConnectionAddress.h"
 
-#include <charconv>
+#include <algorithm>
+
+#include "model/NumberText.h"
 
 namespace {
 
 const char kTcpPrefix[] = "tcp://";
 const char kRtuPrefix[] = "rtu:";
 
-// Rates a serial port on Linux can be set to.
-const int kBauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-
-bool ReadWhole(const std::string& text, int& value)
+bool ReadBounded(const std::string& text, int nMin, int nMax, int* pValue)
 {
-    if (text.empty() || text.size() > 9)
+    long long n = 0;
+    if (!ReadWholeNumber(text, nMin, nMax, &n))
         return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    *pValue = static_cast<int>(n);
+    return true;
 }
 
 bool IsHostChar(char c)
@@ -81,7 +77,7 @@ bool ParseTcp(const std::string& text, ConnectionAddress& address, std::string& 
         return false;
     }
     int nPort = 502;
-    if (!port.empty() && (!ReadWhole(port, nPort) || nPort < 1 || nPort > 65535)) {
+    if (!port.empty() && !ReadPort(port, 1, &nPort)) {
         error = "连接 '" + text + "' 的端口应为 1 到 65535";
         return false;
     }
@@ -126,12 +122,8 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
     parsed.bSerial = true;
     parsed.strDevice = device;
     if (nFields >= 2) {
-        bool bKnown = false;
         int nBaud = 0;
-        if (ReadWhole(fields[1], nBaud)) {
-            for (int known : kBauds) bKnown = bKnown || known == nBaud;
-        }
-        if (!bKnown) {
+        if (!ReadSerialBaud(fields[1], &nBaud)) {
             error = "连接 '" + text + "' 的波特率无效（1200 到 921600 的标准值）";
             return false;
         }
@@ -175,4 +167,55 @@ std::string FormatConnectionAddress(const ConnectionAddress& address)
     const bool bIpv6 = address.strHost.find(':') != std::string::npos;
     return std::string(kTcpPrefix) + (bIpv6 ? "[" + address.strHost + "]" : address.strHost) + ":" +
            std::to_string(address.nPort);
+}
+
+const std::vector<int>& GetSerialBauds()
+{
+    // The standard rates a serial port on Linux is set to.
+    static const std::vector<int> bauds = {1200,  2400,   4800,   9600,   19200, 38400,
+                                           57600, 115200, 230400, 460800, 921600};
+    return bauds;
+}
+
+std::string FormatSerialBauds()
+{
+    const std::vector<int>& bauds = GetSerialBauds();
+    std::string text;
+    for (size_t i = 0; i < bauds.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == bauds.size() ? " 或 " : "、";
+        text += std::to_string(bauds[i]);
+    }
+    return text;
+}
+
+bool ReadSerialBaud(const std::string& text, int* pBaud)
+{
+    int nBaud = 0;
+    const std::vector<int>& bauds = GetSerialBauds();
+    if (!ReadBounded(text, 1, bauds.back(), &nBaud) ||
+        std::find(bauds.begin(), bauds.end(), nBaud) == bauds.end())
+        return false;
+    *pBaud = nBaud;
+    return true;
+}
+
+bool ReadPort(const std::string& text, int nMin, int* pPort) { return ReadBounded(text, nMin, 65535, pPort); }
+
+bool ReadUnit(const std::string& text, int* pUnit) { return ReadBounded(text, 1, 247, pUnit); }
+
+bool ReadListenAddress(const std::string& text, std::string* pHost, int* pPort)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    int nPort = 0;
+    if (host.empty() || !ReadPort(text.substr(colon + 1), 0, &nPort))
+        return false;
+    *pHost = host;
+    *pPort = nPort;
+    return true;
 }

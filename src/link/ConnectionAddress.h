@@ -5,6 +5,7 @@
 // unless given). Only the text is read here; nothing is opened.
 
 #include <string>
+#include <vector>
 
 struct ConnectionAddress {
     bool bSerial = false;
@@ -20,3 +21,17 @@ struct ConnectionAddress {
 bool ParseConnectionAddress(const std::string& text, ConnectionAddress& address, std::string& error);
 // The text ParseConnectionAddress reads back to the same address.
 std::string FormatConnectionAddress(const ConnectionAddress& address);
+
+// The parts of a connection, each read one way wherever it is typed: the
+// connection text, serve's options, the connect window, the slave window.
+// The rates a serial port is opened at, 1200 to 921600.
+const std::vector<int>& GetSerialBauds();
+// "1200、2400、…、460800 或 921600", for a message.
+std::string FormatSerialBauds();
+bool ReadSerialBaud(const std::string& text, int* pBaud);
+// A port nMin..65535 (0 for a server: any free port).
+bool ReadPort(const std::string& text, int nMin, int* pPort);
+// A unit (slave ID) 1..247.
+bool ReadUnit(const std::string& text, int* pUnit);
+// Where a server listens: "HOST:PORT", "[V6]:PORT", port 0..65535.
+bool ReadListenAddress(const std::string& text, std::string* pHost, int* pPort);

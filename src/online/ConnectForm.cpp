@@ -3,20 +3,17 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <charconv>
 #include <tuple>
 
 #include "link/ConnectionAddress.h"
+#include "model/NumberText.h"
 
 namespace {
 
 bool ReadWhole(const std::string& text, long long lo, long long hi, int& value)
 {
     long long n = 0;
-    if (text.empty() || text.size() > 12)
-        return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || n < lo || n > hi)
+    if (!ReadWholeNumber(text, lo, hi, &n))
         return false;
     value = static_cast<int>(n);
     return true;
@@ -32,12 +29,7 @@ std::string Trim(const std::string& text)
 
 }  // namespace
 
-const std::vector<int>& GetConnectBauds()
-{
-    static const std::vector<int> bauds = {1200,  2400,   4800,   9600,   19200, 38400,
-                                           57600, 115200, 230400, 460800, 921600};
-    return bauds;
-}
+const std::vector<int>& GetConnectBauds() { return GetSerialBauds(); }
 
 bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, std::string& error)
 {
@@ -52,7 +44,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
                std::to_string(fields.nStopBits);
     } else {
         int nPort = 0;
-        if (!ReadWhole(Trim(fields.strPort), 1, 65535, nPort)) {
+        if (!ReadPort(Trim(fields.strPort), 1, &nPort)) {
             error = "端口应为 1 到 65535 之间的整数";
             return false;
         }
@@ -62,7 +54,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
     }
     if (!ParseConnectionAddress(text, made.link.address, error))
         return false;
-    if (!ReadWhole(Trim(fields.strUnit), 1, 247, made.link.nUnit)) {
+    if (!ReadUnit(Trim(fields.strUnit), &made.link.nUnit)) {
         error = "站号应为 1 到 247 之间的整数";
         return false;
     }
@@ -132,7 +124,7 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
             std::string error;
             if (ParseConnectionAddress(value, address, error))
                 settings.link.address = address;
-        } else if (key == "unit" && ReadWhole(value, 1, 247, n)) {
+        } else if (key == "unit" && ReadUnit(value, &n)) {
             settings.link.nUnit = n;
         } else if (key == "word-order" && ParseWordOrder(value, &order)) {
             settings.options.wordOrder = order;

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "model/NumberText.h"
 #include "model/ProgramStore.h"
-#include "registers/NumberText.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 

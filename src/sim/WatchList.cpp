@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "model/Composing.h"
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 #include "registers/RegisterRef.h"
 
 std::string ShortenWatchText(const std::string& text)

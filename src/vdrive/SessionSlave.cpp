@@ -1,6 +1,6 @@
 #include "vdrive/SessionSlave.h"
 
-#include "registers/NumberText.h"
+#include "link/ConnectionAddress.h"
 #include "registers/RegisterRef.h"
 #include "sim/SimSession.h"
 
@@ -23,17 +23,17 @@ bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& 
         *pError = "地址无效：'" + strHost + "'";
         return false;
     }
-    long long nPort = 0, nUnit = 0;
-    if (!ReadWholeNumber(strPort, 0, 65535, &nPort)) {
+    int nPort = 0, nUnit = 0;
+    if (!ReadPort(strPort, 0, &nPort)) {
         *pError = "端口应为 0 到 65535 之间的整数：'" + strPort + "'";
         return false;
     }
-    if (!ReadWholeNumber(strUnit, 1, 247, &nUnit)) {
+    if (!ReadUnit(strUnit, &nUnit)) {
         *pError = "站号应为 1 到 247 之间的整数：'" + strUnit + "'";
         return false;
     }
     pSettings->strHost = strHost;
-    pSettings->nPort = static_cast<int>(nPort);
+    pSettings->nPort = nPort;
     pSettings->nUnit = static_cast<uint8_t>(nUnit);
     pSettings->strDevice.clear();
     return true;

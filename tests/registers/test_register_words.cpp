@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "registers/WordOrder.h"

@@ -1,4 +1,4 @@
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 
 #include <charconv>
 

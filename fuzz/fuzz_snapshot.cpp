@@ -1,0 +1,43 @@
+// Reads arbitrary text as a parameter snapshot (a file the user keeps and
+// edits) and, after a first line "mqtt", as a broker address from the
+// command line. A snapshot read must write itself and read back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "online/Snapshot.h"
+#include "publish/MqttAddress.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (text.rfind("mqtt\n", 0) == 0) {
+        MqttAddress address;
+        std::string error;
+        if (ParseMqttAddress(text.substr(5), &address, &error)) {
+            MqttAddress again;
+            FUZZ_CHECK(ParseMqttAddress(FormatMqttAddress(address), &again, &error));
+            FUZZ_CHECK(again.strHost == address.strHost && again.nPort == address.nPort &&
+                       again.strPrefix == address.strPrefix && again.bTls == address.bTls);
+        } else {
+            FUZZ_CHECK(!error.empty());
+        }
+        return 0;
+    }
+    static const CRegisterTable table = MakeSmallRegisterTable();
+    Snapshot snapshot;
+    std::string error;
+    if (!ParseSnapshot(text, table, snapshot, error)) {
+        FUZZ_CHECK(error.rfind("第 ", 0) == 0);
+        return 0;
+    }
+    const std::string written = FormatSnapshot(snapshot);
+    Snapshot again;
+    FUZZ_CHECK(ParseSnapshot(written, table, again, error));
+    FUZZ_CHECK(FormatSnapshot(again) == written);
+    // Comparing a snapshot with itself finds nothing to restore.
+    FUZZ_CHECK(CompareSnapshots(snapshot.entries, again.entries).empty());
+    FUZZ_CHECK(PlanRestore(snapshot.entries, again.entries).empty());
+    return 0;
+}

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "registers/NumberText.h"
+#include "model/NumberText.h"
 
 bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::string* pError)
 {

@@ -42,9 +42,9 @@ const CProgramStore& Demo()
 // The demo served on a free port, its passes on a thread of their own.
 class CRig {
 public:
-    CRig() : m_drive(m_sim)
+    CRig()
     {
-        if (!m_sim.Load(Demo(), SimSettings(), nullptr))
+        if (!m_drive.Load(Demo(), SimSettings(), nullptr))
             Die("program refused");
         m_passes = std::thread([this] { m_end = m_drive.Run(-1, m_bStop); });
         ModbusServerSettings settings;
@@ -61,10 +61,9 @@ public:
     }
     int GetPort() const { return m_server.GetPort(); }
     const CVirtualDrive& GetDrive() const { return m_drive; }
-    bool Faulted() const { return m_drive.GetPassesRun() > 0 && m_sim.GetFault(); }
+    bool Faulted() const { return m_drive.GetPassesRun() > 0 && m_drive.GetFault(); }
 
 private:
-    CSimulator m_sim;
     CVirtualDrive m_drive;
     CModbusServer m_server;
     std::atomic<bool> m_bStop{false};

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CCheckingBank : public CModbusRegisterBank {
+class CCheckingBank : public CServedBank {
 public:
     int Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_t* pWrite, uint16_t wReadStart,
                  int nReadCount, uint16_t* pRead) override
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string reply;
     while (nLeft > 0) {
         size_t nFrame = 0;
-        LinkReply result;
+        RequestAnswer result;
         if (bRtu) {
             nFrame = GetRtuRequestLength(p, nLeft);
             // A length the function does not tell: the rest ends at the silence.
             if (nFrame == 0 || nFrame > nLeft)
                 nFrame = nLeft;
             result = handler.HandleRtu(p, nFrame, &reply);
-            if (result == LINK_REPLY_SENT) {
+            if (result == ANSWER_SENT) {
                 FUZZ_CHECK(reply.size() >= 5 && reply.size() <= 3 + kModbusMaxPdu);
                 const uint16_t crc =
                     ModbusCrc16(reinterpret_cast<const uint8_t*>(reply.data()), reply.size() - 2);
@@ -61,19 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(static_cast<uint8_t>(reply[reply.size() - 1]) == crc >> 8);
                 FUZZ_CHECK(reply[0] == static_cast<char>(p[0]));
             }
-            FUZZ_CHECK(result != LINK_REPLY_CLOSE);
+            FUZZ_CHECK(result != ANSWER_CLOSE);
         } else {
-            const LinkFrameStatus status = ScanTcpFrame(p, nLeft, &nFrame);
-            if (status != LINK_FRAME_COMPLETE) {
+            const FrameScan status = ScanTcpRequest(p, nLeft, &nFrame);
+            if (status != FRAME_COMPLETE) {
                 // What the server would close on or wait for more of; the
                 // handler must refuse it whole.
-                FUZZ_CHECK(handler.HandleTcp(p, nLeft, &reply) == LINK_REPLY_CLOSE);
+                FUZZ_CHECK(handler.HandleTcp(p, nLeft, &reply) == ANSWER_CLOSE);
                 break;
             }
             FUZZ_CHECK(nFrame >= 8 && nFrame <= nLeft && nFrame <= kModbusMaxTcpFrame);
             result = handler.HandleTcp(p, nFrame, &reply);
-            FUZZ_CHECK(result != LINK_REPLY_CLOSE);
-            if (result == LINK_REPLY_SENT) {
+            FUZZ_CHECK(result != ANSWER_CLOSE);
+            if (result == ANSWER_SENT) {
                 FUZZ_CHECK(reply.size() >= 9 && reply.size() <= 7 + kModbusMaxPdu);
                 FUZZ_CHECK(Be16(reply, 4) == reply.size() - 6);
                 FUZZ_CHECK(reply.compare(0, 4, reinterpret_cast<const char*>(p), 4) == 0);

@@ -8,6 +8,7 @@
 #include "app/CliSupport.h"
 
 class CSimulator;
+struct TypeProblem;
 struct SimSettings;
 struct PlannedWrite;
 
@@ -39,6 +40,8 @@ extern const CliCommand kRestoreCommand;
 
 // Loads the program into the simulator, or fails with the C text's problems.
 Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings);
+// The failure of a program whose C text does not compile.
+Outcome CannotSimulate(const std::vector<TypeProblem>& problems);
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

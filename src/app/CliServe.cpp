@@ -11,7 +11,6 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "registers/RegisterRef.h"
-#include "sim/Simulator.h"
 #include "vdrive/VirtualDrive.h"
 
 namespace cli {
@@ -103,10 +102,10 @@ Outcome RunServe(const ParsedArgs& args)
     if (!(outcome = ReadSetWrites(args, table, writes)).IsDone())
         return outcome;
 
-    CSimulator sim;
-    if (!(outcome = LoadSimulator(sim, store, settings)).IsDone())
-        return outcome;
-    CVirtualDrive drive(sim);
+    CVirtualDrive drive;
+    std::vector<TypeProblem> problems;
+    if (!drive.Load(store, settings, &problems))
+        return CannotSimulate(problems);
     drive.SetWrites(std::move(writes));
 
     g_bStopServing = false;

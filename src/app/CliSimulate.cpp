@@ -22,6 +22,11 @@ Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSett
     std::vector<TypeProblem> problems;
     if (sim.Load(store, settings, &problems))
         return Outcome();
+    return CannotSimulate(problems);
+}
+
+Outcome CannotSimulate(const std::vector<TypeProblem>& problems)
+{
     std::string message = "C 文本无法编译，不能模拟：";
     for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
     return Failed(message);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "link/ModbusRequest.h"
 #include "model/SystemErrorText.h"
 
 namespace {
@@ -88,11 +89,41 @@ struct Connection {
     bool IsOpen() const { return fd >= 0 && strClose.empty(); }
 };
 
+// The first RTU request of the bytes; its function tells its length.
+FrameScan ScanRtuRequest(const uint8_t* pBytes, size_t nSize, size_t* pFrameSize)
+{
+    const size_t nLength = GetRtuRequestLength(pBytes, nSize);
+    if (nLength == 0 || nSize < nLength)
+        return FRAME_INCOMPLETE;
+    *pFrameSize = nLength;
+    return FRAME_COMPLETE;
+}
+
+ssize_t SendToSocket(int fd, const void* pBytes, size_t nSize)
+{
+    return ::send(fd, pBytes, nSize, MSG_NOSIGNAL);
+}
+ssize_t WriteToLine(int fd, const void* pBytes, size_t nSize) { return ::write(fd, pBytes, nSize); }
+
 }  // namespace
+
+// What differs between Modbus TCP and RTU, as libmodbus's backends have it:
+// how the endpoint opens, where a request ends, how it is answered and sent.
+struct ServerTransport {
+    bool (*Open)(CModbusServer::Impl& server, std::string* pError);
+    FrameScan (*Scan)(const uint8_t* pBytes, size_t nSize, size_t* pFrameSize);
+    RequestAnswer (CModbusRequestHandler::*Handle)(const uint8_t* pFrame, size_t nSize, std::string* pReply);
+    ssize_t (*Send)(int fd, const void* pBytes, size_t nSize);
+    // TCP: connections come and go, each closed at its end or when idle.
+    // RTU: one line; a frame whose length its function does not tell ends at
+    // the line's silence, and a line that goes away is opened again.
+    bool bConnections;
+};
 
 struct CModbusServer::Impl {
     ModbusServerSettings settings;
-    CModbusRegisterBank* pBank = nullptr;
+    const ServerTransport* pTransport = nullptr;
+    CServedBank* pBank = nullptr;
     Log log;
     modbus_t* pModbus = nullptr;
     int nListen = -1;
@@ -100,6 +131,7 @@ struct CModbusServer::Impl {
     std::atomic<bool> bStop{false};
     std::vector<std::unique_ptr<Connection>> conns;
     std::atomic<int>* pCount = nullptr;
+    int nPort = 0;
     double dSilenceMs = 2;  // RTU: 3.5 characters, at least 1.75 ms
     double dReopenAtMs = 0;
     double dListenPausedUntilMs = 0;
@@ -123,7 +155,7 @@ struct CModbusServer::Impl {
         }
     }
 
-    bool IsRtu() const { return !settings.strDevice.empty(); }
+    bool IsLine() const { return !pTransport->bConnections; }
     void Say(const std::string& line)
     {
         if (log)
@@ -136,6 +168,8 @@ struct CModbusServer::Impl {
         return n;
     }
 
+    static bool OpenTcp(Impl& server, std::string* pError);
+    static bool OpenRtu(Impl& server, std::string* pError);
     bool OpenLine();
     void LoseLine(Connection& c, const std::string& strWhy);
     void Run();
@@ -143,7 +177,8 @@ struct CModbusServer::Impl {
     bool CloseIdleLongest(const std::string& strWhy);
     void Receive(Connection& c, short revents);
     void Answer(Connection& c);
-    void AnswerRtuAtSilence(Connection& c);
+    void AnswerAtSilence(Connection& c);
+    void Lost(Connection& c, const std::string& strWhy);
     void Flush(Connection& c);
     void CheckEnd(Connection& c, double dNow);
     bool HasWork(const Connection& c) const;
@@ -151,6 +186,15 @@ struct CModbusServer::Impl {
     void RollLog(double dNow);
     void SayShortage(int nErrno, const std::string& strWhatNow);
 };
+
+namespace {
+
+const ServerTransport kTcpTransport = {CModbusServer::Impl::OpenTcp, ScanTcpRequest,
+                                       &CModbusRequestHandler::HandleTcp, SendToSocket, true};
+const ServerTransport kRtuTransport = {CModbusServer::Impl::OpenRtu, ScanRtuRequest,
+                                       &CModbusRequestHandler::HandleRtu, WriteToLine, false};
+
+}  // namespace
 
 CModbusServer::CModbusServer() = default;
 
@@ -160,14 +204,14 @@ std::string CModbusServer::GetEndpoint() const
 {
     if (!m_pImpl)
         return "";
-    if (m_pImpl->IsRtu())
+    if (m_pImpl->IsLine())
         return m_pImpl->settings.strDevice;
     const std::string& host = m_pImpl->settings.strHost;
     const bool bV6 = host.find(':') != std::string::npos;
     return (bV6 ? "[" + host + "]" : host) + ":" + std::to_string(m_nPort);
 }
 
-bool CModbusServer::Start(const ModbusServerSettings& settings, CModbusRegisterBank& bank, Log log,
+bool CModbusServer::Start(const ModbusServerSettings& settings, CServedBank& bank, Log log,
                           std::string* pError)
 {
     Stop();
@@ -183,40 +227,10 @@ bool CModbusServer::Start(const ModbusServerSettings& settings, CModbusRegisterB
         *pError = "无法创建事件：" + SystemErrorText(errno);
         return false;
     }
-    if (pImpl->IsRtu()) {
-        pImpl->pModbus = modbus_new_rtu(settings.strDevice.c_str(), settings.nBaud, settings.cParity, 8,
-                                        settings.nStopBits);
-        if (!pImpl->pModbus) {
-            *pError = "串口参数无效：" + SystemErrorText(errno);
-            return false;
-        }
-        if (modbus_connect(pImpl->pModbus) != 0) {
-            *pError = "无法打开串口 " + settings.strDevice + "：" + SystemErrorText(errno);
-            return false;
-        }
-        // 11 bits a character; below 19200 baud 3.5 characters, above it 1.75 ms.
-        pImpl->dSilenceMs = std::max(1.75, 3.5 * 11 * 1000.0 / std::max(1, settings.nBaud));
-        pImpl->OpenLine();
-        m_nPort = 0;
-    } else {
-        const std::string service = std::to_string(settings.nPort);
-        pImpl->pModbus = modbus_new_tcp_pi(settings.strHost.c_str(), service.c_str());
-        if (!pImpl->pModbus) {
-            *pError = "监听地址无效：" + settings.strHost;
-            return false;
-        }
-        pImpl->nListen = modbus_tcp_pi_listen(pImpl->pModbus, kListenBacklog);
-        if (pImpl->nListen < 0) {
-            *pError = "无法在 " + settings.strHost + ":" + service + " 上监听：" + SystemErrorText(errno);
-            return false;
-        }
-        ::fcntl(pImpl->nListen, F_SETFL, ::fcntl(pImpl->nListen, F_GETFL) | O_NONBLOCK);
-        sockaddr_storage addr{};
-        socklen_t nLen = sizeof addr;
-        ::getsockname(pImpl->nListen, reinterpret_cast<sockaddr*>(&addr), &nLen);
-        m_nPort = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
-                                             : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-    }
+    pImpl->pTransport = settings.strDevice.empty() ? &kTcpTransport : &kRtuTransport;
+    if (!pImpl->pTransport->Open(*pImpl, pError))
+        return false;
+    m_nPort = pImpl->nPort;
     m_pImpl = std::move(pImpl);
     Impl* p = m_pImpl.get();
     m_thread = std::thread([p] { p->Run(); });
@@ -233,6 +247,47 @@ void CModbusServer::Stop()
     m_thread.join();
     m_pImpl.reset();
     m_nConnections = 0;
+}
+
+bool CModbusServer::Impl::OpenRtu(Impl& server, std::string* pError)
+{
+    const ModbusServerSettings& settings = server.settings;
+    server.pModbus =
+        modbus_new_rtu(settings.strDevice.c_str(), settings.nBaud, settings.cParity, 8, settings.nStopBits);
+    if (!server.pModbus) {
+        *pError = "串口参数无效：" + SystemErrorText(errno);
+        return false;
+    }
+    if (modbus_connect(server.pModbus) != 0) {
+        *pError = "无法打开串口 " + settings.strDevice + "：" + SystemErrorText(errno);
+        return false;
+    }
+    // 11 bits a character; below 19200 baud 3.5 characters, above it 1.75 ms.
+    server.dSilenceMs = std::max(1.75, 3.5 * 11 * 1000.0 / std::max(1, settings.nBaud));
+    return server.OpenLine();
+}
+
+bool CModbusServer::Impl::OpenTcp(Impl& server, std::string* pError)
+{
+    const ModbusServerSettings& settings = server.settings;
+    const std::string service = std::to_string(settings.nPort);
+    server.pModbus = modbus_new_tcp_pi(settings.strHost.c_str(), service.c_str());
+    if (!server.pModbus) {
+        *pError = "监听地址无效：" + settings.strHost;
+        return false;
+    }
+    server.nListen = modbus_tcp_pi_listen(server.pModbus, kListenBacklog);
+    if (server.nListen < 0) {
+        *pError = "无法在 " + settings.strHost + ":" + service + " 上监听：" + SystemErrorText(errno);
+        return false;
+    }
+    ::fcntl(server.nListen, F_SETFL, ::fcntl(server.nListen, F_GETFL) | O_NONBLOCK);
+    sockaddr_storage addr{};
+    socklen_t nLen = sizeof addr;
+    ::getsockname(server.nListen, reinterpret_cast<sockaddr*>(&addr), &nLen);
+    server.nPort = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                              : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    return true;
 }
 
 // The serial line libmodbus has just opened, as the one connection.
@@ -288,14 +343,14 @@ void CModbusServer::Impl::Run()
             fds.push_back({c->fd, events, 0});
             if (HasWork(*c))
                 wakeAt(dNow);
-            if (IsRtu() && c->nIn > 0)
+            if (IsLine() && c->nIn > 0)
                 wakeAt(c->dLastByteMs + dSilenceMs);
-            if (!IsRtu() && settings.nIdleTimeoutMs > 0)
+            if (!IsLine() && settings.nIdleTimeoutMs > 0)
                 wakeAt(c->dLastRequestMs + settings.nIdleTimeoutMs);
         }
         if (nListen >= 0 && !bListen)
             wakeAt(dListenPausedUntilMs);
-        if (IsRtu() && conns.empty())
+        if (IsLine() && conns.empty())
             wakeAt(dReopenAtMs);
         if (nQuietOpened > 0 || nQuietClosed > 0)
             wakeAt(dLogStartMs + settings.nLogIntervalMs);
@@ -319,8 +374,8 @@ void CModbusServer::Impl::Run()
             Receive(c, revents);
             if (c.strClose.empty())
                 Answer(c);
-            if (IsRtu() && c.strClose.empty())
-                AnswerRtuAtSilence(c);
+            if (IsLine() && c.strClose.empty())
+                AnswerAtSilence(c);
             if (c.strClose.empty())
                 Flush(c);
             if (c.strClose.empty())
@@ -336,7 +391,7 @@ void CModbusServer::Impl::Run()
                 ++i;
             }
         }
-        if (IsRtu() && conns.empty() && NowMs() >= dReopenAtMs) {
+        if (IsLine() && conns.empty() && NowMs() >= dReopenAtMs) {
             if (modbus_connect(pModbus) == 0 && OpenLine())
                 Say("串口 " + settings.strDevice + " 已重新打开");
             else
@@ -446,7 +501,7 @@ void CModbusServer::Impl::Accept()
 
 void CModbusServer::Impl::Receive(Connection& c, short revents)
 {
-    if (IsRtu() && (revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    if (IsLine() && (revents & (POLLHUP | POLLERR | POLLNVAL))) {
         LoseLine(c, (revents & POLLHUP) ? "设备已挂断" : "设备出错");
         return;
     }
@@ -467,15 +522,12 @@ void CModbusServer::Impl::Receive(Connection& c, short revents)
     } else if (n == 0) {
         // A tty with nothing to read reads 0 too; a line that keeps saying it
         // has bytes and gives none is gone.
-        if (!IsRtu())
+        if (!IsLine())
             c.bEof = true;
         else if (++c.nEmptyReads >= kEmptyReadsLost)
             LoseLine(c, "设备已挂断");
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        if (IsRtu())
-            LoseLine(c, "读取失败：" + SystemErrorText(errno));
-        else
-            c.strClose = "读取失败：" + SystemErrorText(errno);
+        Lost(c, "读取失败：" + SystemErrorText(errno));
     }
 }
 
@@ -483,12 +535,8 @@ bool CModbusServer::Impl::HasWork(const Connection& c) const
 {
     if (c.Pending() >= kMaxPendingReply || c.nIn == 0 || c.bMalformed)
         return false;
-    if (IsRtu()) {
-        const size_t nLength = GetRtuRequestLength(c.aIn, c.nIn);
-        return nLength != 0 && c.nIn >= nLength;
-    }
     size_t nFrame = 0;
-    return ScanTcpFrame(c.aIn, c.nIn, &nFrame) != LINK_FRAME_INCOMPLETE;
+    return pTransport->Scan(c.aIn, c.nIn, &nFrame) != FRAME_INCOMPLETE;
 }
 
 void CModbusServer::Impl::Answer(Connection& c)
@@ -502,27 +550,19 @@ void CModbusServer::Impl::Answer(Connection& c)
         const uint8_t* p = c.aIn + nUsed;
         const size_t nLeft = c.nIn - nUsed;
         size_t nFrame = 0;
-        LinkReply result;
-        if (IsRtu()) {
-            nFrame = GetRtuRequestLength(p, nLeft);
-            if (nFrame == 0 || nLeft < nFrame)
-                break;
-            result = handler.HandleRtu(p, nFrame, &reply);
-        } else {
-            const LinkFrameStatus status = ScanTcpFrame(p, nLeft, &nFrame);
-            if (status == LINK_FRAME_INCOMPLETE)
-                break;
-            if (status == LINK_FRAME_MALFORMED) {
-                // The answers computed so far still go out before the close.
-                c.bMalformed = true;
-                nUsed = c.nIn;
-                break;
-            }
-            result = handler.HandleTcp(p, nFrame, &reply);
+        const FrameScan scan = pTransport->Scan(p, nLeft, &nFrame);
+        if (scan == FRAME_INCOMPLETE)
+            break;
+        if (scan == FRAME_MALFORMED) {
+            // The answers computed so far still go out before the close.
+            c.bMalformed = true;
+            nUsed = c.nIn;
+            break;
         }
+        const RequestAnswer result = (handler.*pTransport->Handle)(p, nFrame, &reply);
         nUsed += nFrame;
         c.dLastRequestMs = NowMs();
-        if (result == LINK_REPLY_SENT) {
+        if (result == ANSWER_SENT) {
             // Sent bytes are dropped before the answers grow, so the buffer stays bounded.
             if (c.nSent > 0 && c.nSent == c.out.size()) {
                 c.out.clear();
@@ -537,7 +577,7 @@ void CModbusServer::Impl::Answer(Connection& c)
     }
 }
 
-void CModbusServer::Impl::AnswerRtuAtSilence(Connection& c)
+void CModbusServer::Impl::AnswerAtSilence(Connection& c)
 {
     // A frame whose length its function does not tell (or a broken one)
     // ends with the line's silence.
@@ -545,7 +585,7 @@ void CModbusServer::Impl::AnswerRtuAtSilence(Connection& c)
         return;
     CModbusRequestHandler handler(*pBank, settings.nUnit);
     std::string reply;
-    if (handler.HandleRtu(c.aIn, c.nIn, &reply) == LINK_REPLY_SENT)
+    if ((handler.*pTransport->Handle)(c.aIn, c.nIn, &reply) == ANSWER_SENT)
         c.out += reply;
     c.nIn = 0;
 }
@@ -553,8 +593,7 @@ void CModbusServer::Impl::AnswerRtuAtSilence(Connection& c)
 void CModbusServer::Impl::Flush(Connection& c)
 {
     while (c.Pending() > 0) {
-        const ssize_t n = IsRtu() ? ::write(c.fd, c.out.data() + c.nSent, c.Pending())
-                                  : ::send(c.fd, c.out.data() + c.nSent, c.Pending(), MSG_NOSIGNAL);
+        const ssize_t n = pTransport->Send(c.fd, c.out.data() + c.nSent, c.Pending());
         if (n > 0) {
             c.nSent += static_cast<size_t>(n);
             continue;
@@ -563,11 +602,7 @@ void CModbusServer::Impl::Flush(Connection& c)
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        const std::string why = "发送失败：" + SystemErrorText(n < 0 ? errno : EIO);
-        if (IsRtu())
-            LoseLine(c, why);
-        else
-            c.strClose = why;
+        Lost(c, "发送失败：" + SystemErrorText(n < 0 ? errno : EIO));
         return;
     }
     if (c.nSent == c.out.size()) {
@@ -583,7 +618,7 @@ void CModbusServer::Impl::Flush(Connection& c)
 // or its client's end, or when it has completed no request for too long.
 void CModbusServer::Impl::CheckEnd(Connection& c, double dNow)
 {
-    if (IsRtu())
+    if (IsLine())
         return;
     if (c.bMalformed && c.Pending() == 0)
         c.strClose = "帧格式错误";
@@ -593,11 +628,19 @@ void CModbusServer::Impl::CheckEnd(Connection& c, double dNow)
         c.strClose = Seconds(settings.nIdleTimeoutMs) + " 秒内没有完成请求";
 }
 
+void CModbusServer::Impl::Lost(Connection& c, const std::string& strWhy)
+{
+    if (IsLine())
+        LoseLine(c, strWhy);
+    else
+        c.strClose = strWhy;
+}
+
 void CModbusServer::Impl::Close(Connection& c)
 {
     if (c.fd < 0)
         return;
-    if (IsRtu()) {
+    if (IsLine()) {
         // libmodbus closes the device.
         Say("串口 " + c.strPeer + " 不再服务：" + c.strClose);
         c.fd = -1;

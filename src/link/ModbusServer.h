@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "link/ModbusRequest.h"
+#include "link/ServedBank.h"
 
 struct ModbusServerSettings {
     std::string strHost = "127.0.0.1";
@@ -65,7 +65,7 @@ public:
 
     // Opens the address or the device and starts serving the bank; false
     // with a Chinese message when it cannot. The bank must outlive Stop().
-    bool Start(const ModbusServerSettings& settings, CModbusRegisterBank& bank, Log log, std::string* pError);
+    bool Start(const ModbusServerSettings& settings, CServedBank& bank, Log log, std::string* pError);
     // Closes every connection and ends the thread; nothing is called after.
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }

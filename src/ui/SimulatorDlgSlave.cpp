@@ -28,7 +28,7 @@ void CSimulatorDlg::OnSlave()
         m_pSlave = std::make_unique<CSessionSlave>();
     // Started from the dialog, which stays open on a failure to mend it.
     CSlaveDlg dlg(this);
-    dlg.m_fnStart = [this](const ModbusServerSettings& settings, std::string* pError) {
+    dlg.m_fnStart = [this](const SlaveSettings& settings, std::string* pError) {
         return m_pSlave->Start(settings, m_session, pError);
     };
     if (dlg.DoModal() != IDOK || !m_pSlave->IsRunning()) {

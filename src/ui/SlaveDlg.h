@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "link/ModbusServer.h"
 #include "ui/toolkit/Dialog.h"
+#include "vdrive/SessionSlave.h"
 
 // Asks where the simulator window serves its run as a Modbus slave: the
 // address, the port and the unit. OK only with values CSessionSlave takes
@@ -14,12 +14,12 @@ class CSlaveDlg : public CDialog {
 public:
     explicit CSlaveDlg(CWnd* pParent = nullptr);
 
-    std::function<bool(const ModbusServerSettings&, std::string*)> m_fnStart;
+    std::function<bool(const SlaveSettings&, std::string*)> m_fnStart;
 
     std::string m_strHost = "127.0.0.1";
     std::string m_strPort = "1502";
     std::string m_strUnit = "1";
-    ModbusServerSettings m_settings;  // after OK
+    SlaveSettings m_settings;  // after OK
 
 protected:
     BOOL OnInitDialog() override;

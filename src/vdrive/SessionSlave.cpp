@@ -1,6 +1,7 @@
 #include "vdrive/SessionSlave.h"
 
 #include "link/ConnectionAddress.h"
+#include "link/ModbusServer.h"
 #include "registers/RegisterRef.h"
 #include "sim/SimSession.h"
 
@@ -11,13 +12,12 @@ constexpr size_t kMaxLogLines = 100;
 
 }  // namespace
 
-CSessionSlave::CSessionSlave() = default;
+CSessionSlave::CSessionSlave() : m_pServer(std::make_unique<CModbusServer>()) {}
 
 CSessionSlave::~CSessionSlave() { Stop(); }
 
 bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& strPort,
-                                 const std::string& strUnit, ModbusServerSettings* pSettings,
-                                 std::string* pError)
+                                 const std::string& strUnit, SlaveSettings* pSettings, std::string* pError)
 {
     if (strHost.empty() || strHost.find_first_of(" \t") != std::string::npos) {
         *pError = "地址无效：'" + strHost + "'";
@@ -35,18 +35,20 @@ bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& 
     pSettings->strHost = strHost;
     pSettings->nPort = nPort;
     pSettings->nUnit = static_cast<uint8_t>(nUnit);
-    pSettings->strDevice.clear();
     return true;
 }
 
-bool CSessionSlave::Start(const ModbusServerSettings& settings, const CSimSession& session,
-                          std::string* pError)
+bool CSessionSlave::Start(const SlaveSettings& settings, const CSimSession& session, std::string* pError)
 {
     Stop();
     m_mirror.TakeWrites();
     m_mirror.Publish(session.GetSimulator());
-    return m_server.Start(
-        settings, m_mirror,
+    ModbusServerSettings server;
+    server.strHost = settings.strHost;
+    server.nPort = settings.nPort;
+    server.nUnit = settings.nUnit;
+    return m_pServer->Start(
+        server, m_mirror,
         [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_listLog.size() >= kMaxLogLines)
@@ -56,7 +58,13 @@ bool CSessionSlave::Start(const ModbusServerSettings& settings, const CSimSessio
         pError);
 }
 
-void CSessionSlave::Stop() { m_server.Stop(); }
+void CSessionSlave::Stop() { m_pServer->Stop(); }
+
+bool CSessionSlave::IsRunning() const { return m_pServer->IsRunning(); }
+
+std::string CSessionSlave::GetEndpoint() const { return m_pServer->GetEndpoint(); }
+
+int CSessionSlave::GetPort() const { return m_pServer->GetPort(); }
 
 int CSessionSlave::TakeWrites(CSimSession& session)
 {
@@ -76,7 +84,7 @@ std::string CSessionSlave::GetStatus() const
 {
     if (!IsRunning())
         return "未启用";
-    return GetEndpoint() + "\n" + std::to_string(m_server.GetConnectionCount()) + " 个连接";
+    return GetEndpoint() + "\n" + std::to_string(m_pServer->GetConnectionCount()) + " 个连接";
 }
 
 std::vector<std::string> CSessionSlave::TakeLog()

@@ -11,10 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "link/ModbusServer.h"
 #include "vdrive/VirtualDrive.h"
 
+class CModbusServer;
 class CSimSession;
+
+// Where the window's run is served: Modbus TCP on an address and a port
+// (0: a free one, GetPort tells which) as a unit.
+struct SlaveSettings {
+    std::string strHost = "127.0.0.1";
+    int nPort = 1502;
+    uint8_t nUnit = 1;
+};
 
 class CSessionSlave {
 public:
@@ -24,15 +32,14 @@ public:
     // The dialog's texts: an address, a port (0 to 65535) and a unit (1 to
     // 247). False with a Chinese message when one is no such value.
     static bool ReadSettings(const std::string& strHost, const std::string& strPort,
-                             const std::string& strUnit, ModbusServerSettings* pSettings,
-                             std::string* pError);
+                             const std::string& strUnit, SlaveSettings* pSettings, std::string* pError);
 
     // Publishes the session's registers and starts serving them.
-    bool Start(const ModbusServerSettings& settings, const CSimSession& session, std::string* pError);
+    bool Start(const SlaveSettings& settings, const CSimSession& session, std::string* pError);
     void Stop();
-    bool IsRunning() const { return m_server.IsRunning(); }
-    std::string GetEndpoint() const { return m_server.GetEndpoint(); }
-    int GetPort() const { return m_server.GetPort(); }
+    bool IsRunning() const;
+    std::string GetEndpoint() const;
+    int GetPort() const;
 
     // Between passes: the writes from outside into the session; how many.
     int TakeWrites(CSimSession& session);
@@ -46,7 +53,7 @@ public:
 
 private:
     CRegisterMirror m_mirror;
-    CModbusServer m_server;
+    std::unique_ptr<CModbusServer> m_pServer;
     std::mutex m_mutex;
     std::vector<std::string> m_listLog;
 };

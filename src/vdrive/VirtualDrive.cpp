@@ -29,7 +29,12 @@ double NowMs()
 
 }  // namespace
 
-CVirtualDrive::CVirtualDrive(CSimulator& sim) : m_sim(sim) {}
+bool CVirtualDrive::Load(const CProgramStore& store, const SimSettings& settings,
+                         std::vector<TypeProblem>* pProblems)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sim.Load(store, settings, pProblems);
+}
 
 void CVirtualDrive::SetWrites(std::vector<PlannedWrite> writes) { m_plan = CWritePlan(std::move(writes)); }
 

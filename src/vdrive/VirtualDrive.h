@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/ModbusRequest.h"
+#include "link/ServedBank.h"
 #include "sim/Simulator.h"
 
 // How late passes ran against the 1 ms grid.
@@ -37,15 +37,15 @@ enum DriveEnd {
     DRIVE_END_FAULT,    // the program faulted; the registers stay as at the fault
 };
 
-class CVirtualDrive : public CModbusRegisterBank {
+class CVirtualDrive : public CServedBank {
 public:
     static constexpr double kPassMs = 1;
     // A run held up longer than this (the machine suspended) does not
     // rush through the missed passes: the grid moves on.
     static constexpr double kMaxCatchUpMs = 100;
 
-    // The simulator is loaded; the drive runs it from Reset.
-    explicit CVirtualDrive(CSimulator& sim);
+    // The program the drive runs, from Reset; false with the C text's problems.
+    bool Load(const CProgramStore& store, const SimSettings& settings, std::vector<TypeProblem>* pProblems);
 
     // Writes made when T passes have run, as `tavrin simulate --set`.
     void SetWrites(std::vector<PlannedWrite> writes);
@@ -66,14 +66,14 @@ public:
 private:
     void ApplyWritesDue();
 
-    CSimulator& m_sim;
+    CSimulator m_sim;
     CWritePlan m_plan;
     mutable std::mutex m_mutex;
     PassClockStats m_stats;
     std::atomic<long long> m_nPassesRun{0};
 };
 
-class CRegisterMirror : public CModbusRegisterBank {
+class CRegisterMirror : public CServedBank {
 public:
     // A write from outside: the address and the word.
     using Write = std::pair<uint16_t, uint16_t>;

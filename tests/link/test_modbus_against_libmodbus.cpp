@@ -85,7 +85,7 @@ TEST(ModbusAgainstLibmodbus, SameAnswersAndSameWords)
     for (const std::string& pdu : requests) {
         const std::string frame = Frame(wTransaction++, pdu);
         std::string ours;
-        ASSERT_EQ(LINK_REPLY_SENT,
+        ASSERT_EQ(ANSWER_SENT,
                   handler.HandleTcp(reinterpret_cast<const uint8_t*>(frame.data()), frame.size(), &ours));
         ASSERT_GT(modbus_reply(ctx, reinterpret_cast<const uint8_t*>(frame.data()),
                                static_cast<int>(frame.size()), pMap),

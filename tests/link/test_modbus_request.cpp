@@ -47,50 +47,50 @@ TEST(ModbusRequest, TcpAnswers)
 {
     struct Case {
         const char* pszRequest;
-        LinkReply nResult;
+        RequestAnswer nResult;
         const char* pszReply;
     } const cases[] = {
         // Reads echo the transaction and the unit.
-        {"abcd00000006010300100002", LINK_REPLY_SENT,
+        {"abcd00000006010300100002", ANSWER_SENT,
          "abcd00000007010304"
          "1234abcd"},
-        {"000100000006ff0400100001", LINK_REPLY_SENT, "000100000005ff04021234"},
-        {"000100000006000300ffff0001", LINK_REPLY_CLOSE, ""},  // longer than its header says
-        {"00010000000601030000ffff", LINK_REPLY_SENT, "000100000003018303"},
-        {"000100000006010300000000", LINK_REPLY_SENT, "000100000003018303"},
-        {"00010000000601030000007e", LINK_REPLY_SENT, "000100000003018303"},
-        {"0001000000060103ffff0001", LINK_REPLY_SENT,
+        {"000100000006ff0400100001", ANSWER_SENT, "000100000005ff04021234"},
+        {"000100000006000300ffff0001", ANSWER_CLOSE, ""},  // longer than its header says
+        {"00010000000601030000ffff", ANSWER_SENT, "000100000003018303"},
+        {"000100000006010300000000", ANSWER_SENT, "000100000003018303"},
+        {"00010000000601030000007e", ANSWER_SENT, "000100000003018303"},
+        {"0001000000060103ffff0001", ANSWER_SENT,
          "00010000000501030200"
          "07"},
-        {"0001000000060103ffff0002", LINK_REPLY_SENT, "000100000003018302"},
+        {"0001000000060103ffff0002", ANSWER_SENT, "000100000003018302"},
         // Unknown functions, also a reply's function code.
-        {"000100000006010100000001", LINK_REPLY_SENT, "000100000003018101"},
-        {"000100000006018300000001", LINK_REPLY_SENT, "000100000003018301"},
+        {"000100000006010100000001", ANSWER_SENT, "000100000003018101"},
+        {"000100000006018300000001", ANSWER_SENT, "000100000003018301"},
         // Wrong lengths for the function.
-        {"0001000000050103001000", LINK_REPLY_SENT, "000100000003018303"},
-        {"00010000000a01100010000204123456", LINK_REPLY_SENT, "000100000003019003"},
+        {"0001000000050103001000", ANSWER_SENT, "000100000003018303"},
+        {"00010000000a01100010000204123456", ANSWER_SENT, "000100000003019003"},
         // 16: the byte count must match; 23: write first, then read.
-        {"00010000000b01100020000204aaaabbbb", LINK_REPLY_SENT, "000100000006011000200002"},
-        {"00010000000a01100020000203aaaabb", LINK_REPLY_SENT, "000100000003019003"},
-        {"00010000000d0117001000030011000102beef", LINK_REPLY_SENT,
+        {"00010000000b01100020000204aaaabbbb", ANSWER_SENT, "000100000006011000200002"},
+        {"00010000000a01100020000203aaaabb", ANSWER_SENT, "000100000003019003"},
+        {"00010000000d0117001000030011000102beef", ANSWER_SENT,
          "000100000009011706"
          "1234beef0000"},
-        {"00010000000f011700100003ffff000204beefbeef", LINK_REPLY_SENT, "000100000003019702"},
-        {"00010000000601060010ffff", LINK_REPLY_SENT, "00010000000601060010ffff"},
+        {"00010000000f011700100003ffff000204beefbeef", ANSWER_SENT, "000100000003019702"},
+        {"00010000000601060010ffff", ANSWER_SENT, "00010000000601060010ffff"},
         // Another unit: no answer.
-        {"000100000006020300100001", LINK_REPLY_NONE, ""},
+        {"000100000006020300100001", ANSWER_NONE, ""},
         // Header faults close the connection.
-        {"000100010006010300100001", LINK_REPLY_CLOSE, ""},
+        {"000100010006010300100001", ANSWER_CLOSE, ""},
         {"000100000001"
          "01",
-         LINK_REPLY_CLOSE, ""},
+         ANSWER_CLOSE, ""},
     };
     for (const Case& c : cases) {
         Fixture f;
         const std::string request = FromHex(c.pszRequest);
         std::string reply;
         EXPECT_EQ(c.nResult, f.handler.HandleTcp(Data(request), request.size(), &reply)) << c.pszRequest;
-        if (c.nResult == LINK_REPLY_SENT) {
+        if (c.nResult == ANSWER_SENT) {
             EXPECT_EQ(c.pszReply, ToHex(reply)) << c.pszRequest;
         }
     }
@@ -100,25 +100,25 @@ TEST(ModbusRequest, TcpFraming)
 {
     struct Case {
         const char* pszBytes;
-        LinkFrameStatus nStatus;
+        FrameScan nStatus;
         size_t nSize;
     } const cases[] = {
-        {"", LINK_FRAME_INCOMPLETE, 0},
-        {"000100", LINK_FRAME_INCOMPLETE, 0},
-        {"00010001", LINK_FRAME_MALFORMED, 0},
-        {"0001000000060103", LINK_FRAME_INCOMPLETE, 0},
+        {"", FRAME_INCOMPLETE, 0},
+        {"000100", FRAME_INCOMPLETE, 0},
+        {"00010001", FRAME_MALFORMED, 0},
+        {"0001000000060103", FRAME_INCOMPLETE, 0},
         {"000100000006010300100001"
          "0002",
-         LINK_FRAME_COMPLETE, 12},
-        {"000100000000", LINK_FRAME_MALFORMED, 0},
-        {"00010000010b", LINK_FRAME_MALFORMED, 0},   // 267: no request is that long
-        {"00010000010a", LINK_FRAME_INCOMPLETE, 0},  // function 23 with 255 bytes to write
+         FRAME_COMPLETE, 12},
+        {"000100000000", FRAME_MALFORMED, 0},
+        {"00010000010b", FRAME_MALFORMED, 0},   // 267: no request is that long
+        {"00010000010a", FRAME_INCOMPLETE, 0},  // function 23 with 255 bytes to write
     };
     for (const Case& c : cases) {
         const std::string bytes = FromHex(c.pszBytes);
         size_t nSize = 0;
-        EXPECT_EQ(c.nStatus, ScanTcpFrame(Data(bytes), bytes.size(), &nSize)) << c.pszBytes;
-        EXPECT_EQ(c.nSize, c.nStatus == LINK_FRAME_COMPLETE ? nSize : 0) << c.pszBytes;
+        EXPECT_EQ(c.nStatus, ScanTcpRequest(Data(bytes), bytes.size(), &nSize)) << c.pszBytes;
+        EXPECT_EQ(c.nSize, c.nStatus == FRAME_COMPLETE ? nSize : 0) << c.pszBytes;
     }
 }
 
@@ -128,20 +128,20 @@ TEST(ModbusRequest, RtuAnswersCheckTheCrcAndTheUnit)
     EXPECT_EQ(0xCDC5, ModbusCrc16(Data(FromHex("01030000000a")), 6));
     struct Case {
         const char* pszFrame;
-        LinkReply nResult;
+        RequestAnswer nResult;
         const char* pszReply;
     } const cases[] = {
-        {"01030000000ac5cd", LINK_REPLY_SENT, nullptr},
-        {"01030000000ac5ce", LINK_REPLY_NONE, ""},  // a damaged CRC
-        {"02030000000a", LINK_REPLY_NONE, ""},
-        {"0106001000ff", LINK_REPLY_NONE, ""},  // without its CRC
+        {"01030000000ac5cd", ANSWER_SENT, nullptr},
+        {"01030000000ac5ce", ANSWER_NONE, ""},  // a damaged CRC
+        {"02030000000a", ANSWER_NONE, ""},
+        {"0106001000ff", ANSWER_NONE, ""},  // without its CRC
     };
     for (const Case& c : cases) {
         Fixture f;
         const std::string frame = FromHex(c.pszFrame);
         std::string reply;
         EXPECT_EQ(c.nResult, f.handler.HandleRtu(Data(frame), frame.size(), &reply)) << c.pszFrame;
-        if (c.nResult == LINK_REPLY_SENT) {
+        if (c.nResult == ANSWER_SENT) {
             ASSERT_EQ(25u, reply.size());
             EXPECT_EQ("010314", ToHex(reply.substr(0, 3)));
             const uint16_t crc = ModbusCrc16(Data(reply), reply.size() - 2);
@@ -156,7 +156,7 @@ TEST(ModbusRequest, RtuAnswersCheckTheCrcAndTheUnit)
     write.push_back(static_cast<char>(crc & 0xFF));
     write.push_back(static_cast<char>(crc >> 8));
     std::string reply;
-    EXPECT_EQ(LINK_REPLY_NONE, f.handler.HandleRtu(Data(write), write.size(), &reply));
+    EXPECT_EQ(ANSWER_NONE, f.handler.HandleRtu(Data(write), write.size(), &reply));
     EXPECT_EQ(5, f.bank.m_aWords[0x20]);
 }
 
@@ -175,10 +175,10 @@ TEST(ModbusRequest, LongestReadWriteIsRefusedWithException3)
         tcp[4] = static_cast<char>((pdu.size() + 1) >> 8);
         tcp[5] = static_cast<char>((pdu.size() + 1) & 0xFF);
         size_t nFrame = 0;
-        ASSERT_EQ(LINK_FRAME_COMPLETE, ScanTcpFrame(Data(tcp), tcp.size(), &nFrame)) << nBytes;
+        ASSERT_EQ(FRAME_COMPLETE, ScanTcpRequest(Data(tcp), tcp.size(), &nFrame)) << nBytes;
         EXPECT_EQ(tcp.size(), nFrame);
         std::string reply;
-        ASSERT_EQ(LINK_REPLY_SENT, f.handler.HandleTcp(Data(tcp), tcp.size(), &reply)) << nBytes;
+        ASSERT_EQ(ANSWER_SENT, f.handler.HandleTcp(Data(tcp), tcp.size(), &reply)) << nBytes;
         EXPECT_EQ(bFits ? "000700000005011702" : "000700000003019703", ToHex(reply.substr(0, 9))) << nBytes;
 
         std::string rtu = FromHex("01") + pdu;
@@ -186,7 +186,7 @@ TEST(ModbusRequest, LongestReadWriteIsRefusedWithException3)
         rtu.push_back(static_cast<char>(crc & 0xFF));
         rtu.push_back(static_cast<char>(crc >> 8));
         EXPECT_EQ(rtu.size(), GetRtuRequestLength(Data(rtu), rtu.size()));
-        ASSERT_EQ(LINK_REPLY_SENT, f.handler.HandleRtu(Data(rtu), rtu.size(), &reply)) << nBytes;
+        ASSERT_EQ(ANSWER_SENT, f.handler.HandleRtu(Data(rtu), rtu.size(), &reply)) << nBytes;
         EXPECT_EQ(bFits ? "011702" : "019703", ToHex(reply.substr(0, 3))) << nBytes;
         EXPECT_EQ(bFits ? 0x1111 : 0, f.bank.m_aWords[0x20]) << nBytes;
     }
@@ -224,7 +224,7 @@ TEST(ModbusRequest, ARefusingBankAnswersWritesWithItsException)
     for (const Case& c : cases) {
         const std::string request = FromHex(c.pszRequest);
         std::string reply;
-        ASSERT_EQ(LINK_REPLY_SENT, handler.HandleTcp(Data(request), request.size(), &reply)) << c.pszRequest;
+        ASSERT_EQ(ANSWER_SENT, handler.HandleTcp(Data(request), request.size(), &reply)) << c.pszRequest;
         EXPECT_EQ(c.pszReply, ToHex(reply)) << c.pszRequest;
     }
     EXPECT_EQ(0x1234, bank.m_aWords[0x10]);

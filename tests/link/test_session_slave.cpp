@@ -25,7 +25,7 @@ protected:
         ReadProgramFile(bytes, store);
         std::string message;
         ASSERT_TRUE(m_session.Load(store, CRegisterTable(), SimSettings(), &message)) << message;
-        ModbusServerSettings settings;
+        SlaveSettings settings;
         settings.nPort = 0;
         std::string error;
         ASSERT_TRUE(m_slave.Start(settings, m_session, &error)) << error;
@@ -113,7 +113,7 @@ TEST(SessionSlaveSettings, DialogTexts)
         {"a b", "1502", "1", false},
     };
     for (const Case& c : cases) {
-        ModbusServerSettings settings;
+        SlaveSettings settings;
         std::string error;
         EXPECT_EQ(c.bOk, CSessionSlave::ReadSettings(c.pszHost, c.pszPort, c.pszUnit, &settings, &error))
             << c.pszHost << " " << c.pszPort << " " << c.pszUnit;
@@ -126,7 +126,7 @@ TEST(SessionSlaveSettings, StatusSaysWhereItListens)
     CSessionSlave slave;
     EXPECT_EQ("未启用", slave.GetStatus());
     CSimSession session;
-    ModbusServerSettings settings;
+    SlaveSettings settings;
     settings.nPort = 0;
     std::string error;
     ASSERT_TRUE(slave.Start(settings, session, &error)) << error;

@@ -43,6 +43,8 @@ public:
     // than nMinWidth).
     static QRect PlaceBeside(const QRect& other, const QSize& size, const QRect& screen, QRect* pOther,
                              int nMinWidth = 0);
+    // Places this window and the other on that part of the screen.
+    void PlaceBesideOn(const QRect& screen);
 
     CListCtrl m_items;
     CListCtrl m_registers;

@@ -62,12 +62,20 @@ void CSimulatorDlg::ApplyPlacement()
     if (!pOther || !pSelf)
         return;
     QScreen* pScreen = pOther->screen() ? pOther->screen() : QGuiApplication::primaryScreen();
-    if (!pScreen)
+    if (pScreen)
+        PlaceBesideOn(pScreen->availableGeometry());
+}
+
+void CSimulatorDlg::PlaceBesideOn(const QRect& screen)
+{
+    QWidget* pOther = m_pBesideWnd ? m_pBesideWnd->GetWidget() : nullptr;
+    QWidget* pSelf = GetWidget();
+    if (!pOther || !pSelf)
         return;
     QRect otherRect;
     const QSize frame = pSelf->frameGeometry().size() - pSelf->size();
-    const QRect place = PlaceBeside(pOther->frameGeometry(), pSelf->size(), pScreen->availableGeometry(),
-                                    &otherRect, pSelf->minimumWidth() + frame.width());
+    const QRect place = PlaceBeside(pOther->frameGeometry(), pSelf->size(), screen, &otherRect,
+                                    pSelf->minimumWidth() + frame.width());
     if (otherRect != pOther->frameGeometry()) {
         // The frame keeps its own size; the window inside it shrinks.
         const QSize frame = pOther->frameGeometry().size() - pOther->size();

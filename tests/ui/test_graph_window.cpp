@@ -298,6 +298,41 @@ TEST_F(GraphWindowTest, TheSimulatorGoesBesideTheDiagramWhereTheScreenAllows)
     EXPECT_EQ(diagram, QRect(100, 0, 600, 500));
 }
 
+// Where the two share a screen, the diagram gives the room and its picture
+// is fitted again to its new width.
+TEST_F(GraphWindowTest, TheDiagramNarrowedForTheSimulatorIsFittedAgain)
+{
+    Run({}, [&](CMainDlg& main) {
+        // Procedures side by side: a picture that its width limits.
+        for (int nId = 0; nId < 40; ++nId) tavrin_test::AddProcedure(main.m_store, nId, EXEC_ALWAYS, {});
+        main.RefreshList();
+        WithGraph(main, [&](CGraphDlg& dlg, CGraphView& view) {
+            QWidget* pGraph = dlg.GetWidget();
+            pGraph->setGeometry(300, 40, 1400, 900);
+            QApplication::processEvents();
+            view.FitToWindow();
+            const double dWideZoom = view.GetZoom();
+            QueueModalHook([&](CDialog& sim) {
+                auto& simulator = static_cast<CSimulatorDlg&>(sim);
+                simulator.PlaceBesideOn(QRect(0, 0, 1920, 1080));
+                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+                const QRect graphRect = pGraph->frameGeometry();
+                const QRect simRect = sim.GetWidget()->frameGeometry();
+                EXPECT_LT(graphRect.width(), 1400);
+                EXPECT_FALSE(graphRect.intersects(simRect));
+                EXPECT_GE(sim.GetWidget()->width(), sim.GetWidget()->minimumWidth());
+                // Fitted: as 适应窗口 would make it, and smaller than before.
+                const double dZoom = view.GetZoom();
+                EXPECT_LT(dZoom, dWideZoom);
+                view.FitToWindow();
+                EXPECT_DOUBLE_EQ(view.GetZoom(), dZoom);
+                sim.EndDialog(IDCANCEL);
+            });
+            ASSERT_TRUE(ClickButton(dlg, IDC_GRAPH_SIMULATE));
+        });
+    });
+}
+
 // The status line is never cut: beside the buttons when it fits, else on a
 // row of its own as high as its text.
 TEST_F(GraphWindowTest, TheStatusLineShowsWholeAtAnyWidth)

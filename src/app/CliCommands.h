@@ -6,11 +6,14 @@
 
 #include "app/CliOptions.h"
 #include "app/CliSupport.h"
+#include "model/ProgramStore.h"
+#include "model/RegisterTable.h"
+#include "registers/WritePlan.h"
+#include "sim/Simulator.h"
 
 class CSimulator;
 struct TypeProblem;
 struct SimSettings;
-struct PlannedWrite;
 
 namespace cli {
 
@@ -42,6 +45,18 @@ extern const CliCommand kRestoreCommand;
 Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSettings& settings);
 // The failure of a program whose C text does not compile.
 Outcome CannotSimulate(const std::vector<TypeProblem>& problems);
+
+// What simulate and serve run: the program and the register table of the
+// command line, the --watch registers (when the command takes them) and the
+// --set writes read with the table's names, the --word-order.
+struct SimulationInputs {
+    CProgramStore store;
+    CRegisterTable table;
+    std::vector<RegisterView> listWatched;
+    std::vector<PlannedWrite> listWrites;
+    SimSettings settings;
+};
+Outcome LoadSimulationInputs(const ParsedArgs& args, bool bWatches, SimulationInputs& inputs);
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

@@ -78,6 +78,21 @@ bool StoreValue(const OptionDef& option, const std::string& shown, const std::st
     return true;
 }
 
+// The value of an option that takes one: the part of the word after its
+// name (pAttached), else the next word.
+bool TakeValue(const OptionDef& option, const std::string& shown, const std::string* pAttached,
+               const std::vector<std::string>& args, size_t& i, ParsedArgs& parsed, TypedValues& typed,
+               std::string& error)
+{
+    if (pAttached)
+        return StoreValue(option, shown, *pAttached, parsed, typed, error);
+    if (i + 1 >= args.size()) {
+        error = "选项 " + shown + " 缺少值";
+        return false;
+    }
+    return StoreValue(option, shown, args[++i], parsed, typed, error);
+}
+
 // Converts a typed row's value into its field.
 bool ConvertValue(const OptionDef& option, const std::string& value, ParsedArgs& parsed, std::string& error)
 {
@@ -258,16 +273,9 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
                 parsed.*pOption->pbFlag = true;
                 continue;
             }
-            std::string value;
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = "选项 " + shown + " 缺少值";
-                return false;
-            }
-            if (!StoreValue(*pOption, shown, value, parsed, typed, error))
+            const std::string attached = eq != std::string::npos ? arg.substr(eq + 1) : std::string();
+            if (!TakeValue(*pOption, shown, eq != std::string::npos ? &attached : nullptr, args, i, parsed,
+                           typed, error))
                 return false;
             continue;
         }
@@ -284,16 +292,9 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
                 parsed.*pOption->pbFlag = true;
                 continue;
             }
-            std::string value;
-            if (k + 1 < arg.size()) {
-                value = arg.substr(k + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = "选项 " + shown + " 缺少值";
-                return false;
-            }
-            if (!StoreValue(*pOption, shown, value, parsed, typed, error))
+            const std::string attached = arg.substr(k + 1);
+            if (!TakeValue(*pOption, shown, k + 1 < arg.size() ? &attached : nullptr, args, i, parsed, typed,
+                           error))
                 return false;
             break;
         }

@@ -89,24 +89,17 @@ Outcome RunServe(const ParsedArgs& args)
                          text + "'");
         server.nIdleTimeoutMs = static_cast<int>(nSeconds * 1000);
     }
-    SimSettings settings;
-    settings.wordOrder = args.wordOrder;
     const long long nPasses = args.nPasses.value_or(-1);
 
-    CProgramStore store;
-    CRegisterTable table;
-    Outcome outcome = LoadInputs(args, store, table);
+    SimulationInputs inputs;
+    Outcome outcome = LoadSimulationInputs(args, false, inputs);
     if (!outcome.IsDone())
         return outcome;
-    std::vector<PlannedWrite> writes;
-    if (!(outcome = ReadSetWrites(args, table, writes)).IsDone())
-        return outcome;
-
     CVirtualDrive drive;
     std::vector<TypeProblem> problems;
-    if (!drive.Load(store, settings, &problems))
+    if (!drive.Load(inputs.store, inputs.settings, &problems))
         return CannotSimulate(problems);
-    drive.SetWrites(std::move(writes));
+    drive.SetWrites(std::move(inputs.listWrites));
 
     g_bStopServing = false;
     struct sigaction action {};

@@ -32,29 +32,32 @@ Outcome CannotSimulate(const std::vector<TypeProblem>& problems)
     return Failed(message);
 }
 
+Outcome LoadSimulationInputs(const ParsedArgs& args, bool bWatches, SimulationInputs& inputs)
+{
+    Outcome outcome = LoadInputs(args, inputs.store, inputs.table);
+    if (!outcome.IsDone())
+        return outcome;
+    // Register names need the table, so the registers are read after it.
+    if (bWatches && !(outcome = ReadWatches(args, inputs.table, inputs.listWatched)).IsDone())
+        return outcome;
+    if (!(outcome = ReadSetWrites(args, inputs.table, inputs.listWrites)).IsDone())
+        return outcome;
+    inputs.settings.wordOrder = args.wordOrder;
+    return Outcome();
+}
+
 Outcome RunSimulate(const ParsedArgs& args)
 {
     const long long nPasses = args.nPasses.value_or(1000);
-    SimSettings settings;
-    settings.wordOrder = args.wordOrder;
-
-    CProgramStore store;
-    CRegisterTable table;
-    Outcome outcome = LoadInputs(args, store, table);
+    SimulationInputs inputs;
+    Outcome outcome = LoadSimulationInputs(args, true, inputs);
     if (!outcome.IsDone())
         return outcome;
-
-    // Register names need the table, so the registers are read after it.
-    std::vector<RegisterView> watched;
-    if (!(outcome = ReadWatches(args, table, watched)).IsDone())
-        return outcome;
-    std::vector<PlannedWrite> writes;
-    if (!(outcome = ReadSetWrites(args, table, writes)).IsDone())
-        return outcome;
-
     CSimulator sim;
-    if (!(outcome = LoadSimulator(sim, store, settings)).IsDone())
+    if (!(outcome = LoadSimulator(sim, inputs.store, inputs.settings)).IsDone())
         return outcome;
+    const std::vector<RegisterView>& watched = inputs.listWatched;
+    const std::vector<PlannedWrite>& writes = inputs.listWrites;
     COutputStream output;
     outcome = output.Open(args.strOutput);
     if (!outcome.IsDone())

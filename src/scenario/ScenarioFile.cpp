@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/RegisterTable.h"
+#include "model/TextLines.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "text/TextSyntax.h"
@@ -45,18 +46,12 @@ public:
 
     bool Run(std::vector<Scenario>& scenarios, TextError& error)
     {
-        size_t nAt = m_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        CTextLines lines(m_text);
+        size_t nStart = 0, nEnd = 0;
         bool bOk = true;
-        while (bOk && nAt < m_text.size()) {
+        while (bOk && lines.Next(&nStart, &nEnd)) {
             ++m_nLine;
-            size_t nEnd = m_text.find('\n', nAt);
-            const size_t nNext = nEnd == std::string::npos ? m_text.size() : nEnd + 1;
-            if (nEnd == std::string::npos)
-                nEnd = m_text.size();
-            if (nEnd > nAt && m_text[nEnd - 1] == '\r')
-                --nEnd;
-            m_line.assign(m_text, nAt, nEnd - nAt);
-            nAt = nNext;
+            m_line.assign(m_text, nStart, nEnd - nStart);
             bOk = ReadLine();
         }
         if (bOk && m_scenarios.empty())

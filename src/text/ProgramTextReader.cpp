@@ -14,6 +14,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/TextLines.h"
 #include "text/ProgramText.h"
 #include "text/TextSyntax.h"
 
@@ -344,22 +345,10 @@ bool CTextReader::CheckLine()
 
 bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& error)
 {
-    size_t nAt = 0;
-    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        nAt = 3;
+    CTextLines lines(m_text);
     bool bOk = true;
-    while (bOk && nAt < m_text.size()) {
+    while (bOk && lines.Next(&m_nLineStart, &m_nLineEnd)) {
         ++m_nLine;
-        size_t nEnd = m_text.find('\n', nAt);
-        const size_t nNext = nEnd == std::string::npos ? m_text.size() : nEnd + 1;
-        if (nEnd == std::string::npos)
-            nEnd = m_text.size();
-        // Texts that went through Windows keep their CR.
-        if (nEnd > nAt && m_text[nEnd - 1] == '\r')
-            --nEnd;
-        m_nLineStart = nAt;
-        m_nLineEnd = nEnd;
-        nAt = nNext;
         if (!CheckLine()) {
             bOk = false;
             break;

@@ -11,9 +11,7 @@
 #include "registers/WritePlan.h"
 #include "sim/Simulator.h"
 
-class CSimulator;
 struct TypeProblem;
-struct SimSettings;
 
 namespace cli {
 

@@ -233,14 +233,29 @@ TEST(LinkCommands, MonitorOfSeveralDrivesKeepsOneRowPerPoll)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "time_ms,U16:0x0005@" + a.Connect() + ",U16:0x0005@" + b.Connect());
-    // One second at 20 ms: at most 50 polls, each a row with both drives
-    // (a long timeout: a loaded machine may answer late, never not at all).
+    // One second at 20 ms: the rows of the slots 0, 20, ... 980, each
+    // with both drives' answers; a drive a loaded machine made skip a slot,
+    // or whose last answer came after the end, leaves its cell empty and
+    // says so.
     EXPECT_LE(lines.size(), 51u);
+    long long nLast = -1;
+    bool bEmpty = false;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
         ASSERT_EQ(fields.size(), 3u);
-        EXPECT_EQ(fields[1], "1");
-        EXPECT_EQ(fields[2], "2");
+        const long long nTime = std::stoll(fields[0]);
+        EXPECT_GT(nTime, nLast);
+        EXPECT_EQ(nTime % 20, 0);
+        EXPECT_LT(nTime, 1000);
+        nLast = nTime;
+        EXPECT_TRUE(fields[1] == "1" || fields[1].empty()) << lines[i];
+        EXPECT_TRUE(fields[2] == "2" || fields[2].empty()) << lines[i];
+        bEmpty = bEmpty || fields[1].empty() || fields[2].empty();
+    }
+    if (bEmpty) {
+        EXPECT_TRUE(run.err.find("跟不上轮询间隔") != std::string::npos ||
+                    run.err.find("在运行结束前没有应答") != std::string::npos)
+            << run.err;
     }
 }
 

@@ -23,13 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "link/ModbusFrame.h"
 #include "model/SystemErrorText.h"
 
 namespace {
-
-constexpr uint8_t kReadHolding = 3;
-constexpr uint8_t kWriteSingle = 6;
-constexpr uint8_t kWriteMultiple = 16;
 
 std::atomic<LinkResolver> g_pResolver{nullptr};
 
@@ -40,20 +37,11 @@ std::string Hex4(uint16_t w)
     return buf;
 }
 
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-uint16_t Crc16(const uint8_t* p, size_t n)
+bool IsNamedException(int nCode)
 {
-    uint16_t crc = 0xFFFF;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<uint16_t>(crc >> 1 ^ 0xA001) : crc >> 1;
-    }
-    return crc;
+    return (nCode >= MODBUS_EXCEPTION_ILLEGAL_FUNCTION && nCode <= MODBUS_EXCEPTION_MEMORY_PARITY) ||
+           nCode == MODBUS_EXCEPTION_GATEWAY_PATH || nCode == MODBUS_EXCEPTION_GATEWAY_TARGET;
 }
-
-bool IsNamedException(int nCode) { return (nCode >= 1 && nCode <= 8) || nCode == 10 || nCode == 11; }
 
 // The answer PDU (function and data) checked against the request's: 0 with
 // the words of a read written, MODBUS_ENOBASE + code for a named exception,
@@ -71,18 +59,19 @@ int CheckAnswerPdu(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nAnsw
     if (pAnswer[0] != nFunction)
         return EMBBADDATA;
     switch (nFunction) {
-    case kReadHolding: {
-        const int nCount = Be16(pRequest + 3);
+    case MODBUS_FC_READ_HOLDING_REGISTERS: {
+        const int nCount = ReadBe16(pRequest + 3);
         if (pAnswer[1] != 2 * nCount || nAnswer != 2 + 2 * static_cast<size_t>(nCount))
             return EMBBADDATA;
-        for (int i = 0; i < nCount; ++i) pWords[i] = Be16(pAnswer + 2 + 2 * i);
+        for (int i = 0; i < nCount; ++i) pWords[i] = ReadBe16(pAnswer + 2 + 2 * i);
         return 0;
     }
-    case kWriteSingle:
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
         // The address asked for; the value echoed may be what the drive
         // kept instead, which the read-back tells.
         return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 3) == 0 ? 0 : EMBBADDATA;
-    case kWriteMultiple: return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 5) == 0 ? 0 : EMBBADDATA;
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        return nAnswer == 5 && std::memcmp(pAnswer, pRequest, 5) == 0 ? 0 : EMBBADDATA;
     default: return EMBBADDATA;
     }
 }
@@ -522,18 +511,14 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     if (bRtu) {
         frame[0] = nUnit;
         std::memcpy(frame + 1, pPdu, nPdu);
-        const uint16_t crc = Crc16(frame, 1 + nPdu);
+        const uint16_t crc = ModbusCrc16(frame, 1 + nPdu);
         frame[1 + nPdu] = static_cast<uint8_t>(crc & 0xFF);
         frame[2 + nPdu] = static_cast<uint8_t>(crc >> 8);
         nFrame = 3 + nPdu;
     } else {
-        const uint16_t wTid = ++m_wTransaction;
-        const size_t nLength = nPdu + 1;
-        const uint8_t header[7] = {static_cast<uint8_t>(wTid >> 8),    static_cast<uint8_t>(wTid),    0,    0,
-                                   static_cast<uint8_t>(nLength >> 8), static_cast<uint8_t>(nLength), nUnit};
-        std::memcpy(frame, header, 7);
-        std::memcpy(frame + 7, pPdu, nPdu);
-        nFrame = 7 + nPdu;
+        PutMbapHeader(frame, ++m_wTransaction, nUnit, nPdu);
+        std::memcpy(frame + kMbapHeaderBytes, pPdu, nPdu);
+        nFrame = kMbapHeaderBytes + nPdu;
     }
     const std::string where = Where();
     const auto timedOut = [&](size_t nHave, size_t nWant) {
@@ -628,7 +613,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
                 return bad(answer[0] != nUnit ? "站号不符" : "功能码或字节数不符");
             nWant = nLength;
         } else if (nHave >= 6) {
-            if (Be16(answer + 2) != 0)
+            if (ReadBe16(answer + 2) != 0)
                 return bad("协议号不是 0");
             nWant = GetTcpAnswerLength(answer);
             if (nWant == 0)
@@ -643,11 +628,11 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
         if (nCheck == EMBBADCRC)
             return bad("校验码错误");
     } else {
-        if (Be16(answer) != m_wTransaction)
+        if (ReadBe16(answer) != m_wTransaction)
             return bad("事务号不符");
         if (answer[6] != nUnit)
             return bad("站号不符");
-        nCheck = CheckAnswerPdu(pPdu, answer + 7, nHave - 7, pWords);
+        nCheck = CheckAnswerPdu(pPdu, answer + kMbapHeaderBytes, nHave - kMbapHeaderBytes, pWords);
     }
     if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
         const int nCode = nCheck - MODBUS_ENOBASE;
@@ -659,7 +644,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     if (nCheck == EMBBADEXC)
         return bad("未定义的异常码 " + std::to_string(bRtu ? answer[2] : answer[8]));
     if (nCheck != 0)
-        return bad(pPdu[0] == kReadHolding ? "功能码或字节数不符" : "回显与请求不符");
+        return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? "功能码或字节数不符" : "回显与请求不符");
     return true;
 }
 
@@ -670,15 +655,17 @@ bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, Lin
         error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
         return false;
     }
-    const uint8_t pdu[5] = {kReadHolding, static_cast<uint8_t>(wStart >> 8), static_cast<uint8_t>(wStart),
-                            static_cast<uint8_t>(nCount >> 8), static_cast<uint8_t>(nCount)};
+    const uint8_t pdu[5] = {MODBUS_FC_READ_HOLDING_REGISTERS, static_cast<uint8_t>(wStart >> 8),
+                            static_cast<uint8_t>(wStart), static_cast<uint8_t>(nCount >> 8),
+                            static_cast<uint8_t>(nCount)};
     return Transact(pdu, sizeof pdu, pWords, what, error);
 }
 
 bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error)
 {
-    const uint8_t pdu[5] = {kWriteSingle, static_cast<uint8_t>(wAddress >> 8), static_cast<uint8_t>(wAddress),
-                            static_cast<uint8_t>(wValue >> 8), static_cast<uint8_t>(wValue)};
+    const uint8_t pdu[5] = {MODBUS_FC_WRITE_SINGLE_REGISTER, static_cast<uint8_t>(wAddress >> 8),
+                            static_cast<uint8_t>(wAddress), static_cast<uint8_t>(wValue >> 8),
+                            static_cast<uint8_t>(wValue)};
     return Transact(pdu, sizeof pdu, nullptr, "写入 " + Hex4(wAddress), error);
 }
 
@@ -689,12 +676,10 @@ bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCou
         error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
         return false;
     }
-    uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {kWriteMultiple,
-                                               static_cast<uint8_t>(wStart >> 8),
-                                               static_cast<uint8_t>(wStart),
-                                               static_cast<uint8_t>(nCount >> 8),
-                                               static_cast<uint8_t>(nCount),
-                                               static_cast<uint8_t>(2 * nCount)};
+    uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {
+        MODBUS_FC_WRITE_MULTIPLE_REGISTERS, static_cast<uint8_t>(wStart >> 8),
+        static_cast<uint8_t>(wStart),       static_cast<uint8_t>(nCount >> 8),
+        static_cast<uint8_t>(nCount),       static_cast<uint8_t>(2 * nCount)};
     for (int i = 0; i < nCount; ++i) {
         pdu[6 + 2 * i] = static_cast<uint8_t>(pWords[i] >> 8);
         pdu[7 + 2 * i] = static_cast<uint8_t>(pWords[i]);
@@ -705,25 +690,17 @@ bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCou
 void BuildTcpReadRequest(uint16_t wTransaction, uint8_t nUnit, uint16_t wStart, int nCount,
                          uint8_t (&request)[kTcpReadRequestBytes])
 {
-    const uint8_t bytes[kTcpReadRequestBytes] = {static_cast<uint8_t>(wTransaction >> 8),
-                                                 static_cast<uint8_t>(wTransaction),
-                                                 0,
-                                                 0,
-                                                 0,
-                                                 6,
-                                                 nUnit,
-                                                 kReadHolding,
-                                                 static_cast<uint8_t>(wStart >> 8),
-                                                 static_cast<uint8_t>(wStart),
-                                                 static_cast<uint8_t>(nCount >> 8),
-                                                 static_cast<uint8_t>(nCount)};
-    std::copy(bytes, bytes + kTcpReadRequestBytes, request);
+    PutMbapHeader(request, wTransaction, nUnit, 5);
+    const uint8_t pdu[5] = {MODBUS_FC_READ_HOLDING_REGISTERS, static_cast<uint8_t>(wStart >> 8),
+                            static_cast<uint8_t>(wStart), static_cast<uint8_t>(nCount >> 8),
+                            static_cast<uint8_t>(nCount)};
+    std::copy(pdu, pdu + 5, request + kMbapHeaderBytes);
 }
 
 size_t GetTcpAnswerLength(const uint8_t* pHeader)
 {
-    const size_t nTotal = 6 + ((static_cast<size_t>(pHeader[4]) << 8) | pHeader[5]);
-    return nTotal < 9 || nTotal > kTcpReadAnswerMaxBytes ? 0 : nTotal;
+    // An exception's PDU (function and code) at least, a whole read's at most.
+    return GetMbapFrameLength(pHeader, 2, kTcpReadAnswerMaxBytes - kMbapHeaderBytes);
 }
 
 int CheckTcpReadAnswer(const uint8_t* pRequest, const uint8_t* pAnswer, size_t nBytes, uint16_t* pWords)
@@ -747,11 +724,11 @@ size_t GetRtuAnswerLength(uint8_t nUnit, const uint8_t* pRequestPdu, const uint8
         return 5;
     if (pAnswer[1] != nFunction)
         return SIZE_MAX;
-    if (nFunction != kReadHolding)
+    if (nFunction != MODBUS_FC_READ_HOLDING_REGISTERS)
         return 8;
     if (nHave < 3)
         return 0;
-    const size_t nCount = Be16(pRequestPdu + 3);
+    const size_t nCount = ReadBe16(pRequestPdu + 3);
     return pAnswer[2] == 2 * nCount ? 5 + 2 * nCount : SIZE_MAX;
 }
 
@@ -760,8 +737,7 @@ int CheckRtuAnswer(uint8_t nUnit, const uint8_t* pRequestPdu, size_t nRequestPdu
 {
     if (nRequestPdu < 5 || nBytes < 5 || GetRtuAnswerLength(nUnit, pRequestPdu, pAnswer, nBytes) != nBytes)
         return EMBBADDATA;
-    const uint16_t crc = Crc16(pAnswer, nBytes - 2);
-    if (pAnswer[nBytes - 2] != (crc & 0xFF) || pAnswer[nBytes - 1] != crc >> 8)
+    if (!HasRtuCrc(pAnswer, nBytes))
         return EMBBADCRC;
     return CheckAnswerPdu(pRequestPdu, pAnswer + 1, nBytes - 3, pWords);
 }

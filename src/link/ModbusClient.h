@@ -23,27 +23,10 @@
 #include <string>
 
 #include "link/ConnectionAddress.h"
+#include "link/DriveWords.h"
+#include "link/ModbusFrame.h"
 
 struct addrinfo;
-
-enum LinkStatus {
-    LINK_OK,
-    LINK_REFUSED,      // TCP: no connection (refused, unreachable, not made in time)
-    LINK_OPEN_FAILED,  // RTU: the serial device cannot be opened
-    LINK_TIMEOUT,      // no answer in time
-    LINK_LOST,         // the connection broke
-    LINK_BAD_ANSWER,   // an answer that is no answer to the request
-    LINK_EXCEPTION,    // the drive answered with a Modbus exception
-    LINK_NOT_CONNECTED,
-    LINK_NO_HOST,    // the host name did not resolve, or the system refuses the address
-    LINK_CANCELLED,  // the CLinkCancel was set
-};
-
-struct LinkError {
-    LinkStatus nStatus = LINK_OK;
-    int nException = 0;  // the exception code for LINK_EXCEPTION
-    std::string strMessage;
-};
 
 struct LinkSettings {
     ConnectionAddress address;
@@ -52,8 +35,8 @@ struct LinkSettings {
 };
 
 // Protocol limits of one request.
-constexpr int kLinkMaxReadWords = 125;
-constexpr int kLinkMaxWriteWords = 123;
+constexpr int kLinkMaxReadWords = MODBUS_MAX_READ_REGISTERS;
+constexpr int kLinkMaxWriteWords = MODBUS_MAX_WRITE_REGISTERS;
 
 // The framing of a function-3 read over TCP, apart for the fuzzer: the
 // request, the length of an answer from its first 6 bytes (0 when no answer
@@ -105,7 +88,7 @@ using LinkResolver = int (*)(const char* pHost, const char* pService, const addr
                              addrinfo** ppResult);
 void SetLinkResolver(LinkResolver pResolver);
 
-class CModbusClient {
+class CModbusClient : public CDriveWords {
 public:
     CModbusClient();
     ~CModbusClient();
@@ -123,9 +106,9 @@ public:
     void SetCancel(const CLinkCancel* pCancel) { m_pCancel = pCancel; }
 
     // nCount words from wStart (1..kLinkMaxReadWords, not past 0xFFFF).
-    bool ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error);
-    bool WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error);
-    bool WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error);
+    bool ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error) override;
+    bool WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& error) override;
+    bool WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error) override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -1,19 +1,27 @@
 #include "link/ModbusFrame.h"
 
+size_t GetMbapFrameLength(const uint8_t* pHeader, size_t nMinPdu, size_t nMaxPdu)
+{
+    // Transaction (2), protocol (2), length (2) of what follows: the unit and the PDU.
+    const size_t nLength = ReadBe16(pHeader + 4);
+    if (ReadBe16(pHeader + 2) != 0 || nLength < 1 + nMinPdu || nLength > 1 + nMaxPdu)
+        return 0;
+    return 6 + nLength;
+}
+
 FrameScan ScanMbapFrame(const uint8_t* pBytes, size_t nSize, size_t nMinPdu, size_t nMaxPdu,
                         size_t* pFrameSize)
 {
-    // Transaction (2), protocol (2), length (2) of what follows: the unit and the PDU.
     if (nSize >= 4 && ReadBe16(pBytes + 2) != 0)
         return FRAME_MALFORMED;
     if (nSize < 6)
         return FRAME_INCOMPLETE;
-    const size_t nLength = ReadBe16(pBytes + 4);
-    if (nLength < 1 + nMinPdu || nLength > 1 + nMaxPdu)
+    const size_t nFrame = GetMbapFrameLength(pBytes, nMinPdu, nMaxPdu);
+    if (nFrame == 0)
         return FRAME_MALFORMED;
-    if (nSize < 6 + nLength)
+    if (nSize < nFrame)
         return FRAME_INCOMPLETE;
-    *pFrameSize = 6 + nLength;
+    *pFrameSize = nFrame;
     return FRAME_COMPLETE;
 }
 

@@ -31,6 +31,10 @@ enum FrameScan {
 
 inline uint16_t ReadBe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
+// The length of the MBAP frame whose header (6 bytes at least) this is; 0
+// when its protocol is not 0 or its length field does not hold the unit and
+// a PDU of nMinPdu to nMaxPdu bytes.
+size_t GetMbapFrameLength(const uint8_t* pHeader, size_t nMinPdu, size_t nMaxPdu);
 // The first MBAP frame of the bytes: its length when complete. A header
 // whose protocol is not 0, or whose length field does not hold the unit and
 // a PDU of nMinPdu to nMaxPdu bytes, is malformed.

@@ -63,8 +63,8 @@ double RegisterBitsToDouble(ScalarType type, uint32_t nBits)
     return f;
 }
 
-bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views,
-                   const OnlineOptions& options, std::vector<uint32_t>& bits, LinkError& error)
+bool ReadRegisters(CDriveWords& drive, const std::vector<RegisterView>& views, const OnlineOptions& options,
+                   std::vector<uint32_t>& bits, LinkError& error)
 {
     const CWordLayout layout(PlanRegisterReads(views, options.nMaxWords));
     std::vector<uint16_t> words(static_cast<size_t>(layout.GetWordCount()));
@@ -72,7 +72,7 @@ bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views
     size_t nOffset = 0;
     for (size_t i = 0; i < layout.GetPlan().size(); ++i) {
         const WordSpan& span = layout.GetPlan()[i];
-        if (!client.ReadWords(span.wStart, span.nCount, words.data() + nOffset, error))
+        if (!drive.ReadWords(span.wStart, span.nCount, words.data() + nOffset, error))
             return false;
         spanOk[i] = 1;
         nOffset += static_cast<size_t>(span.nCount);
@@ -92,16 +92,16 @@ std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBit
     return words;
 }
 
-bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, WordOrder order,
+bool WriteRegister(CDriveWords& drive, const RegisterView& view, uint32_t nBits, WordOrder order,
                    LinkError& error)
 {
     const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, order);
     if (words.size() == 1)
-        return client.WriteWord(view.wAddress, words[0], error);
+        return drive.WriteWord(view.wAddress, words[0], error);
     // The last address has no next one in a request: two writes.
     if (view.wAddress == 0xFFFF)
-        return client.WriteWord(0xFFFF, words[0], error) && client.WriteWord(0, words[1], error);
-    return client.WriteWords(view.wAddress, words.data(), 2, error);
+        return drive.WriteWord(0xFFFF, words[0], error) && drive.WriteWord(0, words[1], error);
+    return drive.WriteWords(view.wAddress, words.data(), 2, error);
 }
 
 std::string FormatMonitorHeader(const std::vector<std::string>& columns)

@@ -33,11 +33,11 @@ double RegisterBitsToDouble(ScalarType type, uint32_t nBits);
 
 // Reads the registers in as few requests as the limit allows; *pBits gets
 // one entry per view. False at the first failure.
-bool ReadRegisters(CModbusClient& client, const std::vector<RegisterView>& views,
-                   const OnlineOptions& options, std::vector<uint32_t>& bits, LinkError& error);
+bool ReadRegisters(CDriveWords& drive, const std::vector<RegisterView>& views, const OnlineOptions& options,
+                   std::vector<uint32_t>& bits, LinkError& error);
 // One register: a 16-bit one by function 6, a 32-bit one by one function-16
 // request with its two words in the drive's order.
-bool WriteRegister(CModbusClient& client, const RegisterView& view, uint32_t nBits, WordOrder order,
+bool WriteRegister(CDriveWords& drive, const RegisterView& view, uint32_t nBits, WordOrder order,
                    LinkError& error);
 // The words a write sends, in address order from the register's address.
 std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, WordOrder order);

@@ -1,4 +1,5 @@
 #include "app/CliCommands.h"
+#include "files/FileIO.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "report/ProgramReport.h"
@@ -25,12 +26,10 @@ Outcome RunReport(const ParsedArgs& args)
     info.strDate = GetReportDate();
     info.strVersion = TAVRIN_VERSION_TEXT;
     const ProgramReport report = BuildProgramReport(store, &table, info);
-    QByteArray pdf;
     std::string error;
-    if (!MakeReportPdf(report, &pdf, ReportProgress(), nullptr, &error))
-        return Failed("无法生成报告：" + error);
-    return WriteOutput(args.strOutput, std::string(pdf.constData(), static_cast<size_t>(pdf.size())),
-                       Encoding::Bytes);
+    if (!WriteReportPdf(report, args.strOutput, ReportProgress(), nullptr, &error))
+        return Failed("无法生成报告“" + GetFileName(args.strOutput) + "”：" + error);
+    return Outcome();
 }
 
 }  // namespace

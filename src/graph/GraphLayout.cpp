@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#include <graphviz/types.h>
 
 #include <algorithm>
 #include <cctype>
@@ -75,82 +76,49 @@ std::string EscapeLabel(const std::string& text, bool bLeftAligned)
     return out;
 }
 
-constexpr const char* kGrey = "#A0A0A0";
+constexpr uint32_t kGrey = 0xA0A0A0;
+
+std::string Colour(uint32_t rgb)
+{
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "#%06X", rgb & 0xFFFFFFu);
+    return sz;
+}
 
 void StyleNode(Agnode_t* pNode, const GraphNode& node)
 {
     Set(pNode, "id", node.strName);
-    const bool bLeft = node.nKind == GNODE_PROCEDURE;
-    Set(pNode, "label", EscapeLabel(node.strLabel, bLeft));
+    const GraphLook look = GetNodeLook(node);
+    Set(pNode, "label", EscapeLabel(node.strLabel, look.bLeftAligned));
     const char* pszShape = "box";
-    const char* pszStyle = "rounded,filled";
-    const char* pszFill = "#E8F0FE";
-    const char* pszColor = "#3C6EB4";
-    const char* pszFontColor = "black";
-    switch (node.nKind) {
-    case GNODE_START:
-        pszShape = "circle";
-        pszStyle = "filled";
-        pszFill = "#404040";
-        pszColor = "#404040";
-        pszFontColor = "white";
-        break;
-    case GNODE_GLOBAL:
-        pszShape = "ellipse";
-        pszFill = "#E3F4E1";
-        pszColor = "#3C8C3C";
-        break;
-    case GNODE_PROCEDURE: break;
-    case GNODE_FUNCTION:
-        pszShape = "diamond";
-        pszStyle = "filled";
-        pszFill = "#FFF4D6";
-        pszColor = "#B8860B";
-        break;
-    case GNODE_MISSING:
-        pszStyle = "dashed";
-        pszFill = "white";
-        pszColor = "#C62828";
-        pszFontColor = "#C62828";
-        break;
-    }
-    if (node.bGreyed) {
-        pszFill = "#F2F2F2";
-        pszColor = kGrey;
-        pszFontColor = kGrey;
+    const char* pszStyle = "filled";
+    switch (look.nShape) {
+    case GSHAPE_ROUNDED_BOX: pszStyle = "rounded,filled"; break;
+    case GSHAPE_BOX: pszStyle = look.bDashed ? "dashed" : "filled"; break;
+    case GSHAPE_CIRCLE: pszShape = "circle"; break;
+    case GSHAPE_ELLIPSE: pszShape = "ellipse"; break;
+    case GSHAPE_DIAMOND: pszShape = "diamond"; break;
     }
     Set(pNode, "shape", pszShape);
     Set(pNode, "style", pszStyle);
-    Set(pNode, "fillcolor", pszFill);
-    Set(pNode, "color", pszColor);
-    Set(pNode, "fontcolor", pszFontColor);
+    Set(pNode, "fillcolor", Colour(look.rgbFill));
+    Set(pNode, "color", Colour(look.rgbLine));
+    Set(pNode, "fontcolor", Colour(look.rgbText));
 }
 
 void StyleEdge(Agedge_t* pEdge, const GraphEdge& edge, size_t nIndex)
 {
     Set(pEdge, "id", "e" + std::to_string(nIndex));
-    const char* pszColor = "#404040";
-    const char* pszStyle = "solid";
-    switch (edge.nKind) {
-    case GEDGE_START: break;
-    case GEDGE_TRUE: pszColor = "#2E7D32"; break;
-    case GEDGE_FALSE: pszColor = "#C62828"; break;
-    case GEDGE_CALL:
-        pszColor = "#1F4E9A";
-        pszStyle = "dashed";
-        break;
-    case GEDGE_GOTO: pszColor = "#1F4E9A"; break;
-    }
-    if (edge.bGreyed)
-        pszColor = kGrey;
-    Set(pEdge, "style", pszStyle);
-    Set(pEdge, "color", pszColor);
-    Set(pEdge, "fontcolor", edge.bGreyed ? kGrey : pszColor);
+    const GraphLook look = GetEdgeLook(edge);
+    Set(pEdge, "style", look.bDashed ? "dashed" : "solid");
+    Set(pEdge, "color", Colour(look.rgbLine));
+    Set(pEdge, "fontcolor", Colour(look.rgbText));
     if (!edge.strLabel.empty())
         Set(pEdge, "label", EscapeLabel(edge.strLabel, false));
 }
 
-Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* pDisc)
+Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* pDisc,
+                    std::vector<Agnode_t*>* pNodes = nullptr, std::vector<Agedge_t*>* pEdges = nullptr)
 {
     Agraph_t* pGraph = agopen(Text("tavrin"), Agdirected, pDisc);
     if (!pGraph)
@@ -193,13 +161,19 @@ Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* 
         StyleNode(pNode, node);
         nodes.push_back(pNode);
     }
+    std::vector<Agedge_t*> edges(graph.listEdges.size(), nullptr);
     for (size_t i = 0; i < graph.listEdges.size(); ++i) {
         const GraphEdge& edge = graph.listEdges[i];
         if (edge.nFrom >= nodes.size() || edge.nTo >= nodes.size())
             continue;
         Agedge_t* pEdge = agedge(pGraph, nodes[edge.nFrom], nodes[edge.nTo], nullptr, 1);
         StyleEdge(pEdge, edge, i);
+        edges[i] = pEdge;
     }
+    if (pNodes)
+        *pNodes = std::move(nodes);
+    if (pEdges)
+        *pEdges = std::move(edges);
     return pGraph;
 }
 
@@ -231,6 +205,67 @@ bool HasFamily(FcConfig* pConfig, const std::string& family)
 
 }  // namespace
 
+GraphLook GetNodeLook(const GraphNode& node)
+{
+    GraphLook look;
+    look.nShape = GSHAPE_ROUNDED_BOX;
+    look.rgbFill = 0xE8F0FE;
+    look.rgbLine = 0x3C6EB4;
+    look.rgbText = 0x000000;
+    switch (node.nKind) {
+    case GNODE_START:
+        look.nShape = GSHAPE_CIRCLE;
+        look.rgbFill = 0x404040;
+        look.rgbLine = 0x404040;
+        look.rgbText = 0xFFFFFF;
+        break;
+    case GNODE_GLOBAL:
+        look.nShape = GSHAPE_ELLIPSE;
+        look.rgbFill = 0xE3F4E1;
+        look.rgbLine = 0x3C8C3C;
+        break;
+    case GNODE_PROCEDURE: look.bLeftAligned = true; break;
+    case GNODE_FUNCTION:
+        look.nShape = GSHAPE_DIAMOND;
+        look.rgbFill = 0xFFF4D6;
+        look.rgbLine = 0xB8860B;
+        break;
+    case GNODE_MISSING:
+        look.nShape = GSHAPE_BOX;
+        look.bDashed = true;
+        look.rgbFill = 0xFFFFFF;
+        look.rgbLine = 0xC62828;
+        look.rgbText = 0xC62828;
+        break;
+    }
+    if (node.bGreyed) {
+        look.rgbFill = 0xF2F2F2;
+        look.rgbLine = kGrey;
+        look.rgbText = kGrey;
+    }
+    return look;
+}
+
+GraphLook GetEdgeLook(const GraphEdge& edge)
+{
+    GraphLook look;
+    look.rgbLine = 0x404040;
+    switch (edge.nKind) {
+    case GEDGE_START: break;
+    case GEDGE_TRUE: look.rgbLine = 0x2E7D32; break;
+    case GEDGE_FALSE: look.rgbLine = 0xC62828; break;
+    case GEDGE_CALL:
+        look.rgbLine = 0x1F4E9A;
+        look.bDashed = true;
+        break;
+    case GEDGE_GOTO: look.rgbLine = 0x1F4E9A; break;
+    }
+    if (edge.bGreyed)
+        look.rgbLine = kGrey;
+    look.rgbText = look.rgbLine;
+    return look;
+}
+
 std::mutex& GraphvizLock()
 {
     static std::mutex lock;
@@ -258,10 +293,85 @@ std::string ResolveGraphFont(const char* pszPreferred)
     return "Sans";
 }
 
-bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFormat format, std::string* pOut,
-                      std::string* pError)
+namespace {
+
+// The geometry of a laid-out graph, bounded by what is drawn (edge labels
+// included, which sfdp leaves outside its bounding box) and a margin.
+void ReadDrawing(const std::vector<Agnode_t*>& nodes, const std::vector<Agedge_t*>& edges,
+                 GraphDrawing* pDrawing)
 {
-    pOut->clear();
+    double dLeft = 1e300, dTop = 1e300, dRight = -1e300, dBottom = -1e300;
+    auto extend = [&](double dX, double dY, double dHalfW, double dHalfH) {
+        dLeft = std::min(dLeft, dX - dHalfW);
+        dRight = std::max(dRight, dX + dHalfW);
+        dTop = std::min(dTop, dY - dHalfH);
+        dBottom = std::max(dBottom, dY + dHalfH);
+    };
+    // Graphviz's y grows upwards; flipped here, moved to the origin below.
+    pDrawing->nodes.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        DrawnNode& node = pDrawing->nodes[i];
+        node.centre = {ND_coord(nodes[i]).x, -ND_coord(nodes[i]).y};
+        node.dWidth = ND_width(nodes[i]) * 72.0;
+        node.dHeight = ND_height(nodes[i]) * 72.0;
+        if (const textlabel_t* pLabel = ND_label(nodes[i]))
+            node.dLabelWidth = pLabel->dimen.x;
+        extend(node.centre.dX, node.centre.dY, node.dWidth / 2, node.dHeight / 2);
+    }
+    pDrawing->edges.resize(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        Agedge_t* pEdge = edges[i];
+        DrawnEdge& edge = pDrawing->edges[i];
+        const splines* pSplines = pEdge ? ED_spl(pEdge) : nullptr;
+        if (!pSplines || pSplines->size < 1 || pSplines->list[0].size < 4)
+            continue;
+        const bezier& curve = pSplines->list[0];
+        const int nPoints = 1 + (curve.size - 1) / 3 * 3;
+        for (int p = 0; p < nPoints; ++p) {
+            edge.curve.push_back({curve.list[p].x, -curve.list[p].y});
+            extend(curve.list[p].x, -curve.list[p].y, 0, 0);
+        }
+        if (curve.eflag) {
+            edge.bArrow = true;
+            edge.tip = {curve.ep.x, -curve.ep.y};
+            extend(edge.tip.dX, edge.tip.dY, 0, 0);
+        }
+        if (const textlabel_t* pLabel = ED_label(pEdge); pLabel && pLabel->set) {
+            edge.bLabel = true;
+            edge.label = {pLabel->pos.x, -pLabel->pos.y};
+            edge.dLabelWidth = pLabel->dimen.x;
+            edge.dLabelHeight = pLabel->dimen.y;
+            extend(edge.label.dX, edge.label.dY, edge.dLabelWidth / 2, edge.dLabelHeight / 2);
+        }
+    }
+    if (dLeft > dRight) {
+        dLeft = dTop = 0;
+        dRight = dBottom = 0;
+    }
+    const double dPad = 14.4;  // as the pictures' pad of 0.2 inch
+    const double dX0 = dLeft - dPad;
+    const double dY0 = dTop - dPad;
+    auto move = [&](GraphPoint& point) {
+        point.dX -= dX0;
+        point.dY -= dY0;
+    };
+    for (DrawnNode& node : pDrawing->nodes) move(node.centre);
+    for (DrawnEdge& edge : pDrawing->edges) {
+        for (GraphPoint& point : edge.curve) move(point);
+        move(edge.tip);
+        move(edge.label);
+    }
+    pDrawing->dWidth = dRight - dLeft + 2 * dPad;
+    pDrawing->dHeight = dBottom - dTop + 2 * dPad;
+}
+
+// Lays out (unless DOT is asked for) and gives either the picture in the
+// format or, with pDrawing, the geometry.
+bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat format, std::string* pOut,
+                 GraphDrawing* pDrawing, std::string* pError)
+{
+    if (pOut)
+        pOut->clear();
     GraphStyle resolved = style;
     if (resolved.strFontName.empty())
         resolved.strFontName = ResolveGraphFont(nullptr);
@@ -285,16 +395,21 @@ bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFor
         return fail("无法启动 Graphviz");
 
     Agdisc_t disc = {&AgMemDisc, &AgIdDisc, &g_stringIo};
-    Agraph_t* pGraph = MakeGraph(graph, resolved, &disc);
+    std::vector<Agnode_t*> nodes;
+    std::vector<Agedge_t*> edges;
+    Agraph_t* pGraph = MakeGraph(graph, resolved, &disc, &nodes, &edges);
     if (!pGraph)
         return fail("无法建立流程图");
 
     bool bDone = true;
-    if (format == GRAPH_DOT) {
+    if (!pDrawing && format == GRAPH_DOT) {
         if (agwrite(pGraph, pOut) != 0)
             bDone = fail("无法写出流程图");
     } else if (gvLayout(pContext, pGraph, ChooseLayoutEngine(graph)) != 0) {
         bDone = fail("流程图布局失败");
+    } else if (pDrawing) {
+        ReadDrawing(nodes, edges, pDrawing);
+        gvFreeLayout(pContext, pGraph);
     } else {
         char* pData = nullptr;
         unsigned int nLength = 0;
@@ -308,9 +423,28 @@ bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFor
         gvFreeLayout(pContext, pGraph);
     }
     agclose(pGraph);
-    if (!bDone)
+    if (!bDone && pOut)
         pOut->clear();
     return bDone;
+}
+
+}  // namespace
+
+bool RenderStateGraph(const StateGraph& graph, const GraphStyle& style, GraphFormat format, std::string* pOut,
+                      std::string* pError)
+{
+    return RunGraphviz(graph, style, format, pOut, nullptr, pError);
+}
+
+bool LayOutStateGraph(const StateGraph& graph, const GraphStyle& style, GraphDrawing* pDrawing,
+                      std::string* pError)
+{
+    *pDrawing = GraphDrawing();
+    pDrawing->dFontSize = style.dFontSize >= 1 && style.dFontSize <= 100 ? style.dFontSize : 10.0;
+    const bool bOk = RunGraphviz(graph, style, GRAPH_SVG, nullptr, pDrawing, pError);
+    if (!bOk)
+        *pDrawing = GraphDrawing();
+    return bOk;
 }
 
 const char* ChooseLayoutEngine(const StateGraph& graph)

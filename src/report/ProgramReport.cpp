@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "analysis/ProgramCheck.h"
@@ -82,14 +83,13 @@ ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTab
     ReportSection section;
     section.strTitle = "程序流程图";
     const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(store);
-    const StateGraph graph = BuildStateGraph(store, pTable, &neverEvaluated);
-    std::string svg;
-    std::string error;
     ReportBlock block;
-    if (RenderStateGraph(graph, GraphStyle(), GRAPH_SVG, &svg, &error)) {
+    block.diagram.graph = BuildStateGraph(store, pTable, &neverEvaluated);
+    std::string error;
+    if (LayOutStateGraph(block.diagram.graph, GraphStyle(), &block.diagram.drawing, &error)) {
         block.kind = BLOCK_DIAGRAM;
-        block.strSvg = std::move(svg);
     } else {
+        block.diagram = ReportDiagram();
         block.strText = "无法生成流程图：" + error;
     }
     section.blocks.push_back(std::move(block));
@@ -170,6 +170,30 @@ ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTa
 
 }  // namespace
 
+ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTotal)
+{
+    // The sections in the order BuildProgramReport makes them.
+    static const char* const kSectionWork[] = {"条目列表", "条目文本", "流程图布局", "寄存器引用", "程序检查"};
+    ReportProgressView view;
+    switch (stage) {
+    case RSTAGE_CONTENT:
+        view.strText = "正在准备内容：";
+        view.strText += nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork)) ? kSectionWork[nDone] : "…";
+        view.strText += "（" + std::to_string(nDone + 1) + "/" + std::to_string(nTotal) + "）";
+        view.nValue = nDone;
+        view.nMaximum = nTotal;
+        break;
+    case RSTAGE_LAYOUT: view.strText = "正在排版：已排 " + std::to_string(nDone) + " 页"; break;
+    case RSTAGE_PAINT:
+        view.strText = "正在绘制：第 " + std::to_string(nDone) + " 页，共 " + std::to_string(nTotal) + " 页";
+        view.nValue = nDone;
+        view.nMaximum = nTotal;
+        break;
+    case RSTAGE_FINISH: view.strText = "正在完成文件（" + std::to_string(nTotal) + " 页）"; break;
+    }
+    return view;
+}
+
 std::string FormatFileSize(uint64_t nBytes)
 {
     char buf[64];
@@ -188,6 +212,15 @@ ProgramReport BuildProgramReport(const CProgramStore& store, const CRegisterTabl
                                  const ReportInfo& info)
 {
     ProgramReport report;
+    BuildProgramReport(store, pTable, info, ReportProgress(), &report);
+    return report;
+}
+
+bool BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable, const ReportInfo& info,
+                        const ReportProgress& fnProgress, ProgramReport* pReport)
+{
+    ProgramReport& report = *pReport;
+    report = ProgramReport();
     report.strTitle = "程序报告";
     const std::string strProgram = info.program.strName.empty() ? "未命名" : info.program.strName;
     report.cover.emplace_back("程序文件", strProgram);
@@ -214,12 +247,16 @@ ProgramReport BuildProgramReport(const CProgramStore& store, const CRegisterTabl
     report.strHeader = strProgram;
     report.strDate = info.strDate;
 
-    report.sections.push_back(MakeItemList(store, pTable));
-    report.sections.push_back(MakeItemTexts(store, pTable));
-    report.sections.push_back(MakeDiagram(store, pTable));
-    report.sections.push_back(MakeRegisters(store, pTable));
-    report.sections.push_back(MakeFindings(store, pTable));
-    for (size_t i = 0; i < report.sections.size(); ++i)
-        report.sections[i].strTitle = std::to_string(i + 1) + " " + report.sections[i].strTitle;
-    return report;
+    using MakeSection = ReportSection (*)(const CProgramStore&, const CRegisterTable*);
+    const MakeSection makers[] = {MakeItemList, MakeItemTexts, MakeDiagram, MakeRegisters, MakeFindings};
+    const int nSections = static_cast<int>(std::size(makers));
+    for (int i = 0; i < nSections; ++i) {
+        if (fnProgress && !fnProgress(RSTAGE_CONTENT, i, nSections)) {
+            report = ProgramReport();
+            return false;
+        }
+        report.sections.push_back(makers[i](store, pTable));
+        report.sections.back().strTitle = std::to_string(i + 1) + " " + report.sections.back().strTitle;
+    }
+    return true;
 }

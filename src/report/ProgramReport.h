@@ -7,8 +7,12 @@
 // export, the printer and the command line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "graph/GraphLayout.h"
+#include "graph/StateGraph.h"
 
 class CProgramStore;
 class CRegisterTable;
@@ -32,7 +36,7 @@ enum ReportBlockKind : int {
     BLOCK_PARAGRAPH,  // wrapped text
     BLOCK_CODE,       // lines in a fixed-width font; long lines wrap with an indent
     BLOCK_TABLE,      // rows of wrapped cells under a header repeated on each page
-    BLOCK_DIAGRAM,    // an SVG drawing, fitted to the page or tiled over pages
+    BLOCK_DIAGRAM,    // the laid-out state diagram, fitted to the page or tiled over pages
 };
 
 struct ReportTable {
@@ -41,11 +45,19 @@ struct ReportTable {
     std::vector<std::vector<std::string>> rows;
 };
 
+// The diagram as data: its nodes and arrows with their texts and looks, and
+// where Graphviz put them. The painter draws it as shapes, lines and text,
+// so its labels stay text (searchable) and a page draws only what it shows.
+struct ReportDiagram {
+    StateGraph graph;
+    GraphDrawing drawing;
+};
+
 struct ReportBlock {
     ReportBlockKind kind = BLOCK_PARAGRAPH;
     std::string strText;         // paragraph text, or code lines separated by LF
     ReportTable table;           // BLOCK_TABLE
-    std::string strSvg;          // BLOCK_DIAGRAM
+    ReportDiagram diagram;       // BLOCK_DIAGRAM
     bool bKeepTogether = false;  // code: start on a new page rather than split a short block
 };
 
@@ -63,10 +75,33 @@ struct ProgramReport {
     std::vector<ReportSection> sections;
 };
 
+// What a report is busy with, for a progress display: its content (the
+// sections, one step each), the layout of its pages and their painting.
+enum ReportStage : int {
+    RSTAGE_CONTENT = 0,  // nDone of nTotal sections made
+    RSTAGE_LAYOUT = 1,   // nDone pages laid out so far; nTotal not known yet (0)
+    RSTAGE_PAINT = 2,    // page nDone of nTotal being painted
+    RSTAGE_FINISH = 3,   // the document being completed (fonts, file)
+};
+// Called before each step; false cancels the report.
+using ReportProgress = std::function<bool(ReportStage stage, int nDone, int nTotal)>;
+
+// What a progress display says for a step: a line of text, and a value of a
+// maximum (maximum 0: a busy bar, the total is not known yet).
+struct ReportProgressView {
+    std::string strText;
+    int nValue = 0;
+    int nMaximum = 0;
+};
+ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTotal);
+
 // The whole content. The table may be null. Never fails: a diagram that
 // Graphviz cannot lay out becomes a paragraph that says so.
 ProgramReport BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable,
                                  const ReportInfo& info);
+// The same, asking fnProgress before each section; false when cancelled.
+bool BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable, const ReportInfo& info,
+                        const ReportProgress& fnProgress, ProgramReport* pReport);
 
 // "1.2 KB (1234 字节)"
 std::string FormatFileSize(uint64_t nBytes);

@@ -2,18 +2,21 @@
 // worker thread while a progress dialog shows the pages and can cancel.
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "files/FileIO.h"
 #include "report/ProgramReport.h"
+#include "report/ReportRun.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportPainter.h"
 #include "ui/toolkit/FileDialog.h"
@@ -31,31 +34,27 @@ std::shared_ptr<CProgramStore> CopyStore(const CProgramStore& store)
 }
 
 // Runs the work on a worker thread; the event loop goes on meanwhile, so the
-// window repaints and the progress dialog's 取消 is heard.
+// window repaints and the progress dialog's 取消 is heard. The dialog shows
+// the step the worker last announced; the worker announces every section,
+// every page laid out and every page painted.
 bool RunWithProgress(QWidget* pParent, const QString& strTitle,
                      const std::function<bool(const ReportProgress&, std::string*)>& fnWork,
                      std::string* pError)
 {
-    std::atomic<int> nPage{0};
-    std::atomic<int> nPages{0};
-    std::atomic<bool> bCancel{false};
+    CReportRun run;
     std::atomic<bool> bDone{false};
     bool bOk = false;
     std::string strError;
-    QProgressDialog progress(strTitle, "取消", 0, 0, pParent);
-    progress.setWindowTitle("Tavrin");
+    QProgressDialog progress(QString::fromStdString(run.GetView().strText), "取消", 0, 0, pParent);
+    progress.setWindowTitle(strTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
+    progress.setMinimumWidth(360);
+    const ReportProgress fnProgress = run.GetProgress();
     std::thread worker([&] {
-        bOk = fnWork(
-            [&](int nNow, int nTotal) {
-                nPage = nNow;
-                nPages = nTotal;
-                return !bCancel.load();
-            },
-            &strError);
+        bOk = fnWork(fnProgress, &strError);
         bDone = true;
     });
     QEventLoop loop;
@@ -63,13 +62,12 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
     timer.setInterval(30);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (progress.wasCanceled())
-            bCancel = true;
-        if (nPages > 0) {
-            progress.setMaximum(nPages);
-            progress.setValue(nPage);
-            progress.setLabelText(
-                QString("%1：第 %2 页，共 %3 页").arg(strTitle).arg(nPage.load()).arg(nPages.load()));
-        }
+            run.Cancel();
+        const ReportProgressView view = run.GetView();
+        if (progress.maximum() != view.nMaximum)
+            progress.setMaximum(view.nMaximum);
+        progress.setValue(std::min(view.nValue, view.nMaximum));
+        progress.setLabelText(QString::fromStdString(view.strText));
         if (bDone)
             loop.quit();
     });
@@ -78,12 +76,14 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
         loop.exec();
     worker.join();
     progress.close();
-    if (bCancel)
+    if (run.IsCancelled())
         strError.clear();  // the user knows; no message
     if (pError)
         *pError = strError;
-    return bOk && !bCancel;
+    return bOk && !run.IsCancelled();
 }
+
+std::string PagesText(int nPages) { return "共 " + std::to_string(nPages) + " 页"; }
 
 }  // namespace
 
@@ -106,25 +106,24 @@ bool CMainDlg::ExportReportPdf(const std::string& strPath)
     std::shared_ptr<CProgramStore> pStore = CopyStore(m_store);
     auto pTable = std::make_shared<CRegisterTable>(m_regTable);
     const ReportInfo info = MakeReportInfo();
-    QByteArray pdf;
     std::string strError;
+    int nPages = 0;
     const bool bOk = RunWithProgress(
-        GetWidget(), "正在生成PDF",
+        GetWidget(), "导出PDF",
         [&](const ReportProgress& fnProgress, std::string* pError) {
-            const ProgramReport report = BuildProgramReport(*pStore, pTable.get(), info);
-            return MakeReportPdf(report, &pdf, fnProgress, nullptr, pError);
+            ProgramReport report;
+            return BuildProgramReport(*pStore, pTable.get(), info, fnProgress, &report) &&
+                   WriteReportPdf(report, strPath, fnProgress, &nPages, pError);
         },
         &strError);
     if (!bOk) {
         if (!strError.empty())
-            MessageBox("导出PDF失败\n" + strError, "错误", MB_ICONWARNING);
-        return false;
-    }
-    if (!WriteFileAtomic(strPath, pdf.constData(), static_cast<size_t>(pdf.size()), &strError)) {
-        MessageBox("保存文件“" + GetFileName(strPath) + "”失败\n" + strError, "错误", MB_ICONWARNING);
+            MessageBox("导出PDF失败：“" + GetFileName(strPath) + "”\n" + strError, "错误", MB_ICONWARNING);
         return false;
     }
     m_strLastFolder = FolderOf(strPath);
+    const std::string strWhere = QFileInfo(QString::fromStdString(strPath)).absoluteFilePath().toStdString();
+    MessageBox("报告已导出到\n" + strWhere + "\n" + PagesText(nPages) + "。", "导出PDF", MB_ICONINFORMATION);
     return true;
 }
 
@@ -148,16 +147,28 @@ bool CMainDlg::PrintReport(QPrinter& printer)
     auto pTable = std::make_shared<CRegisterTable>(m_regTable);
     const ReportInfo info = MakeReportInfo();
     std::string strError;
+    int nPages = 0;
     const bool bOk = RunWithProgress(
-        GetWidget(), "正在打印",
+        GetWidget(), "打印报告",
         [&](const ReportProgress& fnProgress, std::string* pError) {
-            const ProgramReport report = BuildProgramReport(*pStore, pTable.get(), info);
-            return PaintReport(report, printer, fnProgress, nullptr, pError);
+            ProgramReport report;
+            return BuildProgramReport(*pStore, pTable.get(), info, fnProgress, &report) &&
+                   PaintReport(report, printer, fnProgress, &nPages, pError);
         },
         &strError);
-    if (!bOk && !strError.empty())
-        MessageBox("打印失败\n" + strError, "错误", MB_ICONWARNING);
-    return bOk;
+    if (!bOk) {
+        if (!strError.empty())
+            MessageBox("打印失败\n" + strError, "错误", MB_ICONWARNING);
+        return false;
+    }
+    // A printer that writes a file names it; otherwise the queue it went to.
+    std::string strWhere;
+    if (!printer.outputFileName().isEmpty())
+        strWhere = "已打印到文件\n" + QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString();
+    else
+        strWhere = "已发送到打印机“" + printer.printerName().toStdString() + "”";
+    MessageBox("报告" + strWhere + "\n" + PagesText(nPages) + "。", "打印报告", MB_ICONINFORMATION);
+    return true;
 }
 
 void CMainDlg::OnPrint()

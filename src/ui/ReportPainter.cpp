@@ -7,9 +7,9 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSvgRenderer>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -21,9 +21,6 @@
 
 namespace {
 
-// Beyond this many pages a diagram is shrunk onto one.
-constexpr int kMaxDiagramTiles = 4;
-
 enum FontRole { FONT_BODY, FONT_BOLD, FONT_HEADING, FONT_CODE, FONT_TITLE, FONT_SMALL, FONT_COUNT };
 
 // One thing to paint; coordinates in device pixels inside the margins.
@@ -31,7 +28,8 @@ struct PaintOp {
     enum Kind { TEXT, LINE, FILL, DIAGRAM } kind = TEXT;
     QPointF pos;    // TEXT: left end of the baseline
     QRectF rect;    // LINE: from topLeft to bottomRight; FILL, DIAGRAM: target
-    QRectF source;  // DIAGRAM: the part of the drawing, in its own units
+    QRectF source;  // DIAGRAM: the part of the drawing, in its points
+    const ReportDiagram* pDiagram = nullptr;
     QString strText;
     FontRole font = FONT_BODY;
     QColor color = Qt::black;
@@ -311,81 +309,109 @@ private:
         m_dY += Px(8);
     }
 
+    void AddDiagramOp(const ReportDiagram& diagram, const QRectF& source, const QRectF& target)
+    {
+        PaintOp op;
+        op.kind = PaintOp::DIAGRAM;
+        op.rect = target;
+        op.source = source;
+        op.pDiagram = &diagram;
+        Current().ops.push_back(op);
+    }
+
+    // Graphviz draws in points at the graph's font size: a drawing that fits
+    // the page at a scale that keeps its labels readable goes there; a
+    // larger one is split into tiles of whole pages at the largest such
+    // scale that needs no more pages, each tile drawing only what it shows.
     void AddDiagram(const ReportBlock& block)
     {
-        QSvgRenderer renderer(QByteArray(block.strSvg.data(), static_cast<int>(block.strSvg.size())));
-        const QRectF view = renderer.viewBoxF();
-        if (!renderer.isValid() || view.width() <= 0 || view.height() <= 0) {
+        const ReportDiagram& diagram = block.diagram;
+        const double dW = diagram.drawing.dWidth;
+        const double dH = diagram.drawing.dHeight;
+        if (dW <= 0 || dH <= 0) {
             AddParagraph("流程图无法绘制。");
             return;
         }
-        // Graphviz draws in points: below 60 % its 10-point labels are too
-        // small to read on paper, so a larger diagram is split over pages.
+        const double dMinScale = std::min(1.0, kDiagramMinLabelPoints / diagram.drawing.dFontSize);
         const double dAvailable = m_dBottom - m_dY - LineHeight(FONT_BODY) * 3;
-        const double dFit = std::min(m_dWidth / view.width(), dAvailable / view.height());
-        const double dReadable = Px(0.6);
-        if (dFit >= dReadable) {
-            const double dScale = std::min(dFit, Px(1.0));
-            PaintOp op;
-            op.kind = PaintOp::DIAGRAM;
-            op.rect = QRectF(0, m_dY, view.width() * dScale, view.height() * dScale);
-            op.source = view;
-            Current().ops.push_back(op);
-            m_dY += op.rect.height() + Px(6);
-            if (dScale < Px(1.0) - 1e-9)
-                AddParagraph("流程图已按 " +
-                             std::to_string(static_cast<int>(std::round(dScale / Px(1) * 100))) +
-                             "% 缩放以适合页面。");
+        const double dFit = std::min(m_dWidth / dW, dAvailable / dH) / Px(1);
+        if (dFit >= dMinScale) {
+            const double dScale = std::min(dFit, 1.0);
+            AddDiagramOp(diagram, QRectF(0, 0, dW, dH), QRectF(0, m_dY, dW * Px(dScale), dH * Px(dScale)));
+            m_dY += dH * Px(dScale) + Px(6);
+            if (dScale < 1.0 - 1e-9)
+                AddParagraph("流程图已按 " + Percent(dScale) + " 缩放以适合页面。");
             return;
         }
-        // A few tiles of a full page each at a readable size; a larger
-        // drawing is shrunk onto one page instead, since every tile holds the
-        // whole drawing (clipped) and a plant's diagram would fill hundreds
-        // of megabytes. Its SVG from tavrin graph shows it whole.
-        const double dPageHeight = m_dBottom - m_dTop;
-        const int nCols =
-            std::max(1, static_cast<int>(std::ceil(view.width() * dReadable / m_dWidth - 1e-9)));
-        const int nRows =
-            std::max(1, static_cast<int>(std::ceil(view.height() * dReadable / dPageHeight - 1e-9)));
-        if (nCols * nRows > kMaxDiagramTiles) {
-            const double dScale = std::min(m_dWidth / view.width(),
-                                           (m_dBottom - m_dY - LineHeight(FONT_BODY) * 3) / view.height());
-            PaintOp op;
-            op.kind = PaintOp::DIAGRAM;
-            op.rect = QRectF(0, m_dY, view.width() * dScale, view.height() * dScale);
-            op.source = view;
-            Current().ops.push_back(op);
-            m_dY += op.rect.height() + Px(6);
-            AddParagraph("流程图较大，已缩小至 " + Percent(dScale) +
-                         " 以放在一页上；完整的图可用 tavrin graph 导出为 SVG 查看。");
-            return;
+        // Tiles overlap a little so that nothing is lost at a cut.
+        const double dCaption = LineHeight(FONT_SMALL) + Px(4);
+        const double dPageW = m_dWidth;
+        const double dPageH = m_dBottom - m_dTop - dCaption;
+        const double dOverlap = Px(12);
+        auto tiles = [&](double dLength, double dPage, double dScale) {
+            const double dDrawn = dLength * Px(dScale);
+            return dDrawn <= dPage ? 1 : static_cast<int>(std::ceil((dDrawn - dOverlap) / (dPage - dOverlap) - 1e-9));
+        };
+        int nCols = tiles(dW, dPageW, dMinScale);
+        int nRows = tiles(dH, dPageH, dMinScale);
+        double dScale = dMinScale;
+        bool bShrunk = false;
+        if (nCols * nRows > kDiagramMaxPages) {
+            // The largest scale at which the tiles stay within the limit.
+            bShrunk = true;
+            dScale = 0;
+            for (int c = 1; c <= kDiagramMaxPages; ++c) {
+                const int r = kDiagramMaxPages / c;
+                const double s = std::min((c * (dPageW - dOverlap) + dOverlap) / Px(dW),
+                                          (r * (dPageH - dOverlap) + dOverlap) / Px(dH));
+                dScale = std::max(dScale, std::min(s, dMinScale));
+            }
+            nCols = tiles(dW, dPageW, dScale);
+            nRows = tiles(dH, dPageH, dScale);
         }
-        AddParagraph("流程图较大，按 " + Percent(dReadable) + " 缩放，分 " + std::to_string(nCols * nRows) +
-                     " 页打印（" + std::to_string(nRows) + " 行 × " + std::to_string(nCols) +
-                     " 列，从左到右、从上到下）。");
-        const double dTileW = m_dWidth / dReadable;
-        const double dTileH = dPageHeight / dReadable;
+        // As large as the same pages allow.
+        const double dGrow = std::min((nCols * (dPageW - dOverlap) + dOverlap) / Px(dW),
+                                      (nRows * (dPageH - dOverlap) + dOverlap) / Px(dH));
+        if (!bShrunk)
+            dScale = std::min(1.0, std::max(dScale, dGrow * (1 - 1e-9)));
+        nCols = tiles(dW, dPageW, dScale);
+        nRows = tiles(dH, dPageH, dScale);
+        const int nTiles = nCols * nRows;
+        std::string strNote = "流程图较大，按 " + Percent(dScale) + " 缩放（标签约 " +
+                              Points(diagram.drawing.dFontSize * dScale) + " 磅），分 " + std::to_string(nTiles) +
+                              " 页打印（" + std::to_string(nRows) + " 行 × " + std::to_string(nCols) +
+                              " 列，从左到右、从上到下，相邻两页略有重叠）。";
+        if (bShrunk)
+            strNote += "图太大，" + std::to_string(kDiagramMaxPages) +
+                       " 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。";
+        AddParagraph(strNote);
+        const double dStepW = (dPageW - dOverlap) / Px(dScale);
+        const double dStepH = (dPageH - dOverlap) / Px(dScale);
         for (int r = 0; r < nRows; ++r) {
             for (int c = 0; c < nCols; ++c) {
                 NewPage();
-                QRectF source(view.left() + c * dTileW, view.top() + r * dTileH, dTileW, dTileH);
-                source = source.intersected(view);
-                PaintOp op;
-                op.kind = PaintOp::DIAGRAM;
-                op.rect = QRectF(0, m_dTop, source.width() * dReadable, source.height() * dReadable);
-                op.source = source;
-                Current().ops.push_back(op);
-                AddText(m_dWidth - Px(80), m_dTop - Px(12),
-                        QString("流程图 %1/%2").arg(r * nCols + c + 1).arg(nCols * nRows), FONT_SMALL,
-                        QColor(90, 90, 90));
+                const QRectF source =
+                    QRectF(c * dStepW, r * dStepH, dPageW / Px(dScale), dPageH / Px(dScale)).intersected(QRectF(0, 0, dW, dH));
+                AddText(0, m_dTop,
+                        QString("流程图 %1/%2（第 %3 行，第 %4 列）").arg(r * nCols + c + 1).arg(nTiles).arg(r + 1).arg(c + 1),
+                        FONT_SMALL, QColor(90, 90, 90));
+                AddDiagramOp(diagram, source,
+                             QRectF(0, m_dTop + dCaption, source.width() * Px(dScale), source.height() * Px(dScale)));
             }
         }
         m_dY = m_dBottom;
     }
 
-    std::string Percent(double dScale) const
+    static std::string Points(double dPoints)
     {
-        return std::to_string(static_cast<int>(std::round(dScale / Px(1) * 100))) + "%";
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "%.1f", dPoints);
+        return sz;
+    }
+
+    static std::string Percent(double dScale)
+    {
+        return std::to_string(static_cast<int>(std::round(dScale * 100))) + "%";
     }
 
     void AddBlock(const ReportBlock& block)
@@ -454,6 +480,145 @@ private:
     }
 };
 
+QColor Rgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | rgb)); }
+
+QStringList LabelLines(const std::string& strLabel) { return Q(strLabel).split('\n'); }
+
+// Lines of a label centred (or left-aligned from dLeft) on a centre, at a
+// font that Graphviz's measure of the label fits; labels are real text.
+void DrawLabel(QPainter& painter, const QStringList& lines, const QFont& baseFont, double dFontPx,
+               double dFitWidth, const QPointF& centre, double dLeft, bool bLeft)
+{
+    QFont font = baseFont;
+    font.setPixelSize(1);
+    font.setPointSizeF(dFontPx * 72.0 / painter.device()->logicalDpiY());
+    QFontMetricsF metrics(font, painter.device());
+    double dWidest = 0;
+    for (const QString& line : lines) dWidest = std::max(dWidest, metrics.horizontalAdvance(line));
+    // Graphviz measured with its own fonts; a wider line is set a little
+    // smaller rather than run over the shape.
+    if (dFitWidth > 0 && dWidest > dFitWidth * 1.02) {
+        font.setPointSizeF(font.pointSizeF() * dFitWidth / dWidest);
+        metrics = QFontMetricsF(font, painter.device());
+    }
+    painter.setFont(font);
+    const double dLine = dFontPx * 1.2;
+    double dY = centre.y() - dLine * lines.size() / 2 + (dLine - metrics.height()) / 2 + metrics.ascent();
+    for (const QString& line : lines) {
+        const double dX = bLeft ? dLeft : centre.x() - metrics.horizontalAdvance(line) / 2;
+        painter.drawText(QPointF(dX, dY), line);
+        dY += dLine;
+    }
+}
+
+// The part of the diagram in source (its points), drawn into target:
+// arrows first, the shapes over them, then the arrows' labels on white so
+// that no line runs through a label.
+void PaintDiagram(QPainter& painter, const ReportDiagram& diagram, const QRectF& source, const QRectF& target,
+                  const QFont& baseFont)
+{
+    const GraphDrawing& drawing = diagram.drawing;
+    const double k = target.width() / std::max(1e-9, source.width());
+    auto map = [&](const GraphPoint& point) {
+        return QPointF(target.left() + (point.dX - source.left()) * k, target.top() + (point.dY - source.top()) * k);
+    };
+    const QRectF view = source.adjusted(-2, -2, 2, 2);
+    painter.save();
+    painter.setClipRect(target);
+    const double dFontPx = drawing.dFontSize * k;
+
+    for (size_t i = 0; i < drawing.edges.size() && i < diagram.graph.listEdges.size(); ++i) {
+        const DrawnEdge& edge = drawing.edges[i];
+        if (edge.curve.size() < 4)
+            continue;
+        double dL = edge.tip.dX, dT = edge.tip.dY, dR = dL, dB = dT;
+        if (!edge.bArrow)
+            dL = dR = edge.curve[0].dX, dT = dB = edge.curve[0].dY;
+        for (const GraphPoint& point : edge.curve) {
+            dL = std::min(dL, point.dX), dR = std::max(dR, point.dX);
+            dT = std::min(dT, point.dY), dB = std::max(dB, point.dY);
+        }
+        if (!view.intersects(QRectF(QPointF(dL, dT), QPointF(dR, dB)).adjusted(-1, -1, 1, 1)))
+            continue;
+        const GraphLook look = GetEdgeLook(diagram.graph.listEdges[i]);
+        QPen pen(Rgb(look.rgbLine), k);
+        if (look.bDashed)
+            pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath path(map(edge.curve[0]));
+        for (size_t p = 1; p + 2 < edge.curve.size(); p += 3)
+            path.cubicTo(map(edge.curve[p]), map(edge.curve[p + 1]), map(edge.curve[p + 2]));
+        painter.drawPath(path);
+        if (edge.bArrow) {
+            // Graphviz's normal arrowhead: a triangle from the curve's end to the tip.
+            const QPointF from = map(edge.curve.back());
+            const QPointF tip = map(edge.tip);
+            const QPointF along = tip - from;
+            const QPointF across(-along.y() * 0.35, along.x() * 0.35);
+            const QPointF head[3] = {tip, from + across, from - across};
+            painter.setPen(QPen(Rgb(look.rgbLine), k));
+            painter.setBrush(Rgb(look.rgbLine));
+            painter.drawPolygon(head, 3);
+        }
+    }
+
+    for (size_t i = 0; i < drawing.nodes.size() && i < diagram.graph.listNodes.size(); ++i) {
+        const DrawnNode& node = drawing.nodes[i];
+        const QRectF box(node.centre.dX - node.dWidth / 2, node.centre.dY - node.dHeight / 2, node.dWidth,
+                         node.dHeight);
+        if (!view.intersects(box))
+            continue;
+        const GraphNode& graphNode = diagram.graph.listNodes[i];
+        const GraphLook look = GetNodeLook(graphNode);
+        const QRectF rect(map({box.left(), box.top()}), map({box.right(), box.bottom()}));
+        QPen pen(Rgb(look.rgbLine), k);
+        if (look.bDashed)
+            pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(Rgb(look.rgbFill));
+        switch (look.nShape) {
+        case GSHAPE_ROUNDED_BOX: painter.drawRoundedRect(rect, 6 * k, 6 * k); break;
+        case GSHAPE_BOX: painter.drawRect(rect); break;
+        case GSHAPE_CIRCLE:
+        case GSHAPE_ELLIPSE: painter.drawEllipse(rect); break;
+        case GSHAPE_DIAMOND: {
+            const QPointF c = rect.center();
+            const QPointF points[4] = {QPointF(c.x(), rect.top()), QPointF(rect.right(), c.y()),
+                                       QPointF(c.x(), rect.bottom()), QPointF(rect.left(), c.y())};
+            painter.drawPolygon(points, 4);
+            break;
+        }
+        }
+        painter.setPen(Rgb(look.rgbText));
+        // Graphviz's node margin: 0.12 inch at the sides.
+        const double dMargin = 0.12 * 72 * k;
+        double dFit = rect.width() - 2 * dMargin;
+        if (look.nShape == GSHAPE_DIAMOND || look.nShape == GSHAPE_ELLIPSE || look.nShape == GSHAPE_CIRCLE)
+            dFit = node.dLabelWidth * k;
+        DrawLabel(painter, LabelLines(graphNode.strLabel), baseFont, dFontPx, dFit, rect.center(),
+                  rect.left() + dMargin, look.bLeftAligned);
+    }
+
+    for (size_t i = 0; i < drawing.edges.size() && i < diagram.graph.listEdges.size(); ++i) {
+        const DrawnEdge& edge = drawing.edges[i];
+        const GraphEdge& graphEdge = diagram.graph.listEdges[i];
+        if (!edge.bLabel || graphEdge.strLabel.empty())
+            continue;
+        const QRectF box(edge.label.dX - edge.dLabelWidth / 2, edge.label.dY - edge.dLabelHeight / 2,
+                         edge.dLabelWidth, edge.dLabelHeight);
+        if (!view.intersects(box))
+            continue;
+        const GraphLook look = GetEdgeLook(graphEdge);
+        const QRectF rect(map({box.left(), box.top()}), map({box.right(), box.bottom()}));
+        painter.fillRect(rect, Qt::white);
+        painter.setPen(Rgb(look.rgbText));
+        DrawLabel(painter, LabelLines(graphEdge.strLabel), baseFont, dFontPx, rect.width(), rect.center(), 0,
+                  false);
+    }
+    painter.restore();
+}
+
 void PaintPageFrame(QPainter& painter, const CReportLayout& layout, const ProgramReport& report,
                     const Page& page, int nPage, int nPages, double dWidth, double dHeight)
 {
@@ -480,29 +645,23 @@ void PaintPageFrame(QPainter& painter, const CReportLayout& layout, const Progra
 bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const ReportProgress& fnProgress,
                  int* pPages, std::string* pError)
 {
-    CReportLayout layout(report, device);
-    if (fnProgress)
-        layout.m_fnContinue = [&](int nPagesSoFar) { return fnProgress(0, nPagesSoFar); };
-    layout.Build();
-    if (layout.IsCancelled()) {
+    auto cancelled = [&] {
         if (auto* pPrinter = dynamic_cast<QPrinter*>(&device))
             pPrinter->abort();
         if (pError)
             *pError = "已取消";
         return false;
-    }
+    };
+    CReportLayout layout(report, device);
+    if (fnProgress)
+        layout.m_fnContinue = [&](int nPagesSoFar) { return fnProgress(RSTAGE_LAYOUT, nPagesSoFar, 0); };
+    layout.Build();
+    if (layout.IsCancelled())
+        return cancelled();
     std::vector<Page>& pages = layout.GetPages();
     const int nPages = static_cast<int>(pages.size());
     if (pPages)
         *pPages = nPages;
-    std::unique_ptr<QSvgRenderer> pDiagram;
-    for (const ReportSection& section : report.sections) {
-        for (const ReportBlock& block : section.blocks) {
-            if (block.kind == BLOCK_DIAGRAM && !pDiagram)
-                pDiagram = std::make_unique<QSvgRenderer>(
-                    QByteArray(block.strSvg.data(), static_cast<int>(block.strSvg.size())));
-        }
-    }
     QPainter painter;
     if (!painter.begin(&device)) {
         if (pError)
@@ -513,13 +672,9 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
     const double dWidth = device.width();
     const double dHeight = device.height();
     for (int i = 0; i < nPages; ++i) {
-        if (fnProgress && !fnProgress(i + 1, nPages)) {
-            if (auto* pPrinter = dynamic_cast<QPrinter*>(&device))
-                pPrinter->abort();
+        if (fnProgress && !fnProgress(RSTAGE_PAINT, i + 1, nPages)) {
             painter.end();
-            if (pError)
-                *pError = "已取消";
-            return false;
+            return cancelled();
         }
         if (i > 0 && !device.newPage()) {
             painter.end();
@@ -542,16 +697,15 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
                 break;
             case PaintOp::FILL: painter.fillRect(op.rect, op.color); break;
             case PaintOp::DIAGRAM:
-                if (pDiagram) {
-                    painter.save();
-                    painter.setClipRect(op.rect);
-                    pDiagram->setViewBox(op.source);
-                    pDiagram->render(&painter, op.rect);
-                    painter.restore();
-                }
+                if (op.pDiagram)
+                    PaintDiagram(painter, *op.pDiagram, op.source, op.rect, layout.Font(FONT_BODY));
                 break;
             }
         }
+    }
+    if (fnProgress && !fnProgress(RSTAGE_FINISH, nPages, nPages)) {
+        painter.end();
+        return cancelled();
     }
     if (!painter.end()) {
         if (pError)
@@ -560,6 +714,39 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
     }
     return true;
 }
+
+namespace {
+
+void SetUpPdfWriter(QPdfWriter& writer, const ProgramReport& report)
+{
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(QString::fromUtf8(report.strTitle.c_str()) + " - " + QString::fromUtf8(report.strHeader.c_str()));
+    writer.setCreator("Tavrin");
+}
+
+// Hands the PDF writer's output to a file writer as it comes.
+class CStreamDevice : public QIODevice {
+public:
+    explicit CStreamDevice(CStreamFileWriter& writer) : m_writer(writer) {}
+    const std::string& GetError() const { return m_strError; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* pData, qint64 nSize) override
+    {
+        if (!m_strError.empty() || !m_writer.Write(pData, static_cast<size_t>(nSize), &m_strError))
+            return -1;
+        return nSize;
+    }
+
+private:
+    CStreamFileWriter& m_writer;
+    std::string m_strError;
+};
+
+}  // namespace
 
 bool MakeReportPdf(const ProgramReport& report, QByteArray* pPdf, const ReportProgress& fnProgress,
                    int* pPages, std::string* pError)
@@ -570,18 +757,45 @@ bool MakeReportPdf(const ProgramReport& report, QByteArray* pPdf, const ReportPr
     bool bOk = false;
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
-        writer.setTitle(QString::fromUtf8(report.strTitle.c_str()) + " - " +
-                        QString::fromUtf8(report.strHeader.c_str()));
-        writer.setCreator("Tavrin");
+        SetUpPdfWriter(writer, report);
         bOk = PaintReport(report, writer, fnProgress, pPages, pError);
     }
     buffer.close();
     if (!bOk)
         pPdf->clear();
     return bOk;
+}
+
+bool WriteReportPdf(const ProgramReport& report, const std::string& strPath, const ReportProgress& fnProgress,
+                    int* pPages, std::string* pError)
+{
+    CStreamFileWriter file;
+    std::string strError;
+    if (!file.Open(strPath, &strError)) {
+        if (pError)
+            *pError = strError;
+        return false;
+    }
+    CStreamDevice device(file);
+    device.open(QIODevice::WriteOnly);
+    bool bOk = false;
+    {
+        QPdfWriter writer(&device);
+        SetUpPdfWriter(writer, report);
+        bOk = PaintReport(report, writer, fnProgress, pPages, pError);
+    }
+    device.close();
+    if (bOk && !device.GetError().empty()) {
+        if (pError)
+            *pError = device.GetError();
+        return false;
+    }
+    if (bOk && !file.Commit(&strError)) {
+        if (pError)
+            *pError = strError;
+        return false;
+    }
+    return bOk;  // without Commit the file writer leaves an existing file as it was
 }
 
 ReportFile DescribeReportFile(const std::string& strPath)

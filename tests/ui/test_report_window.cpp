@@ -71,7 +71,7 @@ TEST(ReportPainter, CancelStopsAtTheNextPageAndGivesNothing)
     std::atomic<int> nAsked{0};
     std::string error;
     EXPECT_FALSE(MakeReportPdf(
-        report, &pdf, [&](int nPage, int) { return nPage == 0 || (++nAsked, nPage < 2); }, &nPages, &error));
+        report, &pdf, [&](ReportStage stage, int nPage, int) { return stage != RSTAGE_PAINT || (++nAsked, nPage < 2); }, &nPages, &error));
     EXPECT_EQ(nAsked, 2);
     EXPECT_GT(nPages, 2);
     EXPECT_TRUE(pdf.isEmpty());
@@ -80,7 +80,7 @@ TEST(ReportPainter, CancelStopsAtTheNextPageAndGivesNothing)
     // Cancelled while the pages are laid out: nothing painted at all.
     int nLaidOut = 0;
     EXPECT_FALSE(MakeReportPdf(
-        report, &pdf, [&](int nPage, int nSoFar) { return nPage == 0 && (nLaidOut = nSoFar) < 3; }, &nPages,
+        report, &pdf, [&](ReportStage stage, int nSoFar, int) { return stage == RSTAGE_LAYOUT && (nLaidOut = nSoFar) < 3; }, &nPages,
         &error));
     EXPECT_EQ(nLaidOut, 3);
     EXPECT_TRUE(pdf.isEmpty());

@@ -6,6 +6,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "registers/RegisterRef.h"
 
 namespace {
 
@@ -217,12 +218,12 @@ std::vector<XrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
 std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable)
 {
     std::string text = "寄存器 " + Hex4(wAddress);
-    if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr) {
-        text += " " + pEntry->strName;
-        if (wAddress != pEntry->wBase)
-            text += " + " + std::to_string(wAddress - pEntry->wBase);
-        if (!pEntry->strComment.empty())
-            text += "（" + pEntry->strComment + "）";
+    std::string strComment;
+    const std::string strName = pTable ? NameRegister(*pTable, wAddress, &strComment) : std::string();
+    if (!strName.empty()) {
+        text += " " + strName;
+        if (!strComment.empty())
+            text += "（" + strComment + "）";
     }
     return text;
 }

@@ -12,6 +12,7 @@
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "registers/RegisterRef.h"
 #include "text/ProgramText.h"
 
 namespace {
@@ -24,17 +25,6 @@ std::string Hex4(unsigned nValue)
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%04X", nValue & 0xFFFFu);
     return buf;
-}
-
-std::string JoinPlaces(const std::vector<std::string>& places)
-{
-    std::string text;
-    for (const std::string& place : places) {
-        if (!text.empty())
-            text += "；";
-        text += place;
-    }
-    return text.empty() ? "—" : text;
 }
 
 ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTable)
@@ -96,6 +86,40 @@ ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTab
     return section;
 }
 
+// The places of one kind of use, one entry per item with its statements:
+// "过程 2, 语句 1、25*；条件 130", where * marks a use of the 32-bit value
+// at the address below, whose second word this is.
+class CPlaceList {
+public:
+    void Add(const XrefRow& row, bool bSecondWord)
+    {
+        const std::string strStatement =
+            row.place.nStatement >= 0 ? std::to_string(row.place.nStatement + 1) : std::string();
+        const std::string strPiece = strStatement + (bSecondWord ? "*" : "");
+        if (m_bAny && row.place.nItemIndex == m_nItem) {
+            if (strPiece == m_strLast)
+                return;  // the same statement uses it twice
+            if (!strStatement.empty())
+                m_strText += "、" + strPiece;
+        } else {
+            if (m_bAny)
+                m_strText += "；";
+            m_strText += strStatement.empty() ? row.strPlace + strPiece
+                                              : row.strPlace.substr(0, row.strPlace.rfind(' ') + 1) + strPiece;
+        }
+        m_bAny = true;
+        m_nItem = row.place.nItemIndex;
+        m_strLast = strPiece;
+    }
+    std::string GetText() const { return m_bAny ? m_strText : "—"; }
+
+private:
+    bool m_bAny = false;
+    uint32_t m_nItem = 0;
+    std::string m_strLast;
+    std::string m_strText;
+};
+
 ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
@@ -105,40 +129,40 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
     ReportBlock block;
     block.kind = BLOCK_TABLE;
     block.table.headers = {"地址", "名称", "注释", "类型", "读取", "写入"};
-    block.table.widths = {0.09, 0.18, 0.17, 0.08, 0.24, 0.24};
+    block.table.widths = {0.08, 0.15, 0.13, 0.08, 0.28, 0.28};
+    const std::string strSeparator = "，";
+    bool bAnySecondWord = false;
     for (uint16_t wAddress : index.GetUsedAddresses()) {
-        std::string strName;
         std::string strComment;
-        if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(wAddress) : nullptr) {
-            strName = pEntry->strName;
-            if (wAddress != pEntry->wBase)
-                strName += " + " + std::to_string(wAddress - pEntry->wBase);
-            strComment = pEntry->strComment;
-        } else {
+        std::string strName = pTable ? NameRegister(*pTable, wAddress, &strComment) : std::string();
+        if (strName.empty())
             strName = "（未描述）";
-        }
         std::vector<std::string> types;
-        std::vector<std::string> reads;
-        std::vector<std::string> writes;
+        CPlaceList reads;
+        CPlaceList writes;
         for (const XrefRow& row : GetRegisterRows(index, wAddress)) {
-            const std::string strType = row.strDetail.substr(0, row.strDetail.find("，"));
+            const std::string strType = row.strDetail.substr(0, row.strDetail.find(strSeparator));
+            const bool bSecondWord = row.strDetail.size() > strType.size();
             if (std::find(types.begin(), types.end(), strType) == types.end())
                 types.push_back(strType);
-            std::string strPlace = row.strPlace;
-            if (row.strDetail.size() > strType.size())
-                strPlace += "（" + row.strDetail.substr(strType.size() + std::string("，").size()) + "）";
-            (row.strUse == "写" ? writes : reads).push_back(std::move(strPlace));
+            bAnySecondWord |= bSecondWord;
+            (row.strUse == "写" ? writes : reads).Add(row, bSecondWord);
         }
         std::string strTypes;
         for (const std::string& type : types) strTypes += (strTypes.empty() ? "" : " ") + type;
         block.table.rows.push_back(
-            {Hex4(wAddress), strName, strComment, strTypes, JoinPlaces(reads), JoinPlaces(writes)});
+            {Hex4(wAddress), strName, strComment, strTypes, reads.GetText(), writes.GetText()});
     }
     if (block.table.rows.empty()) {
         block.kind = BLOCK_PARAGRAPH;
         block.strText = "程序不使用寄存器。";
     }
     section.blocks.push_back(std::move(block));
+    if (bAnySecondWord) {
+        ReportBlock note;
+        note.strText = "* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。";
+        section.blocks.push_back(std::move(note));
+    }
     return section;
 }
 

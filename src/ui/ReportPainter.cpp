@@ -24,19 +24,29 @@ namespace {
 enum FontRole { FONT_BODY, FONT_BOLD, FONT_HEADING, FONT_CODE, FONT_TITLE, FONT_SMALL, FONT_COUNT };
 
 // One thing to paint; coordinates in device pixels inside the margins.
+// Kept small, since every page is laid out before the first is painted
+// (the contents and the page count need them all) and the largest programs
+// make millions of lines.
 struct PaintOp {
-    enum Kind { TEXT, LINE, FILL, DIAGRAM } kind = TEXT;
-    QPointF pos;    // TEXT: left end of the baseline
-    QRectF rect;    // LINE: from topLeft to bottomRight; FILL, DIAGRAM: target
-    QRectF source;  // DIAGRAM: the part of the drawing, in its points
+    enum Kind : uint8_t { TEXT, LINE, FILL, DIAGRAM } kind = TEXT;
+    uint8_t font = FONT_BODY;
+    QRgb rgb = 0xFF000000;
+    float x1 = 0, y1 = 0;  // TEXT: left end of the baseline; LINE: from; FILL: top left
+    float x2 = 0, y2 = 0;  // LINE: to; FILL: bottom right; DIAGRAM: x2 is the piece's index
+    std::string strText;   // TEXT, UTF-8: half of Qt's UTF-16 for code
+};
+
+// A part of the diagram on a page: source in the drawing's points, target
+// in device pixels.
+struct DiagramPiece {
     const ReportDiagram* pDiagram = nullptr;
-    QString strText;
-    FontRole font = FONT_BODY;
-    QColor color = Qt::black;
+    QRectF source;
+    QRectF target;
 };
 
 struct Page {
     std::vector<PaintOp> ops;
+    std::vector<DiagramPiece> diagrams;
     bool bHeader = true;
 };
 
@@ -65,6 +75,19 @@ public:
             m_fonts[i] = *roles[i].pBase;
             m_fonts[i].setPointSizeF(roles[i].dPoints);
             m_fonts[i].setBold(roles[i].bBold);
+            m_fonts[i].setHintingPreference(QFont::PreferFullHinting);
+            const QFontMetricsF metrics(m_fonts[i], &device);
+            m_dLineHeights[i] = metrics.lineSpacing();
+            m_dAscents[i] = metrics.ascent();
+            // Bounds of a character's advance, so that a text that surely
+            // fits needs no layout to be told so: the widest printable ASCII
+            // character, and the em for CJK ideographs and full-width forms.
+            double dWidest = 0;
+            for (char c = ' '; c <= '~'; ++c) dWidest = std::max(dWidest, metrics.horizontalAdvance(QChar(c)));
+            m_dWidestAscii[i] = dWidest * 1.01;
+            m_dEm[i] = std::max({metrics.horizontalAdvance(QChar(0x56FD)), metrics.horizontalAdvance(QChar(0xFF0C)),
+                                 metrics.height()}) *
+                       1.01;
         }
         m_dWidth = device.width();
         m_dPageHeight = device.height();
@@ -74,8 +97,8 @@ public:
 
     const QFont& Font(FontRole role) const { return m_fonts[role]; }
     double Px(double dPoints) const { return dPoints * m_dDpi / 72.0; }
-    double LineHeight(FontRole role) const { return QFontMetricsF(m_fonts[role], &m_device).lineSpacing(); }
-    double Ascent(FontRole role) const { return QFontMetricsF(m_fonts[role], &m_device).ascent(); }
+    double LineHeight(FontRole role) const { return m_dLineHeights[role]; }
+    double Ascent(FontRole role) const { return m_dAscents[role]; }
 
     void Build()
     {
@@ -102,6 +125,10 @@ private:
     QPaintDevice& m_device;
     double m_dDpi = 72;
     QFont m_fonts[FONT_COUNT];
+    double m_dLineHeights[FONT_COUNT] = {};
+    double m_dAscents[FONT_COUNT] = {};
+    double m_dWidestAscii[FONT_COUNT] = {};
+    double m_dEm[FONT_COUNT] = {};
     double m_dWidth = 0;
     double m_dPageHeight = 0;
     double m_dTop = 0;
@@ -114,6 +141,8 @@ private:
 
     void NewPage()
     {
+        if (!m_pages.empty())
+            m_pages.back().ops.shrink_to_fit();
         m_pages.emplace_back();
         m_dY = m_dTop;
         if (!m_bCancelled && m_fnContinue && !m_fnContinue(static_cast<int>(m_pages.size())))
@@ -129,26 +158,33 @@ private:
     {
         PaintOp op;
         op.kind = PaintOp::TEXT;
-        op.pos = QPointF(dX, dY + Ascent(font));
-        op.strText = text;
-        op.font = font;
-        op.color = color;
+        op.x1 = static_cast<float>(dX);
+        op.y1 = static_cast<float>(dY + Ascent(font));
+        op.strText = text.toStdString();
+        op.font = static_cast<uint8_t>(font);
+        op.rgb = color.rgba();
         Current().ops.push_back(std::move(op));
     }
     void AddLine(QPointF from, QPointF to, QColor color = QColor(120, 120, 120))
     {
         PaintOp op;
         op.kind = PaintOp::LINE;
-        op.rect = QRectF(from, to);
-        op.color = color;
+        op.x1 = static_cast<float>(from.x());
+        op.y1 = static_cast<float>(from.y());
+        op.x2 = static_cast<float>(to.x());
+        op.y2 = static_cast<float>(to.y());
+        op.rgb = color.rgba();
         Current().ops.push_back(std::move(op));
     }
     void AddFill(const QRectF& rect, QColor color)
     {
         PaintOp op;
         op.kind = PaintOp::FILL;
-        op.rect = rect;
-        op.color = color;
+        op.x1 = static_cast<float>(rect.left());
+        op.y1 = static_cast<float>(rect.top());
+        op.x2 = static_cast<float>(rect.right());
+        op.y2 = static_cast<float>(rect.bottom());
+        op.rgb = color.rgba();
         Current().ops.push_back(std::move(op));
     }
 
@@ -159,6 +195,11 @@ private:
         std::vector<QString> lines;
         if (text.isEmpty()) {
             lines.emplace_back();
+            return lines;
+        }
+        if (SurelyFits(text, font, dWidth) && !text.contains('\n')) {
+            lines.push_back(text);
+            while (lines.back().endsWith(' ')) lines.back().chop(1);
             return lines;
         }
         QTextLayout layout(text, m_fonts[font], &m_device);
@@ -178,6 +219,25 @@ private:
             while (line.endsWith(' ') || line.endsWith('\n')) line.chop(1);
         }
         return lines;
+    }
+
+    // True when the text is narrower than dWidth by the bounds of its
+    // characters' advances; false says nothing (a layout must tell).
+    bool SurelyFits(const QString& text, FontRole font, double dWidth) const
+    {
+        double dBound = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 && u < 0x7F)
+                dBound += m_dWidestAscii[font];
+            else if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+                dBound += m_dEm[font];
+            else
+                return false;
+            if (dBound > dWidth)
+                return false;
+        }
+        return true;
     }
 
     void AddHeading(const std::string& title)
@@ -313,9 +373,8 @@ private:
     {
         PaintOp op;
         op.kind = PaintOp::DIAGRAM;
-        op.rect = target;
-        op.source = source;
-        op.pDiagram = &diagram;
+        op.x2 = static_cast<float>(Current().diagrams.size());
+        Current().diagrams.push_back({&diagram, source, target});
         Current().ops.push_back(op);
     }
 
@@ -684,22 +743,34 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
         }
         const Page& page = pages[static_cast<size_t>(i)];
         PaintPageFrame(painter, layout, report, page, i + 1, nPages, dWidth, dHeight);
+        // Setting a font resolves it again: only on a change.
+        int nFont = -1;
+        QRgb textRgb = 0;
         for (const PaintOp& op : page.ops) {
             switch (op.kind) {
             case PaintOp::TEXT:
-                painter.setFont(layout.Font(op.font));
-                painter.setPen(op.color);
-                painter.drawText(op.pos, op.strText);
+                if (nFont != op.font || textRgb != op.rgb) {
+                    painter.setFont(layout.Font(static_cast<FontRole>(op.font)));
+                    painter.setPen(QColor::fromRgba(op.rgb));
+                    nFont = op.font;
+                    textRgb = op.rgb;
+                }
+                painter.drawText(QPointF(op.x1, op.y1), Q(op.strText));
                 break;
             case PaintOp::LINE:
-                painter.setPen(QPen(op.color, layout.Px(0.5)));
-                painter.drawLine(op.rect.topLeft(), op.rect.bottomRight());
+                painter.setPen(QPen(QColor::fromRgba(op.rgb), layout.Px(0.5)));
+                painter.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));
+                nFont = -1;
                 break;
-            case PaintOp::FILL: painter.fillRect(op.rect, op.color); break;
-            case PaintOp::DIAGRAM:
-                if (op.pDiagram)
-                    PaintDiagram(painter, *op.pDiagram, op.source, op.rect, layout.Font(FONT_BODY));
+            case PaintOp::FILL:
+                painter.fillRect(QRectF(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2)), QColor::fromRgba(op.rgb));
                 break;
+            case PaintOp::DIAGRAM: {
+                const DiagramPiece& piece = page.diagrams[static_cast<size_t>(op.x2)];
+                PaintDiagram(painter, *piece.pDiagram, piece.source, piece.target, layout.Font(FONT_BODY));
+                nFont = -1;
+                break;
+            }
             }
         }
     }

@@ -7,10 +7,11 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,64 @@ struct Page {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+// A font's glyphs taken straight from its file: a line whose characters the
+// font has is painted as a run of glyphs placed by their advances. Qt's
+// drawText shapes every line again, which was a third of the painting; the
+// text of the document is the same (the PDF maps the glyphs back to their
+// characters), only kerning is left out.
+class CGlyphCache {
+public:
+    void Init(const QFont& font, const QPaintDevice& device)
+    {
+        m_raw = QRawFont::fromFont(QFont(font, &device));
+        m_glyphs.assign(0x10000, kUnknown);
+        m_advances.assign(0x10000, 0.0f);
+    }
+    // False when a character is not in the font (or needs shaping).
+    bool Make(const QString& text, QGlyphRun* pRun) const
+    {
+        if (!m_raw.isValid())
+            return false;
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        double dX = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (c.isSurrogate() || c.isMark() || u < 0x20)
+                return false;
+            quint32& glyph = m_glyphs[u];
+            if (glyph == kUnknown) {
+                quint32 index = 0;
+                int nGlyphs = 1;
+                if (!m_raw.glyphIndexesForChars(&c, 1, &index, &nGlyphs) || nGlyphs != 1)
+                    index = 0;
+                glyph = index;
+                if (index != 0) {
+                    const QList<QPointF> advance = m_raw.advancesForGlyphIndexes(QList<quint32>{index});
+                    m_advances[u] = advance.isEmpty() ? 0.0f : static_cast<float>(advance[0].x());
+                }
+            }
+            if (glyph == 0)
+                return false;
+            glyphs.push_back(glyph);
+            positions.push_back(QPointF(dX, 0));
+            dX += m_advances[u];
+        }
+        pRun->setRawFont(m_raw);
+        pRun->setGlyphIndexes(glyphs);
+        pRun->setPositions(positions);
+        return true;
+    }
+
+private:
+    static constexpr quint32 kUnknown = 0xFFFFFFFFu;
+    QRawFont m_raw;
+    mutable std::vector<quint32> m_glyphs;
+    mutable std::vector<float> m_advances;
+};
+
 class CReportLayout {
 public:
     CReportLayout(const ProgramReport& report, QPaintDevice& device) : m_report(report), m_device(device)
@@ -76,7 +135,11 @@ public:
             m_fonts[i].setPointSizeF(roles[i].dPoints);
             m_fonts[i].setBold(roles[i].bBold);
             m_fonts[i].setHintingPreference(QFont::PreferFullHinting);
-            const QFontMetricsF metrics(m_fonts[i], &device);
+            m_metrics[i] = QFontMetricsF(m_fonts[i], &device);
+            // Bold may be synthesised from the regular face, which a raw font does not carry.
+            if (!roles[i].bBold)
+                m_glyphs[i].Init(m_fonts[i], device);
+            const QFontMetricsF& metrics = m_metrics[i];
             m_dLineHeights[i] = metrics.lineSpacing();
             m_dAscents[i] = metrics.ascent();
             // Bounds of a character's advance, so that a text that surely
@@ -96,6 +159,7 @@ public:
     }
 
     const QFont& Font(FontRole role) const { return m_fonts[role]; }
+    const CGlyphCache& Glyphs(FontRole role) const { return m_glyphs[role]; }
     double Px(double dPoints) const { return dPoints * m_dDpi / 72.0; }
     double LineHeight(FontRole role) const { return m_dLineHeights[role]; }
     double Ascent(FontRole role) const { return m_dAscents[role]; }
@@ -125,6 +189,10 @@ private:
     QPaintDevice& m_device;
     double m_dDpi = 72;
     QFont m_fonts[FONT_COUNT];
+    QFontMetricsF m_metrics[FONT_COUNT] = {QFontMetricsF(QFont()), QFontMetricsF(QFont()), QFontMetricsF(QFont()),
+                                           QFontMetricsF(QFont()), QFontMetricsF(QFont()), QFontMetricsF(QFont())};
+    mutable std::vector<float> m_advances[FONT_COUNT];
+    CGlyphCache m_glyphs[FONT_COUNT];
     double m_dLineHeights[FONT_COUNT] = {};
     double m_dAscents[FONT_COUNT] = {};
     double m_dWidestAscii[FONT_COUNT] = {};
@@ -202,23 +270,91 @@ private:
             while (lines.back().endsWith(' ')) lines.back().chop(1);
             return lines;
         }
-        QTextLayout layout(text, m_fonts[font], &m_device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(std::max(1.0, dWidth));
-            lines.push_back(text.mid(line.textStart(), line.textLength()));
+        // Greedy breaking by the characters' advances, at spaces and around
+        // CJK characters, anywhere in a word longer than the line. Kerning
+        // is left out of the sum: the line is kept a little short for it.
+        const double dLimit = std::max(1.0, dWidth) * 0.985;
+        const int nSize = static_cast<int>(text.size());
+        int nStart = 0;
+        int nBreak = -1;  // where a new line may start, after nStart
+        double dX = 0;
+        auto flush = [&](int nEnd) {
+            QString line = text.mid(nStart, nEnd - nStart);
+            while (line.endsWith(' ')) line.chop(1);
+            lines.push_back(std::move(line));
+        };
+        for (int i = 0; i < nSize;) {
+            const QChar c = text[i];
+            if (c == '\n') {
+                flush(i);
+                nStart = i + 1;
+                nBreak = -1;
+                dX = 0;
+                ++i;
+                continue;
+            }
+            const int nLength = c.isHighSurrogate() && i + 1 < nSize && text[i + 1].isLowSurrogate() ? 2 : 1;
+            const double dAdvance = Advance(font, text, i, nLength);
+            if (i > nStart && CanBreakBefore(text[i - 1], c))
+                nBreak = i;
+            if (dX + dAdvance > dLimit && i > nStart && c != ' ') {
+                const int nAt = nBreak > nStart ? nBreak : i;
+                flush(nAt);
+                nStart = nAt;
+                nBreak = -1;
+                dX = 0;
+                for (int j = nAt; j < i; ++j) dX += Advance(font, text, j, 1);
+            }
+            dX += dAdvance;
+            i += nLength;
         }
-        layout.endLayout();
-        for (QString& line : lines) {
-            while (line.endsWith(' ') || line.endsWith('\n')) line.chop(1);
-        }
+        flush(nSize);
         return lines;
+    }
+
+    // A character's advance, looked up once per font.
+    double Advance(FontRole font, const QString& text, int nAt, int nLength) const
+    {
+        const QChar c = text[nAt];
+        if (c.isMark() || c.isLowSurrogate())
+            return 0;  // a combining mark goes with the character before it
+        if (nLength > 1)
+            return m_metrics[font].horizontalAdvance(text.mid(nAt, nLength));
+        std::vector<float>& cache = m_advances[font];
+        if (cache.empty())
+            cache.assign(0x10000, -1.0f);
+        float& advance = cache[c.unicode()];
+        if (advance < 0)
+            advance = static_cast<float>(m_metrics[font].horizontalAdvance(c));
+        return advance;
+    }
+
+    static bool IsCjk(char16_t u)
+    {
+        return (u >= 0x2E80 && u <= 0x2FFF) || (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+               (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
+    }
+    // Punctuation that stays with what comes before it, and after it.
+    static bool IsClosing(char16_t u)
+    {
+        static const char16_t kClosing[] = {0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015,
+                                            0x2019, 0x201D, 0x2026, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A,
+                                            0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
+        return std::find(std::begin(kClosing), std::end(kClosing), u) != std::end(kClosing);
+    }
+    static bool IsOpening(char16_t u)
+    {
+        static const char16_t kOpening[] = {0x2018, 0x201C, 0x3008, 0x300A, 0x300C, 0x300E,
+                                            0x3010, 0x3014, 0xFF08, 0xFF3B, 0xFF5B};
+        return std::find(std::begin(kOpening), std::end(kOpening), u) != std::end(kOpening);
+    }
+    static bool CanBreakBefore(QChar before, QChar c)
+    {
+        const char16_t b = before.unicode();
+        const char16_t u = c.unicode();
+        if (c.isMark() || c.isLowSurrogate() || u == ' ' || IsClosing(u) || IsOpening(b))
+            return false;
+        return b == ' ' || IsCjk(u) || IsOpening(u) || IsCjk(b) || IsClosing(b);
     }
 
     // True when the text is narrower than dWidth by the bounds of its
@@ -746,17 +882,23 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
         // Setting a font resolves it again: only on a change.
         int nFont = -1;
         QRgb textRgb = 0;
+        QGlyphRun run;
         for (const PaintOp& op : page.ops) {
             switch (op.kind) {
-            case PaintOp::TEXT:
+            case PaintOp::TEXT: {
                 if (nFont != op.font || textRgb != op.rgb) {
                     painter.setFont(layout.Font(static_cast<FontRole>(op.font)));
                     painter.setPen(QColor::fromRgba(op.rgb));
                     nFont = op.font;
                     textRgb = op.rgb;
                 }
-                painter.drawText(QPointF(op.x1, op.y1), Q(op.strText));
+                const QString text = Q(op.strText);
+                if (layout.Glyphs(static_cast<FontRole>(op.font)).Make(text, &run))
+                    painter.drawGlyphRun(QPointF(op.x1, op.y1), run);
+                else
+                    painter.drawText(QPointF(op.x1, op.y1), text);
                 break;
+            }
             case PaintOp::LINE:
                 painter.setPen(QPen(QColor::fromRgba(op.rgb), layout.Px(0.5)));
                 painter.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));

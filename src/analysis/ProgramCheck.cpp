@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <unordered_map>
 #include <utility>
 
 #include "analysis/WhereUsed.h"
@@ -112,10 +111,8 @@ public:
 
     std::vector<Finding> Run()
     {
-        m_statementRanges.assign(m_store.GetCount(), {});
         m_index.Build(m_store, [this](const UsePlace& place, const CExpression& expr) {
             CheckExpression(place, expr);
-            KeepStatementTokens(place, expr);
         });
         Prepare();
         CheckDuplicates();
@@ -578,21 +575,6 @@ private:
         }
     }
 
-    // Each statement's tokens once: the type check reads them here instead
-    // of unpacking every statement a second time.
-    void KeepStatementTokens(const UsePlace& place, const CExpression& expr)
-    {
-        if (place.bCondition || place.nItemIndex >= m_statementRanges.size())
-            return;
-        auto& ranges = m_statementRanges[place.nItemIndex];
-        // The walk goes statement by statement; anything else is left to be unpacked.
-        if (static_cast<size_t>(place.nStatement) != ranges.size())
-            return;
-        const std::vector<Token>& tokens = expr.GetTokens();
-        ranges.emplace_back(m_statementTokens.size(), tokens.size());
-        m_statementTokens.insert(m_statementTokens.end(), tokens.begin(), tokens.end());
-    }
-
     // A quick look for a division whose divisor begins with an integer 0:
     // only then is the expression read as C reads it.
     static bool MayDivideByZero(const std::vector<Token>& tokens)
@@ -619,19 +601,11 @@ private:
         // Store positions per ID, with each procedure's statement count.
         std::array<std::vector<std::pair<size_t, size_t>>, 256> places;
         bool bMapped = false;
-        // The statements as the index walk unpacked them, for the type check.
-        std::unordered_map<const Record*, size_t> indexOf;
-        for (size_t i = 0; i < m_store.GetCount(); ++i) indexOf.emplace(m_store.GetAt(i), i);
-        const StatementSource source = [&](const Record& rec, StatementTokens& statements) {
-            const auto found = indexOf.find(&rec);
-            if (found == indexOf.end() || m_statementRanges[found->second].empty())
-                return false;
-            statements.clear();
-            for (const auto& range : m_statementRanges[found->second])
-                statements.emplace_back(m_statementTokens.data() + range.first, range.second);
-            return true;
-        };
-        for (const TypeProblem& problem : FindTypeProblems(m_schedule, source)) {
+        // The type check unpacks each statement again into one reused
+        // expression. Keeping every statement's tokens from the index walk
+        // instead cost the largest program 48 MB, and its page faults made a
+        // whole check slower than the second unpacking does.
+        for (const TypeProblem& problem : FindTypeProblems(m_schedule)) {
             if (problem.strMessage == kIncompleteExpression || problem.strMessage == kDuplicateProcedure)
                 continue;
             if (!bMapped) {
@@ -758,8 +732,6 @@ private:
     const CRegisterTable* m_pTable;
     ProgramSchedule m_schedule;
     CWhereUsedIndex m_index;
-    std::vector<Token> m_statementTokens;
-    std::vector<std::vector<std::pair<size_t, size_t>>> m_statementRanges;  // by store index
     std::vector<Finding> m_findings;
     std::vector<ProgramItem> m_listUnplaced;  // sorted by address, for lookups
     std::array<bool, 256> m_aCalled{};

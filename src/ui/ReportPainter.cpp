@@ -167,7 +167,7 @@ public:
     void Build()
     {
         BuildCover();
-        m_pages.emplace_back();  // contents: filled in once the sections have their pages
+        NewPage();  // contents: filled in once the sections have their pages
         const size_t nContentsPage = m_pages.size() - 1;
         std::vector<int> sectionPages;
         for (const ReportSection& section : m_report.sections) {

@@ -99,7 +99,7 @@ TEST_F(WhereUsed, RowsTitlesAndTheRegistersOfOneItem)
 {
     CRegisterTable table;
     FillDemoRegisters(table);
-    EXPECT_EQ("寄存器 0x0041 SPD + 1（速度）", GetRegisterTitle(0x41, &table));
+    EXPECT_EQ("寄存器 0x0041 SPD+1（速度）", GetRegisterTitle(0x41, &table));
     EXPECT_EQ("寄存器 0x0020", GetRegisterTitle(0x20, &table));
     EXPECT_EQ("寄存器 0x0010", GetRegisterTitle(0x10, nullptr));
 

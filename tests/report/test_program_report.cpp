@@ -13,6 +13,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "report/ProgramReport.h"
+#include "report/ReportRun.h"
 #include "text/ProgramText.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(ProgramReport, RegistersListNamesTypesReadsAndWrites)
     const std::vector<std::vector<std::string>> expected = {
         {"0x0010", "MODE", "运行模式", "U16", "条件 129", "过程 0, 语句 1"},
         {"0x0020", "（未描述）", "", "U16", "条件 130", "—"},
-        {"0x0041", "SPD + 1", "速度", "S16", "过程 2, 语句 1", "过程 2, 语句 1"},
+        {"0x0041", "SPD+1", "速度", "S16", "过程 2, 语句 1", "过程 2, 语句 1"},
         {"0x0100", "TARGET_POSITION", "目标位置", "S32", "条件 128", "过程 1, 语句 1"},
     };
     EXPECT_EQ(expected, table.rows);
@@ -146,6 +147,114 @@ TEST(ProgramReport, EmptyProgramStillGivesEverySection)
     for (const ReportSection& section : report.sections)
         EXPECT_FALSE(section.blocks.empty()) << section.strTitle;
     EXPECT_EQ("程序中没有条目。", report.sections[0].blocks[0].strText);
+}
+
+// A program from its text form, for fixtures smaller than the example's files.
+void ReadText(const std::string& text, CProgramStore& store)
+{
+    TextError error;
+    ASSERT_TRUE(ReadProgramText(text, nullptr, store, error)) << error.strMessage;
+}
+
+TEST(ProgramReport, RegisterPlacesAreGroupedByItemAndSecondWordsMarked)
+{
+    CProgramStore store;
+    ReadText("过程 0 常态执行\n"
+             "    REG[U16,0x0010] = REG[U16,0x0011] + REG[U16,0x0011]\n"
+             "    REG[U16,0x0012] = 1u\n"
+             "    REG[U16,0x0013] = REG[U16,0x0011]\n"
+             "过程 1 常态执行\n"
+             "    REG[U16,0x0011] = REG[U32,0x0010]\n",
+             store);
+    CRegisterTable table;
+    table.Append({0x10, 4, "SPD", "速度"});
+    const ProgramReport report = BuildProgramReport(store, &table, ReportInfo());
+    const ReportSection& section = SectionEndingIn(report, "寄存器与引用");
+    ASSERT_EQ(2u, section.blocks.size());
+    const ReportTable& registers = section.blocks[0].table;
+    ASSERT_EQ(4u, registers.rows.size());
+    // address, name, comment, types, reads, writes
+    EXPECT_EQ((std::vector<std::string>{"0x0010", "SPD", "速度", "U16 U32", "过程 1, 语句 1", "过程 0, 语句 1"}),
+              registers.rows[0]);
+    // Read twice in statement 1: once; the 32-bit read of 0x0010 reaches it (*).
+    EXPECT_EQ((std::vector<std::string>{"0x0011", "SPD+1", "速度", "U16 U32", "过程 0, 语句 1、3；过程 1, 语句 1*",
+                                        "过程 1, 语句 1"}),
+              registers.rows[1]);
+    EXPECT_EQ("—", registers.rows[2][4]);
+    EXPECT_NE(std::string::npos, section.blocks[1].strText.find("*")) << "the mark is explained";
+}
+
+TEST(ProgramReport, ProgressNamesEachSectionBeforeItIsMadeAndCanCancel)
+{
+    Example example;
+    LoadExample(example);
+    std::vector<int> announced;
+    ProgramReport report;
+    ASSERT_TRUE(BuildProgramReport(
+        example.store, &example.table, SomeInfo(),
+        [&](ReportStage stage, int nDone, int nTotal) {
+            EXPECT_EQ(RSTAGE_CONTENT, stage);
+            EXPECT_EQ(5, nTotal);
+            EXPECT_EQ(static_cast<int>(report.sections.size()), nDone) << "asked before the section is made";
+            announced.push_back(nDone);
+            return true;
+        },
+        &report));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), announced);
+    EXPECT_EQ(5u, report.sections.size());
+
+    for (int nCancelAt = 0; nCancelAt < 5; ++nCancelAt) {
+        int nAsked = 0;
+        EXPECT_FALSE(BuildProgramReport(
+            example.store, &example.table, SomeInfo(),
+            [&](ReportStage, int nDone, int) { return ++nAsked, nDone < nCancelAt; }, &report));
+        EXPECT_EQ(nCancelAt + 1, nAsked) << "nothing is asked after the refusal";
+        EXPECT_TRUE(report.sections.empty());
+    }
+}
+
+TEST(ReportProgressView, SaysWhatTheStepIsAndHowFarItGot)
+{
+    const struct {
+        ReportStage stage;
+        int nDone;
+        int nTotal;
+        const char* pszText;
+        int nValue;
+        int nMaximum;
+    } cases[] = {
+        {RSTAGE_CONTENT, 0, 5, "正在准备内容：条目列表（1/5）", 0, 5},
+        {RSTAGE_CONTENT, 2, 5, "正在准备内容：流程图布局（3/5）", 2, 5},
+        {RSTAGE_CONTENT, 4, 5, "正在准备内容：程序检查（5/5）", 4, 5},
+        {RSTAGE_LAYOUT, 37, 0, "正在排版：已排 37 页", 0, 0},  // the total is not known yet: a busy bar
+        {RSTAGE_PAINT, 237, 818, "正在绘制：第 237 页，共 818 页", 237, 818},
+        {RSTAGE_FINISH, 818, 818, "正在完成文件（818 页）", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ReportProgressView view = DescribeReportProgress(c.stage, c.nDone, c.nTotal);
+        EXPECT_EQ(c.pszText, view.strText);
+        EXPECT_EQ(c.nValue, view.nValue) << c.pszText;
+        EXPECT_EQ(c.nMaximum, view.nMaximum) << c.pszText;
+    }
+}
+
+// The window's side of a run: it shows the last step the worker announced,
+// and a cancel is answered at the worker's next step.
+TEST(ReportRun, ShowsTheLastStepAndRefusesTheNextOnceCancelled)
+{
+    CReportRun run;
+    EXPECT_EQ("正在准备内容：条目列表（1/5）", run.GetView().strText) << "before the worker's first step";
+    const ReportProgress fnProgress = run.GetProgress();
+    EXPECT_TRUE(fnProgress(RSTAGE_LAYOUT, 3, 0));
+    EXPECT_TRUE(fnProgress(RSTAGE_PAINT, 2, 9));
+    EXPECT_EQ("正在绘制：第 2 页，共 9 页", run.GetView().strText);
+    EXPECT_EQ(2, run.GetView().nValue);
+    EXPECT_EQ(2, run.GetSteps());
+
+    run.Cancel();
+    EXPECT_TRUE(run.IsCancelled());
+    EXPECT_EQ("正在取消…", run.GetView().strText);
+    EXPECT_FALSE(fnProgress(RSTAGE_PAINT, 3, 9));
 }
 
 TEST(ProgramReport, FileSizes)

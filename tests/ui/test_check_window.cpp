@@ -111,14 +111,14 @@ TEST_F(MainWindowTest, ContextMenuFindsReferencesOfTheItemAndItsRegisters)
         EXPECT_EQ(popups.LastTexts(),
                   (std::vector<std::string>{"剪切(&T)\tCtrl+X", "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V",
                                             "删除(&D)\tDel", "-", "查找引用(&R)", "-",
-                                            "寄存器 0x0041 SPD + 1（速度） 的引用"}));
+                                            "寄存器 0x0041 SPD+1（速度） 的引用"}));
         EXPECT_EQ(caption, "引用 - 过程 2");
         EXPECT_EQ(rows, (std::vector<std::string>{"真目标 | 条件 128 |  | REG[S32,0x0100 目标位置]≥20000l"}));
 
         popups.QueueChoice(ID_ITEM_XREF_REGISTER_FIRST);
         QueueModalHook(capture);
         EXPECT_TRUE(RightClickEntry(main, IDC_LIST, 2));
-        EXPECT_EQ(caption, "引用 - 寄存器 0x0041 SPD + 1（速度）");
+        EXPECT_EQ(caption, "引用 - 寄存器 0x0041 SPD+1（速度）");
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].substr(0, rows[0].find(" | REG")), "写 | 过程 2, 语句 1 | S16");
 

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include <atomic>
+#include <filesystem>
 
 #include "main_window_test_support.h"
 #include "ui/ReportPainter.h"
@@ -26,9 +27,14 @@ TEST_F(MainWindowTest, ExportsTheReportAsPdf)
         ASSERT_EQ(files.GetCount(), 1u);
         EXPECT_FALSE(files.Last().bOpenFileDialog);
         EXPECT_EQ(files.Last().strFileName, "demo.pdf");
-        EXPECT_EQ(boxes.GetCount(), 0u);
         const std::vector<uint8_t> pdf = Bytes(target);
         EXPECT_EQ(Head(pdf, 5), "%PDF-");
+        // Says where the file went, by its whole path, and how long it is.
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strCaption, "导出PDF");
+        EXPECT_NE(boxes.Last().strText.find(std::filesystem::absolute(target).string()), std::string::npos)
+            << boxes.Last().strText;
+        EXPECT_NE(boxes.Last().strText.find(" 页"), std::string::npos) << boxes.Last().strText;
 
         // The cover describes the saved file; once changed, it says unsaved.
         EXPECT_EQ(main.MakeReportInfo().program.strSha256.size(), 64u);
@@ -40,8 +46,9 @@ TEST_F(MainWindowTest, ExportsTheReportAsPdf)
         // A folder that does not exist: a message, nothing written.
         files.QueuePath(TempPath("none/x.pdf"));
         main.OnExportPdf();
-        ASSERT_EQ(boxes.GetCount(), 1u);
+        ASSERT_EQ(boxes.GetCount(), 2u);
         EXPECT_EQ(boxes.Last().strCaption, "错误");
+        EXPECT_NE(boxes.Last().strText.find("x.pdf"), std::string::npos) << boxes.Last().strText;
     });
 }
 
@@ -54,41 +61,73 @@ TEST_F(MainWindowTest, PrintsTheReportOntoAPrinter)
         const std::string target = TempPath("printed.pdf");
         printer.setOutputFileName(QString::fromStdString(target));
         EXPECT_TRUE(main.PrintReport(printer));
-        EXPECT_EQ(boxes.GetCount(), 0u);
         EXPECT_EQ(Head(Bytes(target), 5), "%PDF-");
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strCaption, "打印报告");
+        EXPECT_NE(boxes.Last().strText.find("已打印到文件"), std::string::npos) << boxes.Last().strText;
+        EXPECT_NE(boxes.Last().strText.find(std::filesystem::absolute(target).string()), std::string::npos)
+            << boxes.Last().strText;
     });
 }
 
-TEST(ReportPainter, CancelStopsAtTheNextPageAndGivesNothing)
+// Every step of the painter is announced: each page as it is laid out, each
+// page before it is painted, the end of the document. A refusal at any of
+// them stops there, asks nothing more and writes nothing.
+TEST_F(MainWindowTest, ReportPainterAnnouncesEveryPageAndStopsAtTheStepThatCancels)
 {
-    EnsureApplication();
     CProgramStore store;
     ReportInfo info;
     info.strDate = "2026-12-30 10:00";
     const ProgramReport report = BuildProgramReport(store, nullptr, info);
     QByteArray pdf;
     int nPages = 0;
-    std::atomic<int> nAsked{0};
     std::string error;
-    EXPECT_FALSE(MakeReportPdf(
-        report, &pdf, [&](ReportStage stage, int nPage, int) { return stage != RSTAGE_PAINT || (++nAsked, nPage < 2); }, &nPages, &error));
-    EXPECT_EQ(nAsked, 2);
-    EXPECT_GT(nPages, 2);
-    EXPECT_TRUE(pdf.isEmpty());
-    EXPECT_EQ(error, "已取消");
-
-    // Cancelled while the pages are laid out: nothing painted at all.
-    int nLaidOut = 0;
-    EXPECT_FALSE(MakeReportPdf(
-        report, &pdf, [&](ReportStage stage, int nSoFar, int) { return stage == RSTAGE_LAYOUT && (nLaidOut = nSoFar) < 3; }, &nPages,
-        &error));
-    EXPECT_EQ(nLaidOut, 3);
-    EXPECT_TRUE(pdf.isEmpty());
-
-    ASSERT_TRUE(MakeReportPdf(report, &pdf, ReportProgress(), &nPages, &error));
+    std::vector<std::pair<ReportStage, int>> steps;
+    ASSERT_TRUE(MakeReportPdf(
+        report, &pdf,
+        [&](ReportStage stage, int nDone, int nTotal) {
+            if (stage == RSTAGE_PAINT) {
+                EXPECT_EQ(nTotal, 2 + static_cast<int>(report.sections.size()))
+                    << "the count is known before the first page is painted";
+            }
+            steps.emplace_back(stage, nDone);
+            return true;
+        },
+        &nPages, &error));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     // Cover, contents and one page per section.
-    EXPECT_EQ(nPages, 2 + static_cast<int>(report.sections.size()));
+    ASSERT_EQ(nPages, 2 + static_cast<int>(report.sections.size()));
+    std::vector<std::pair<ReportStage, int>> expected;
+    for (int i = 1; i <= nPages; ++i) expected.emplace_back(RSTAGE_LAYOUT, i);
+    for (int i = 1; i <= nPages; ++i) expected.emplace_back(RSTAGE_PAINT, i);
+    expected.emplace_back(RSTAGE_FINISH, nPages);
+    EXPECT_EQ(expected, steps);
+
+    const std::string strPath = TempPath("cancelled.pdf");
+    for (const auto& cancelAt : expected) {
+        SCOPED_TRACE(std::to_string(cancelAt.first) + "/" + std::to_string(cancelAt.second));
+        size_t nAsked = 0;
+        const ReportProgress fnProgress = [&](ReportStage stage, int nDone, int) {
+            ++nAsked;
+            return !(stage == cancelAt.first && nDone == cancelAt.second);
+        };
+        pdf = "old";
+        EXPECT_FALSE(MakeReportPdf(report, &pdf, fnProgress, &nPages, &error));
+        EXPECT_TRUE(pdf.isEmpty());
+        EXPECT_EQ(error, "已取消");
+        const size_t nExpected = static_cast<size_t>(
+            std::find(expected.begin(), expected.end(), cancelAt) - expected.begin() + 1);
+        EXPECT_EQ(nAsked, nExpected) << "nothing is asked after the refusal";
+
+        // Into a file: the file there before stays as it was.
+        Put("cancelled.pdf", {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+        nAsked = 0;
+        EXPECT_FALSE(WriteReportPdf(report, strPath, fnProgress, &nPages, &error));
+        EXPECT_EQ(nAsked, nExpected);
+        EXPECT_EQ(Head(Bytes(strPath), 100), "earlier");
+    }
+    ASSERT_TRUE(WriteReportPdf(report, strPath, ReportProgress(), &nPages, &error)) << error;
+    EXPECT_EQ(Head(Bytes(strPath), 5), "%PDF-");
 }
 
 }  // namespace

@@ -60,10 +60,7 @@ struct StepClock {
         last = now;
         return true;
     }
-    void End()
-    {
-        Step(static_cast<ReportStage>(RSTAGE_FINISH + 1));
-    }
+    void End() { Step(static_cast<ReportStage>(RSTAGE_FINISH + 1)); }
 };
 
 void BM_ReportPdf(benchmark::State& state)

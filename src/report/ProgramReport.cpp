@@ -104,8 +104,9 @@ public:
         } else {
             if (m_bAny)
                 m_strText += "；";
-            m_strText += strStatement.empty() ? row.strPlace + strPiece
-                                              : row.strPlace.substr(0, row.strPlace.rfind(' ') + 1) + strPiece;
+            m_strText += strStatement.empty()
+                             ? row.strPlace + strPiece
+                             : row.strPlace.substr(0, row.strPlace.rfind(' ') + 1) + strPiece;
         }
         m_bAny = true;
         m_nItem = row.place.nItemIndex;
@@ -197,12 +198,14 @@ ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTa
 ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTotal)
 {
     // The sections in the order BuildProgramReport makes them.
-    static const char* const kSectionWork[] = {"条目列表", "条目文本", "流程图布局", "寄存器引用", "程序检查"};
+    static const char* const kSectionWork[] = {"条目列表", "条目文本", "流程图布局", "寄存器引用",
+                                               "程序检查"};
     ReportProgressView view;
     switch (stage) {
     case RSTAGE_CONTENT:
         view.strText = "正在准备内容：";
-        view.strText += nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork)) ? kSectionWork[nDone] : "…";
+        view.strText +=
+            nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork)) ? kSectionWork[nDone] : "…";
         view.strText += "（" + std::to_string(nDone + 1) + "/" + std::to_string(nTotal) + "）";
         view.nValue = nDone;
         view.nMaximum = nTotal;

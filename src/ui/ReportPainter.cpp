@@ -5,13 +5,13 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
-#include <QGlyphRun>
 #include <QPainterPath>
-#include <QRawFont>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -146,10 +146,11 @@ public:
             // fits needs no layout to be told so: the widest printable ASCII
             // character, and the em for CJK ideographs and full-width forms.
             double dWidest = 0;
-            for (char c = ' '; c <= '~'; ++c) dWidest = std::max(dWidest, metrics.horizontalAdvance(QChar(c)));
+            for (char c = ' '; c <= '~'; ++c)
+                dWidest = std::max(dWidest, metrics.horizontalAdvance(QChar(c)));
             m_dWidestAscii[i] = dWidest * 1.01;
-            m_dEm[i] = std::max({metrics.horizontalAdvance(QChar(0x56FD)), metrics.horizontalAdvance(QChar(0xFF0C)),
-                                 metrics.height()}) *
+            m_dEm[i] = std::max({metrics.horizontalAdvance(QChar(0x56FD)),
+                                 metrics.horizontalAdvance(QChar(0xFF0C)), metrics.height()}) *
                        1.01;
         }
         m_dWidth = device.width();
@@ -189,8 +190,9 @@ private:
     QPaintDevice& m_device;
     double m_dDpi = 72;
     QFont m_fonts[FONT_COUNT];
-    QFontMetricsF m_metrics[FONT_COUNT] = {QFontMetricsF(QFont()), QFontMetricsF(QFont()), QFontMetricsF(QFont()),
-                                           QFontMetricsF(QFont()), QFontMetricsF(QFont()), QFontMetricsF(QFont())};
+    QFontMetricsF m_metrics[FONT_COUNT] = {QFontMetricsF(QFont()), QFontMetricsF(QFont()),
+                                           QFontMetricsF(QFont()), QFontMetricsF(QFont()),
+                                           QFontMetricsF(QFont()), QFontMetricsF(QFont())};
     mutable std::vector<float> m_advances[FONT_COUNT];
     CGlyphCache m_glyphs[FONT_COUNT];
     double m_dLineHeights[FONT_COUNT] = {};
@@ -337,9 +339,9 @@ private:
     // Punctuation that stays with what comes before it, and after it.
     static bool IsClosing(char16_t u)
     {
-        static const char16_t kClosing[] = {0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015,
-                                            0x2019, 0x201D, 0x2026, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A,
-                                            0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
+        static const char16_t kClosing[] = {0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011,
+                                            0x3015, 0x2019, 0x201D, 0x2026, 0xFF01, 0xFF09, 0xFF0C,
+                                            0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
         return std::find(std::begin(kClosing), std::end(kClosing), u) != std::end(kClosing);
     }
     static bool IsOpening(char16_t u)
@@ -545,7 +547,9 @@ private:
         const double dOverlap = Px(12);
         auto tiles = [&](double dLength, double dPage, double dScale) {
             const double dDrawn = dLength * Px(dScale);
-            return dDrawn <= dPage ? 1 : static_cast<int>(std::ceil((dDrawn - dOverlap) / (dPage - dOverlap) - 1e-9));
+            return dDrawn <= dPage
+                       ? 1
+                       : static_cast<int>(std::ceil((dDrawn - dOverlap) / (dPage - dOverlap) - 1e-9));
         };
         int nCols = tiles(dW, dPageW, dMinScale);
         int nRows = tiles(dH, dPageH, dMinScale);
@@ -573,9 +577,9 @@ private:
         nRows = tiles(dH, dPageH, dScale);
         const int nTiles = nCols * nRows;
         std::string strNote = "流程图较大，按 " + Percent(dScale) + " 缩放（标签约 " +
-                              Points(diagram.drawing.dFontSize * dScale) + " 磅），分 " + std::to_string(nTiles) +
-                              " 页打印（" + std::to_string(nRows) + " 行 × " + std::to_string(nCols) +
-                              " 列，从左到右、从上到下，相邻两页略有重叠）。";
+                              Points(diagram.drawing.dFontSize * dScale) + " 磅），分 " +
+                              std::to_string(nTiles) + " 页打印（" + std::to_string(nRows) + " 行 × " +
+                              std::to_string(nCols) + " 列，从左到右、从上到下，相邻两页略有重叠）。";
         if (bShrunk)
             strNote += "图太大，" + std::to_string(kDiagramMaxPages) +
                        " 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。";
@@ -585,13 +589,18 @@ private:
         for (int r = 0; r < nRows; ++r) {
             for (int c = 0; c < nCols; ++c) {
                 NewPage();
-                const QRectF source =
-                    QRectF(c * dStepW, r * dStepH, dPageW / Px(dScale), dPageH / Px(dScale)).intersected(QRectF(0, 0, dW, dH));
+                const QRectF source = QRectF(c * dStepW, r * dStepH, dPageW / Px(dScale), dPageH / Px(dScale))
+                                          .intersected(QRectF(0, 0, dW, dH));
                 AddText(0, m_dTop,
-                        QString("流程图 %1/%2（第 %3 行，第 %4 列）").arg(r * nCols + c + 1).arg(nTiles).arg(r + 1).arg(c + 1),
+                        QString("流程图 %1/%2（第 %3 行，第 %4 列）")
+                            .arg(r * nCols + c + 1)
+                            .arg(nTiles)
+                            .arg(r + 1)
+                            .arg(c + 1),
                         FONT_SMALL, QColor(90, 90, 90));
-                AddDiagramOp(diagram, source,
-                             QRectF(0, m_dTop + dCaption, source.width() * Px(dScale), source.height() * Px(dScale)));
+                AddDiagramOp(
+                    diagram, source,
+                    QRectF(0, m_dTop + dCaption, source.width() * Px(dScale), source.height() * Px(dScale)));
             }
         }
         m_dY = m_dBottom;
@@ -715,7 +724,8 @@ void PaintDiagram(QPainter& painter, const ReportDiagram& diagram, const QRectF&
     const GraphDrawing& drawing = diagram.drawing;
     const double k = target.width() / std::max(1e-9, source.width());
     auto map = [&](const GraphPoint& point) {
-        return QPointF(target.left() + (point.dX - source.left()) * k, target.top() + (point.dY - source.top()) * k);
+        return QPointF(target.left() + (point.dX - source.left()) * k,
+                       target.top() + (point.dY - source.top()) * k);
     };
     const QRectF view = source.adjusted(-2, -2, 2, 2);
     painter.save();
@@ -905,7 +915,8 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
                 nFont = -1;
                 break;
             case PaintOp::FILL:
-                painter.fillRect(QRectF(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2)), QColor::fromRgba(op.rgb));
+                painter.fillRect(QRectF(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2)),
+                                 QColor::fromRgba(op.rgb));
                 break;
             case PaintOp::DIAGRAM: {
                 const DiagramPiece& piece = page.diagrams[static_cast<size_t>(op.x2)];
@@ -933,9 +944,10 @@ namespace {
 void SetUpPdfWriter(QPdfWriter& writer, const ProgramReport& report)
 {
     writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
-                                     QPageLayout::Millimeter));
-    writer.setTitle(QString::fromUtf8(report.strTitle.c_str()) + " - " + QString::fromUtf8(report.strHeader.c_str()));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
+    writer.setTitle(QString::fromUtf8(report.strTitle.c_str()) + " - " +
+                    QString::fromUtf8(report.strHeader.c_str()));
     writer.setCreator("Tavrin");
 }
 

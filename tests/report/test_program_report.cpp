@@ -174,11 +174,12 @@ TEST(ProgramReport, RegisterPlacesAreGroupedByItemAndSecondWordsMarked)
     const ReportTable& registers = section.blocks[0].table;
     ASSERT_EQ(4u, registers.rows.size());
     // address, name, comment, types, reads, writes
-    EXPECT_EQ((std::vector<std::string>{"0x0010", "SPD", "速度", "U16 U32", "过程 1, 语句 1", "过程 0, 语句 1"}),
-              registers.rows[0]);
+    EXPECT_EQ(
+        (std::vector<std::string>{"0x0010", "SPD", "速度", "U16 U32", "过程 1, 语句 1", "过程 0, 语句 1"}),
+        registers.rows[0]);
     // Read twice in statement 1: once; the 32-bit read of 0x0010 reaches it (*).
-    EXPECT_EQ((std::vector<std::string>{"0x0011", "SPD+1", "速度", "U16 U32", "过程 0, 语句 1、3；过程 1, 语句 1*",
-                                        "过程 1, 语句 1"}),
+    EXPECT_EQ((std::vector<std::string>{"0x0011", "SPD+1", "速度", "U16 U32",
+                                        "过程 0, 语句 1、3；过程 1, 语句 1*", "过程 1, 语句 1"}),
               registers.rows[1]);
     EXPECT_EQ("—", registers.rows[2][4]);
     EXPECT_NE(std::string::npos, section.blocks[1].strText.find("*")) << "the mark is explained";

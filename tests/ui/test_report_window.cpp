@@ -115,8 +115,8 @@ TEST_F(MainWindowTest, ReportPainterAnnouncesEveryPageAndStopsAtTheStepThatCance
         EXPECT_FALSE(MakeReportPdf(report, &pdf, fnProgress, &nPages, &error));
         EXPECT_TRUE(pdf.isEmpty());
         EXPECT_EQ(error, "已取消");
-        const size_t nExpected = static_cast<size_t>(
-            std::find(expected.begin(), expected.end(), cancelAt) - expected.begin() + 1);
+        const size_t nExpected =
+            static_cast<size_t>(std::find(expected.begin(), expected.end(), cancelAt) - expected.begin() + 1);
         EXPECT_EQ(nAsked, nExpected) << "nothing is asked after the refusal";
 
         // Into a file: the file there before stays as it was.

@@ -1,10 +1,12 @@
 // Reads arbitrary text as a parameter snapshot (a file the user keeps and
-// edits) and, after a first line "mqtt", as a broker address from the
-// command line. A snapshot read must write itself and read back the same.
+// edits); after a first line "mqtt", as a broker address from the command
+// line; after "settings", as the settings file beside a program. Whatever
+// reads must write itself and read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "files/ProgramSettings.h"
 #include "fuzz_support.h"
 #include "online/Snapshot.h"
 #include "publish/MqttAddress.h"
@@ -22,6 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        again.strPrefix == address.strPrefix && again.bTls == address.bTls);
         } else {
             FUZZ_CHECK(!error.empty());
+        }
+        return 0;
+    }
+    if (text.rfind("settings\n", 0) == 0) {
+        ProgramSettings settings;
+        std::string error;
+        if (ParseProgramSettings(text.substr(9), settings, &error)) {
+            const std::string written = FormatProgramSettings(settings);
+            ProgramSettings again;
+            FUZZ_CHECK(ParseProgramSettings(written, again, &error));
+            FUZZ_CHECK(FormatProgramSettings(again) == written);
+        } else {
+            FUZZ_CHECK(error.rfind("第 ", 0) == 0);
         }
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "model/Expression.h"
 #include "model/FloatText.h"
 #include "model/RegisterTable.h"
+#include "model/SafeText.h"
 #include "model/TextWriter.h"
 
 namespace {
@@ -46,7 +47,11 @@ void PutTokenText(CTextWriter& w, const Token& token, int bStatementStyle, const
         w.PutHexAddress(addr);
         if (const RegisterEntry* pEntry = pTable ? pTable->FindByAddress(addr) : nullptr) {
             w.Put(' ');
-            w.Put(pEntry->strComment);
+            // A comment holding right-to-left text would turn the line around.
+            if (NeedsIsolation(pEntry->strComment))
+                w.Put(IsolateName(pEntry->strComment));
+            else
+                w.Put(pEntry->strComment);
         }
         w.Put(']');
         return;

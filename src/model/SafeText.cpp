@@ -119,6 +119,32 @@ std::string TerminalSafeText(const std::string& text)
     return out;
 }
 
+std::string DropBidiControls(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        SafeCharKind kind;
+        const size_t n = ReadSafeChar(text.data() + i, text.size() - i, &kind);
+        if (kind != SAFECHAR_BIDI)
+            out.append(text, i, n);
+        i += n;
+    }
+    return out;
+}
+
+bool NeedsIsolation(const std::string& name)
+{
+    // Right-to-left letters and U+061C lead with D6..E0, the controls with
+    // E2, the presentation forms with EF, the other planes' with F0.
+    bool bMaybe = false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        bMaybe = bMaybe || (u >= 0xD6 && u <= 0xE0) || u == 0xE2 || u == 0xEF || u == 0xF0;
+    }
+    return bMaybe && IsolateName(name) != name;
+}
+
 std::string IsolateName(const std::string& name)
 {
     bool bControls = false, bRightToLeft = false;
@@ -131,15 +157,6 @@ std::string IsolateName(const std::string& name)
     }
     if (!bControls && !bRightToLeft)
         return name;
-    std::string out = bRightToLeft ? kIsolateStart : "";
-    for (size_t i = 0; i < name.size();) {
-        SafeCharKind kind;
-        const size_t n = ReadSafeChar(name.data() + i, name.size() - i, &kind);
-        if (kind != SAFECHAR_BIDI)
-            out.append(name, i, n);
-        i += n;
-    }
-    if (bRightToLeft)
-        out += kIsolateEnd;
-    return out;
+    const std::string bare = DropBidiControls(name);
+    return bRightToLeft ? kIsolateStart + bare + kIsolateEnd : bare;
 }

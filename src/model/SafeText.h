@@ -35,8 +35,16 @@ std::string XmlSafeText(const std::string& text, const char* pszReplacement = "\
 // user typed it, and a UTF-8 terminal reads no control in them.
 std::string TerminalSafeText(const std::string& text);
 
+// The text without its bidirectional controls (embeddings, overrides,
+// isolates, marks): a sentence or a line of code that holds names from a
+// file keeps its order.
+std::string DropBidiControls(const std::string& text);
+
 // A name set among text it must not reorder: without its bidirectional
 // controls, and between U+2068 (first strong isolate) and U+2069 (pop
 // directional isolate) when it holds right-to-left letters, so that an
 // Arabic or Hebrew name stays one run. Other names come back as they are.
 std::string IsolateName(const std::string& name);
+// Whether IsolateName would change the name: a quick look for the lead
+// bytes of those characters, for the texts made of many names.
+bool NeedsIsolation(const std::string& name);

@@ -12,6 +12,7 @@
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/SafeText.h"
 #include "registers/RegisterRef.h"
 #include "text/ProgramText.h"
 
@@ -37,7 +38,8 @@ ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTa
     block.table.widths = {0.10, 0.10, 0.16, 0.64};
     for (size_t i = 0; i < store.GetCount(); ++i) {
         const ItemTexts texts = GetItemTexts(*store.GetAt(i), pTable, kListContentBytes);
-        block.table.rows.push_back({texts.strId, texts.strType, texts.strUsage, texts.strContent});
+        block.table.rows.push_back(
+            {texts.strId, texts.strType, texts.strUsage, DropBidiControls(texts.strContent)});
     }
     if (block.table.rows.empty()) {
         block.kind = BLOCK_PARAGRAPH;
@@ -54,7 +56,7 @@ ReportSection MakeItemTexts(const CProgramStore& store, const CRegisterTable* pT
     for (size_t i = 0; i < store.GetCount(); ++i) {
         ReportBlock block;
         block.kind = BLOCK_CODE;
-        block.strText = WriteItemText(*store.GetAt(i), pTable);
+        block.strText = DropBidiControls(WriteItemText(*store.GetAt(i), pTable));
         if (!block.strText.empty() && block.strText.back() == '\n')
             block.strText.pop_back();
         block.bKeepTogether = true;
@@ -136,6 +138,10 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
     for (uint16_t wAddress : index.GetUsedAddresses()) {
         std::string strComment;
         std::string strName = pTable ? NameRegister(*pTable, wAddress, &strComment) : std::string();
+        // Names from the register file: a right-to-left control in one would
+        // turn the cell around.
+        strName = IsolateName(strName);
+        strComment = IsolateName(strComment);
         if (strName.empty())
             strName = "（未描述）";
         std::vector<std::string> types;
@@ -187,7 +193,7 @@ ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTa
     block.table.widths = {0.18, 0.09, 0.10, 0.63};
     for (const Finding& finding : findings) {
         block.table.rows.push_back({GetFindingPlace(finding), GetSeverityWord(finding.severity),
-                                    GetRuleCode(finding.rule), finding.strMessage});
+                                    GetRuleCode(finding.rule), DropBidiControls(finding.strMessage)});
     }
     section.blocks.push_back(std::move(block));
     return section;
@@ -249,7 +255,8 @@ bool BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable
     ProgramReport& report = *pReport;
     report = ProgramReport();
     report.strTitle = "程序报告";
-    const std::string strProgram = info.program.strName.empty() ? "未命名" : info.program.strName;
+    const std::string strProgram =
+        info.program.strName.empty() ? "未命名" : DropBidiControls(info.program.strName);
     report.cover.emplace_back("程序文件", strProgram);
     if (!info.program.strSha256.empty()) {
         report.cover.emplace_back("文件大小", FormatFileSize(info.program.nSize));
@@ -260,7 +267,7 @@ bool BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable
     if (info.registers.strName.empty()) {
         report.cover.emplace_back("寄存器文件", "未加载");
     } else {
-        report.cover.emplace_back("寄存器文件", info.registers.strName);
+        report.cover.emplace_back("寄存器文件", DropBidiControls(info.registers.strName));
         if (!info.registers.strSha256.empty())
             report.cover.emplace_back("寄存器文件 SHA-256", info.registers.strSha256);
     }

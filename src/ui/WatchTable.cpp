@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/FileIO.h"
+#include "model/SafeText.h"
 #include "sim/WatchList.h"
 #include "ui/toolkit/FileDialog.h"
 
@@ -30,8 +31,10 @@ void FillWatchTable(CListCtrl& list, const WatchList& watched, const std::functi
     for (size_t i = 0; i < watched.size(); ++i) {
         const WatchedRegister& reg = watched[i];
         const int nRow = list.InsertItem(static_cast<int>(i), FormatWatchAddress(reg.view.wAddress));
-        list.SetItemText(nRow, WATCH_COL_NAME, reg.strName);
-        list.SetItemText(nRow, WATCH_COL_COMMENT, reg.strComment);
+        // Names from the register file: a right-to-left control in one would
+        // turn the cell around.
+        list.SetItemText(nRow, WATCH_COL_NAME, IsolateName(reg.strName));
+        list.SetItemText(nRow, WATCH_COL_COMMENT, IsolateName(reg.strComment));
         list.SetItemText(nRow, WATCH_COL_TYPE, GetScalarTypeName(reg.view.type));
         list.SetItemText(nRow, WATCH_COL_VALUE, value(nRow));
         list.SetCheck(nRow, reg.bPlotted);
@@ -181,7 +184,7 @@ CPlotSource::Span CWatchPlotSource::GetSpan(int nSeries, int64_t nBegin, int64_t
 std::string CWatchPlotSource::GetSeriesName(int nSeries) const
 {
     const WatchedRegister& reg = Watched(nSeries);
-    return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : reg.strName;
+    return reg.strName.empty() ? FormatWatchAddress(reg.view.wAddress) : IsolateName(reg.strName);
 }
 
 std::string CWatchPlotSource::GetSeriesDetail(int nSeries) const

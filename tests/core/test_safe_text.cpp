@@ -153,7 +153,10 @@ TEST(SafeText, NamesLoseTheirBidiControlsAndRightToLeftOnesAreIsolated)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         EXPECT_EQ(c.strOut, IsolateName(c.strIn));
+        EXPECT_EQ(c.strOut != c.strIn, NeedsIsolation(c.strIn));
     }
+    // A sentence keeps its letters of either direction, without controls.
+    EXPECT_EQ("名称“\xD7\xA9M”不能", DropBidiControls("名称“\xD7\xA9\xE2\x80\xAEM”不能\xE2\x80\x8F"));
 }
 
 }  // namespace

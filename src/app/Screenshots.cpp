@@ -87,6 +87,14 @@ public:
                          pWidget->windowTitle().toUtf8().constData(), frame.width(), frame.height(),
                          kScreenWidth, kScreenHeight);
             ++g_nFailures;
+        } else if (const QRect inside = pWidget->geometry();
+                   !QRect(0, 0, kScreenWidth, kScreenHeight).contains(inside)) {
+            // The platform here draws no title bar, so the window inside
+            // its frame is what must be on the screen.
+            std::fprintf(stderr, "tavrin_screenshots: “%s” shows at %d,%d %d×%d, partly off the screen\n",
+                         pWidget->windowTitle().toUtf8().constData(), inside.x(), inside.y(), inside.width(),
+                         inside.height());
+            ++g_nFailures;
         }
         return false;
     }

@@ -72,10 +72,11 @@ void CSimulatorDlg::PlaceBesideOn(const QRect& screen)
     QWidget* pSelf = GetWidget();
     if (!pOther || !pSelf)
         return;
+    // The rule places frames; this window's size is the frame's less its edges.
     QRect otherRect;
     const QSize frame = pSelf->frameGeometry().size() - pSelf->size();
-    const QRect place = PlaceBeside(pOther->frameGeometry(), pSelf->size(), screen, &otherRect,
-                                    pSelf->minimumWidth() + frame.width());
+    const QRect place = PlaceBeside(pOther->frameGeometry(), pSelf->frameGeometry().size(), screen,
+                                    &otherRect, pSelf->minimumWidth() + frame.width());
     if (otherRect != pOther->frameGeometry()) {
         // The frame keeps its own size; the window inside it shrinks.
         const QSize frame = pOther->frameGeometry().size() - pOther->size();
@@ -90,6 +91,6 @@ void CSimulatorDlg::PlaceBesideOn(const QRect& screen)
                     m_fnOnBesideNarrowed();
             });
     }
-    pSelf->resize(place.size());
+    pSelf->resize(place.size() - frame);
     pSelf->move(place.topLeft());
 }

@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +51,7 @@
 #include "model/Expression.h"
 #include "model/Record.h"
 #include "online/OnlineSession.h"
+#include "ui/ConnectDlg.h"
 #include "ui/GraphDlg.h"
 #include "ui/MainDlg.h"
 #include "ui/OnlineDlg.h"
@@ -426,17 +430,13 @@ void ShootSimulatorSlave(CMainDlg& main)
     main.OnSimulate();
 }
 
-// The connect window as it first shows, then the online window on a drive
-// of plain words on a loopback port that a client moves meanwhile: the mode
-// steps, the target position ramps, the speed swings.
+// The connect window as it first shows and with a refused address, then
+// the online window beside the main one, on a drive of plain words on a
+// loopback port that a client moves meanwhile: the mode steps, the target
+// position ramps, the speed swings; a write and its read-back on its line.
+// Then the window narrowed as far as it goes.
 void ShootOnline(CMainDlg& main)
 {
-    QueueModalHook([](CDialog& dlg) {
-        Shoot(dlg, "online-connect");
-        dlg.EndDialog(IDCANCEL);
-    });
-    main.OnOnlineConnect();
-
     auto pBank = std::make_unique<CPlainRegisterBank>();
     CModbusServer server;
     ModbusServerSettings serverSettings;
@@ -447,37 +447,66 @@ void ShootOnline(CMainDlg& main)
         ++g_nFailures;
         return;
     }
-    COnlineSession session;
-    session.Load(main.m_store, main.m_regTable);
-    OnlineSettings settings;
-    settings.link.address.strHost = "127.0.0.1";
-    settings.link.address.nPort = server.GetPort();
-    settings.nIntervalMs = 20;
-    session.Connect(settings);
+    // A port nobody listens on: one taken from the system and given back.
+    int nRefused = 1;
+    if (const int fd = ::socket(AF_INET, SOCK_STREAM, 0); fd >= 0) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            nRefused = ntohs(addr.sin_port);
+        ::close(fd);
+    }
+    auto tryPort = [](CDialog& dlg, int nPort) {
+        dlg.GetDlgItem(IDC_CON_PORT)->SetWindowText(std::to_string(nPort));
+        dlg.GetDlgItem(IDC_CON_INTERVAL)->SetWindowText("20");
+        ClickButton(dlg, IDOK);
+        QElapsedTimer clock;
+        clock.start();
+        while (!dlg.IsEnded() && static_cast<CConnectDlg&>(dlg).IsTrying() && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     QueueModalHook([&](CDialog& dlg) {
-        auto& online = static_cast<COnlineDlg&>(dlg);
-        online.GetWidget()->resize(1280, 760);
-        CModbusClient client;
-        LinkError error;
-        client.Connect(settings.link, error);
-        for (int i = 0; i < 150; ++i) {
-            const int32_t nPosition = 400 * i;
-            const uint16_t position[2] = {static_cast<uint16_t>(nPosition),
-                                          static_cast<uint16_t>(nPosition >> 16)};
-            client.WriteWord(0x0010, static_cast<uint16_t>((i / 40) % 2), error);
-            client.WriteWords(0x0100, position, 2, error);
-            client.WriteWord(0x0041, static_cast<uint16_t>(static_cast<int16_t>(1500 * std::sin(i / 12.0))),
-                             error);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            online.Refresh();
-            QApplication::processEvents();
-        }
-        Shoot(online, "online");
-        online.EndDialog(IDCANCEL);
+        Shoot(dlg, "online-connect");
+        tryPort(dlg, nRefused);
+        Shoot(dlg, "online-connect-refused");
+        tryPort(dlg, server.GetPort());
     });
-    COnlineDlg dlg(session, &main);
-    dlg.DoModal();
-    session.Disconnect();
+    main.OnOnlineConnect();
+    if (!main.m_pOnlineDlg || !main.m_pOnlineDlg->GetWidget()) {
+        std::fprintf(stderr, "tavrin_screenshots: the online window did not open\n");
+        ++g_nFailures;
+        server.Stop();
+        return;
+    }
+    COnlineDlg& online = *main.m_pOnlineDlg;
+    CModbusClient client;
+    LinkError error;
+    client.Connect(main.m_pOnline->GetSettings().link, error);
+    for (int i = 0; i < 150; ++i) {
+        const int32_t nPosition = 400 * i;
+        const uint16_t position[2] = {static_cast<uint16_t>(nPosition),
+                                      static_cast<uint16_t>(nPosition >> 16)};
+        client.WriteWord(0x0010, static_cast<uint16_t>((i / 40) % 2), error);
+        client.WriteWords(0x0100, position, 2, error);
+        client.WriteWord(0x0041, static_cast<uint16_t>(static_cast<int16_t>(1500 * std::sin(i / 12.0))),
+                         error);
+        if (i == 100)
+            main.m_pOnline->WriteValue(1, "7", nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        online.Refresh();
+        QApplication::processEvents();
+    }
+    Shoot(online, "online");
+    online.GetWidget()->resize(1, 1);
+    QApplication::processEvents();
+    online.Refresh();
+    Shoot(online, "online-narrow");
+    online.EndDialog(IDCANCEL);
+    main.OnOnlineDisconnect();
+    main.m_pOnlineDlg.reset();
     server.Stop();
 }
 

@@ -165,3 +165,10 @@ std::vector<std::string> ListSerialPorts(const std::string& strDir)
               [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return ports;
 }
+
+std::string DescribeConnectFailure(const ConnectionAddress& address, const LinkError& error)
+{
+    const std::string reason =
+        error.strMessage.empty() ? "无法连接 " + FormatConnectionAddress(address) : error.strMessage;
+    return reason + (address.bSerial ? "。请检查串口和它的设置。" : "。请检查地址和端口。");
+}

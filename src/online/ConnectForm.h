@@ -31,6 +31,10 @@ const std::vector<int>& GetConnectBauds();
 bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, std::string& error);
 ConnectFields GetConnectFields(const OnlineSettings& settings);
 
+// What the connect window says when a try fails: the link's reason and
+// what to look at.
+std::string DescribeConnectFailure(const ConnectionAddress& address, const LinkError& error);
+
 std::string FormatOnlineSettings(const OnlineSettings& settings);
 OnlineSettings ReadOnlineSettings(const std::string& text);
 

@@ -8,6 +8,7 @@
 #include "model/ProgramStore.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
+#include "registers/WordOrder.h"
 #include "sim/Simulator.h"
 
 COnlineSession::COnlineSession() = default;
@@ -87,8 +88,9 @@ bool COnlineSession::Update(double dNowMs)
     m_stats = stats;
     if (m_dRateFromMs < 0 || dNowMs - m_dRateFromMs >= 1000) {
         if (m_dRateFromMs >= 0 && dNowMs > m_dRateFromMs)
-            m_dAnswersPerSecond = (m_stats.nAnswers - m_nAnswersBefore) * 1000.0 / (dNowMs - m_dRateFromMs);
-        m_nAnswersBefore = m_stats.nAnswers;
+            m_dAnswersPerSecond =
+                (m_stats.nAnsweredPolls - m_nAnswersBefore) * 1000.0 / (dNowMs - m_dRateFromMs);
+        m_nAnswersBefore = m_stats.nAnsweredPolls;
         m_dRateFromMs = dNowMs;
     }
 
@@ -138,13 +140,29 @@ bool COnlineSession::Update(double dNowMs)
         }
     }
     for (const WriteResult& result : writes) {
-        const auto it = std::find_if(m_listWrites.begin(), m_listWrites.end(),
-                                     [&](const auto& w) { return w.first == result.nId; });
-        const std::string what = it == m_listWrites.end() ? std::string() : it->second;
-        if (it != m_listWrites.end())
+        const auto it = std::find_if(m_listWrites.begin(), m_listWrites.end(), [&](const UserWrite& w) {
+            return std::find(w.ids.begin(), w.ids.end(), result.nId) != w.ids.end();
+        });
+        if (it == m_listWrites.end())
+            continue;
+        const size_t nPart =
+            static_cast<size_t>(std::find(it->ids.begin(), it->ids.end(), result.nId) - it->ids.begin());
+        if (!result.bOk && !it->bFailed) {
+            it->bFailed = true;
+            it->strAnswer = result.error.strMessage;
+        } else if (result.bOk && !result.bReadBack && it->bReadBack) {
+            it->bReadBack = false;
+            it->strAnswer = result.readError.strMessage;
+        } else if (result.bOk && result.bReadBack) {
+            // One request reads back the whole register, a part its word.
+            for (size_t i = 0; i < result.readBack.size(); ++i)
+                if (nPart + i < it->readBack.size())
+                    it->readBack[nPart + i] = result.readBack[i];
+        }
+        if (++it->nDone == it->ids.size()) {
+            FinishWrite(*it);
             m_listWrites.erase(it);
-        m_listMessages.push_back(result.bOk ? "已写入 " + what
-                                            : "写入 " + what + " 失败：" + result.error.strMessage);
+        }
         bChanged = true;
     }
     return bChanged || !samples.empty();
@@ -188,7 +206,8 @@ std::string COnlineSession::FormatValue(int nIndex) const
     return m_listValues[static_cast<size_t>(nIndex)];
 }
 
-bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::string* pError)
+bool COnlineSession::CheckWrite(int nIndex, const std::string& strText, std::string* pWhat,
+                                std::string* pError) const
 {
     auto fail = [&](const std::string& error) {
         if (pError)
@@ -201,36 +220,85 @@ bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::str
     uint32_t nBits = 0;
     const std::string text = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, text, &nBits))
-        return fail("'" + text + "' 不是 " + std::string(GetScalarTypeName(view.type)) + " 类型能容纳的数");
+        return fail("'" + ShortenWatchText(text) + "' 不是 " + std::string(GetScalarTypeName(view.type)) +
+                    " 类型能容纳的数，没有写入驱动器");
     if (!m_poller.IsRunning())
         return fail("未连接驱动器");
-    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.wordOrder);
-    const std::string what = FormatRegisterView(view) + "=" + FormatRegisterBits(view.type, nBits);
-    if (words.size() == 2 && view.wAddress == 0xFFFF) {
-        m_listWrites.emplace_back(m_poller.QueueWrite(0xFFFF, {words[0]}), what + "（低地址）");
-        m_listWrites.emplace_back(m_poller.QueueWrite(0, {words[1]}), what + "（高地址）");
-    } else {
-        m_listWrites.emplace_back(m_poller.QueueWrite(view.wAddress, words), what);
-    }
+    if (pWhat)
+        *pWhat = FormatRegisterView(view) + " = " + FormatRegisterBits(view.type, nBits);
     return true;
 }
 
-std::vector<std::string> COnlineSession::TakeMessages()
+bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::string* pError)
 {
-    std::vector<std::string> messages;
-    messages.swap(m_listMessages);
-    return messages;
+    if (!CheckWrite(nIndex, strText, nullptr, pError))
+        return false;
+    const RegisterView& view = m_listWatched[static_cast<size_t>(nIndex)].view;
+    uint32_t nBits = 0;
+    ParseRegisterValue(view.type, TrimWatchText(strText), &nBits);
+    const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.wordOrder);
+    UserWrite write;
+    write.view = view;
+    write.strWhat = FormatRegisterView(view) + "=" + FormatRegisterBits(view.type, nBits);
+    write.readBack.assign(words.size(), 0);
+    if (words.size() == 2 && view.wAddress == 0xFFFF) {
+        write.ids.push_back(m_poller.QueueWrite(0xFFFF, {words[0]}));
+        write.ids.push_back(m_poller.QueueWrite(0, {words[1]}));
+    } else {
+        write.ids.push_back(m_poller.QueueWrite(view.wAddress, words));
+    }
+    m_strWriteText = "正在写入 " + write.strWhat + " …";
+    m_listWrites.push_back(std::move(write));
+    return true;
+}
+
+void COnlineSession::FinishWrite(const UserWrite& write)
+{
+    // Only the newest write's outcome is shown; an older one's failure is
+    // still told.
+    const bool bNewest = &write == &m_listWrites.back();
+    if (write.bFailed) {
+        const std::string text = "写入 " + write.strWhat + " 失败：" + write.strAnswer;
+        if (bNewest)
+            m_strWriteText = text;
+        m_listWriteFailures.push_back("没有写入 " + write.strWhat + "。\n\n驱动器的应答：" + write.strAnswer);
+        return;
+    }
+    if (!bNewest)
+        return;
+    if (!write.bReadBack) {
+        m_strWriteText = "已写入 " + write.strWhat + "，读回失败：" + write.strAnswer;
+        return;
+    }
+    const uint32_t nBits = write.readBack.size() == 2
+                               ? JoinWords(m_settings.options.wordOrder, write.readBack[0], write.readBack[1])
+                               : write.readBack[0];
+    const std::string strRead = FormatRegisterBits(write.view.type, nBits);
+    const std::string strWritten = write.strWhat.substr(write.strWhat.find('=') + 1);
+    m_strWriteText = "已写入 " + write.strWhat + (strRead == strWritten ? "，读回 " : "，但读回 ") + strRead;
+}
+
+std::vector<std::string> COnlineSession::TakeWriteFailures()
+{
+    std::vector<std::string> failures;
+    failures.swap(m_listWriteFailures);
+    return failures;
 }
 
 std::string COnlineSession::GetStatusText() const
 {
     if (!m_poller.IsRunning())
         return "未连接";
+    const std::string where = FormatConnectionAddress(m_settings.link.address);
+    switch (m_stats.nState) {
+    case POLL_CONNECTING: return "正在连接 " + where;
+    case POLL_DOWN: return "未连接（正在重试） " + where;
+    default: break;
+    }
     char sz[160];
     std::snprintf(sz, sizeof(sz), "  每秒应答 %.1f  延迟 %.1f ms  超时 %lld", m_dAnswersPerSecond,
                   m_stats.dLastLatencyMs, static_cast<long long>(m_stats.nTimeouts));
-    const std::string where = FormatConnectionAddress(m_settings.link.address);
-    return (m_stats.bConnected ? "已连接 " : "未连接（正在重试） ") + where + sz;
+    return (m_stats.nState == POLL_ANSWERING ? "已连接 " : "无应答 ") + where + sz;
 }
 
 std::string COnlineSession::ExportCsv() const

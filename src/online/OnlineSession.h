@@ -65,17 +65,27 @@ public:
     // The last value read, "" before any or after a failed poll.
     std::string FormatValue(int nIndex) const;
 
-    // Checks the text and queues the write; its outcome comes as a message.
+    // What a typed text would write, checked before anything is asked of
+    // the user: *pWhat "S32:0x0100 = -5" for the question; false with a
+    // message when the text is no value of the register's type.
+    bool CheckWrite(int nIndex, const std::string& strText, std::string* pWhat, std::string* pError) const;
+    // Checks the text and queues the write; its outcome comes in by Update.
     bool WriteValue(int nIndex, const std::string& strText, std::string* pError);
-    // Messages for the user since the last call (write results).
-    std::vector<std::string> TakeMessages();
+    // The last write: "正在写入 …", "已写入 …，读回 …" or "写入 … 失败：…";
+    // it stays until the next write ("" before any).
+    const std::string& GetWriteText() const { return m_strWriteText; }
+    // The writes refused or lost since the last call, each naming the
+    // register, the value and the drive's answer.
+    std::vector<std::string> TakeWriteFailures();
 
-    // 已连接/未连接, answers per second, last latency, timeouts.
+    // 已连接 while the drive answers, 无应答 from a timeout until its next
+    // answer, 未连接 while no connection can be had; with the answered polls
+    // per second, the last latency and the timeouts.
     std::string GetStatusText() const;
     bool IsConnected() const { return m_stats.bConnected; }
     const LinkStats& GetStats() const { return m_stats; }
     double GetAnswersPerSecond() const { return m_dAnswersPerSecond; }
-    // The last poll's failure, "" when it was answered.
+    // Why the drive does not answer now, "" while it does.
     const std::string& GetLastError() const { return m_strLastError; }
 
     // Series i is watched register i; sample k is poll slot k.
@@ -111,8 +121,22 @@ private:
     std::vector<Row> m_listRows;
     size_t m_nFirstRow = 0;  // rows before it are dropped
     int64_t m_nNextTick = 0;
-    std::vector<std::pair<int, std::string>> m_listWrites;  // id, what
-    std::vector<std::string> m_listMessages;
+    // A write the user asked for: one request, or two for a 32-bit
+    // register at 0xFFFF, whose next word is at 0.
+    struct UserWrite {
+        std::vector<int> ids;
+        RegisterView view;
+        std::string strWhat;             // "S32:0x0100=-5"
+        std::vector<uint16_t> readBack;  // the register's words
+        size_t nDone = 0;
+        bool bFailed = false;
+        std::string strAnswer;  // why it failed, or why it was not read back
+        bool bReadBack = true;
+    };
+    void FinishWrite(const UserWrite& write);
+    std::vector<UserWrite> m_listWrites;
+    std::string m_strWriteText;
+    std::vector<std::string> m_listWriteFailures;
     LinkStats m_stats;
     int64_t m_nAnswersBefore = 0;
     double m_dRateFromMs = -1;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "ui/LabelAccessKeys.h"
 #include "ui/res/Resource.h"
 
 namespace {
 
 const char kParities[] = {'N', 'E', 'O'};
+constexpr UINT_PTR kProbeTimer = 1;
+constexpr UINT kProbeTimerMs = 30;
 
 }  // namespace
 
@@ -15,8 +18,11 @@ CConnectDlg::CConnectDlg(const OnlineSettings& settings, std::vector<std::string
 {
 }
 
+CConnectDlg::~CConnectDlg() = default;
+
 BEGIN_MESSAGE_MAP(CConnectDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_CON_MODE, OnModeChange)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 void CConnectDlg::DoDataExchange(CDataExchange* pDX)
@@ -55,25 +61,53 @@ BOOL CConnectDlg::OnInitDialog()
     GetDlgItem(IDC_CON_UNIT)->SetWindowText(fields.strUnit);
     GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText(fields.strTimeout);
     GetDlgItem(IDC_CON_INTERVAL)->SetWindowText(fields.strInterval);
+    static const LabelAccessKey kKeys[] = {
+        {"连接方式:", "连接方式(&M):", IDC_CON_MODE},
+        {"TCP 地址:", "TCP 地址(&A):", IDC_CON_HOST},
+        {"端口:", "端口(&P):", IDC_CON_PORT},
+        {"串口:", "串口(&S):", IDC_CON_DEVICE},
+        {"波特率:", "波特率(&B):", IDC_CON_BAUD},
+        {"校验:", "校验(&Y):", IDC_CON_PARITY},
+        {"停止位:", "停止位(&O):", IDC_CON_STOP},
+        {"站号:", "站号(&U):", IDC_CON_UNIT},
+        {"字序:", "字序(&W):", IDC_CON_ORDER},
+        {"超时(毫秒):", "超时(&T)(毫秒):", IDC_CON_TIMEOUT},
+        {"轮询间隔(毫秒):", "轮询间隔(&I)(毫秒):", IDC_CON_INTERVAL},
+    };
+    SetLabelAccessKeys(*this, kKeys);
     ShowMode();
     return TRUE;
 }
 
 void CConnectDlg::OnModeChange() { ShowMode(); }
 
-void CConnectDlg::ShowMode()
+void CConnectDlg::ShowMode() { EnableFields(!m_probe.IsStarted()); }
+
+void CConnectDlg::EnableFields(bool bEnable)
 {
     const bool bSerial = m_mode.GetCurSel() == 1;
+    m_mode.EnableWindow(bEnable);
     for (int nId : {IDC_CON_HOST, IDC_CON_PORT})
         if (CWnd* p = GetDlgItem(nId))
-            p->EnableWindow(!bSerial);
+            p->EnableWindow(bEnable && !bSerial);
     for (int nId : {IDC_CON_DEVICE, IDC_CON_BAUD, IDC_CON_PARITY, IDC_CON_STOP})
         if (CWnd* p = GetDlgItem(nId))
-            p->EnableWindow(bSerial);
+            p->EnableWindow(bEnable && bSerial);
+    for (int nId : {IDC_CON_UNIT, IDC_CON_ORDER, IDC_CON_TIMEOUT, IDC_CON_INTERVAL, IDOK})
+        if (CWnd* p = GetDlgItem(nId))
+            p->EnableWindow(bEnable);
+}
+
+void CConnectDlg::ShowResult(const std::string& strText)
+{
+    if (CWnd* p = GetDlgItem(IDC_CON_RESULT))
+        p->SetWindowText(strText);
 }
 
 void CConnectDlg::OnOK()
 {
+    if (m_probe.IsStarted())
+        return;
     ConnectFields fields;
     fields.bSerial = m_mode.GetCurSel() == 1;
     fields.strHost = GetDlgItem(IDC_CON_HOST)->GetWindowText();
@@ -92,9 +126,44 @@ void CConnectDlg::OnOK()
     std::string strError;
     if (fields.bSerial && m_listPorts.empty() && fields.strDevice.empty())
         strError = "没有找到串口（/dev/ttyS*、/dev/ttyUSB*、/dev/ttyACM*）";
-    else if (MakeOnlineSettings(fields, m_settings, strError)) {
-        CDialog::OnOK();
+    else if (MakeOnlineSettings(fields, m_settings, strError))
+        strError.clear();
+    if (!strError.empty()) {
+        ShowResult(strError);
         return;
     }
-    MessageBox(strError, "连接驱动器", MB_ICONWARNING);
+    // The try runs on its own thread: the window never waits for a drive.
+    m_probe.Start(m_settings.link);
+    ShowResult("正在连接 " + FormatConnectionAddress(m_settings.link.address) + " …");
+    EnableFields(false);
+    SetTimer(kProbeTimer, kProbeTimerMs);
+}
+
+void CConnectDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kProbeTimer)
+        return;
+    bool bConnected = false;
+    LinkError error;
+    if (!m_probe.IsDone(&bConnected, &error))
+        return;
+    KillTimer(kProbeTimer);
+    m_probe.Cancel();
+    if (bConnected) {
+        EndDialog(IDOK);
+        return;
+    }
+    EnableFields(true);
+    ShowResult(DescribeConnectFailure(m_settings.link.address, error));
+    // Where the address is mended.
+    if (CWnd* p = GetDlgItem(m_settings.link.address.bSerial ? IDC_CON_DEVICE : IDC_CON_HOST))
+        p->SetFocus();
+}
+
+void CConnectDlg::OnCancel()
+{
+    // A try under way is abandoned; its thread ends by itself.
+    KillTimer(kProbeTimer);
+    m_probe.Cancel();
+    CDialog::OnCancel();
 }

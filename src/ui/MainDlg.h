@@ -110,11 +110,18 @@ public:
     // 程序 → 程序流程图: the state diagram, modal; its double-click edits.
     void OnGraph();
     // 在线: 连接驱动器… asks for the connection (remembered between sessions)
-    // and opens the online window; the connection lasts until 断开, so the
-    // window can be closed and opened again. 断开 ends it.
+    // and opens the online window, a modeless one; while connected it only
+    // brings that window forward (更改连接… there asks again). The
+    // connection lasts until 断开, so the window can be closed and opened
+    // again.
     void OnOnlineConnect();
     void OnOnlineDisconnect();
+    // The connect window for the online window's 更改连接…; true when the
+    // session connected anew.
+    bool ChangeOnlineConnection();
     std::shared_ptr<class COnlineSession> m_pOnline;
+    // After the session: it goes first.
+    std::shared_ptr<class COnlineDlg> m_pOnlineDlg;
     // 文件 → 打印… / 导出PDF…: the program report (MainDlgReport.cpp).
     void OnPrint();
     void OnExportPdf();

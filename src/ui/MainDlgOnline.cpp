@@ -14,33 +14,61 @@ std::string OnlineSettingsPath()
     return dir.empty() ? std::string() : dir + "/online.conf";
 }
 
+OnlineSettings LoadOnlineSettings()
+{
+    OnlineSettings settings;
+    settings.link.address.strHost = "127.0.0.1";
+    const std::string path = OnlineSettingsPath();
+    std::string text;
+    if (!path.empty() && ReadFileBytes(path, text, nullptr))
+        settings = ReadOnlineSettings(text);
+    return settings;
+}
+
+// Remembering is a convenience: a folder that cannot be written only means
+// the next session starts from the defaults.
+void SaveOnlineSettings(const OnlineSettings& settings)
+{
+    const std::string path = OnlineSettingsPath();
+    if (!path.empty() && MakeFolders(GetUserConfigDir(), nullptr)) {
+        const std::string saved = FormatOnlineSettings(settings);
+        WriteFileAtomic(path, saved.data(), saved.size(), nullptr);
+    }
+}
+
 }  // namespace
 
 void CMainDlg::OnOnlineConnect()
 {
     if (!m_pOnline || !m_pOnline->IsStarted()) {
-        OnlineSettings settings;
-        settings.link.address.strHost = "127.0.0.1";
-        const std::string path = OnlineSettingsPath();
-        std::string text;
-        if (!path.empty() && ReadFileBytes(path, text, nullptr))
-            settings = ReadOnlineSettings(text);
-        CConnectDlg dlg(settings, ListSerialPorts(), this);
+        CConnectDlg dlg(m_pOnline ? m_pOnline->GetSettings() : LoadOnlineSettings(), ListSerialPorts(), this);
         if (dlg.DoModal() != IDOK)
             return;
-        settings = dlg.GetSettings();
-        // Remembering is a convenience: a folder that cannot be written only
-        // means the next session starts from the defaults.
-        if (!path.empty() && MakeFolders(GetUserConfigDir(), nullptr)) {
-            const std::string saved = FormatOnlineSettings(settings);
-            WriteFileAtomic(path, saved.data(), saved.size(), nullptr);
-        }
+        SaveOnlineSettings(dlg.GetSettings());
+        // A window that shows an earlier session goes with it.
+        m_pOnlineDlg.reset();
         m_pOnline = std::make_shared<COnlineSession>();
         m_pOnline->Load(m_store, m_regTable);
-        m_pOnline->Connect(settings);
+        m_pOnline->Connect(dlg.GetSettings());
     }
-    COnlineDlg dlg(*m_pOnline, this);
-    dlg.DoModal();
+    if (!m_pOnlineDlg) {
+        m_pOnlineDlg = std::make_shared<COnlineDlg>(*m_pOnline, this);
+        m_pOnlineDlg->m_fnChangeConnection = [this] { return ChangeOnlineConnection(); };
+    }
+    m_pOnlineDlg->BringForward();
+}
+
+bool CMainDlg::ChangeOnlineConnection()
+{
+    if (!m_pOnline)
+        return false;
+    CConnectDlg dlg(m_pOnline->GetSettings(), ListSerialPorts(), m_pOnlineDlg.get());
+    // The old connection goes on until the new one has connected.
+    if (dlg.DoModal() != IDOK)
+        return false;
+    SaveOnlineSettings(dlg.GetSettings());
+    m_pOnline->Connect(dlg.GetSettings());
+    return true;
 }
 
 void CMainDlg::OnOnlineDisconnect()
@@ -50,4 +78,6 @@ void CMainDlg::OnOnlineDisconnect()
         return;
     }
     m_pOnline->Disconnect();
+    if (m_pOnlineDlg)
+        m_pOnlineDlg->Refresh();
 }

@@ -1,8 +1,12 @@
 #include "ui/OnlineDlg.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
 
+#include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
 #include "ui/widgets/PlotView.h"
@@ -25,7 +29,15 @@ COnlineDlg::COnlineDlg(COnlineSession& session, CWnd* pParent)
 {
 }
 
-COnlineDlg::~COnlineDlg() = default;
+COnlineDlg::~COnlineDlg()
+{
+    // The plot's source and the bound controls go before the window would.
+    if (GetWidget()) {
+        KillTimer(kPollTimer);
+        m_plot.SetSource(nullptr);
+        DestroyWindow();
+    }
+}
 
 BEGIN_MESSAGE_MAP(COnlineDlg, CDialog)
     ON_WM_SIZE()
@@ -34,6 +46,8 @@ BEGIN_MESSAGE_MAP(COnlineDlg, CDialog)
     ON_BN_CLICKED(IDC_ONL_ADD, OnAddRegister)
     ON_EN_CHANGE(IDC_ONL_ADD_ADDRESS, OnAddAddressChange)
     ON_BN_CLICKED(IDC_ONL_REMOVE, OnRemoveRegisters)
+    ON_BN_CLICKED(IDC_ONL_DISCONNECT, OnDisconnect)
+    ON_BN_CLICKED(IDC_ONL_CHANGE, OnChangeConnection)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_ONL_REGISTERS, OnRegisterEdited)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_ONL_REGISTERS, OnRegisterChanged)
 END_MESSAGE_MAP()
@@ -51,9 +65,21 @@ BOOL COnlineDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
-    InitWatchTable(m_registers, 90);
+    InitWatchTable(m_registers, 80);
     m_addType.SetCurSel(SCALAR_S16);
     InitWatchAddRow({m_addType, m_editAddAddress});
+    static const LabelAccessKey kKeys[] = {
+        {"寄存器（勾选的画在右侧，双击数值写入驱动器）:", "寄存器(&G)（勾选的画在右侧，双击数值写入驱动器）:",
+         IDC_ONL_REGISTERS},
+    };
+    SetLabelAccessKeys(*this, kKeys);
+    // Narrowed, the window keeps its table, a plot that reads and the
+    // top row's buttons.
+    if (QWidget* pSelf = GetWidget()) {
+        CRect rc(0, 0, 400, 230);
+        MapDialogRect(&rc);
+        pSelf->setMinimumSize(rc.Width(), rc.Height());
+    }
 
     m_pPlotSource = std::make_unique<CWatchPlotSource>(m_session.GetWatched(), m_session.GetHistory());
     m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
@@ -74,8 +100,20 @@ void COnlineDlg::OnOK()
 void COnlineDlg::OnCancel()
 {
     KillTimer(kPollTimer);
-    m_plot.SetSource(nullptr);
     CDialog::OnCancel();
+}
+
+void COnlineDlg::BringForward()
+{
+    QWidget* pSelf = GetWidget();
+    if (!pSelf || IsEnded()) {
+        Create();
+        return;
+    }
+    if (pSelf->isMinimized())
+        pSelf->showNormal();
+    pSelf->raise();
+    pSelf->activateWindow();
 }
 
 void COnlineDlg::OnSize(UINT nType, int cx, int cy)
@@ -83,16 +121,19 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
     Default();
     if (nType == SIZE_MINIMIZED || !m_plot.GetWidget())
         return;
-    auto px = [this](int l, int t, int r, int b) {
-        CRect rc(l, t, r, b);
+    auto du = [this](int x) {
+        CRect rc(0, 0, x, x);
         MapDialogRect(&rc);
-        return rc;
+        return rc.right;
     };
-    const int m = px(0, 0, 7, 7).right;
-    const int nGap = px(0, 0, 4, 4).right;
-    const int nButtonH = px(0, 0, 0, 14).bottom;
-    const CRect leftColumn = px(7, 0, 237, 0);
-    const int yRow = std::max(0, cy - m - nButtonH);
+    auto dv = [this](int y) {
+        CRect rc(0, 0, y, y);
+        MapDialogRect(&rc);
+        return rc.bottom;
+    };
+    const int m = du(7);
+    const int nGap = du(4);
+    const int nButtonH = dv(14);
     auto place = [this](int nId, int x, int y, int w, int h) {
         if (CWnd* p = GetDlgItem(nId))
             p->MoveWindow(x, y, std::max(0, w), std::max(0, h));
@@ -103,23 +144,41 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
             p->GetWindowRect(&rc);
         return rc;
     };
-    int x = leftColumn.left;
+    // The top row: 导出CSV, then 更改连接…, 断开, 关闭 at the right; under it
+    // the link's state, what is wrong with it, and the last write.
+    int xRight = cx - m;
+    for (int nId : {IDCANCEL, IDC_ONL_DISCONNECT, IDC_ONL_CHANGE}) {
+        const int w = size(nId).Width();
+        xRight -= w;
+        place(nId, xRight, dv(7), w, nButtonH);
+        xRight -= nGap;
+    }
+    place(IDC_ONL_STATUS, m, dv(26), cx - 2 * m, dv(8));
+    place(IDC_ONL_MESSAGE, m, dv(36), cx - 2 * m, dv(8));
+    place(IDC_ONL_WRITE, m, dv(46), cx - 2 * m, dv(8));
+
+    // The table takes up to its template width, less in a narrow window,
+    // so that the plot keeps room to read.
+    const int nLeftW = std::clamp(cx * 47 / 100 - m, du(170), du(242));
+    const int yRow = std::max(0, cy - m - nButtonH);
+    int x = m;
+    const int nFixed =
+        size(IDC_ONL_ADD_TYPE).Width() + size(IDC_ONL_ADD).Width() + size(IDC_ONL_REMOVE).Width() + 3 * nGap;
     for (int nId : {IDC_ONL_ADD_TYPE, IDC_ONL_ADD_ADDRESS, IDC_ONL_ADD, IDC_ONL_REMOVE}) {
         const CRect rc = size(nId);
-        place(nId, x, yRow + (nButtonH - rc.Height()) / 2, rc.Width(), rc.Height());
-        x += rc.Width() + nGap;
+        const int w = nId == IDC_ONL_ADD_ADDRESS ? std::clamp(nLeftW - nFixed, du(40), du(120)) : rc.Width();
+        place(nId, x, yRow + (nButtonH - rc.Height()) / 2, w, rc.Height());
+        x += w + nGap;
     }
-    const CRect registers = px(7, 52, 237, 52);
-    place(IDC_ONL_REGISTERS, leftColumn.left, registers.top, leftColumn.Width(), yRow - nGap - registers.top);
-    const CRect plot = px(244, 42, 244, 42);
-    place(IDC_ONL_PLOT, plot.left, plot.top, cx - m - plot.left, cy - m - plot.top);
-    const CRect close = px(0, 7, 50, 7);
-    place(IDCANCEL, cx - m - close.right, close.top, close.right, nButtonH);
-    const CRect status = px(64, 10, 0, 8);
-    place(IDC_ONL_STATUS, status.left, status.top, cx - m - close.right - nGap - status.left, status.bottom);
-    const CRect message = px(7, 28, 0, 8);
-    place(IDC_ONL_MESSAGE, message.left, message.top, cx - m - message.left, message.bottom);
+    const int yTable = dv(70);
+    place(IDC_ONL_REGISTERS, m, yTable, nLeftW, yRow - nGap - yTable);
+    const int xPlot = m + nLeftW + m;
+    const int yPlot = dv(60);
+    place(IDC_ONL_PLOT, xPlot, yPlot, cx - m - xPlot, cy - m - yPlot);
+    FitNameColumn();
 }
+
+void COnlineDlg::FitNameColumn() { FitWatchNameColumn(m_registers, m_session.GetWatched()); }
 
 void COnlineDlg::FillRegisters()
 {
@@ -127,30 +186,45 @@ void COnlineDlg::FillRegisters()
     FillWatchTable(m_registers, m_session.GetWatched(),
                    [this](int nRow) { return m_session.FormatValue(nRow); });
     m_bFilling = false;
+    FitNameColumn();
     if (m_pPlotSource)
         m_pPlotSource->Update();
     m_plot.Refresh();
 }
 
+void COnlineDlg::SetText(int nId, const std::string& strText)
+{
+    if (CWnd* p = GetDlgItem(nId))
+        if (p->GetWindowText() != strText)
+            p->SetWindowText(strText);
+}
+
 void COnlineDlg::Refresh()
 {
-    const bool bChanged = m_session.Update(NowMs());
-    if (CWnd* p = GetDlgItem(IDC_ONL_STATUS))
-        p->SetWindowText(m_session.GetStatusText());
-    std::string message = m_session.GetLastError();
-    for (const std::string& m : m_session.TakeMessages()) message = m;
-    if (!message.empty() || m_session.GetLastError().empty())
-        if (CWnd* p = GetDlgItem(IDC_ONL_MESSAGE))
-            if (!message.empty() || !p->GetWindowText().empty())
-                p->SetWindowText(message);
-    if (!bChanged)
+    if (!GetWidget())
         return;
-    for (int i = 0; i < m_registers.GetItemCount(); ++i) {
-        const std::string value = m_session.FormatValue(i);
-        if (m_registers.GetItemText(i, WATCH_COL_VALUE) != value)
-            m_registers.SetItemText(i, WATCH_COL_VALUE, value);
+    const bool bChanged = m_session.Update(NowMs());
+    SetText(IDC_ONL_STATUS, m_session.GetStatusText());
+    SetText(IDC_ONL_MESSAGE, m_session.IsStarted() ? m_session.GetLastError() : std::string());
+    SetText(IDC_ONL_WRITE, m_session.GetWriteText());
+    if (CWnd* p = GetDlgItem(IDC_ONL_DISCONNECT))
+        p->EnableWindow(m_session.IsStarted());
+    if (bChanged) {
+        for (int i = 0; i < m_registers.GetItemCount(); ++i) {
+            const std::string value = m_session.FormatValue(i);
+            if (m_registers.GetItemText(i, WATCH_COL_VALUE) != value)
+                m_registers.SetItemText(i, WATCH_COL_VALUE, value);
+        }
+        m_plot.Refresh();
     }
-    m_plot.Refresh();
+    // A refused write is told in a box; the timer goes on meanwhile, so
+    // the boxes are not stacked.
+    if (m_bTelling)
+        return;
+    const std::vector<std::string> failures = m_session.TakeWriteFailures();
+    m_bTelling = true;
+    for (const std::string& failure : failures) MessageBox(failure, "写入驱动器", MB_ICONWARNING);
+    m_bTelling = false;
 }
 
 void COnlineDlg::OnTimer(UINT_PTR nIDEvent)
@@ -188,23 +262,49 @@ void COnlineDlg::OnRemoveRegisters()
         FillRegisters();
 }
 
+void COnlineDlg::OnDisconnect()
+{
+    m_session.Disconnect();
+    Refresh();
+}
+
+void COnlineDlg::OnChangeConnection()
+{
+    if (m_fnChangeConnection && m_fnChangeConnection())
+        ShowNewConnection();
+}
+
+void COnlineDlg::ShowNewConnection()
+{
+    if (!GetWidget())
+        return;
+    m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
+    FillRegisters();
+    Refresh();
+    SetTimer(kPollTimer, kPollTimerMs);
+}
+
 void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
 {
     // The cell shows the value as read from the drive, not the text typed.
     std::string text;
     const int nRow = GetEditedWatchRow(pNMHDR, pResult, &text);
-    const auto& watched = m_session.GetWatched();
-    if (nRow < 0 || nRow >= static_cast<int>(watched.size()))
+    if (nRow < 0)
         return;
+    // A value the register cannot hold is told before anything is asked.
+    std::string strWhat;
+    std::string strError;
+    if (!m_session.CheckWrite(nRow, text, &strWhat, &strError)) {
+        MessageBox(strError, "写入驱动器", MB_ICONWARNING);
+        return;
+    }
     // A write to a running drive cannot be taken back.
-    const std::string question = "向驱动器写入 " +
-                                 FormatRegisterView(watched[static_cast<size_t>(nRow)].view) + " = " + text +
-                                 "？\n\n写入运行中的驱动器无法撤销。";
+    const std::string question = "向驱动器写入 " + strWhat + "？\n\n写入运行中的驱动器无法撤销。";
     if (MessageBox(question, "写入驱动器", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    std::string strError;
     if (!m_session.WriteValue(nRow, text, &strError))
-        MessageBox(strError, "注意", MB_ICONWARNING);
+        MessageBox(strError, "写入驱动器", MB_ICONWARNING);
+    Refresh();
 }
 
 void COnlineDlg::OnRegisterChanged(NMHDR* pNMHDR, LRESULT* pResult)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "online/OnlineSession.h"
@@ -9,13 +10,19 @@
 class CWatchPlotSource;
 
 // 在线监视: the session's registers with their live values, the trend of the
-// checked ones and the link's state. A timer takes what the poller brought;
-// every wait on the drive happens on the poller's thread, so the window
-// never waits for the drive. Closing it leaves the connection to the 在线 menu.
+// checked ones and the link's state. A modeless window (Create): the main
+// window goes on taking input beside it. A timer takes what the poller
+// brought; every wait on the drive happens on the poller's thread, so the
+// window never waits for the drive. 断开 ends the connection, 更改连接…
+// asks for another; closing the window keeps the connection.
 class COnlineDlg : public CDialog {
 public:
     COnlineDlg(COnlineSession& session, CWnd* pParent = nullptr);
     ~COnlineDlg() override;
+
+    // 更改连接…: asks for the connection (the owner's connect window) and
+    // connects the session anew; false when the user kept the old one.
+    std::function<bool()> m_fnChangeConnection;
 
     CListCtrl m_registers;
     CComboBox m_addType;
@@ -27,8 +34,14 @@ public:
     // As the simulator window's add box: completion and the program's type.
     void OnAddAddressChange();
     void OnRemoveRegisters();
+    void OnDisconnect();
+    void OnChangeConnection();
+    // After the session was connected anew: its trend starts again.
+    void ShowNewConnection();
     // Takes what came in and shows it (the timer's work).
     void Refresh();
+    // Shows the window again, or puts it in front.
+    void BringForward();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -43,8 +56,11 @@ protected:
 
 private:
     void FillRegisters();
+    void FitNameColumn();
+    void SetText(int nId, const std::string& strText);
 
     COnlineSession& m_session;
     std::unique_ptr<CWatchPlotSource> m_pPlotSource;
     bool m_bFilling = false;
+    bool m_bTelling = false;  // a message box of Refresh is up
 };

@@ -243,20 +243,7 @@ void CSimulatorDlg::ShowMarkedRow(int nRow, bool bMarked)
     }
 }
 
-void CSimulatorDlg::FitNameColumn()
-{
-    QWidget* pTable = m_registers.GetWidget();
-    if (!pTable)
-        return;
-    const QFontMetrics metrics(pTable->font());
-    int nWidth = 0;
-    for (const WatchedRegister& reg : m_session.GetWatched())
-        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdString(reg.strName)));
-    // The cell's margins; a name past a third of the table keeps the rest in sight.
-    const int nWant = std::min(nWidth + 20, std::max(110, pTable->width() / 3));
-    if (nWant > m_registers.GetColumnWidth(WATCH_COL_NAME))
-        m_registers.SetColumnWidth(WATCH_COL_NAME, nWant);
-}
+void CSimulatorDlg::FitNameColumn() { FitWatchNameColumn(m_registers, m_session.GetWatched()); }
 
 void CSimulatorDlg::FillRegisters()
 {

@@ -1,5 +1,9 @@
 #include "ui/WatchTable.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "files/FileIO.h"
@@ -39,6 +43,21 @@ void FillWatchTable(CListCtrl& list, const WatchList& watched, const std::functi
         list.SetItemText(nRow, WATCH_COL_VALUE, value(nRow));
         list.SetCheck(nRow, reg.bPlotted);
     }
+}
+
+void FitWatchNameColumn(CListCtrl& list, const WatchList& watched)
+{
+    QWidget* pTable = list.GetWidget();
+    if (!pTable)
+        return;
+    const QFontMetrics metrics(pTable->font());
+    int nWidth = 0;
+    for (const WatchedRegister& reg : watched)
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdString(reg.strName)));
+    // The cell's margins; a name past a third of the table keeps the rest in sight.
+    const int nWant = std::min(nWidth + 20, std::max(110, pTable->width() / 3));
+    if (nWant > list.GetColumnWidth(WATCH_COL_NAME))
+        list.SetColumnWidth(WATCH_COL_NAME, nWant);
 }
 
 bool RemoveSelectedWatches(CWnd& owner, CListCtrl& list, const std::function<void(int)>& remove)

@@ -29,6 +29,9 @@ void InitWatchTable(CListCtrl& list, int nValueWidth);
 // A row per watched register; value(i) fills the value column.
 void FillWatchTable(CListCtrl& list, const WatchList& watched, const std::function<std::string(int)>& value);
 
+// Widens the name column to the longest name, up to a third of the table.
+void FitWatchNameColumn(CListCtrl& list, const WatchList& watched);
+
 // Removes the selected rows through remove(), the last first; false, with
 // a message in the owner, when none is selected.
 bool RemoveSelectedWatches(CWnd& owner, CListCtrl& list, const std::function<void(int)>& remove);

@@ -91,12 +91,13 @@ TEST_F(OnlineSession, ShowsWritesAndExportsTheProgramsRegisters)
     EXPECT_FALSE(m_session.WriteValue(nTarget, "x", &error));
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(m_session.WriteValue(nTarget, "-100000", &error)) << error;
-    std::vector<std::string> messages;
+    EXPECT_EQ(m_session.GetWriteText(), "正在写入 S32:0x0100=-100000 …");
     ASSERT_TRUE(UpdateUntil(m_session, [&] {
-        for (const std::string& m : m_session.TakeMessages()) messages.push_back(m);
-        return m_session.FormatValue(nTarget) == "-100000" && !messages.empty();
+        return m_session.FormatValue(nTarget) == "-100000" &&
+               m_session.GetWriteText().rfind("已写入", 0) == 0;
     }));
-    EXPECT_EQ(messages.front(), "已写入 S32:0x0100=-100000");
+    EXPECT_EQ(m_session.GetWriteText(), "已写入 S32:0x0100=-100000，读回 -100000");
+    EXPECT_TRUE(m_session.TakeWriteFailures().empty());
 
     // A register added is read from the next poll on.
     ASSERT_TRUE(m_session.AddWatch(SCALAR_U16, "0x0300", &error)) << error;
@@ -127,13 +128,78 @@ TEST_F(OnlineSession, SilenceEmptiesTheValuesAndIsCounted)
     m_session.Connect(Settings(server.GetPort(), 100));
     const int nMode = Find("U16:0x0010");
     ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.FormatValue(nMode) == "9"; }));
+    EXPECT_EQ(m_session.GetStatusText().rfind("已连接 ", 0), 0u) << m_session.GetStatusText();
     ASSERT_TRUE(server.Command("mute"));
     ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.FormatValue(nMode).empty(); }));
     EXPECT_NE(m_session.GetLastError().find("没有应答"), std::string::npos) << m_session.GetLastError();
     ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.GetStats().nTimeouts > 0; }));
+    // 无应答 from the first timeout on, however often it reconnects.
+    bool bSilent = true;
+    ASSERT_TRUE(UpdateUntil(m_session, [&] {
+        bSilent = bSilent && m_session.GetStatusText().rfind("无应答 ", 0) == 0;
+        return m_session.GetStats().nTimeouts >= 3;
+    }));
+    EXPECT_TRUE(bSilent) << m_session.GetStatusText();
     ASSERT_TRUE(server.Command("unmute"));
     ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.FormatValue(nMode) == "9"; }));
     EXPECT_TRUE(m_session.GetLastError().empty());
+    EXPECT_EQ(m_session.GetStatusText().rfind("已连接 ", 0), 0u) << m_session.GetStatusText();
+}
+
+// The program's registers take two requests a poll (0x0010..0x0041 and
+// 0x0100): the rate shown is of polls answered, not of requests.
+TEST_F(OnlineSession, AnswersPerSecondCountsPolls)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start(), 0);
+    m_session.Connect(Settings(server.GetPort()));
+    // The session's clock is the caller's: a second passes between the
+    // first Update and the last, however long the polls took.
+    m_session.Update(0);
+    const LinkStats before = m_session.GetStats();
+    for (int i = 0; i < 2000 && m_session.GetStats().nAnsweredPolls < before.nAnsweredPolls + 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_session.Update(500);
+    }
+    ASSERT_GE(m_session.GetStats().nAnsweredPolls, before.nAnsweredPolls + 5);
+    m_session.Update(1000);
+    const LinkStats after = m_session.GetStats();
+    const int64_t nPolls = after.nAnsweredPolls - before.nAnsweredPolls;
+    EXPECT_DOUBLE_EQ(m_session.GetAnswersPerSecond(), static_cast<double>(nPolls));
+    EXPECT_GE(after.nAnswers - before.nAnswers, 2 * nPolls);
+    m_session.Disconnect();
+}
+
+// A write refused: its line and a failure that names the register, the
+// value and the drive's answer; the line stays through later polls.
+TEST_F(OnlineSession, ARefusedWriteIsToldAndStays)
+{
+    CPyServer server;
+    ASSERT_GT(server.Start({"--size", "0x200"}), 0);
+    std::string error;
+    ASSERT_TRUE(m_session.AddWatch(SCALAR_S32, "0x0300", &error)) << error;
+    m_session.Connect(Settings(server.GetPort()));
+    const int nRow = Find("S32:0x0300");
+    std::string what;
+    EXPECT_FALSE(m_session.CheckWrite(nRow, "1.5", &what, &error));
+    EXPECT_NE(error.find("'1.5' 不是 S32"), std::string::npos) << error;
+    ASSERT_TRUE(m_session.CheckWrite(nRow, " 70000 ", &what, &error)) << error;
+    EXPECT_EQ(what, "S32:0x0300 = 70000");
+    ASSERT_TRUE(m_session.WriteValue(nRow, "70000", &error)) << error;
+    std::vector<std::string> failures;
+    ASSERT_TRUE(UpdateUntil(m_session, [&] {
+        for (std::string& f : m_session.TakeWriteFailures()) failures.push_back(f);
+        return !failures.empty();
+    }));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("S32:0x0300=70000"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("驱动器返回异常 2（非法数据地址）"), std::string::npos) << failures[0];
+    const std::string line = m_session.GetWriteText();
+    EXPECT_EQ(line.rfind("写入 S32:0x0300=70000 失败：驱动器返回异常 2（非法数据地址）", 0), 0u) << line;
+    const int64_t nPolls = m_session.GetStats().nFailedPolls;
+    ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.GetStats().nFailedPolls >= nPolls + 5; }));
+    EXPECT_EQ(m_session.GetWriteText(), line);
+    m_session.Disconnect();
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
-// The 在线 menu and the online window, driven like a user against a drive of
-// plain words on a loopback port: connect, live values, a write after the
-// question (and none when it is declined), the connection kept after the
-// window closes until 断开, the settings remembered.
+// The 在线 menu and the online window, driven like a user against drives on
+// loopback ports (pymodbus, a peer that never answers): the connect window
+// and a refused address, a modeless window beside the main one, live
+// values, writes checked, asked, and their outcome kept in sight, a new
+// connection, 断开 that waits for no drive, the settings remembered.
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
-#include "link/ModbusServer.h"
+#include "../link/client_test_support.h"
+#include "../link/silent_peer_test_support.h"
 #include "main_window_test_support.h"
 #include "online/OnlineSession.h"
 #include "toolkit_test_support.h"
@@ -49,79 +53,197 @@ void EditValue(COnlineDlg& dlg, int nRow, const std::string& strText)
     QApplication::processEvents();
 }
 
-uint16_t Word(CPlainRegisterBank& bank, uint16_t wAddress)
+std::string Text(CWnd& dlg, int nId) { return dlg.GetDlgItem(nId)->GetWindowText(); }
+
+// The connect window's part: the fields set, 连接, and the try waited for.
+void ConnectThrough(CDialog& d, int nPort, const char* pszTimeout = "5000")
 {
-    uint16_t w = 0;
-    bank.Exchange(0, 0, nullptr, wAddress, 1, &w);
-    return w;
+    d.GetDlgItem(IDC_CON_PORT)->SetWindowText(std::to_string(nPort));
+    d.GetDlgItem(IDC_CON_INTERVAL)->SetWindowText("20");
+    d.GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText(pszTimeout);
+    ASSERT_TRUE(ClickButton(d, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return d.IsEnded() || !static_cast<CConnectDlg&>(d).IsTrying(); }));
 }
 
 class OnlineWindowTest : public MainWindowTest {};
 
-TEST_F(OnlineWindowTest, ConnectWatchWriteAndDisconnect)
+TEST_F(OnlineWindowTest, ConnectsBesideTheMainWindowAndSaysWhatEachWriteDid)
 {
-    auto pBank = std::make_unique<CPlainRegisterBank>();
-    const uint16_t mode = 1;
-    pBank->Exchange(0x0010, 1, &mode, 0, 0, nullptr);
-    CModbusServer server;
-    ModbusServerSettings settings;
-    settings.nPort = 0;
-    std::string strError;
-    ASSERT_TRUE(server.Start(settings, *pBank, nullptr, &strError)) << strError;
-    const std::string port = std::to_string(server.GetPort());
+    linktest::CPyServer server;
+    // Registers up to 0x01FF; writes to 0x0041 do not stick.
+    ASSERT_GT(server.Start({"--size", "0x200", "--set", "0x10=1", "--stuck", "0x41"}), 0);
+    const int nRefused = linktest::FreePort();
 
     Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
-        CModalWatchdog watchdog;
+        CModalWatchdog watchdog(30000);
+        // A refused address is said in the connect window, which stays to
+        // have it mended.
         QueueModalHook([&](CDialog& d) {
-            d.GetDlgItem(IDC_CON_PORT)->SetWindowText(port);
-            d.GetDlgItem(IDC_CON_INTERVAL)->SetWindowText("20");
-            d.GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText("5000");
-            ClickButton(d, IDOK);
-        });
-        QueueModalHook([&](CDialog& d) {
-            auto& dlg = static_cast<COnlineDlg&>(d);
-            const int nMode = RowOf(dlg, "0x0010");
-            ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "1"; }));
-            EXPECT_EQ(dlg.m_registers.GetItemText(nMode, 1), "MODE");
-            EXPECT_EQ(
-                dlg.GetDlgItem(IDC_ONL_STATUS)->GetWindowText().rfind("已连接 tcp://127.0.0.1:" + port, 0),
-                0u)
-                << dlg.GetDlgItem(IDC_ONL_STATUS)->GetWindowText();
-
-            // Declined: nothing goes to the drive.
-            const int nTarget = RowOf(dlg, "0x0100");
-            CScriptedMessageBoxes boxes;
-            boxes.QueueAnswer(IDNO);
-            EditValue(dlg, nTarget, "-5");
-            ASSERT_EQ(boxes.GetCount(), 1u);
-            EXPECT_NE(boxes.Last().strText.find("S32:0x0100 = -5"), std::string::npos)
-                << boxes.Last().strText;
-            // Confirmed: the words arrive and the cell shows them read back.
-            boxes.QueueAnswer(IDYES);
-            EditValue(dlg, nTarget, "-5");
-            ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nTarget, kColValue) == "-5"; }));
-            EXPECT_EQ(Word(*pBank, 0x0100), 0xFFFB);
-            EXPECT_EQ(Word(*pBank, 0x0101), 0xFFFF);
-            EXPECT_TRUE(WaitFor(
-                [&] { return dlg.GetDlgItem(IDC_ONL_MESSAGE)->GetWindowText() == "已写入 S32:0x0100=-5"; }));
-            ClickButton(dlg, IDCANCEL);
+            ConnectThrough(d, nRefused);
+            ASSERT_FALSE(d.IsEnded());
+            EXPECT_NE(Text(d, IDC_CON_RESULT).find("无法连接 tcp://127.0.0.1:" + std::to_string(nRefused)),
+                      std::string::npos)
+                << Text(d, IDC_CON_RESULT);
+            EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+            ConnectThrough(d, server.GetPort());
+            EXPECT_TRUE(d.IsEnded());
         });
         main.OnOnlineConnect();
-        // The window is closed, the connection is not.
-        ASSERT_TRUE(main.m_pOnline);
+        // The window is up and the main window's command has returned: it
+        // is modeless.
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        ASSERT_TRUE(dlg.IsWindowVisible());
+        EXPECT_EQ(dlg.GetWidget()->windowModality(), Qt::NonModal);
+        EXPECT_TRUE(main.IsWindowEnabled());
+
+        const int nMode = RowOf(dlg, "0x0010");
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "1"; }));
+        EXPECT_EQ(
+            Text(dlg, IDC_ONL_STATUS).rfind("已连接 tcp://127.0.0.1:" + std::to_string(server.GetPort()), 0),
+            0u)
+            << Text(dlg, IDC_ONL_STATUS);
+
+        CScriptedMessageBoxes boxes;
+        // A text the register cannot hold: said at once, nothing asked.
+        EditValue(dlg, nMode, "abc");
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_NE(boxes.Last().strText.find("'abc' 不是 U16"), std::string::npos) << boxes.Last().strText;
+        EXPECT_EQ(boxes.Last().strText.find("向驱动器写入"), std::string::npos);
+
+        // Declined: nothing goes to the drive.
+        const int nTarget = RowOf(dlg, "0x0100");
+        boxes.QueueAnswer(IDNO);
+        EditValue(dlg, nTarget, "-5");
+        ASSERT_EQ(boxes.GetCount(), 2u);
+        EXPECT_NE(boxes.Last().strText.find("S32:0x0100 = -5"), std::string::npos) << boxes.Last().strText;
+        EXPECT_EQ(Text(dlg, IDC_ONL_WRITE), "");
+
+        // Each outcome stays on its line until the next write, however many
+        // polls come between; a refusal is also a box naming the register,
+        // the value and the drive's answer.
+        struct Case {
+            const char* pszRow;
+            const char* pszValue;
+            const char* pszShown;
+            bool bBox;
+        };
+        const Case cases[] = {
+            {"0x0100", "-5", "已写入 S32:0x0100=-5，读回 -5", false},
+            {"0x0041", "7", "已写入 S16:0x0041=7，但读回 0", false},
+            {"0x0300", "5", "写入 U16:0x0300=5 失败：驱动器返回异常 2（非法数据地址）", true},
+        };
+        ASSERT_TRUE(SelectComboEntry(dlg, IDC_ONL_ADD_TYPE, SCALAR_U16));
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_ADD_ADDRESS, "0x0300"));
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_ADD));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pszRow);
+            const size_t nBoxes = boxes.GetCount();
+            boxes.QueueAnswer(IDYES);
+            EditValue(dlg, RowOf(dlg, c.pszRow), c.pszValue);
+            ASSERT_TRUE(WaitFor([&] { return Text(dlg, IDC_ONL_WRITE).rfind(c.pszShown, 0) == 0; }))
+                << Text(dlg, IDC_ONL_WRITE);
+            const int64_t nPolls = main.m_pOnline->GetStats().nAnsweredPolls;
+            ASSERT_TRUE(WaitFor([&] { return main.m_pOnline->GetStats().nAnsweredPolls >= nPolls + 5; }));
+            EXPECT_EQ(Text(dlg, IDC_ONL_WRITE).rfind(c.pszShown, 0), 0u) << Text(dlg, IDC_ONL_WRITE);
+            ASSERT_EQ(boxes.GetCount(), nBoxes + (c.bBox ? 2 : 1));
+            if (c.bBox) {
+                EXPECT_NE(boxes.Last().strText.find("U16:0x0300=5"), std::string::npos)
+                    << boxes.Last().strText;
+                EXPECT_NE(boxes.Last().strText.find("非法数据地址"), std::string::npos)
+                    << boxes.Last().strText;
+            }
+        }
+        EXPECT_EQ(dlg.m_registers.GetItemText(nTarget, kColValue), "-5");
+
+        // While connected the menu brings the same window forward, no dialog.
+        ClickButton(dlg, IDCANCEL);
+        EXPECT_FALSE(dlg.IsWindowVisible());
         EXPECT_TRUE(main.m_pOnline->IsStarted());
-        main.OnOnlineDisconnect();
+        main.OnOnlineConnect();
+        ASSERT_EQ(main.m_pOnlineDlg.get(), &dlg);
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "1"; }));
+
+        // 断开 in the window.
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_DISCONNECT));
         EXPECT_FALSE(main.m_pOnline->IsStarted());
+        EXPECT_EQ(Text(dlg, IDC_ONL_STATUS), "未连接");
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_ONL_DISCONNECT)->IsWindowEnabled());
 
         // The next connect window starts from what was used.
         QueueModalHook([&](CDialog& d) {
-            EXPECT_EQ(d.GetDlgItem(IDC_CON_PORT)->GetWindowText(), port);
-            EXPECT_EQ(d.GetDlgItem(IDC_CON_INTERVAL)->GetWindowText(), "20");
+            EXPECT_EQ(Text(d, IDC_CON_PORT), std::to_string(server.GetPort()));
+            EXPECT_EQ(Text(d, IDC_CON_INTERVAL), "20");
             ClickButton(d, IDCANCEL);
         });
         main.OnOnlineConnect();
     });
-    server.Stop();
+}
+
+// 更改连接… in the window: the old connection goes on until the new one has
+// connected, and the registers stay.
+TEST_F(OnlineWindowTest, ChangingTheConnectionKeepsTheWindowAndItsRegisters)
+{
+    linktest::CPyServer first, second;
+    ASSERT_GT(first.Start({"--set", "0x10=1"}), 0);
+    ASSERT_GT(second.Start({"--set", "0x10=2"}), 0);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog(30000);
+        QueueModalHook([&](CDialog& d) { ConnectThrough(d, first.GetPort()); });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        const int nMode = RowOf(dlg, "0x0010");
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "1"; }));
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_ADD_ADDRESS, "0x0200"));
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_ADD));
+        const int nRows = dlg.m_registers.GetItemCount();
+
+        // Cancelled: the first drive is still read.
+        QueueModalHook([&](CDialog& d) { ClickButton(d, IDCANCEL); });
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_CHANGE));
+        EXPECT_TRUE(main.m_pOnline->IsStarted());
+        EXPECT_EQ(main.m_pOnline->GetSettings().link.address.nPort, first.GetPort());
+
+        QueueModalHook([&](CDialog& d) {
+            EXPECT_EQ(Text(d, IDC_CON_PORT), std::to_string(first.GetPort()));
+            ConnectThrough(d, second.GetPort());
+        });
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_CHANGE));
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "2"; }, 3000))
+            << Text(dlg, IDC_ONL_STATUS) << " / " << Text(dlg, IDC_ONL_MESSAGE) << " / "
+            << main.m_pOnline->GetSettings().link.address.nPort;
+        EXPECT_EQ(dlg.m_registers.GetItemCount(), nRows);
+        EXPECT_NE(Text(dlg, IDC_ONL_STATUS).find(":" + std::to_string(second.GetPort())), std::string::npos);
+        ClickButton(dlg, IDC_ONL_DISCONNECT);
+    });
+}
+
+// 断开 while a request waits on a drive that never answers: the window does
+// not wait for it, and the request's socket is closed, long before its
+// timeout would have ended it.
+TEST_F(OnlineWindowTest, DisconnectAbandonsTheRequestInFlight)
+{
+    linktest::CSilentPeer peer;
+    ASSERT_GT(peer.GetPort(), 0);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog(30000);
+        QueueModalHook([&](CDialog& d) { ConnectThrough(d, peer.GetPort(), "60000"); });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        ASSERT_TRUE(WaitFor([&] { return peer.HasRequest(); }));
+        EXPECT_EQ(Text(dlg, IDC_ONL_STATUS).rfind("正在连接", 0), 0u) << Text(dlg, IDC_ONL_STATUS);
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_DISCONNECT));
+        EXPECT_EQ(Text(dlg, IDC_ONL_STATUS), "未连接");
+        EXPECT_TRUE(WaitFor([&] { return peer.SawClose(); }, 5000));
+        // The main window's own 断开 knows it is over.
+        CScriptedMessageBoxes boxes;
+        main.OnOnlineDisconnect();
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strText, "未连接驱动器。");
+    });
 }
 
 // The add row is the simulator window's: completion from the register

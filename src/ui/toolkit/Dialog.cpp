@@ -372,6 +372,60 @@ INT_PTR CDialog::DoModal()
     return m_nModalResult;
 }
 
+BOOL CDialog::Create()
+{
+    if (!m_pTemplate) {
+        qWarning("dialog template %d does not exist", m_nTemplateId);
+        return FALSE;
+    }
+    if (m_pDialogWidget && !m_bEnded)
+        return FALSE;
+    DestroyWindow();
+    EnsureApplication();
+    CWnd* pOwner = m_pParentWnd;
+    if (!pOwner) {
+        CWnd* pMain = AfxGetMainWnd();
+        if (pMain && pMain != this && pMain->GetWidget())
+            pOwner = pMain;
+    }
+    SetOwnerWindow(pOwner == this ? nullptr : pOwner);
+    m_bEnded = false;
+    m_nModalResult = -1;
+    m_bModeless = TRUE;
+    ClearMessageMap();
+    RegisterMessageMap();
+    CreateFromTemplate();
+    // The owner's window takes its windows with it: then this one lets go.
+    CQtDialog* d = m_pDialogWidget;
+    QObject::connect(d, &QObject::destroyed, d, [this, d] {
+        if (m_pDialogWidget != d)
+            return;
+        ReleaseChildren();
+        m_pMenuBar = nullptr;
+        m_pDialogWidget = nullptr;
+        SetWidgetPointer(nullptr);
+        m_bEnded = true;
+    });
+    const BOOL bFocusFirst = OnInitDialog();
+    if (m_bEnded || !m_pDialogWidget)
+        return FALSE;
+    d->setWindowModality(Qt::NonModal);
+    d->show();
+    if (bFocusFirst) {
+        for (const DialogItem* p = m_pTemplate->pItems; p != m_pTemplate->pItems + m_pTemplate->nItems; ++p) {
+            CWnd* pItem = GetDlgItem(p->nId);
+            QWidget* w = pItem ? pItem->GetWidget() : nullptr;
+            if (w && (WidgetStyle(w) & WS_TABSTOP) && !w->isHidden() && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    d->raise();
+    d->activateWindow();
+    return TRUE;
+}
+
 void CDialog::EndDialog(int nResult)
 {
     if (m_bEnded)
@@ -817,6 +871,7 @@ void CDialog::DestroyWindow()
     CQtDialog* d = m_pDialogWidget;
     if (!d)
         return;
+    QObject::disconnect(d, &QObject::destroyed, d, nullptr);
     ReleaseChildren();
     m_pMenuBar = nullptr;
     m_nClientTop = 0;

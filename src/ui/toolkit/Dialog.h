@@ -63,6 +63,17 @@ public:
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
+    // Builds the window and runs OnInitDialog as DoModal does, then shows it
+    // and returns: a modeless window, beside which its owner goes on taking
+    // input. EndDialog (OK, Cancel, the close box) hides it; Create again
+    // builds it anew. The window goes with DestroyWindow, the object, or its
+    // owner's window. FALSE when the template does not exist or the window
+    // is shown already.
+    BOOL Create();
+    BOOL IsModeless() const { return m_bModeless; }
+    // Removes the window; the members stay.
+    void DestroyWindow();
+
     virtual BOOL OnInitDialog();  // exchanges the members into the controls
     virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
     virtual void OnCancel();      // EndDialog(IDCANCEL)
@@ -112,7 +123,6 @@ protected:
 private:
     friend class CQtDialog;
     BOOL CreateFromTemplate();
-    void DestroyWindow();
     void HandleEnterKey();
     void HandleEscapeKey();
     void HandleClose();
@@ -124,6 +134,7 @@ private:
     CQtDialog* m_pDialogWidget = nullptr;
     int m_nModalResult = -1;
     bool m_bEnded = false;
+    BOOL m_bModeless = FALSE;
     int m_nBaseX = 0;
     int m_nBaseY = 0;
     int m_nLastCx = -1;

@@ -295,6 +295,75 @@ std::string ResolveGraphFont(const char* pszPreferred)
 
 namespace {
 
+struct Box {
+    double dLeft, dTop, dRight, dBottom;
+    bool Overlaps(const Box& o) const
+    {
+        return dLeft < o.dRight && o.dLeft < dRight && dTop < o.dBottom && o.dTop < dBottom;
+    }
+};
+
+Box LabelBox(const GraphPoint& centre, const DrawnEdge& edge)
+{
+    return {centre.dX - edge.dLabelWidth / 2, centre.dY - edge.dLabelHeight / 2,
+            centre.dX + edge.dLabelWidth / 2, centre.dY + edge.dLabelHeight / 2};
+}
+
+// The point at t (0..1) along an edge's Bézier run.
+GraphPoint PointOnCurve(const std::vector<GraphPoint>& curve, double t)
+{
+    const size_t nPieces = (curve.size() - 1) / 3;
+    const double dAt = std::clamp(t, 0.0, 1.0) * static_cast<double>(nPieces);
+    const size_t nPiece = std::min(nPieces - 1, static_cast<size_t>(dAt));
+    const double u = dAt - static_cast<double>(nPiece);
+    const GraphPoint* p = &curve[nPiece * 3];
+    const double a = (1 - u) * (1 - u) * (1 - u), b = 3 * u * (1 - u) * (1 - u), c = 3 * u * u * (1 - u),
+                 d = u * u * u;
+    return {a * p[0].dX + b * p[1].dX + c * p[2].dX + d * p[3].dX,
+            a * p[0].dY + b * p[1].dY + c * p[2].dY + d * p[3].dY};
+}
+
+// The force-directed layouts put an arrow's label at its middle, over
+// whatever box lies there. A label that covers a box (or an earlier label)
+// moves along its own arrow to the first free place, if there is one.
+void PlaceLabelsClear(GraphDrawing* pDrawing)
+{
+    std::vector<Box> boxes;
+    boxes.reserve(pDrawing->nodes.size());
+    for (const DrawnNode& node : pDrawing->nodes)
+        boxes.push_back({node.centre.dX - node.dWidth / 2, node.centre.dY - node.dHeight / 2,
+                         node.centre.dX + node.dWidth / 2, node.centre.dY + node.dHeight / 2});
+    const size_t nNodes = boxes.size();
+    auto isFree = [&](const Box& box, bool bLabelsToo) {
+        const size_t nEnd = bLabelsToo ? boxes.size() : nNodes;
+        for (size_t i = 0; i < nEnd; ++i) {
+            if (box.Overlaps(boxes[i]))
+                return false;
+        }
+        return true;
+    };
+    static const double kPlaces[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.25, 0.75, 0.15, 0.85};
+    for (DrawnEdge& edge : pDrawing->edges) {
+        if (!edge.bLabel || edge.curve.size() < 4)
+            continue;
+        const Box here = LabelBox(edge.label, edge);
+        if (!isFree(here, true)) {
+            bool bPlaced = false;
+            for (int nPass = 0; nPass < 2 && !bPlaced; ++nPass) {
+                for (double t : kPlaces) {
+                    const GraphPoint point = PointOnCurve(edge.curve, t);
+                    if (isFree(LabelBox(point, edge), nPass == 0)) {
+                        edge.label = point;
+                        bPlaced = true;
+                        break;
+                    }
+                }
+            }
+        }
+        boxes.push_back(LabelBox(edge.label, edge));
+    }
+}
+
 // The geometry of a laid-out graph, bounded by what is drawn (edge labels
 // included, which sfdp leaves outside its bounding box) and a margin.
 void ReadDrawing(const std::vector<Agnode_t*>& nodes, const std::vector<Agedge_t*>& edges,
@@ -341,8 +410,12 @@ void ReadDrawing(const std::vector<Agnode_t*>& nodes, const std::vector<Agedge_t
             edge.label = {pLabel->pos.x, -pLabel->pos.y};
             edge.dLabelWidth = pLabel->dimen.x;
             edge.dLabelHeight = pLabel->dimen.y;
-            extend(edge.label.dX, edge.label.dY, edge.dLabelWidth / 2, edge.dLabelHeight / 2);
         }
+    }
+    PlaceLabelsClear(pDrawing);
+    for (const DrawnEdge& edge : pDrawing->edges) {
+        if (edge.bLabel)
+            extend(edge.label.dX, edge.label.dY, edge.dLabelWidth / 2, edge.dLabelHeight / 2);
     }
     if (dLeft > dRight) {
         dLeft = dTop = 0;

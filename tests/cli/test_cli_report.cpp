@@ -5,8 +5,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,146 @@ TEST_F(CliReport, LongStatementsStayInsideThePage)
     ASSERT_EQ(0, Shell("pdftotext " + Pdf() + " -", &text));
     EXPECT_NE(std::string::npos, WithoutSpace(text).find(WithoutSpace(statement)))
         << "a wrapped line loses nothing";
+}
+
+// A word pdftotext finds, with its page and box (points, y downwards).
+struct PdfWord {
+    int nPage = 0;
+    double dLeft = 0, dTop = 0, dRight = 0, dBottom = 0;
+    std::string strText;
+};
+
+std::vector<PdfWord> Words(const std::string& pdf)
+{
+    std::string boxes;
+    EXPECT_EQ(0, Shell("pdftotext -bbox " + pdf + " -", &boxes));
+    std::vector<PdfWord> words;
+    int nPage = 0;
+    for (const std::string& line : Lines(boxes)) {
+        if (line.find("<page ") != std::string::npos)
+            ++nPage;
+        const size_t x = line.find("<word xMin=\"");
+        if (x == std::string::npos)
+            continue;
+        PdfWord word;
+        word.nPage = nPage;
+        auto number = [&](const char* pszName) {
+            return std::stod(line.substr(line.find(pszName) + std::strlen(pszName)));
+        };
+        word.dLeft = number("xMin=\"");
+        word.dTop = number("yMin=\"");
+        word.dRight = number("xMax=\"");
+        word.dBottom = number("yMax=\"");
+        const size_t from = line.find('>', x) + 1;
+        word.strText = line.substr(from, line.find("</word>") - from);
+        words.push_back(word);
+    }
+    return words;
+}
+
+// A program whose diagram is larger than a page: 40 procedures that call
+// function conditions, 40 function conditions that switch among them.
+std::string LargeDiagramProgram()
+{
+    std::string text;
+    const int n = 40;
+    for (int p = 0; p < n; ++p) {
+        text +=
+            "过程 " + std::to_string(p) + " 条件常态\n    REG[U16,0x" + std::to_string(1000 + p) + "] = 1u\n";
+        for (int k = 0; k < 3; ++k) text += "    CALL " + std::to_string(128 + (p * 3 + k) % n) + "\n";
+    }
+    for (int c = 0; c < n; ++c) {
+        text += "条件 " + std::to_string(128 + c) + " 源 函数 TRUE " + std::to_string((c + 1) % n) +
+                " FALSE " + std::to_string((c + 5) % n) + "\n    REG[U16,0x" + std::to_string(1000 + c) +
+                "] > " + std::to_string(c) + "u\n";
+    }
+    return text;
+}
+
+// The diagram's labels are text (found, searchable) on every page of the
+// split, and none of them is set below 6 pt. pdftotext's box of a word is
+// about 1.15 times its size.
+TEST_F(CliReport, LargeDiagramIsSplitOverPagesWithItsLabelsAsReadableText)
+{
+    std::FILE* pFile = std::fopen((m_dir / "large.txt").c_str(), "w");
+    ASSERT_NE(nullptr, pFile);
+    std::fputs(LargeDiagramProgram().c_str(), pFile);
+    std::fclose(pFile);
+    const std::string exe = TAVRIN_EXE;
+    const std::string prg = (m_dir / "large.prg").string();
+    ASSERT_EQ(0, Shell(exe + " build " + (m_dir / "large.txt").string() + " -o " + prg));
+    ASSERT_EQ(0, Shell(exe + " report " + prg + " -o " + Pdf()));
+    const std::vector<PdfWord> words = Words(Pdf());
+    std::set<int> tilePages;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].strText == "流程图" && i + 1 < words.size() &&
+            words[i + 1].strText.find('/') != std::string::npos)
+            tilePages.insert(words[i].nPage);
+    }
+    ASSERT_GT(tilePages.size(), 1u) << "split over pages";
+    ASSERT_LE(tilePages.size(), 48u);
+    std::set<std::string> labels;
+    for (const PdfWord& word : words) {
+        if (!tilePages.count(word.nPage))
+            continue;
+        EXPECT_GE(word.dBottom - word.dTop, 6.0 * 1.1) << word.strText << " on page " << word.nPage;
+        labels.insert(word.strText);
+    }
+    for (const char* label : {"过程", "函数", "CALL", "128:", "167:"})
+        EXPECT_TRUE(labels.count(label)) << label;
+}
+
+// Inside the box of an arrow's label there is only the label: its colour
+// blended with the white under it, no line. The force-directed layout of a
+// large diagram puts labels on their arrows. The page is rendered by
+// poppler and read back as a PPM image.
+TEST_F(CliReport, NoArrowRunsThroughALabel)
+{
+    std::FILE* pFile = std::fopen((m_dir / "large.txt").c_str(), "w");
+    ASSERT_NE(nullptr, pFile);
+    std::fputs(LargeDiagramProgram().c_str(), pFile);
+    std::fclose(pFile);
+    const std::string exe = TAVRIN_EXE;
+    const std::string prg = (m_dir / "large.prg").string();
+    ASSERT_EQ(0, Shell(exe + " build " + (m_dir / "large.txt").string() + " -o " + prg));
+    ASSERT_EQ(0, Shell(exe + " report " + prg + " -o " + Pdf()));
+    const std::vector<PdfWord> words = Words(Pdf());
+    const auto found =
+        std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.strText == "128:"; });
+    ASSERT_NE(found, words.end());
+    const int nDpi = 200;
+    const std::string ppm = (m_dir / "page").string();
+    ASSERT_EQ(0, Shell("pdftoppm -r " + std::to_string(nDpi) + " -f " + std::to_string(found->nPage) +
+                       " -l " + std::to_string(found->nPage) + " -singlefile " + Pdf() + " " + ppm));
+    std::FILE* pImage = std::fopen((ppm + ".ppm").c_str(), "rb");
+    ASSERT_NE(nullptr, pImage);
+    int nWidth = 0, nHeight = 0, nMax = 0;
+    ASSERT_EQ(3, std::fscanf(pImage, "P6 %d %d %d", &nWidth, &nHeight, &nMax));
+    std::fgetc(pImage);
+    std::vector<unsigned char> pixels(static_cast<size_t>(nWidth) * nHeight * 3);
+    ASSERT_EQ(pixels.size(), std::fread(pixels.data(), 1, pixels.size(), pImage));
+    std::fclose(pImage);
+    // The condition's TRUE arrow and its label are green (0x2E7D32).
+    const double kLabel[3] = {0x2E, 0x7D, 0x32};
+    const double dScale = nDpi / 72.0;
+    int nPixels = 0;
+    for (int y = static_cast<int>(found->dTop * dScale) + 1;
+         y < static_cast<int>(found->dBottom * dScale) - 1; ++y) {
+        for (int x = static_cast<int>(found->dLeft * dScale) + 1;
+             x < static_cast<int>(found->dRight * dScale) - 1; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * nWidth + x) * 3];
+            // The share of the label's colour that the green channel says, then how far
+            // the pixel is from that blend.
+            const double t = (255.0 - p[1]) / (255.0 - kLabel[1]);
+            double dWorst = 0;
+            for (int c = 0; c < 3; ++c)
+                dWorst = std::max(dWorst, std::abs(p[c] - (255.0 - t * (255.0 - kLabel[c]))));
+            EXPECT_LT(dWorst, 48) << "pixel " << x << "," << y << " is " << int(p[0]) << "," << int(p[1])
+                                  << "," << int(p[2]);
+            ++nPixels;
+        }
+    }
+    EXPECT_GT(nPixels, 100);
 }
 
 TEST_F(CliReport, RefusesMissingOutputAndOverwritingItsInput)

@@ -35,7 +35,7 @@ struct ParsedArgs {
     std::string strParity;
     std::string strStop;
     std::optional<long long> nUnit;
-    std::string strIdleTimeout;
+    std::optional<long long> nIdleTimeout;
     // The drive link's commands.
     std::vector<std::string> listConnects;
     std::optional<long long> nTimeout;

@@ -33,11 +33,6 @@ void SayLine(const std::string& line)
     std::fflush(stderr);
 }
 
-bool ReadInt(const std::string& text, long long nMin, long long nMax, long long* pValue)
-{
-    return ReadWholeNumber(text, nMin, nMax, pValue);
-}
-
 }  // namespace
 
 Outcome RunServe(const ParsedArgs& args)
@@ -54,7 +49,7 @@ Outcome RunServe(const ParsedArgs& args)
                 return Usage(std::string("--") + option.first + " 只用于 --rtu");
         }
     }
-    if (bRtu && !args.strIdleTimeout.empty())
+    if (bRtu && args.nIdleTimeout)
         return Usage("--idle-timeout 只用于 Modbus TCP");
     if (!args.strListen.empty()) {
         const std::string& text = args.strListen;
@@ -81,14 +76,8 @@ Outcome RunServe(const ParsedArgs& args)
     }
     if (args.nUnit)
         server.nUnit = static_cast<uint8_t>(*args.nUnit);
-    if (!args.strIdleTimeout.empty()) {
-        const std::string& text = args.strIdleTimeout;
-        long long nSeconds = 0;
-        if (!ReadInt(text, 0, kMaxIdleSeconds, &nSeconds))
-            return Usage("--idle-timeout 应为 0 到 " + std::to_string(kMaxIdleSeconds) + " 之间的秒数：'" +
-                         text + "'");
-        server.nIdleTimeoutMs = static_cast<int>(nSeconds * 1000);
-    }
+    if (args.nIdleTimeout)
+        server.nIdleTimeoutMs = static_cast<int>(*args.nIdleTimeout * 1000);
     const long long nPasses = args.nPasses.value_or(-1);
 
     SimulationInputs inputs;
@@ -157,8 +146,8 @@ const CliCommand kServeCommand = {
       ValueOption("baud", "N", &ParsedArgs::strBaud, "RTU 的波特率（默认 19200）"),
       ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
       ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"), UnitOption(),
-      ValueOption("idle-timeout", "秒", &ParsedArgs::strIdleTimeout,
-                  "TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）"),
+      IntegerOption("idle-timeout", "秒", &ParsedArgs::nIdleTimeout, 0, kMaxIdleSeconds,
+                    "TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）"),
       WordOrderOption(), PassesOption(kMaxServePasses), SetOption()},
      "虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。"},
     RunServe};

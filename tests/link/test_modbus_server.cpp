@@ -344,4 +344,17 @@ TEST(ModbusServerOutOfDescriptors, ClosesTheIdleLongestAndSaysSoOnce)
     EXPECT_EQ(1u, nSaid) << err;
 }
 
+// The command's --idle-timeout is in seconds.
+TEST(ModbusServerIdleTimeout, ServeTakesItInSeconds)
+{
+    link_test::CServe serve;
+    const int nPort = serve.Start(
+        {link_test::kSource + "/examples/demo.prg", "--listen", "127.0.0.1:0", "--idle-timeout", "1"});
+    ASSERT_NE(0, nPort) << serve.Err();
+    CSocket silent(nPort);
+    EXPECT_TRUE(silent.ClosedWithin(10));
+    EXPECT_NE("", serve.WaitFor("（1 秒内没有完成请求）", true)) << serve.Err();
+    EXPECT_EQ(0, serve.Stop(SIGINT));
+}
+
 }  // namespace

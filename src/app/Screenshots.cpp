@@ -328,6 +328,10 @@ void ShootBreakpoint(CMainDlg& main)
             ++g_nFailures;
         QApplication::processEvents();
         Shoot(sim, "simulator-breakpoint");
+        // Half retyped: the armed condition stays, and the line says so.
+        sim.GetDlgItem(IDC_SIM_BREAK)->SetWindowText("当前过程 == 2 AND REG[S32,TARGET_POSITION] >=");
+        QApplication::processEvents();
+        Shoot(sim, "simulator-breakpoint-retyped");
         sim.EndDialog(IDCANCEL);
     });
     main.OnSimulate();

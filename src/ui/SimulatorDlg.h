@@ -142,7 +142,8 @@ private:
     std::string m_strBreakError;  // set by the stop test when the condition cannot be computed
     std::string m_strArmed;       // the condition armed, as typed; "" for none
     CSimSession::StopTest m_armedTest;
-    std::string m_strBoxProblem;  // why the box's text is not armed
+    std::string m_strBoxProblem;  // why the box's text is not armed, and where
+    int m_nBoxColumn = 0;
     int m_nMarkedPass = -1;
     std::string m_strMarkLabel;
 };

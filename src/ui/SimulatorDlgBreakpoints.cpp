@@ -2,6 +2,7 @@
 // grammar (当前过程 for g_nCurProcID); 运行 stops after the first pass whose
 // row satisfies it, and the plot marks that pass.
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,10 +33,12 @@ bool CSimulatorDlg::ReadBreakBox(bool bSay)
     auto pCondition = std::make_shared<CRowCondition>();
     TextError error;
     if (!pCondition->Read(text, m_table.GetCount() ? &m_table : nullptr, error)) {
-        m_strBoxProblem = "第 " + std::to_string(error.nColumn) + " 个字符处：" + error.strMessage;
+        m_nBoxColumn = error.nColumn;
+        m_strBoxProblem = error.strMessage;
         ShowArmedBreakpoint();
         if (bSay) {
-            MessageBox("断点条件" + m_strBoxProblem, "模拟运行", MB_ICONWARNING);
+            MessageBox("断点条件第 " + std::to_string(error.nColumn) + " 个字符处：" + error.strMessage,
+                       "模拟运行", MB_ICONWARNING);
             if (pBox)
                 pBox->SetFocus();
         }
@@ -61,20 +64,39 @@ void CSimulatorDlg::ShowArmedBreakpoint()
     CWnd* pState = GetDlgItem(IDC_SIM_BREAK_STATE);
     if (!pState)
         return;
-    std::string text = m_strArmed.empty() ? std::string("未设断点") : "已设断点：" + m_strArmed;
-    if (!m_strBoxProblem.empty())
-        text = (m_strArmed.empty() ? std::string("未设断点") : "仍用：" + m_strArmed) + "（框中条件" +
-               m_strBoxProblem + "）";
-    // One line: a long condition is shortened in the middle, whole in the tooltip.
-    QWidget* pWidget = pState->GetWidget();
-    const QString full = QString::fromStdString(text);
-    if (pWidget) {
-        pWidget->setToolTip(full);
-        pState->SetWindowText(
-            pWidget->fontMetrics().elidedText(full, Qt::ElideMiddle, pWidget->width()).toStdString());
+    // What is said first stays whole; the condition after it is shortened
+    // in the middle to the line's width, and the whole text is the tooltip.
+    std::string strLead = "已设断点：";
+    std::string strFull;
+    if (m_strBoxProblem.empty()) {
+        strFull = m_strArmed.empty() ? std::string("未设断点") : strLead + m_strArmed;
     } else {
-        pState->SetWindowText(text);
+        const std::string strWhere = "框中条件第 " + std::to_string(m_nBoxColumn) + " 个字符处";
+        if (m_strArmed.empty()) {
+            strLead = "未设断点；" + strWhere + "：";
+            strFull = strLead + m_strBoxProblem;
+        } else {
+            strLead = "新条件有误，仍用：";
+            strFull = strWhere + "有误（" + m_strBoxProblem + "），仍用：" + m_strArmed;
+        }
     }
+    QWidget* pWidget = pState->GetWidget();
+    if (!pWidget) {
+        pState->SetWindowText(strFull);
+        return;
+    }
+    pWidget->setToolTip(QString::fromStdString(strFull));
+    const std::string strRest = !m_strBoxProblem.empty() && m_strArmed.empty() ? m_strBoxProblem : m_strArmed;
+    if (m_strArmed.empty() && m_strBoxProblem.empty()) {
+        pState->SetWindowText(strFull);
+        return;
+    }
+    const QFontMetrics metrics = pWidget->fontMetrics();
+    const QString lead = QString::fromStdString(strLead);
+    const int nRoom = std::max(0, pWidget->width() - metrics.horizontalAdvance(lead));
+    const Qt::TextElideMode nMode = m_strArmed.empty() ? Qt::ElideRight : Qt::ElideMiddle;
+    pState->SetWindowText(
+        (lead + metrics.elidedText(QString::fromStdString(strRest), nMode, nRoom)).toStdString());
 }
 
 void CSimulatorDlg::MarkPass(int nPass, const std::string& strLabel)

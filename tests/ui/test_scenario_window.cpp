@@ -269,8 +269,10 @@ TEST_F(ScenarioWindowTest, ABreakpointChangedDuringARunCountsFromTheNextPass)
         runFor(50);
         pBox->SetWindowText("REG[U16,MODE] ==");
         EXPECT_EQ(dlg.GetArmedBreakpoint(), "REG[U16,MODE] == 0");
-        EXPECT_EQ(pState->toolTip().toStdString(),
-                  "仍用：REG[U16,MODE] == 0（框中条件第 17 个字符处：表达式不完整，末尾缺少数值或寄存器）");
+        EXPECT_EQ(Text(dlg, IDC_SIM_BREAK_STATE), "新条件有误，仍用：REG[U16,MODE] == 0");
+        EXPECT_EQ(
+            pState->toolTip().toStdString(),
+            "框中条件第 17 个字符处有误（表达式不完整，末尾缺少数值或寄存器），仍用：REG[U16,MODE] == 0");
         runFor(50);
         WriteMode(dlg, "0");
         const int nWritten = session.GetNextPass();

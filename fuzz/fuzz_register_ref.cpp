@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "registers/RegisterRef.h"
@@ -21,11 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const CRegisterTable table = MakeSmallRegisterTable();
     RegisterView view;
     std::string error;
+    // A name alone with a program's uses: the address is the name's all the
+    // same, only its type may differ.
+    static const std::vector<RegisterView> uses = {
+        {SCALAR_FP32, 0x0010}, {SCALAR_S16, 0x0011}, {SCALAR_U16, 0x0011}};
+    RegisterView used;
+    std::string usedError;
+    const bool bUsed = ParseRegisterRef(ref, table, &used, &usedError, &uses);
+    FUZZ_CHECK(bUsed || !usedError.empty());
     if (!ParseRegisterRef(ref, table, &view, &error)) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(!cp936::IsValidUtf8(ref) || cp936::IsValidUtf8(error));
         return 0;
     }
+    FUZZ_CHECK(!bUsed || used.wAddress == view.wAddress);
     RegisterView again;
     FUZZ_CHECK(ParseRegisterRef(FormatRegisterView(view), table, &again, &error) && again == view);
     std::string comment;

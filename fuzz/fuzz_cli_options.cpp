@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(def, args, parsed, error)) {
+    if (!ParseArguments(def, args, parsed, &error)) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }

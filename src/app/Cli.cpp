@@ -76,7 +76,7 @@ Outcome RunSubcommand(const CliCommand& command, int argc, char** argv)
 {
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(command.def, std::vector<std::string>(argv + 2, argv + argc), parsed, error))
+    if (!ParseArguments(command.def, std::vector<std::string>(argv + 2, argv + argc), parsed, &error))
         return Usage(error);
     if (parsed.bHelp) {
         return WriteOutput("", FormatCommandHelp(command.def), Encoding::Utf8);

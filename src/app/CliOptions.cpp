@@ -231,8 +231,9 @@ const OptionDef& HelpOption()
 }
 
 bool ParseArguments(const CommandDef& command, const std::vector<std::string>& args, ParsedArgs& parsed,
-                    std::string& error)
+                    std::string* pError)
 {
+    std::string& error = *pError;
     // --help anywhere wins over every mistake around it, as the user who
     // asked for it wants to see how to correct them.
     for (const std::string& arg : args) {

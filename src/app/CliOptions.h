@@ -113,7 +113,7 @@ struct CommandDef {
 // reason when they do not fit the table. With --help or -h among them it
 // only sets bHelp.
 bool ParseArguments(const CommandDef& command, const std::vector<std::string>& args, ParsedArgs& parsed,
-                    std::string& error);
+                    std::string* pError);
 
 // "tavrin translate 程序.prg [--registers 文件.ini] ...", on one line.
 std::string FormatSynopsis(const CommandDef& command);

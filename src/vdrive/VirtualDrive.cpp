@@ -107,14 +107,15 @@ int CVirtualDrive::Exchange(uint16_t wWriteStart, int nWriteCount, const uint16_
     return 0;
 }
 
-CRegisterMirror::CRegisterMirror() : m_words(65536, 0) {}
+CRegisterMirror::CRegisterMirror() = default;
 
 void CRegisterMirror::Publish(const CSimulator& sim)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (size_t i = 0; i < m_words.size(); ++i) m_words[i] = sim.ReadWord(static_cast<uint16_t>(i));
+    for (int i = 0; i < CRegisterBank::kWords; ++i)
+        m_bank.WriteWord(static_cast<uint16_t>(i), sim.ReadWord(static_cast<uint16_t>(i)));
     // Writes not yet taken stay visible until the owner writes them.
-    for (const Write& write : m_listWrites) m_words[write.first] = write.second;
+    for (const Write& write : m_listWrites) m_bank.WriteWord(write.first, write.second);
 }
 
 std::vector<CRegisterMirror::Write> CRegisterMirror::TakeWrites()
@@ -131,11 +132,11 @@ int CRegisterMirror::Exchange(uint16_t wWriteStart, int nWriteCount, const uint1
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int i = 0; i < nWriteCount; ++i) {
         const uint16_t wAddress = static_cast<uint16_t>(wWriteStart + i);
-        m_words[wAddress] = pWrite[i];
+        m_bank.WriteWord(wAddress, pWrite[i]);
         if (m_listWrites.size() >= kMaxWrites)
             m_listWrites.erase(m_listWrites.begin(), m_listWrites.begin() + kMaxWrites / 2);
         m_listWrites.emplace_back(wAddress, pWrite[i]);
     }
-    for (int i = 0; i < nReadCount; ++i) pRead[i] = m_words[static_cast<uint16_t>(wReadStart + i)];
+    m_bank.Read(wReadStart, nReadCount, pRead);
     return 0;
 }

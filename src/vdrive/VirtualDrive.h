@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "link/ServedBank.h"
+#include "registers/RegisterBank.h"
 #include "sim/Simulator.h"
 
 // How late passes ran against the 1 ms grid.
@@ -93,6 +94,6 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::vector<uint16_t> m_words;
+    CRegisterBank m_bank;
     std::vector<Write> m_listWrites;
 };

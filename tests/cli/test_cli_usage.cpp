@@ -250,7 +250,7 @@ std::string Parse(const CommandDef& def, const std::vector<std::string>& args)
 {
     ParsedArgs parsed;
     std::string error;
-    if (!ParseArguments(def, args, parsed, error))
+    if (!ParseArguments(def, args, parsed, &error))
         return "error: " + error;
     std::string text = "operands=";
     for (const std::string& operand : parsed.listOperands) text += operand + ",";
@@ -352,7 +352,7 @@ TEST(CliUsage, TypedRowsConvertTheirValues)
         for (const std::string& arg : c.args) joined += "'" + arg + "' ";
         ParsedArgs parsed;
         std::string error, got;
-        if (!ParseArguments(def, c.args, parsed, error)) {
+        if (!ParseArguments(def, c.args, parsed, &error)) {
             got = "error: " + error;
         } else {
             got = "passes=" + (parsed.nPasses ? std::to_string(*parsed.nPasses) : "-") +

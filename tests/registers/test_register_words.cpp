@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "model/NumberText.h"
+#include "registers/RegisterBank.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "registers/WordOrder.h"
@@ -176,6 +177,46 @@ TEST(WritePlanTest, MakesEachWriteAtItsPassInTheOrderGiven)
         plan.Rewind();
     }
     EXPECT_EQ(-1, plan.GetWrites().front().nAfterPass);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegisterBankTest, ValuesLandInTheirWordsInEitherOrderAndWrapAtTheTop)
+{
+    struct Case {
+        RegisterView view;
+        WordOrder order;
+        uint32_t nBits;
+        uint16_t wAt, wFirst, wSecond;  // the words at the address and the one after
+    };
+    const Case cases[] = {
+        {{SCALAR_U16, 0x10},
+         WORD_HIGH_FIRST,
+         0xABCD1234u,
+         0x10,
+         0x1234,
+         0},  // 16 bits only, the next untouched
+        {{SCALAR_S32, 0x10}, WORD_LOW_FIRST, 0x12345678u, 0x10, 0x5678, 0x1234},
+        {{SCALAR_FP32, 0x10}, WORD_HIGH_FIRST, 0x3FC00000u, 0x10, 0x3FC0, 0x0000},
+        {{SCALAR_U32, 0xFFFF}, WORD_LOW_FIRST, 0x00070009u, 0xFFFF, 0x0009, 0x0007},  // the word after is 0
+    };
+    for (const Case& c : cases) {
+        CRegisterBank bank;
+        bank.WriteBits(c.view, c.order, c.nBits);
+        EXPECT_EQ(c.wFirst, bank.ReadWord(c.wAt)) << FormatRegisterView(c.view);
+        EXPECT_EQ(c.wSecond, bank.ReadWord(static_cast<uint16_t>(c.wAt + 1))) << FormatRegisterView(c.view);
+        const uint32_t nBack = GetRegisterWords(c.view.type) == 1 ? c.nBits & 0xFFFFu : c.nBits;
+        EXPECT_EQ(nBack, bank.ReadBits(c.view, c.order)) << FormatRegisterView(c.view);
+    }
+    CRegisterBank bank;
+    const uint16_t words[3] = {1, 2, 3};
+    bank.Write(0xFFFE, 3, words);
+    uint16_t back[3] = {};
+    bank.Read(0xFFFE, 3, back);
+    EXPECT_EQ(3, back[2]);
+    EXPECT_EQ(3, bank.ReadWord(0));
 }
 
 }  // namespace

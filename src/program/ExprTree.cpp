@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/ExprArith.h"
+
 const char* const kIncompleteExpression = "表达式不完整";
 const char* const kFloatInBitOperation = "浮点数不能参与位运算";
 
@@ -100,11 +102,13 @@ constexpr ParseTables kParse = MakeParseTables();
 
 class CParser {
 public:
-    CParser(const Token* p, size_t n, bool bStatement, bool bThroughTypeErrors, ExprTree& tree)
+    CParser(const Token* p, size_t n, bool bStatement, bool bThroughTypeErrors, ExprTree& tree,
+            bool bCurrentProc = false)
         : m_pTokens(p),
           m_nCount(n),
           m_bStatement(bStatement),
           m_bThroughTypeErrors(bThroughTypeErrors),
+          m_bCurrentProc(bCurrentProc),
           m_nodes(tree.listNodes),
           m_tree(tree),
           m_pOp(kParse.aOp[bStatement ? 1 : 0]),
@@ -179,6 +183,8 @@ private:
     {
         const int32_t nKind = token.nKind;
         if (IsRegisterKind(nKind)) {
+            if (m_bCurrentProc && token == kCurrentProcToken)
+                return Add(XOP_CURRENT_PROC, SCALAR_S32, -1, -1, true);
             // short and unsigned short promote to int
             const ScalarType type = nKind == TK_REG_U32    ? SCALAR_U32
                                     : nKind == TK_REG_FP32 ? SCALAR_FP32
@@ -295,6 +301,7 @@ private:
     size_t m_nPos = 0;
     bool m_bStatement;
     bool m_bThroughTypeErrors;
+    bool m_bCurrentProc;  // kCurrentProcToken is g_nCurProcID
     std::vector<ExprNode>& m_nodes;
     ExprTree& m_tree;
     const uint8_t* m_pOp;
@@ -308,6 +315,12 @@ bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, 
                      std::string* pError)
 {
     CParser parser(pTokens, nCount, bStatementStyle, false, tree);
+    return parser.Parse(pError);
+}
+
+bool ParseRowCondition(const Token* pTokens, size_t nCount, ExprTree& tree, std::string* pError)
+{
+    CParser parser(pTokens, nCount, false, false, tree, true);
     return parser.Parse(pError);
 }
 
@@ -348,6 +361,6 @@ uint32_t LiteralFloatBits(uint32_t nBits)
     std::memcpy(&f, &nBits, sizeof(f));
     // The text of a NaN is (0.0f / 0.0f): the processor's default NaN.
     if (std::isnan(f))
-        return 0xFFC00000u;
+        return exprarith::kDefaultNanBits;
     return nBits;
 }

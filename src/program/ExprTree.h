@@ -13,8 +13,9 @@
 // long), U32, S64 (long long) and FP32.
 
 enum ExprOp : uint8_t {
-    XOP_CONST,  // m_nConst holds the value in the node's type (float: its bits)
-    XOP_REG,    // m_nRegKind read at m_wAddress, promoted
+    XOP_CONST,         // m_nConst holds the value in the node's type (float: its bits)
+    XOP_REG,           // m_nRegKind read at m_wAddress, promoted
+    XOP_CURRENT_PROC,  // g_nCurProcID, an int: only in a run's row conditions
     XOP_CONVERT,
     XOP_ADD,
     XOP_SUB,
@@ -60,6 +61,16 @@ extern const char* const kFloatInBitOperation;   // "浮点数不能参与位运
 // list gives an empty tree.
 bool ParseExpression(const Token* pTokens, size_t nCount, bool bStatementStyle, ExprTree& tree,
                      std::string* pError);
+
+// The token a row condition's grammar reads 当前过程 as: the text's grammar
+// knows registers and literals as operands, so a register token at an
+// address no register has. ParseRowCondition makes it an XOP_CURRENT_PROC
+// leaf.
+constexpr Token kCurrentProcToken = {TK_REG_S16, 0x10000u};
+
+// A condition on a run's row: as ParseExpression in the condition style,
+// with kCurrentProcToken read as g_nCurProcID.
+bool ParseRowCondition(const Token* pTokens, size_t nCount, ExprTree& tree, std::string* pError);
 
 // As ParseExpression, but a float in a bit operation does not stop it: that
 // operation is typed int and the tree is built all the same, so that a check

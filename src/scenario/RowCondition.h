@@ -44,10 +44,7 @@ public:
     bool UsesCurrentProcedure() const { return m_bUsesCur; }
 
 private:
-    bool Value(const CSimulator& sim, int nNode, int64_t* pValue, std::string* pError) const;
-
     ExprTree m_tree;
-    std::vector<bool> m_listIsCur;  // by node: an XOP_REG that stands for g_nCurProcID
     std::vector<RegisterView> m_listRegisters;
     bool m_bUsesCur = false;
 };

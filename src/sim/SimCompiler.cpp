@@ -13,6 +13,7 @@
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "program/ExprEval.h"
 #include "program/ExprTree.h"
 #include "program/Schedule.h"
 #include "sim/SimNative.h"
@@ -35,82 +36,6 @@ const char* const kOperandNames[OPND_COUNT] = {"RS16", "RU16", "RS32", "RU32", "
                                                "CS16", "CU16", "CS32", "CU32", "K"};
 
 }  // namespace simops
-
-// The value of a subexpression made of literals only, as the ops compute it;
-// false where it reads a register or would fault (that stays for the run,
-// which faults only where the text evaluates it).
-static bool FoldConstant(const ExprNode* pNodes, int index, int64_t* pValue)
-{
-    const ExprNode& node = pNodes[index];
-    if (node.nOp == XOP_CONST) {
-        *pValue = node.nConst;
-        return true;
-    }
-    if (node.bReadsRegister)
-        return false;
-    int64_t a = 0, b = 0;
-    if (!FoldConstant(pNodes, node.nLeft, &a))
-        return false;
-    const ScalarType type = pNodes[node.nLeft].type;
-    const auto truth = [type](int64_t v) { return type == SCALAR_FP32 ? AsFloat(v) != 0.0f : v != 0; };
-    switch (node.nOp) {
-    case XOP_CONVERT:
-        if (node.type == SCALAR_FP32)
-            *pValue = FromFloat(static_cast<float>(a));
-        else if (node.type == SCALAR_U32)
-            *pValue = Zext32(static_cast<uint64_t>(a));
-        else
-            *pValue = a;  // to long long: the value as it is
-        return true;
-    case XOP_BITNOT: *pValue = node.type == SCALAR_U32 ? Zext32(~static_cast<uint64_t>(a)) : ~a; return true;
-    case XOP_LOGNOT: *pValue = !truth(a); return true;
-    default: break;
-    }
-    if (!FoldConstant(pNodes, node.nRight, &b))
-        return false;
-    if (node.nOp == XOP_LOGAND || node.nOp == XOP_LOGOR) {
-        const ScalarType rightType = pNodes[node.nRight].type;
-        const bool r = rightType == SCALAR_FP32 ? AsFloat(b) != 0.0f : b != 0;
-        *pValue = node.nOp == XOP_LOGAND ? (truth(a) && r) : (truth(a) || r);
-        return true;
-    }
-    const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-    const float fa = AsFloat(a), fb = AsFloat(b);
-    const bool bFloat = type == SCALAR_FP32;
-    const auto arith = [type](uint64_t v) {
-        return type == SCALAR_S32 ? Sext32(v) : type == SCALAR_U32 ? Zext32(v) : static_cast<int64_t>(v);
-    };
-    switch (node.nOp) {
-    case XOP_ADD: *pValue = bFloat ? AddF32(a, b) : arith(ua + ub); return true;
-    case XOP_SUB: *pValue = bFloat ? SubF32(a, b) : arith(ua - ub); return true;
-    case XOP_MUL: *pValue = bFloat ? MulF32(a, b) : arith(ua * ub); return true;
-    case XOP_DIV:
-        if (bFloat) {
-            *pValue = DivF32(a, b);
-            return true;
-        }
-        if (b == 0 ||
-            (b == -1 && (type == SCALAR_S32 ? a == INT32_MIN : type == SCALAR_S64 && a == INT64_MIN)))
-            return false;
-        if (type == SCALAR_S32)
-            *pValue = static_cast<int32_t>(a) / static_cast<int32_t>(b);
-        else if (type == SCALAR_U32)
-            *pValue = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
-        else
-            *pValue = a / b;
-        return true;
-    case XOP_BITAND: *pValue = a & b; return true;
-    case XOP_BITOR: *pValue = a | b; return true;
-    case XOP_BITXOR: *pValue = a ^ b; return true;
-    case XOP_LT: *pValue = bFloat ? fa < fb : a < b; return true;
-    case XOP_GT: *pValue = bFloat ? fa > fb : a > b; return true;
-    case XOP_LE: *pValue = bFloat ? fa <= fb : a <= b; return true;
-    case XOP_GE: *pValue = bFloat ? fa >= fb : a >= b; return true;
-    case XOP_EQ: *pValue = bFloat ? fa == fb : a == b; return true;
-    case XOP_NE: *pValue = bFloat ? fa != fb : a != b; return true;
-    default: return false;
-    }
-}
 
 // The code of a large program is some hundred megabytes, written once:
 // in large pages its first writes fault a few hundred times, not tens of

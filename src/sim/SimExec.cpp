@@ -9,8 +9,6 @@ using namespace simops;
 
 namespace {
 
-const char* const kDivideByZero = "整数除以零";
-const char* const kDivideOverflow = "整数除法溢出";
 const char* const kFloatOutOfRange = "写入整数寄存器的浮点数超出该类型的范围";
 const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
 
@@ -112,8 +110,6 @@ CSimulator::ExecEnd CSimulator::ExecInOrder(const void* const** ppLabels)
     } while (0)
 #define POP() (acc = *--sp)
 #define FAULT(msg) return Fault(static_cast<uint32_t>(in - code), msg)
-#define UA static_cast<uint64_t>(a)
-#define UB static_cast<uint64_t>(b)
     // 32-bit registers: one load or store and the word order as a rotation.
     constexpr unsigned rot = kHighFirst ? 16 : 0;
 #define READ32(a32) Rotate(Load32(regs + (a32)), rot)
@@ -122,10 +118,10 @@ CSimulator::ExecEnd CSimulator::ExecInOrder(const void* const** ppLabels)
 #define OPERAND_RS32 static_cast<int32_t>(READ32(in->a))
 #define OPERAND_RU32 static_cast<int64_t>(READ32(in->a))
 #define OPERAND_RF32 static_cast<int64_t>(READ32(in->a))
-#define OPERAND_CS16 FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a])))
-#define OPERAND_CU16 FromFloat(static_cast<float>(regs[in->a]))
-#define OPERAND_CS32 FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a))))
-#define OPERAND_CU32 FromFloat(static_cast<float>(READ32(in->a)))
+#define OPERAND_CS16 IntToF32(static_cast<int16_t>(regs[in->a]))
+#define OPERAND_CU16 IntToF32(regs[in->a])
+#define OPERAND_CS32 IntToF32(static_cast<int32_t>(READ32(in->a)))
+#define OPERAND_CU32 IntToF32(READ32(in->a))
 
     NEXT;
 
@@ -146,22 +142,22 @@ L_PUSH_F32:
     PUSH(static_cast<int64_t>(READ32(in->a)));
     NEXT;
 L_PUSH_S16_AS_F:
-    PUSH(FromFloat(static_cast<float>(static_cast<int16_t>(regs[in->a]))));
+    PUSH(OPERAND_CS16);
     NEXT;
 L_PUSH_U16_AS_F:
-    PUSH(FromFloat(static_cast<float>(regs[in->a])));
+    PUSH(OPERAND_CU16);
     NEXT;
 L_PUSH_S32_AS_F:
-    PUSH(FromFloat(static_cast<float>(static_cast<int32_t>(READ32(in->a)))));
+    PUSH(OPERAND_CS32);
     NEXT;
 L_PUSH_U32_AS_F:
-    PUSH(FromFloat(static_cast<float>(READ32(in->a))));
+    PUSH(OPERAND_CU32);
     NEXT;
 L_CVT_U32:
     acc = Zext32(static_cast<uint64_t>(acc));
     NEXT;
 L_CVT_F32:
-    acc = FromFloat(static_cast<float>(acc));
+    acc = IntToF32(acc);
     NEXT;
 
 #define TAVRIN_BINARY(N, EXPR)                                                                               \
@@ -248,34 +244,20 @@ L_CVT_F32:
     TAVRIN_SIM_FUSED_R(TAVRIN_FUSED_ST)
 #undef TAVRIN_FUSED_ST
 
-L_DIV_I32 : {
-    const int64_t b = acc;
-    const int64_t a = *--sp;
-    if (b == 0)
-        FAULT(kDivideByZero);
-    if (b == -1 && a == INT32_MIN)
-        FAULT(kDivideOverflow);
-    acc = static_cast<int32_t>(a) / static_cast<int32_t>(b);
-    NEXT;
-}
-L_DIV_U32 : {
-    const int64_t b = acc;
-    const int64_t a = *--sp;
-    if (b == 0)
-        FAULT(kDivideByZero);
-    acc = static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
-    NEXT;
-}
-L_DIV_I64 : {
-    const int64_t b = acc;
-    const int64_t a = *--sp;
-    if (b == 0)
-        FAULT(kDivideByZero);
-    if (b == -1 && a == INT64_MIN)
-        FAULT(kDivideOverflow);
-    acc = a / b;
-    NEXT;
-}
+#define TAVRIN_DIVISION(N, TYPE, DIV)                                                                        \
+    L_##N:                                                                                                   \
+    {                                                                                                        \
+        const int64_t b = acc;                                                                               \
+        const int64_t a = *--sp;                                                                             \
+        if (const char* pszFault = DivisionFault(TYPE, a, b))                                                \
+            FAULT(pszFault);                                                                                 \
+        acc = DIV(a, b);                                                                                     \
+        NEXT;                                                                                                \
+    }
+    TAVRIN_DIVISION(DIV_I32, SCALAR_S32, DivS32)
+    TAVRIN_DIVISION(DIV_U32, SCALAR_U32, DivU32)
+    TAVRIN_DIVISION(DIV_I64, SCALAR_S64, DivS64)
+#undef TAVRIN_DIVISION
 #define OPERAND2_K in->k
 #define OPERAND2_RS16 static_cast<int16_t>(regs[in->k])
 #define OPERAND2_RU16 regs[in->k]
@@ -318,32 +300,32 @@ L_DIV_I64 : {
 
 // The constant is neither 0 nor -1.
 L_DIV_I32_K32:
-    acc = static_cast<int32_t>(acc) / static_cast<int32_t>(in->k);
+    acc = DivS32(acc, in->k);
     NEXT;
 L_DIV_U32_K32:
-    acc = static_cast<uint32_t>(acc) / static_cast<uint32_t>(in->k);
+    acc = DivU32(acc, in->k);
     NEXT;
 L_DIV_I64_K:
-    acc = acc / in->k;
+    acc = DivS64(acc, in->k);
     NEXT;
 
 L_NOT_I:
-    acc = ~acc;
+    acc = NotSigned(acc);
     NEXT;
 L_NOT_U32:
-    acc = Zext32(~static_cast<uint64_t>(acc));
+    acc = NotU32(acc);
     NEXT;
 L_LNOT_I:
     acc = acc == 0;
     NEXT;
 L_LNOT_F:
-    acc = AsFloat(acc) == 0.0f;
+    acc = !TruthF32(acc);
     NEXT;
 L_TRUTH_I:
     acc = acc != 0;
     NEXT;
 L_TRUTH_F:
-    acc = AsFloat(acc) != 0.0f;
+    acc = TruthF32(acc);
     NEXT;
 L_JFALSE_KEEP:
     if (acc == 0)
@@ -478,8 +460,6 @@ L_RET:
 #undef PUSH
 #undef POP
 #undef FAULT
-#undef UA
-#undef UB
 #undef READ32
 #undef OPERAND_RS16
 #undef OPERAND_RU16

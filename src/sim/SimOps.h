@@ -58,9 +58,9 @@ namespace simops {
 // The binary ops that cannot fault, by the type C computes them in:
 // Y(F, name, expression of a and b).
 #define TAVRIN_SIM_INT_OPS(Y, F) \
-    Y(F, ADD_I32, Sext32(UA + UB)) \
-    Y(F, SUB_I32, Sext32(UA - UB)) \
-    Y(F, MUL_I32, Sext32(UA * UB)) \
+    Y(F, ADD_I32, AddS32(a, b)) \
+    Y(F, SUB_I32, SubS32(a, b)) \
+    Y(F, MUL_I32, MulS32(a, b)) \
     Y(F, AND, a & b) \
     Y(F, OR, a | b) \
     Y(F, XOR, a ^ b) \
@@ -71,24 +71,24 @@ namespace simops {
     Y(F, EQ_I, a == b) \
     Y(F, NE_I, a != b)
 #define TAVRIN_SIM_U32_OPS(Y, F) \
-    Y(F, ADD_U32, Zext32(UA + UB)) \
-    Y(F, SUB_U32, Zext32(UA - UB)) \
-    Y(F, MUL_U32, Zext32(UA * UB))
+    Y(F, ADD_U32, AddU32(a, b)) \
+    Y(F, SUB_U32, SubU32(a, b)) \
+    Y(F, MUL_U32, MulU32(a, b))
 #define TAVRIN_SIM_I64_OPS(Y, F) \
-    Y(F, ADD_I64, static_cast<int64_t>(UA + UB)) \
-    Y(F, SUB_I64, static_cast<int64_t>(UA - UB)) \
-    Y(F, MUL_I64, static_cast<int64_t>(UA * UB))
+    Y(F, ADD_I64, AddS64(a, b)) \
+    Y(F, SUB_I64, SubS64(a, b)) \
+    Y(F, MUL_I64, MulS64(a, b))
 #define TAVRIN_SIM_F32_OPS(Y, F) \
     Y(F, ADD_F32, AddF32(a, b)) \
     Y(F, SUB_F32, SubF32(a, b)) \
     Y(F, MUL_F32, MulF32(a, b)) \
     Y(F, DIV_F32, DivF32(a, b)) \
-    Y(F, LT_F, AsFloat(a) < AsFloat(b)) \
-    Y(F, GT_F, AsFloat(a) > AsFloat(b)) \
-    Y(F, LE_F, AsFloat(a) <= AsFloat(b)) \
-    Y(F, GE_F, AsFloat(a) >= AsFloat(b)) \
-    Y(F, EQ_F, AsFloat(a) == AsFloat(b)) \
-    Y(F, NE_F, AsFloat(a) != AsFloat(b))
+    Y(F, LT_F, LtF32(a, b)) \
+    Y(F, GT_F, GtF32(a, b)) \
+    Y(F, LE_F, LeF32(a, b)) \
+    Y(F, GE_F, GeF32(a, b)) \
+    Y(F, EQ_F, EqF32(a, b)) \
+    Y(F, NE_F, NeF32(a, b))
 
 // Each binary op on two stack values and on the stack and k: B(name, expr).
 #define TAVRIN_SIM_EACH_B(B, N, E) B(N, E)
@@ -112,9 +112,9 @@ namespace simops {
 #define TAVRIN_SIM_EACH_F32_LL(P, N, E) P(N, RF32, K, E) P(N, RF32, RF32, E)
 #define TAVRIN_SIM_LEAF_PAIRS(P) \
     TAVRIN_SIM_INT_OPS(TAVRIN_SIM_EACH_INT_LL, P) TAVRIN_SIM_F32_OPS(TAVRIN_SIM_EACH_F32_LL, P) \
-    P(DIV_I32, RS16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
-    P(DIV_I32, RU16, K, static_cast<int32_t>(a) / static_cast<int32_t>(b)) \
-    P(DIV_I32, RS32, K, static_cast<int32_t>(a) / static_cast<int32_t>(b))
+    P(DIV_I32, RS16, K, DivS32(a, b)) \
+    P(DIV_I32, RU16, K, DivS32(a, b)) \
+    P(DIV_I32, RS32, K, DivS32(a, b))
 
 // Every op name once: TAVRIN_OP(name) for each, defined by the user.
 #define TAVRIN_SIM_OP_BIN(N, E) TAVRIN_OP(N) TAVRIN_OP(N##_K)
@@ -206,14 +206,9 @@ extern const FusedOps kFused;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-using exprarith::AddF32;
-using exprarith::AsFloat;
-using exprarith::DivF32;
-using exprarith::FromFloat;
-using exprarith::MulF32;
-using exprarith::Sext32;
-using exprarith::SubF32;
-using exprarith::Zext32;
+// The arithmetic the ops compute by, shared with the folder and the
+// evaluator.
+using namespace exprarith;
 
 // The 32 bits at p, p[0] the low half.
 inline uint32_t Load32(const uint16_t* p)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 
 #include <atomic>
 #include <memory>
@@ -243,6 +244,80 @@ TEST_F(OnlineWindowTest, DisconnectAbandonsTheRequestInFlight)
         main.OnOnlineDisconnect();
         ASSERT_EQ(boxes.GetCount(), 1u);
         EXPECT_EQ(boxes.Last().strText, "未连接驱动器。");
+    });
+}
+
+// Alt and the marked letter in the connect window and the online window;
+// the window's layout at its size and narrowed as far as it goes.
+TEST_F(OnlineWindowTest, AccessKeysAndALayoutThatKeepsItsParts)
+{
+    linktest::CPyServer server;
+    ASSERT_GT(server.Start(), 0);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog(30000);
+        const auto alt = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        };
+        QueueModalHook([&](CDialog& d) {
+            const struct {
+                Qt::Key key;
+                int nCtrlId;
+            } keys[] = {{Qt::Key_P, IDC_CON_PORT},    {Qt::Key_A, IDC_CON_HOST},
+                        {Qt::Key_U, IDC_CON_UNIT},    {Qt::Key_W, IDC_CON_ORDER},
+                        {Qt::Key_T, IDC_CON_TIMEOUT}, {Qt::Key_I, IDC_CON_INTERVAL},
+                        {Qt::Key_M, IDC_CON_MODE}};
+            for (const auto& c : keys) {
+                alt(c.key);
+                EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(c.nCtrlId)->GetWidget()) << c.nCtrlId;
+            }
+            ConnectThrough(d, server.GetPort());
+        });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        QWidget* pWindow = dlg.GetWidget();
+        pWindow->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return pWindow->isActiveWindow(); }));
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_ONL_ADD_ADDRESS));
+        alt(Qt::Key_G);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.m_registers.GetWidget());
+        {
+            CScriptedFileDialogs files;
+            files.QueueCancel();
+            alt(Qt::Key_E);
+            ASSERT_TRUE(WaitFor([&] { return files.GetCount() == 1u; }));
+            EXPECT_EQ(files.Last().strTitle, "导出趋势为CSV");
+        }
+        bool bAsked = false;
+        QueueModalHook([&](CDialog& d) {
+            bAsked = d.GetTemplateId() == IDD_ONLINE_CONNECT;
+            ClickButton(d, IDCANCEL);
+        });
+        alt(Qt::Key_H);
+        EXPECT_TRUE(WaitFor([&] { return bAsked; }));
+
+        // Whole names; the window fits a small screen as it first shows.
+        const QFontMetrics metrics(dlg.m_registers.GetWidget()->font());
+        EXPECT_GT(dlg.m_registers.GetColumnWidth(1), metrics.horizontalAdvance("TARGET_POSITION"));
+        EXPECT_LE(pWindow->frameGeometry().width(), 1024);
+        EXPECT_LE(pWindow->frameGeometry().height(), 768);
+        // Narrowed: the plot keeps room for its lanes and its axis, the
+        // top row its buttons.
+        pWindow->resize(1, 1);
+        QApplication::processEvents();
+        QWidget* pPlot = dlg.m_plot.GetWidget();
+        EXPECT_GE(pPlot->width(), pWindow->width() / 3);
+        EXPECT_GE(pPlot->height(), pWindow->height() / 2);
+        const QRect change = dlg.GetDlgItem(IDC_ONL_CHANGE)->GetWidget()->geometry();
+        const QRect exportButton = dlg.GetDlgItem(IDC_ONL_EXPORT)->GetWidget()->geometry();
+        EXPECT_GT(change.left(), exportButton.right());
+        EXPECT_LE(dlg.GetDlgItem(IDCANCEL)->GetWidget()->geometry().right(), pWindow->width());
+
+        pWindow->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return pWindow->isActiveWindow(); }));
+        ASSERT_TRUE(SetFocusTo(dlg, IDC_ONL_ADD_ADDRESS));
+        alt(Qt::Key_D);
+        EXPECT_TRUE(WaitFor([&] { return !main.m_pOnline->IsStarted(); }));
     });
 }
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include "toolkit_test_support.h"
 #include "ui/toolkit/FileDialog.h"
 
@@ -187,6 +189,49 @@ TEST_F(ModalTest, RealModalLoopEndsThroughTheDialog)
     QTimer::singleShot(0, [&] { ClickButton(dlg, IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_log, std::vector<std::string>{"OnOK"});
+}
+
+// A modeless window: Create returns with the window up and its owner free;
+// the ways of ending hide it, Create builds it again; the owner's window
+// going first takes the window with it, and the dialog lets go.
+TEST_F(ModalTest, AModelessWindowLivesBesideItsOwner)
+{
+    CTestDlg owner(kEditor);
+    std::unique_ptr<CTestDlg> pTool;
+    QueueModalHook([&](CDialog& d) {
+        pTool = std::make_unique<CTestDlg>(kEditor, &d);
+        int nInits = 0;
+        pTool->m_fnInit = [&](CTestDlg&) { ++nInits; };
+        ASSERT_TRUE(pTool->Create());
+        EXPECT_TRUE(pTool->IsModeless());
+        EXPECT_FALSE(pTool->Create());  // shown already
+        EXPECT_TRUE(pTool->IsWindowVisible());
+        EXPECT_EQ(pTool->GetWidget()->windowModality(), Qt::NonModal);
+        EXPECT_EQ(CDialog::GetActiveModal(), &d);
+        EXPECT_EQ(pTool->GetWidget()->parentWidget(), d.GetWidget());
+
+        for (const auto& end : std::vector<std::function<void()>>{
+                 [&] { ClickButton(*pTool, IDCANCEL); },
+                 [&] { ClickButton(*pTool, IDOK); },
+                 [&] { pTool->GetWidget()->close(); },
+             }) {
+            end();
+            EXPECT_TRUE(pTool->IsEnded());
+            EXPECT_FALSE(pTool->IsWindowVisible());
+            ASSERT_TRUE(pTool->Create());
+            EXPECT_TRUE(pTool->IsWindowVisible());
+            pTool->GetDlgItem(1001)->SetWindowText("kept");
+            EXPECT_EQ(pTool->GetDlgItem(1001)->GetWindowText(), "kept");
+        }
+        EXPECT_EQ(nInits, 4);
+        // The owner ends while the window is up.
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(owner.DoModal(), IDOK);
+    EXPECT_EQ(pTool->GetWidget(), nullptr);
+    EXPECT_EQ(pTool->GetDlgItem(1001), nullptr);
+    EXPECT_TRUE(pTool->IsEnded());
+    pTool.reset();
 }
 
 // ---------------------------------------------------------------- message boxes

@@ -166,6 +166,7 @@ public:
         if (ptys.size() != 2)
             return false;
         m_strDevice = ptys[1];
+        m_strPeer = ptys[0];
         m_nPeer = ::open(ptys[0].c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_nPeer < 0)
             return false;
@@ -182,6 +183,8 @@ public:
         m_socat.Stop();
     }
     const std::string& Device() const { return m_strDevice; }
+    // The other end's name, for a peer in another process.
+    const std::string& PeerName() const { return m_strPeer; }
     int PeerFd() const { return m_nPeer; }
     bool Send(const std::vector<uint8_t>& bytes) const
     {
@@ -190,7 +193,7 @@ public:
 
 private:
     link_test::CChild m_socat;
-    std::string m_strDevice;
+    std::string m_strDevice, m_strPeer;
     int m_nPeer = -1;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A Modbus TCP server on loopback for the link tests, built on pymodbus.
 
-Prints the port it listens on, then serves holding registers 0..SIZE-1
+Prints the port it listens on (0 with --serial DEVICE: Modbus RTU on that
+serial device instead), then serves holding registers 0..SIZE-1
 (addresses beyond give exception 2). Lines on standard input steer it:
 "mute" stops answering (requests are read and dropped), "unmute" answers
 again. End of input ends the server, so it never outlives its test; started from
@@ -16,7 +17,8 @@ import sys
 import threading
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
-from pymodbus.server.async_io import ModbusTcpServer
+from pymodbus.framer.rtu_framer import ModbusRtuFramer
+from pymodbus.server.async_io import ModbusSerialServer, ModbusTcpServer
 
 logging.disable(logging.CRITICAL)
 
@@ -43,6 +45,7 @@ def main():
     parser.add_argument("--unit", type=int, default=1)
     parser.add_argument("--stuck", type=lambda s: int(s, 0), action="append", default=[])
     parser.add_argument("--set", action="append", default=[], help="ADDRESS=VALUE, 16 bits")
+    parser.add_argument("--serial", help="Modbus RTU on this device (38400 8N1) instead of TCP")
     args = parser.parse_args()
 
     block = Block(args.size, set(args.stuck))
@@ -61,12 +64,19 @@ def main():
 
     async def serve():
         loop = asyncio.get_running_loop()
-        server = ModbusTcpServer(context, address=("127.0.0.1", args.port), response_manipulator=manipulate,
-                                 allow_reuse_address=True)
-        task = asyncio.create_task(server.serve_forever())
-        await server.serving
-        port = server.server.sockets[0].getsockname()[1]
-        print(port, flush=True)
+        if args.serial:
+            server = ModbusSerialServer(context, framer=ModbusRtuFramer, port=args.serial, baudrate=38400,
+                                        response_manipulator=manipulate)
+            await server.start()
+            task = asyncio.create_task(server.serve_forever())
+            print(0 if server.transport is not None else -1, flush=True)
+        else:
+            server = ModbusTcpServer(context, address=("127.0.0.1", args.port), response_manipulator=manipulate,
+                                     allow_reuse_address=True)
+            task = asyncio.create_task(server.serve_forever())
+            await server.serving
+            port = server.server.sockets[0].getsockname()[1]
+            print(port, flush=True)
         done = loop.create_future()
 
         def read_commands():

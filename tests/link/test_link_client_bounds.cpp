@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "client_test_support.h"
 #include "hostile_peer_test_support.h"
 #include "link/ModbusClient.h"
 
@@ -327,3 +328,48 @@ TEST(ModbusClientBounds, RtuNeverTakesAnAnswerForAnotherRequest)
 }
 
 }  // namespace
+
+// The client's RTU framing against pymodbus's on a pty pair: reads, both
+// writes, an exception, and a silence the next request survives.
+TEST(ModbusClientBounds, RtuAgainstPymodbus)
+{
+    CPtyPair pty;
+    ASSERT_TRUE(pty.Start());
+    // pymodbus opens the other end beside the test, which never reads it.
+    linktest::CChild server;
+    ASSERT_TRUE(server.Start({"/usr/bin/python3", linktest::kServerScript, "--serial", pty.PeerName(),
+                              "--size", "0x100", "--set", "0x10=1234"}));
+    ASSERT_EQ(server.ReadLine(15000), "0");
+    LinkSettings settings;
+    settings.address.bSerial = true;
+    settings.address.strDevice = pty.Device();
+    settings.address.nBaud = 38400;
+    settings.nTimeoutMs = 1000;
+    CModbusClient client;
+    client.Open(settings);
+    LinkError error;
+    uint16_t words[3] = {};
+    ASSERT_TRUE(client.ReadWords(0x10, 1, words, error)) << error.strMessage;
+    EXPECT_EQ(words[0], 1234);
+    ASSERT_TRUE(client.WriteWord(0x20, 0xBEEF, error)) << error.strMessage;
+    const uint16_t two[2] = {7, 8};
+    ASSERT_TRUE(client.WriteWords(0x21, two, 2, error)) << error.strMessage;
+    ASSERT_TRUE(client.ReadWords(0x20, 3, words, error)) << error.strMessage;
+    EXPECT_EQ(words[0], 0xBEEF);
+    EXPECT_EQ(words[1], 7);
+    EXPECT_EQ(words[2], 8);
+    EXPECT_FALSE(client.ReadWords(0xFE, 3, words, error));
+    EXPECT_EQ(error.nStatus, LINK_EXCEPTION);
+    EXPECT_EQ(error.nException, 2);
+
+    ASSERT_TRUE(server.WriteLine("mute"));
+    ASSERT_EQ(server.ReadLine(5000), "ok mute");
+    settings.nTimeoutMs = 200;
+    client.Open(settings);
+    EXPECT_FALSE(client.ReadWords(0x10, 1, words, error));
+    EXPECT_EQ(error.nStatus, LINK_TIMEOUT) << error.strMessage;
+    ASSERT_TRUE(server.WriteLine("unmute"));
+    ASSERT_EQ(server.ReadLine(5000), "ok unmute");
+    ASSERT_TRUE(client.ReadWords(0x21, 1, words, error)) << error.strMessage;
+    EXPECT_EQ(words[0], 7);
+}

@@ -383,14 +383,15 @@ void CModbusServer::Impl::Run()
         }
         if (bListen && nReady > 0 && (fds[1].revents & POLLIN))
             Accept();
-        for (size_t i = 0; i < conns.size();) {
-            if (!conns[i]->strClose.empty()) {
-                Close(*conns[i]);
-                conns.erase(conns.begin() + i);
-            } else {
-                ++i;
-            }
-        }
+        // In one pass: a flood closes many at once.
+        conns.erase(std::remove_if(conns.begin(), conns.end(),
+                                   [this](const std::unique_ptr<Connection>& c) {
+                                       if (c->strClose.empty())
+                                           return false;
+                                       Close(*c);
+                                       return true;
+                                   }),
+                    conns.end());
         if (IsLine() && conns.empty() && NowMs() >= dReopenAtMs) {
             if (modbus_connect(pModbus) == 0 && OpenLine())
                 Say("串口 " + settings.strDevice + " 已重新打开");

@@ -48,10 +48,12 @@ TEST(LinkAgainstServe, ReadWriteAndMonitorOverTcpInBothWordOrders)
                       "\n");
         const std::string csv =
             RunTavrin({"monitor", "--connect", c, "--word-order", order, "--watch", "U16:0x0010", "--watch",
-                       "S32:0x0300", "--interval", "20", "--samples", "3"},
+                       "S32:0x0300", "--interval", "100", "--samples", "3"},
                       &nExit);
         EXPECT_EQ(nExit, 0) << csv;
-        const std::regex rows("time_ms,U16:0x0010,S32:0x0300\n([0-9]+,1,-70000\n){3}");
+        // A loaded machine may make a poll late, which standard error says
+        // (after the rows here); the rows still come whole.
+        const std::regex rows("time_ms,U16:0x0010,S32:0x0300\n([0-9]+,1,-70000\n){3}([^\n]*轮询[^\n]*\n)*");
         EXPECT_TRUE(std::regex_match(csv, rows)) << csv;
         // A 32-bit register at the last address goes on at 0: two requests.
         EXPECT_EQ(

@@ -77,7 +77,7 @@ void RecordWrite(const LinkSettings& settings, const std::string& ref, const std
     std::string error;
     if (!AppendWriteRecord(GetWriteLogPath(), record, &error) && !s_bTold) {
         s_bTold = true;
-        std::fprintf(stderr, "tavrin: 写入已发给驱动器，但没有记入写入记录：%s\n", error.c_str());
+        PrintErrorLine("tavrin: 写入已发给驱动器，但没有记入写入记录：" + error);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Cli.h"
+#include "model/SafeText.h"
 
 #include "ui/Application.h"
 #include "ui/toolkit/App.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
         // platform, say) are not the command's output.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+                std::fprintf(stderr, "%s\n", TerminalSafeText(text.toLocal8Bit().toStdString()).c_str());
         });
         // What a command uses of Qt speaks Chinese and has its application.
         std::unique_ptr<QCoreApplication> pApp(bNeedsFonts ? new QGuiApplication(argc, argv)

@@ -1,9 +1,10 @@
 #pragma once
 
-// The reader of the program text, in two files by role: ProgramTextReader.cpp
-// reads lines and items (headers, IDs, the item's end),
-// ProgramTextTokens.cpp the expressions and their tokens. Only those two
-// include this header; every other layer reads through ProgramText.h.
+// The reader of the program text, in two files by role:
+// ProgramTextReader.cpp the path every byte takes (lines, expressions,
+// tokens), ProgramTextItems.cpp the items (headers, IDs, an item made into
+// its record) and the messages of what is refused. Only those two include
+// this header; every other layer reads through ProgramText.h.
 
 #include <array>
 #include <cstdint>
@@ -54,19 +55,6 @@ inline int HexValue(char c)
 
 inline constexpr char kIdeographicSpace[] = "\xE3\x80\x80";
 
-// Bytes at the front of [p, p + n) that are printable ASCII and start no
-// comment: most of every line, skipped many at a time. It stops at the first
-// control character, DEL, byte of a multi-byte character, '#' or '/'.
-size_t PlainAsciiRun(const char* p, size_t n);
-
-// The register type names once, with their lengths, not a call per register.
-struct TypeName {
-    const char* psz;
-    size_t n;
-};
-
-const std::array<TypeName, SCALAR_REGISTER_TYPES>& RegisterTypeNames();
-
 // "REG[TYPE," by type as 16 bytes and the mask of its own, compared in two
 // words: a library compare per register is most of reading one.
 struct RegisterPrefix {
@@ -101,7 +89,7 @@ private:
     size_t FieldEnd(size_t nAt) const;
 
     bool Fail(size_t nAt, const std::string& message);
-    bool CheckLine();
+    inline bool CheckLine();
 
     // ---- items
     bool ReadHeader(size_t nAt, bool bCondition);
@@ -113,19 +101,22 @@ private:
     bool ReadMode(size_t nAt, size_t nEnd, int& nMode);
     bool ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const char* pszAlias);
 
-    // ---- expressions
-    bool ReadExpressionLine(size_t nAt);
+    // ---- expressions (inline: defined and used in ProgramTextReader.cpp
+    // alone, where the loop of ReadExpression wants them)
+    inline bool ReadExpressionLine(size_t nAt);
     // pPacked: the expression's packed size. pBytes, with room for
     // nCapacity + 8 bytes: its packed form, as Pack writes it.
-    bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked = nullptr,
-                        uint8_t* pBytes = nullptr);
-    bool ReadToken(size_t& nAt, bool bExpectOperand, Token& token);
-    bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
-    bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word, Token& token);
-    bool ReadRegister(size_t& nAt, Token& token);
-    bool ReadPlainRegister(size_t& nAt, Token& token) const;
-    bool ReadRegisterName(size_t& nAt, uint32_t& address);
-    bool ReadJump(size_t& nAt, int32_t nKind, Token& token);
+    inline bool ReadExpression(size_t nAt, CExpression& expr, int nCapacity, int* pPacked = nullptr,
+                               uint8_t* pBytes = nullptr);
+    // Once per token, from the one loop that reads them: kept in it.
+    [[gnu::always_inline]] inline bool ReadToken(size_t& nAt, bool bExpectOperand, Token& token);
+    inline bool ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& token);
+    inline bool ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word,
+                              Token& token);
+    inline bool ReadRegister(size_t& nAt, Token& token);
+    inline bool ReadPlainRegister(size_t& nAt, Token& token) const;
+    inline bool ReadRegisterName(size_t& nAt, uint32_t& address);
+    inline bool ReadJump(size_t& nAt, int32_t nKind, Token& token);
     std::string RefusalMessage(const CExpression& expr, int32_t nKind, bool bExpectOperand,
                                long nDepth) const;
     std::string IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const;

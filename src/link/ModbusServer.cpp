@@ -32,6 +32,8 @@ constexpr int kListenBacklog = 1024;
 constexpr int kAcceptsPerTurn = 16;
 // Descriptors left to the rest of the program when the process has run out.
 constexpr int kFdHeadroom = 16;
+// Served at once again this long after descriptors last ran out.
+constexpr double kSlotsBackMs = 60000;
 // With no descriptor left and nothing to close, the listener rests this long.
 constexpr double kListenPauseMs = 100;
 // A lost serial line is tried again this often.
@@ -139,7 +141,8 @@ struct CModbusServer::Impl {
     // those only counted.
     double dLogStartMs = 0;
     int nLogged = 0, nQuietOpened = 0, nQuietClosed = 0;
-    int nSlots = 1;  // connections served at once
+    int nSlots = 1;          // connections served at once
+    double dShortageMs = 0;  // descriptors last ran out
     double dShortageSaidMs = -1e18;
     int nShortages = 0;
 
@@ -462,10 +465,12 @@ void CModbusServer::Impl::Accept()
             if (errno == EMFILE || errno == ENFILE) {
                 const int nErrno = errno;
                 const int nOpen = CountOpen();
-                if (nOpen > kFdHeadroom) {
-                    // The ceiling is here: serve fewer at once, so that the rest of
-                    // the program keeps descriptors to open its files with.
-                    nSlots = nOpen - kFdHeadroom;
+                dShortageMs = NowMs();
+                if (nOpen > 0) {
+                    // The ceiling is here: serve fewer at once (16 fewer, or half as
+                    // many), so that the rest of the program keeps descriptors to
+                    // open its files with.
+                    nSlots = std::max({1, nOpen / 2, nOpen - kFdHeadroom});
                     while (CountOpen() >= nSlots && CloseIdleLongest("没有空闲的文件描述符，为新连接让出")) {
                     }
                     SayShortage(nErrno, "此后最多同时服务 " + std::to_string(nSlots) +
@@ -478,6 +483,9 @@ void CModbusServer::Impl::Accept()
             }
             return;
         }
+        // Descriptors short a while ago may be plenty again.
+        if (nSlots < settings.nMaxConnections && NowMs() - dShortageMs > kSlotsBackMs)
+            nSlots = std::max(1, settings.nMaxConnections);
         if (CountOpen() >= nSlots)
             CloseIdleLongest("已有 " + std::to_string(nSlots) + " 个连接，为新连接让出");
         const int one = 1;

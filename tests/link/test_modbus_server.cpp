@@ -319,29 +319,33 @@ TEST_F(ModbusServer, StalledSocketsAndAConnectionFloodLockNobodyOut)
 // connection idle longest is closed for the next, said once, not spun on.
 TEST(ModbusServerOutOfDescriptors, ClosesTheIdleLongestAndSaysSoOnce)
 {
-    link_test::CChild serve;
-    ASSERT_TRUE(serve.Start({"/usr/bin/prlimit", "--nofile=40:40", link_test::kTavrin, "serve",
-                             link_test::kSource + "/examples/demo.prg", "--listen", "127.0.0.1:0"}));
-    const std::string port = serve.WaitFor("已启动：Modbus TCP 127\\.0\\.0\\.1:([0-9]+)", true);
-    ASSERT_NE("", port) << serve.Err();
-    const int nPort = std::stoi(port);
-    std::vector<std::unique_ptr<CSocket>> stalled;
-    for (int i = 0; i < 60; ++i) {
-        stalled.push_back(std::make_unique<CSocket>(nPort));
-        ASSERT_TRUE(stalled.back()->Send(std::string("\x00\x01\x00", 3)));
+    // Room for many connections, and for a few only (fewer than it keeps free).
+    for (const char* pszLimit : {"--nofile=40:40", "--nofile=16:16"}) {
+        link_test::CChild serve;
+        ASSERT_TRUE(serve.Start({"/usr/bin/prlimit", pszLimit, link_test::kTavrin, "serve",
+                                 link_test::kSource + "/examples/demo.prg", "--listen", "127.0.0.1:0"}));
+        const std::string port = serve.WaitFor("已启动：Modbus TCP 127\\.0\\.0\\.1:([0-9]+)", true);
+        ASSERT_NE("", port) << pszLimit << serve.Err();
+        const int nPort = std::stoi(port);
+        std::vector<std::unique_ptr<CSocket>> stalled;
+        for (int i = 0; i < 60; ++i) {
+            stalled.push_back(std::make_unique<CSocket>(nPort));
+            ASSERT_TRUE(stalled.back()->Send(std::string("\x00\x01\x00", 3)));
+        }
+        ASSERT_NE("", serve.WaitFor("无法接受新连接：" + SystemErrorText(EMFILE), true))
+            << pszLimit << serve.Err();
+        EXPECT_TRUE(stalled[0]->ClosedWithin(5)) << pszLimit;
+        for (int i = 0; i < 3; ++i) {
+            CSocket honest(nPort);
+            ASSERT_TRUE(honest.Send(ReadRequest(1, 0x10, 1)));
+            EXPECT_EQ(11u, honest.Receive(11, 5).size()) << pszLimit << " " << i << serve.Err();
+        }
+        EXPECT_EQ(0, serve.Stop(SIGINT));
+        const std::string err = serve.Err();
+        size_t nSaid = 0;
+        for (size_t at = 0; (at = err.find("无法接受新连接", at)) != std::string::npos; ++at) ++nSaid;
+        EXPECT_EQ(1u, nSaid) << pszLimit << err;
     }
-    ASSERT_NE("", serve.WaitFor("无法接受新连接：" + SystemErrorText(EMFILE), true)) << serve.Err();
-    EXPECT_TRUE(stalled[0]->ClosedWithin(5));
-    for (int i = 0; i < 3; ++i) {
-        CSocket honest(nPort);
-        ASSERT_TRUE(honest.Send(ReadRequest(1, 0x10, 1)));
-        EXPECT_EQ(11u, honest.Receive(11, 5).size()) << i << serve.Err();
-    }
-    EXPECT_EQ(0, serve.Stop(SIGINT));
-    const std::string err = serve.Err();
-    size_t nSaid = 0;
-    for (size_t at = 0; (at = err.find("无法接受新连接", at)) != std::string::npos; ++at) ++nSaid;
-    EXPECT_EQ(1u, nSaid) << err;
 }
 
 // The command's --idle-timeout is in seconds.

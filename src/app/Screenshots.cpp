@@ -441,6 +441,22 @@ void ShootSimulatorSlave(CMainDlg& main)
 // Then the window narrowed as far as it goes.
 void ShootOnline(CMainDlg& main)
 {
+    // A connection that connects is remembered: in the output folder, not
+    // in the user's settings.
+    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string strConfig = pszConfig ? pszConfig : "";
+    setenv("XDG_CONFIG_HOME", (QDir(g_outDir).absolutePath() + "/config").toLocal8Bit().constData(), 1);
+    struct Restore {
+        std::string strValue;
+        bool bSet;
+        ~Restore()
+        {
+            if (bSet)
+                setenv("XDG_CONFIG_HOME", strValue.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+    } restore{strConfig, pszConfig != nullptr};
     auto pBank = std::make_unique<CPlainRegisterBank>();
     CModbusServer server;
     ModbusServerSettings serverSettings;

@@ -261,7 +261,7 @@ void COnlineSession::FinishWrite(const UserWrite& write)
         const std::string text = "写入 " + write.strWhat + " 失败：" + write.strAnswer;
         if (bNewest)
             m_strWriteText = text;
-        m_listWriteFailures.push_back("没有写入 " + write.strWhat + "。\n\n驱动器的应答：" + write.strAnswer);
+        m_listWriteFailures.push_back("写入 " + write.strWhat + " 失败。\n\n" + write.strAnswer);
         return;
     }
     if (!bNewest)

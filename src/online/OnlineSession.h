@@ -42,7 +42,10 @@ public:
 
     // Starts polling on a thread of its own; it connects, and reconnects,
     // by itself. Forgets the values and rows of an earlier connection.
+    // The watched registers stay.
     void Connect(const OnlineSettings& settings);
+    // Returns at once: the request in flight is ended, writes not sent are
+    // told as failed.
     void Disconnect();
     bool IsStarted() const { return m_poller.IsRunning(); }
     const OnlineSettings& GetSettings() const { return m_settings; }

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
@@ -195,6 +197,38 @@ void ShootQtDialogs(CMainDlg& main)
     QFile::remove(existing);
     main.m_strCurrentFile = strCurrentFile;
     main.m_bModified = false;
+}
+
+// 文件 → 导出PDF…: the progress dialog while the report is made (grabbed
+// though the export may end before it would show), then the box that says
+// where the file went, answered 确定.
+void ShootExport(CMainDlg& main)
+{
+    auto* pPoll = new QTimer(qApp);
+    bool bProgressShot = false;
+    QObject::connect(pPoll, &QTimer::timeout, [&main, pPoll, &bProgressShot] {
+        if (!bProgressShot) {
+            if (auto* pProgress = main.GetWidget()->findChild<QProgressDialog*>()) {
+                bProgressShot = true;
+                ShootWidget(pProgress, "export-progress");
+            }
+        }
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ShootWidget(pBox, "export-done");
+            pPoll->stop();
+            pPoll->deleteLater();
+            pBox->button(QMessageBox::Ok)->click();
+        }
+    });
+    pPoll->start(5);
+    const QPointer<QTimer> poll(pPoll);
+    const QString path = g_outDir + "/report.pdf";
+    main.ExportReportPdf(path.toStdString());
+    if (poll) {
+        poll->stop();
+        poll->deleteLater();
+    }
+    QFile::remove(path);
 }
 
 int RowOf(CMainDlg& main, int nKindBit)
@@ -718,6 +752,7 @@ int main(int argc, char** argv)
             ShootEditor(pszName, [&] { main.OnEditItem(nullptr, nullptr); });
         }
         ShootQtDialogs(main);
+        ShootExport(main);
         ShootSimulator(main);
         ShootSimulatorEight(main);
         ShootGraphWithSimulator(main);

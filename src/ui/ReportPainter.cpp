@@ -694,7 +694,6 @@ void DrawLabel(QPainter& painter, const QStringList& lines, const QFont& baseFon
                double dFitWidth, const QPointF& centre, double dLeft, bool bLeft)
 {
     QFont font = baseFont;
-    font.setPixelSize(1);
     font.setPointSizeF(dFontPx * 72.0 / painter.device()->logicalDpiY());
     QFontMetricsF metrics(font, painter.device());
     double dWidest = 0;
@@ -1010,7 +1009,8 @@ bool WriteReportPdf(const ProgramReport& report, const std::string& strPath, con
         bOk = PaintReport(report, writer, fnProgress, pPages, pError);
     }
     device.close();
-    if (bOk && !device.GetError().empty()) {
+    if (!device.GetError().empty()) {
+        // What the disk said is the cause, whatever the painter made of it.
         if (pError)
             *pError = device.GetError();
         return false;

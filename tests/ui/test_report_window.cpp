@@ -130,4 +130,43 @@ TEST_F(MainWindowTest, ReportPainterAnnouncesEveryPageAndStopsAtTheStepThatCance
     EXPECT_EQ(Head(Bytes(strPath), 5), "%PDF-");
 }
 
+// A diagram of a given size in points, with nothing drawn in it: how many
+// pages it takes beyond its section's first.
+int DiagramPages(double dWidth, double dHeight)
+{
+    ProgramReport report;
+    ReportSection section;
+    section.strTitle = "3 程序流程图";
+    ReportBlock block;
+    block.kind = BLOCK_DIAGRAM;
+    block.diagram.drawing.dWidth = dWidth;
+    block.diagram.drawing.dHeight = dHeight;
+    section.blocks.push_back(block);
+    report.sections.push_back(section);
+    QByteArray pdf;
+    int nPages = 0;
+    std::string error;
+    EXPECT_TRUE(MakeReportPdf(report, &pdf, ReportProgress(), &nPages, &error)) << error;
+    return nPages - 3;  // cover, contents, the section's first page
+}
+
+// Fitted while its labels stay 6 pt or more; beyond, tiles of whole pages at
+// a readable scale, at most the limit; a larger one is shrunk onto the limit.
+TEST_F(MainWindowTest, DiagramIsFittedOrSplitOverPagesUpToTheLimit)
+{
+    const struct {
+        double dWidth;
+        double dHeight;
+        int nTilePages;
+    } cases[] = {
+        {400, 300, 0},     // fits the page as it is
+        {800, 600, 0},     // fits at about 60 %: labels 6 pt
+        {1200, 600, 2},    // two pages side by side at 60 % or more
+        {4300, 2330, 12},  // the full program's diagram: 6 × 2
+        {40000, 40000, kDiagramMaxPages},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.nTilePages, DiagramPages(c.dWidth, c.dHeight)) << c.dWidth << " × " << c.dHeight;
+}
+
 }  // namespace

@@ -382,9 +382,12 @@ TEST_F(Serve, ASerialLineThatGoesAwayIsOpenedAgainWhenItIsBack)
     ASSERT_TRUE(waitReady());
 
     CChild serve;
-    ASSERT_TRUE(serve.Start({kTavrin, "serve", kDemo, "--rtu", line, "--baud", "38400", "--parity", "N"}));
+    ASSERT_TRUE(serve.Start({kTavrin, "serve", Counter(), "--set", "S16:0x51=1", "--rtu", line, "--baud",
+                             "38400", "--parity", "N"}));
     ASSERT_NE("", serve.WaitFor("已启动：Modbus RTU", true)) << serve.Err();
-    EXPECT_EQ(std::vector<std::string>{"ok 1"}, RunClient(0, {"read", "16", "1"}, rtu));
+    const std::vector<std::string> before = RunClient(0, {"read", "0x40", "1"}, rtu);
+    ASSERT_EQ(1u, before.size());
+    ASSERT_EQ(1u, Words(before[0]).size()) << before[0];
 
     socat->Stop();
     socat = std::make_unique<CChild>();
@@ -393,8 +396,14 @@ TEST_F(Serve, ASerialLineThatGoesAwayIsOpenedAgainWhenItIsBack)
     ASSERT_TRUE(socat->Start(pair));
     ASSERT_TRUE(waitReady());
     EXPECT_NE("", serve.WaitFor("串口 " + line + " 已重新打开", true)) << serve.Err();
-    EXPECT_EQ((std::vector<std::string>{"ok", "ok 7"}),
-              RunClient(0, {"write", "0x200", "7", "read", "0x200", "1"}, rtu));
+    const std::vector<std::string> after =
+        RunClient(0, {"write", "0x200", "7", "read", "0x200", "1", "read", "0x40", "1"}, rtu);
+    ASSERT_EQ(3u, after.size());
+    EXPECT_EQ("ok", after[0]);
+    EXPECT_EQ("ok 7", after[1]);
+    // The passes went on while the line was away.
+    ASSERT_EQ(1u, Words(after[2]).size()) << after[2];
+    EXPECT_GT(Words(after[2])[0], Words(before[0])[0]);
     EXPECT_EQ(0, serve.Stop(SIGINT));
     const std::string err = serve.Err();
     size_t nSaid = 0;

@@ -532,7 +532,6 @@ void ShootOnline(CMainDlg& main)
     if (!main.m_pOnlineDlg || !main.m_pOnlineDlg->GetWidget()) {
         std::fprintf(stderr, "tavrin_screenshots: the online window did not open\n");
         ++g_nFailures;
-        server.Stop();
         return;
     }
     COnlineDlg& online = *main.m_pOnlineDlg;
@@ -554,14 +553,24 @@ void ShootOnline(CMainDlg& main)
         QApplication::processEvents();
     }
     Shoot(online, "online");
+    const QSize size = online.GetWidget()->size();
     online.GetWidget()->resize(1, 1);
     QApplication::processEvents();
     online.Refresh();
     Shoot(online, "online-narrow");
+    // The drive gone: the state and the reason under it.
+    online.GetWidget()->resize(size);
+    server.Stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (main.m_pOnline->GetStats().nState != POLL_DOWN && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        online.Refresh();
+    }
+    Shoot(online, "online-down");
     online.EndDialog(IDCANCEL);
     main.OnOnlineDisconnect();
     main.m_pOnlineDlg.reset();
-    server.Stop();
 }
 
 // The simulator at its default size with eight registers plotted: every

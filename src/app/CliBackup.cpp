@@ -58,7 +58,9 @@ Outcome RunBackup(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
 
+    CInterruptScope interrupt;
     CModbusClient client;
+    client.SetCancel(&interrupt.GetCancel());
     outcome = ReadDriveValues(client, link, snapshot.entries);
     if (!outcome.IsDone())
         return outcome;

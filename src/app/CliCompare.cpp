@@ -46,7 +46,9 @@ Outcome RunCompare(const ParsedArgs& args)
             return Trouble(outcome);
     } else {
         b.entries = a.entries;
+        CInterruptScope interrupt;
         CModbusClient client;
+        client.SetCancel(&interrupt.GetCancel());
         if (!(outcome = ReadDriveValues(client, link, b.entries)).IsDone())
             return Trouble(outcome);
     }

@@ -58,7 +58,9 @@ Outcome RunRestore(const ParsedArgs& args)
         chosen = snapshot.entries;
     }
 
+    CInterruptScope interrupt;
     CModbusClient client;
+    client.SetCancel(&interrupt.GetCancel());
     std::vector<SnapshotEntry> drive = chosen;
     if (!(outcome = ReadDriveValues(client, link, drive)).IsDone())
         return Failed(outcome.strMessage + "\n没有写入任何寄存器");
@@ -73,13 +75,17 @@ Outcome RunRestore(const ParsedArgs& args)
         return WriteOutput(std::string(), text, Encoding::Utf8);
     }
     const LinkSettings& settings = link.listLinks.front();
-    RunRestore(client, link.options, steps, [&](const RestoreStep& step) {
-        const ScalarType type = step.target.view.type;
-        RecordWrite(settings, step.target.strRef, step.bBefore ? FormatRegisterBits(type, step.nBefore) : "",
-                    FormatRegisterBits(type, step.target.nBits),
-                    step.bReadBack ? FormatRegisterBits(type, step.nReadBack) : "", ResultKey(step.nResult),
-                    "restore");
-    });
+    RunRestore(
+        client, link.options, steps,
+        [&](const RestoreStep& step) {
+            const ScalarType type = step.target.view.type;
+            RecordWrite(settings, step.target.strRef,
+                        step.bBefore ? FormatRegisterBits(type, step.nBefore) : "",
+                        FormatRegisterBits(type, step.target.nBits),
+                        step.bReadBack ? FormatRegisterBits(type, step.nReadBack) : "",
+                        ResultKey(step.nResult), "restore");
+        },
+        [&](size_t, size_t) { return !interrupt.IsInterrupted(); });
     for (const RestoreStep& step : steps) {
         if (step.nResult == RESTORE_STUCK)
             text += step.target.strRef + "=" + FormatRegisterBits(step.target.view.type, step.target.nBits) +

@@ -2,14 +2,49 @@
 
 #include <mosquitto.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <thread>
+
+#include "model/SystemErrorText.h"
 
 namespace {
 
 std::once_flag s_libInit;
 
 std::string Where(const MqttAddress& address) { return FormatMqttAddress(address); }
+
+// The library's results in the user's words; its own texts are English.
+std::string ResultText(int rc, int nErrno)
+{
+    switch (rc) {
+    case MOSQ_ERR_SUCCESS: return "代理关闭了连接";
+    case MOSQ_ERR_NOMEM: return "内存不足";
+    case MOSQ_ERR_PROTOCOL: return "代理的应答不合协议";
+    case MOSQ_ERR_NO_CONN:
+    case MOSQ_ERR_CONN_REFUSED: return "连接被拒绝";
+    case MOSQ_ERR_CONN_LOST: return "连接已断开";
+    case MOSQ_ERR_TLS: return "TLS 握手失败";
+    case MOSQ_ERR_AUTH: return "用户名或密码不被接受";
+    case MOSQ_ERR_EAI: return "无法解析主机名";
+    case MOSQ_ERR_KEEPALIVE: return "代理在保活时间内没有应答";
+    case MOSQ_ERR_ERRNO: return SystemErrorText(nErrno);
+    default: return "错误 " + std::to_string(rc);
+    }
+}
+
+std::string ConnackText(int rc)
+{
+    switch (rc) {
+    case 1: return "不支持的协议版本";
+    case 2: return "客户端标识不被接受";
+    case 3: return "代理暂不可用";
+    case 4: return "用户名或密码错误";
+    case 5: return "没有授权";
+    default: return "代码 " + std::to_string(rc);
+    }
+}
 
 }  // namespace
 
@@ -160,8 +195,7 @@ void CMqttPublisher::OnConnect(int rc)
         if (rc != 0) {
             // Refused by the broker (credentials, client id): said once per change.
             if (!m_bToldAway)
-                line =
-                    "MQTT 代理 " + Where(m_settings.address) + " 拒绝连接：" + mosquitto_connack_string(rc);
+                line = "MQTT 代理 " + Where(m_settings.address) + " 拒绝连接：" + ConnackText(rc);
             m_bToldAway = true;
         } else {
             m_bConnected = true;
@@ -185,7 +219,7 @@ void CMqttPublisher::OnDisconnect(int rc)
         m_bConnected = false;
         if (bWas || !m_bToldAway) {
             line = "MQTT 代理 " + Where(m_settings.address) + (bWas ? " 的连接已断开" : " 无法连接") + "（" +
-                   mosquitto_strerror(rc) + "），消息暂存（至多 " + std::to_string(kMaxQueued) +
+                   ResultText(rc, errno) + "），消息暂存（至多 " + std::to_string(kMaxQueued) +
                    " 条），每秒重试";
             m_bToldAway = true;
         }

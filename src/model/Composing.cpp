@@ -1,4 +1,5 @@
 #include "model/Composing.h"
+#include "model/SafeText.h"
 
 #include <algorithm>
 
@@ -323,10 +324,11 @@ std::vector<CompletionItem> MatchRegisters(const CRegisterTable& table, const st
     for (const RegisterEntry& entry : table.GetEntries()) {
         const std::string strAddress = FormatRegisterAddress(entry.wBase);
         std::string strText = strAddress;
+        // A right-to-left control in a name would turn the line around.
         if (!entry.strName.empty())
-            strText += " " + entry.strName;
+            strText += " " + IsolateName(entry.strName);
         if (!entry.strComment.empty())
-            strText += " " + entry.strComment;
+            strText += " " + IsolateName(entry.strComment);
         const size_t nAt = FindIgnoringCase(strText, strTyped);
         if (nAt == std::string::npos)
             continue;

@@ -5,6 +5,7 @@
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/SafeText.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 
@@ -146,7 +147,7 @@ void CCheckDlg::RunCheck()
         m_list.SetItemText(nRow, 2, GetItemName(finding.nItemId));
         m_list.SetItemText(nRow, 3,
                            finding.nStatement >= 0 ? std::to_string(finding.nStatement + 1) : std::string());
-        m_list.SetItemText(nRow, 4, finding.strMessage);
+        m_list.SetItemText(nRow, 4, DropBidiControls(finding.strMessage));
         m_list.SetItemData(nRow, static_cast<DWORD_PTR>(i));
     }
     SetText(*this, IDC_CHECK_SUMMARY, SummaryText(CountFindings(m_findings), nShown));

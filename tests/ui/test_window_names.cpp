@@ -1,8 +1,11 @@
 // Register names with right-to-left controls in the windows: the simulator
-// window's table and the main window's item list show them without the
-// controls, and a right-to-left name isolated, so no cell turns around.
+// window's table, the main window's item list, the check window and the
+// completion lists show them without the controls, and a right-to-left name
+// isolated, so no cell turns around.
 
 #include "main_window_test_support.h"
+#include "model/Composing.h"
+#include "ui/CheckDlg.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
 
@@ -51,7 +54,33 @@ TEST_F(WindowNamesTest, TheSimulatorTableAndTheItemListHoldNoBidiControl)
             dlg.EndDialog(IDCANCEL);
         });
         main.OnSimulate();
+
+        // The check window: MODE is no C name, and the finding says so in order.
+        bool bSawFinding = false;
+        QueueModalHook([&](CDialog& d) {
+            auto& dlg = static_cast<CCheckDlg&>(d);
+            for (int i = 0; i < dlg.m_list.GetItemCount(); ++i) {
+                const std::string text = dlg.m_list.GetItemText(i, 4);
+                EXPECT_EQ(std::string::npos, text.find("\xE2\x80\xAE")) << text;
+                bSawFinding = bSawFinding || text.find("“MODE”") != std::string::npos;
+            }
+            d.EndDialog(IDCANCEL);
+        });
+        main.OnCheck();
+        EXPECT_TRUE(bSawFinding);
     });
+}
+
+TEST_F(WindowNamesTest, TheCompletionListHoldsNoOverride)
+{
+    CRegisterTable table;
+    table.Append(RegisterEntry{0x0010, 1, "M\xE2\x80\xAEODE", "LTR\xE2\x80\xAE"});
+    table.Append(RegisterEntry{0x0040, 4, kHebrew, "速度"});
+    const std::vector<CompletionItem> items = MatchRegisters(table, "00");
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ("0010 MODE LTR", items[0].strText);
+    EXPECT_EQ("0040 " + kFsi + kHebrew + kPdi + " 速度", items[1].strText);
+    EXPECT_EQ(1u, MatchRegisters(table, kHebrew).size());
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ void StyleNode(Agnode_t* pNode, const GraphNode& node)
     Set(pNode, "fontcolor", Colour(look.rgbText));
 }
 
-void StyleEdge(Agedge_t* pEdge, const GraphEdge& edge, size_t nIndex)
+// bRoom: a space each side of an arrow's label, so that a painter that
+// draws the label itself keeps it off the arrow it sits beside.
+void StyleEdge(Agedge_t* pEdge, const GraphEdge& edge, size_t nIndex, bool bRoom)
 {
     Set(pEdge, "id", "e" + std::to_string(nIndex));
     const GraphLook look = GetEdgeLook(edge);
@@ -114,11 +116,12 @@ void StyleEdge(Agedge_t* pEdge, const GraphEdge& edge, size_t nIndex)
     Set(pEdge, "color", Colour(look.rgbLine));
     Set(pEdge, "fontcolor", Colour(look.rgbText));
     if (!edge.strLabel.empty())
-        Set(pEdge, "label", EscapeLabel(edge.strLabel, false));
+        Set(pEdge, "label", EscapeLabel(bRoom ? " " + edge.strLabel + " " : edge.strLabel, false));
 }
 
 Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* pDisc,
-                    std::vector<Agnode_t*>* pNodes = nullptr, std::vector<Agedge_t*>* pEdges = nullptr)
+                    std::vector<Agnode_t*>* pNodes = nullptr, std::vector<Agedge_t*>* pEdges = nullptr,
+                    bool bRoomAroundLabels = false)
 {
     Agraph_t* pGraph = agopen(Text("tavrin"), Agdirected, pDisc);
     if (!pGraph)
@@ -167,7 +170,7 @@ Agraph_t* MakeGraph(const StateGraph& graph, const GraphStyle& style, Agdisc_t* 
         if (edge.nFrom >= nodes.size() || edge.nTo >= nodes.size())
             continue;
         Agedge_t* pEdge = agedge(pGraph, nodes[edge.nFrom], nodes[edge.nTo], nullptr, 1);
-        StyleEdge(pEdge, edge, i);
+        StyleEdge(pEdge, edge, i, bRoomAroundLabels);
         edges[i] = pEdge;
     }
     if (pNodes)
@@ -470,7 +473,7 @@ bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat f
     Agdisc_t disc = {&AgMemDisc, &AgIdDisc, &g_stringIo};
     std::vector<Agnode_t*> nodes;
     std::vector<Agedge_t*> edges;
-    Agraph_t* pGraph = MakeGraph(graph, resolved, &disc, &nodes, &edges);
+    Agraph_t* pGraph = MakeGraph(graph, resolved, &disc, &nodes, &edges, pDrawing != nullptr);
     if (!pGraph)
         return fail("无法建立流程图");
 

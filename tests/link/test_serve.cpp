@@ -207,6 +207,10 @@ TEST_F(Serve, AnswersAsTheStandardSays)
     EXPECT_EQ(std::vector<std::string>{"ok 1"}, RunClient(nPort, {"read", "16", "1"}, {"--unit", "255"}));
     EXPECT_EQ(std::vector<std::string>{"error no answer"},
               RunClient(nPort, {"raw", "000700000006060300100001"}));
+    // Function 23 with 252 bytes to write, more than 121 words: refused as
+    // function 16's too long a write is, not dropped with the connection.
+    const std::string longWrite = "0008000001070517001000010020007efc" + std::string(2 * 252, '1');
+    EXPECT_EQ(std::vector<std::string>{"ok 000800000003059703"}, RunClient(nPort, {"raw", longWrite}));
     EXPECT_EQ(0, serve.Stop());
 }
 

@@ -90,12 +90,14 @@ void Write(Shared& s, CModbusClient& client, const PendingWrite& write)
     WriteResult result{write.nId, false, {}, false, {}, {}};
     const int nCount = static_cast<int>(write.words.size());
     if (EnsureConnected(s, client, result.error)) {
-        result.bOk = nCount == 1 ? client.WriteWord(write.wStart, write.words[0], result.error)
-                                 : client.WriteWords(write.wStart, write.words.data(), nCount, result.error);
+        // The connection is Modbus's; the words go through the drive's interface.
+        CDriveWords& drive = client;
+        result.bOk = nCount == 1 ? drive.WriteWord(write.wStart, write.words[0], result.error)
+                                 : drive.WriteWords(write.wStart, write.words.data(), nCount, result.error);
         if (result.bOk) {
             result.readBack.assign(write.words.size(), 0);
             result.bReadBack =
-                client.ReadWords(write.wStart, nCount, result.readBack.data(), result.readError);
+                drive.ReadWords(write.wStart, nCount, result.readBack.data(), result.readError);
         }
     }
     {
@@ -132,13 +134,14 @@ void Poll(Shared& s, CModbusClient& client, int64_t nTick)
         bOk = false;
         nState = POLL_DOWN;
     } else {
+        CDriveWords& drive = client;
         size_t nOffset = 0;
         for (size_t i = 0; i < layout.GetPlan().size(); ++i) {
             const WordSpan& span = layout.GetPlan()[i];
             LinkError error;
             if (!client.IsConnected()) {
                 error = LinkError{LINK_NOT_CONNECTED, 0, "连接已断开"};
-            } else if (client.ReadWords(span.wStart, span.nCount, sample.words.data() + nOffset, error)) {
+            } else if (drive.ReadWords(span.wStart, span.nCount, sample.words.data() + nOffset, error)) {
                 sample.spanOk[i] = 1;
                 ++nAnswers;
             }

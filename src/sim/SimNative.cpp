@@ -208,54 +208,145 @@ public:
         }
     }
 
-    // r = r op rax, both as the pass loop holds them.
-    void Binary(BinaryKind bin, const x86::Gp& r)
+    // A binary op's right operand where the op finds it: a register (held
+    // as the pass loop holds it, its sign extension maybe pending), a
+    // literal, or the register bank's dword of a 32-bit register read low
+    // word first (its low 32 bits as held).
+    struct Right {
+        enum Kind { IN_REG, IN_IMM, IN_MEM } nKind = IN_REG;
+        x86::Gp reg = x86::rax;
+        bool bDirty = false;
+        int64_t k = 0;
+        int nSource = OPND_K;
+        uint32_t address = 0;
+    };
+
+    Right RightOf(int nSource, uint32_t address, int64_t k)
+    {
+        Right right;
+        if (nSource == OPND_K) {
+            right.nKind = Right::IN_IMM;
+            right.k = k;
+        } else if (!m_bHighFirst && (nSource == OPND_RS32 || nSource == OPND_RU32 || nSource == OPND_RF32)) {
+            right.nKind = Right::IN_MEM;
+            right.nSource = nSource;
+            right.address = address;
+        } else {
+            Load(x86::rax, nSource, address, 0);
+        }
+        return right;
+    }
+
+    // A value of an int op whose 32 bits are right but whose upper half may
+    // not be the sign's yet: int arithmetic leaves it so, and only what
+    // reads all 64 bits needs it.
+    void Extend(const x86::Gp& r, bool& bDirty)
+    {
+        if (bDirty)
+            m_a.movsxd(r, r.r32());
+        bDirty = false;
+    }
+
+    // The right operand as the 64 bits the pass loop holds.
+    Operand Full(Right& right, bool bImmediate)
+    {
+        switch (right.nKind) {
+        case Right::IN_REG: Extend(right.reg, right.bDirty); return right.reg;
+        case Right::IN_IMM:
+            if (bImmediate && right.k == static_cast<int32_t>(right.k))
+                return Imm(right.k);
+            m_a.mov(x86::rax, Imm(right.k));
+            return x86::rax;
+        default: Load(x86::rax, right.nSource, right.address, 0); return x86::rax;
+        }
+    }
+
+    // The right operand's low 32 bits.
+    Operand Low32(const Right& right) const
+    {
+        switch (right.nKind) {
+        case Right::IN_REG: return right.reg.r32();
+        case Right::IN_IMM: return Imm(static_cast<int32_t>(right.k));
+        default: return Dword(right.address);
+        }
+    }
+
+    // r = r op right, both as the pass loop holds them; bDirty is r's
+    // pending sign extension, before and after.
+    void Binary(BinaryKind bin, const x86::Gp& r, bool& bDirty, Right right)
     {
         const x86::Gp r32 = r.r32();
         switch (bin) {
-        case BIN_ADD_I32: m_a.add(r32, x86::eax), m_a.movsxd(r, r32); return;
-        case BIN_SUB_I32: m_a.sub(r32, x86::eax), m_a.movsxd(r, r32); return;
-        case BIN_MUL_I32: m_a.imul(r32, x86::eax), m_a.movsxd(r, r32); return;
-        case BIN_ADD_U32: m_a.add(r32, x86::eax); return;
-        case BIN_SUB_U32: m_a.sub(r32, x86::eax); return;
-        case BIN_MUL_U32: m_a.imul(r32, x86::eax); return;
-        case BIN_ADD_I64: m_a.add(r, x86::rax); return;
-        case BIN_SUB_I64: m_a.sub(r, x86::rax); return;
-        case BIN_MUL_I64: m_a.imul(r, x86::rax); return;
-        case BIN_AND: m_a.and_(r, x86::rax); return;
-        case BIN_OR: m_a.or_(r, x86::rax); return;
-        case BIN_XOR: m_a.xor_(r, x86::rax); return;
-        case BIN_LT_I: Compare(r, x86::CondCode::kL); return;
-        case BIN_GT_I: Compare(r, x86::CondCode::kG); return;
-        case BIN_LE_I: Compare(r, x86::CondCode::kLE); return;
-        case BIN_GE_I: Compare(r, x86::CondCode::kGE); return;
-        case BIN_EQ_I: Compare(r, x86::CondCode::kE); return;
-        case BIN_NE_I: Compare(r, x86::CondCode::kNE); return;
+        case BIN_ADD_I32:
+        case BIN_SUB_I32:
+        case BIN_MUL_I32:
+        case BIN_ADD_U32:
+        case BIN_SUB_U32:
+        case BIN_MUL_U32: {
+            // In 32 bits: unsigned long comes out zero-extended, int with
+            // its extension pending.
+            const Operand src = Low32(right);
+            const bool bMul = bin == BIN_MUL_I32 || bin == BIN_MUL_U32;
+            if (bMul && right.nKind == Right::IN_IMM)
+                m_a.emit(x86::Inst::kIdImul, r32, r32, src);
+            else
+                m_a.emit(bMul                                       ? x86::Inst::kIdImul
+                         : bin == BIN_ADD_I32 || bin == BIN_ADD_U32 ? x86::Inst::kIdAdd
+                                                                    : x86::Inst::kIdSub,
+                         r32, src);
+            bDirty = bin == BIN_ADD_I32 || bin == BIN_SUB_I32 || bin == BIN_MUL_I32;
+            return;
+        }
         case BIN_ADD_F32:
         case BIN_SUB_F32:
         case BIN_MUL_F32:
-        case BIN_DIV_F32:
+        case BIN_DIV_F32: {
             // The left operand in xmm0: of two NaNs SSE keeps the first
             // source's, the rule of NanResult.
             m_a.movd(x86::xmm0, r32);
-            m_a.movd(x86::xmm1, x86::eax);
-            if (bin == BIN_ADD_F32)
-                m_a.addss(x86::xmm0, x86::xmm1);
-            else if (bin == BIN_SUB_F32)
-                m_a.subss(x86::xmm0, x86::xmm1);
-            else if (bin == BIN_MUL_F32)
-                m_a.mulss(x86::xmm0, x86::xmm1);
-            else
-                m_a.divss(x86::xmm0, x86::xmm1);
+            FloatRight(right);
+            const InstId id = bin == BIN_ADD_F32   ? x86::Inst::kIdAddss
+                              : bin == BIN_SUB_F32 ? x86::Inst::kIdSubss
+                              : bin == BIN_MUL_F32 ? x86::Inst::kIdMulss
+                                                   : x86::Inst::kIdDivss;
+            m_a.emit(id, x86::xmm0, x86::xmm1);
             m_a.movd(r32, x86::xmm0);
             return;
+        }
         case BIN_LT_F:
         case BIN_GT_F:
         case BIN_LE_F:
         case BIN_GE_F:
         case BIN_EQ_F:
-        case BIN_NE_F: CompareFloat(bin, r); return;
-        case BIN_DIV_I32: DivideByLiteral(OP_DIV_I32_K32, r); return;
+        case BIN_NE_F:
+            m_a.movd(x86::xmm0, r32);
+            FloatRight(right);
+            CompareFloat(bin, r);
+            return;
+        case BIN_DIV_I32:
+            m_a.mov(x86::rax, Imm(right.k));  // a leaf pair: the literal
+            DivideByLiteral(OP_DIV_I32_K32, r);
+            bDirty = false;
+            return;
+        default: break;
+        }
+        // The rest reads all 64 bits of both.
+        Extend(r, bDirty);
+        const bool bImmediate = bin != BIN_MUL_I64;
+        const Operand src = Full(right, bImmediate);
+        switch (bin) {
+        case BIN_ADD_I64: m_a.emit(x86::Inst::kIdAdd, r, src); return;
+        case BIN_SUB_I64: m_a.emit(x86::Inst::kIdSub, r, src); return;
+        case BIN_MUL_I64: m_a.emit(x86::Inst::kIdImul, r, src); return;
+        case BIN_AND: m_a.emit(x86::Inst::kIdAnd, r, src); return;
+        case BIN_OR: m_a.emit(x86::Inst::kIdOr, r, src); return;
+        case BIN_XOR: m_a.emit(x86::Inst::kIdXor, r, src); return;
+        case BIN_LT_I: Compare(r, src, x86::CondCode::kL); return;
+        case BIN_GT_I: Compare(r, src, x86::CondCode::kG); return;
+        case BIN_LE_I: Compare(r, src, x86::CondCode::kLE); return;
+        case BIN_GE_I: Compare(r, src, x86::CondCode::kGE); return;
+        case BIN_EQ_I: Compare(r, src, x86::CondCode::kE); return;
+        case BIN_NE_I: Compare(r, src, x86::CondCode::kNE); return;
         default: return;
         }
     }
@@ -333,17 +424,29 @@ private:
         m_a.movd(r.r32(), x86::xmm0);
     }
 
-    void Compare(const x86::Gp& r, x86::CondCode cc)
+    void Compare(const x86::Gp& r, const Operand& src, x86::CondCode cc)
     {
-        m_a.cmp(r, x86::rax);
+        m_a.emit(x86::Inst::kIdCmp, r, src);
         m_a.set(cc, r.r8());
         m_a.movzx(r.r32(), r.r8());
     }
 
+    // The right operand of a float op into xmm1.
+    void FloatRight(const Right& right)
+    {
+        switch (right.nKind) {
+        case Right::IN_REG: m_a.movd(x86::xmm1, right.reg.r32()); return;
+        case Right::IN_IMM:
+            m_a.mov(x86::eax, Imm(static_cast<int32_t>(right.k)));
+            m_a.movd(x86::xmm1, x86::eax);
+            return;
+        default: m_a.movd(x86::xmm1, Dword(right.address)); return;
+        }
+    }
+
+    // xmm0 against xmm1.
     void CompareFloat(BinaryKind bin, const x86::Gp& r)
     {
-        m_a.movd(x86::xmm0, r.r32());
-        m_a.movd(x86::xmm1, x86::eax);
         // ucomiss sets CF and ZF for "below" and "equal", all three flags
         // when either is NaN, for which only != holds.
         switch (bin) {
@@ -392,36 +495,40 @@ bool CanTranslate(const CSimulator::Instr* code, uint32_t from, uint32_t to)
 void Translate(CEmitter& e, x86::Assembler& a, const CSimulator::Instr* code, uint32_t from, uint32_t to)
 {
     int d = 0;
+    bool aDirty[kSlotCount] = {};  // a slot's sign extension pending (CEmitter::Extend)
     for (uint32_t pc = from; pc < to; ++pc) {
         const CSimulator::Instr& in = code[pc];
         const OpForm& form = kForms.a[in.nOp];
         if (form.nShape != SHAPE_OTHER) {
-            // The left operand into its slot, the right into rax.
+            // The left operand in its slot, the right where the op takes it.
+            CEmitter::Right right;
             switch (form.nShape) {
             case SHAPE_SS:
                 --d;
-                a.mov(x86::rax, kSlots[d]);
+                right.reg = kSlots[d];
+                right.bDirty = aDirty[d];
                 break;
-            case SHAPE_SK: a.mov(x86::rax, Imm(in.k)); break;
-            case SHAPE_SR: e.Load(x86::rax, form.nRight, in.a, 0); break;
+            case SHAPE_SK: right = e.RightOf(OPND_K, 0, in.k); break;
+            case SHAPE_SR: right = e.RightOf(form.nRight, in.a, 0); break;
             case SHAPE_LL:
                 e.Load(kSlots[d], form.nLeft, in.a, 0);
+                aDirty[d] = false;
                 ++d;
-                if (form.nRight == OPND_K)
-                    a.mov(x86::rax, Imm(in.k));
-                else
-                    e.Load(x86::rax, form.nRight, static_cast<uint32_t>(in.k), 0);
+                right = form.nRight == OPND_K ? e.RightOf(OPND_K, 0, in.k)
+                                              : e.RightOf(form.nRight, static_cast<uint32_t>(in.k), 0);
                 break;
             default: break;
             }
             const x86::Gp& r = kSlots[d - 1];
-            e.Binary(form.nBin, r);
+            e.Binary(form.nBin, r, aDirty[d - 1], right);
             if (form.nStore) {
-                e.Store(form.nStore, r, in.w);
+                e.Store(form.nStore, r, in.w);  // 16 or 32 bits: the pending extension does not matter
                 --d;
             }
             continue;
         }
+        if (DepthAfter(in, d) > d)
+            aDirty[d] = false;  // a push
         switch (in.nOp) {
         case OP_PUSH_K: e.Load(kSlots[d++], OPND_K, 0, in.k); break;
         case OP_PUSH_S16: e.Load(kSlots[d++], OPND_RS16, in.a, 0); break;
@@ -433,19 +540,35 @@ void Translate(CEmitter& e, x86::Assembler& a, const CSimulator::Instr* code, ui
         case OP_PUSH_U16_AS_F: e.Load(kSlots[d++], OPND_CU16, in.a, 0); break;
         case OP_PUSH_S32_AS_F: e.Load(kSlots[d++], OPND_CS32, in.a, 0); break;
         case OP_PUSH_U32_AS_F: e.Load(kSlots[d++], OPND_CU32, in.a, 0); break;
-        case OP_CVT_U32: a.mov(kSlots[d - 1].r32(), kSlots[d - 1].r32()); break;
-        case OP_CVT_F32: e.IntToFloat(kSlots[d - 1]); break;
+        case OP_CVT_U32:
+            a.mov(kSlots[d - 1].r32(), kSlots[d - 1].r32());
+            aDirty[d - 1] = false;
+            break;
+        case OP_CVT_F32:
+            e.Extend(kSlots[d - 1], aDirty[d - 1]);
+            e.IntToFloat(kSlots[d - 1]);
+            break;
         case OP_DIV_I32_K32:
         case OP_DIV_U32_K32:
         case OP_DIV_I64_K:
+            e.Extend(kSlots[d - 1], aDirty[d - 1]);
             a.mov(x86::rax, Imm(in.k));
             e.DivideByLiteral(in.nOp, kSlots[d - 1]);
             break;
-        case OP_NOT_I: a.not_(kSlots[d - 1]); break;
-        case OP_NOT_U32: a.not_(kSlots[d - 1].r32()); break;
-        case OP_LNOT_I: e.Truth(kSlots[d - 1], false, false); break;
+        case OP_NOT_I:
+            e.Extend(kSlots[d - 1], aDirty[d - 1]);
+            a.not_(kSlots[d - 1]);
+            break;
+        case OP_NOT_U32:
+            a.not_(kSlots[d - 1].r32());
+            aDirty[d - 1] = false;
+            break;
+        case OP_LNOT_I:
+        case OP_TRUTH_I:
+            e.Extend(kSlots[d - 1], aDirty[d - 1]);
+            e.Truth(kSlots[d - 1], false, in.nOp == OP_TRUTH_I);
+            break;
         case OP_LNOT_F: e.Truth(kSlots[d - 1], true, false); break;
-        case OP_TRUTH_I: e.Truth(kSlots[d - 1], false, true); break;
         case OP_TRUTH_F: e.Truth(kSlots[d - 1], true, true); break;
         case OP_STORE16: e.Store(16, kSlots[--d], in.a); break;
         case OP_STORE32: e.Store(32, kSlots[--d], in.a); break;

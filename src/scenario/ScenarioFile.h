@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "registers/WritePlan.h"
 #include "scenario/RowCondition.h"
-#include "sim/Simulator.h"
 #include "text/ProgramText.h"
 
 class CRegisterTable;

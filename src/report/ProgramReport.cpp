@@ -90,36 +90,41 @@ ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTab
 
 // The places of one kind of use, one entry per item with its statements:
 // "过程 2, 语句 1、25*；条件 130", where * marks a use of the 32-bit value
-// at the address below, whose second word this is.
+// at the address below, whose second word this is. Built from the index's
+// uses directly: the largest program has millions of them.
 class CPlaceList {
 public:
-    void Add(const XrefRow& row, bool bSecondWord)
+    void Add(const UsePlace& place, bool bSecondWord)
     {
-        const std::string strStatement =
-            row.place.nStatement >= 0 ? std::to_string(row.place.nStatement + 1) : std::string();
-        const std::string strPiece = strStatement + (bSecondWord ? "*" : "");
-        if (m_bAny && row.place.nItemIndex == m_nItem) {
-            if (strPiece == m_strLast)
-                return;  // the same statement uses it twice
-            if (!strStatement.empty())
-                m_strText += "、" + strPiece;
-        } else {
+        const bool bSameItem = m_bAny && place.nItemIndex == m_nItem;
+        if (bSameItem && place.nStatement == m_nStatement && bSecondWord == m_bSecondWord)
+            return;  // the same statement uses it twice
+        if (bSameItem && (place.bCondition || place.nStatement < 0))
+            return;
+        if (!bSameItem) {
             if (m_bAny)
                 m_strText += "；";
-            m_strText += strStatement.empty()
-                             ? row.strPlace + strPiece
-                             : row.strPlace.substr(0, row.strPlace.rfind(' ') + 1) + strPiece;
+            m_strText += place.bCondition ? "条件 " : "过程 ";
+            m_strText += std::to_string(place.nItemId);
         }
+        if (!place.bCondition && place.nStatement >= 0) {
+            m_strText += bSameItem ? "、" : ", 语句 ";
+            m_strText += std::to_string(place.nStatement + 1);
+        }
+        if (bSecondWord)
+            m_strText += "*";
         m_bAny = true;
-        m_nItem = row.place.nItemIndex;
-        m_strLast = strPiece;
+        m_nItem = place.nItemIndex;
+        m_nStatement = place.nStatement;
+        m_bSecondWord = bSecondWord;
     }
     std::string GetText() const { return m_bAny ? m_strText : "—"; }
 
 private:
     bool m_bAny = false;
     uint32_t m_nItem = 0;
-    std::string m_strLast;
+    int32_t m_nStatement = -1;
+    bool m_bSecondWord = false;
     std::string m_strText;
 };
 
@@ -133,7 +138,6 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
     block.kind = BLOCK_TABLE;
     block.table.headers = {"地址", "名称", "注释", "类型", "读取", "写入"};
     block.table.widths = {0.08, 0.15, 0.13, 0.08, 0.28, 0.28};
-    const std::string strSeparator = "，";
     bool bAnySecondWord = false;
     for (uint16_t wAddress : index.GetUsedAddresses()) {
         std::string strComment;
@@ -144,19 +148,20 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
         strComment = IsolateName(strComment);
         if (strName.empty())
             strName = "（未描述）";
-        std::vector<std::string> types;
+        std::vector<ScalarType> types;
         CPlaceList reads;
         CPlaceList writes;
-        for (const XrefRow& row : GetRegisterRows(index, wAddress)) {
-            const std::string strType = row.strDetail.substr(0, row.strDetail.find(strSeparator));
-            const bool bSecondWord = row.strDetail.size() > strType.size();
-            if (std::find(types.begin(), types.end(), strType) == types.end())
-                types.push_back(strType);
+        for (const RegisterUse& use : index.FindRegister(wAddress)) {
+            const ScalarType type = ScalarTypeOfKind(use.nKind);
+            if (std::find(types.begin(), types.end(), type) == types.end())
+                types.push_back(type);
+            const bool bSecondWord = use.wAddress != wAddress;
             bAnySecondWord |= bSecondWord;
-            (row.strUse == "写" ? writes : reads).Add(row, bSecondWord);
+            (use.bWrite ? writes : reads).Add(use.place, bSecondWord);
         }
         std::string strTypes;
-        for (const std::string& type : types) strTypes += (strTypes.empty() ? "" : " ") + type;
+        for (const ScalarType type : types)
+            strTypes += (strTypes.empty() ? "" : " ") + std::string(GetScalarTypeName(type));
         block.table.rows.push_back(
             {Hex4(wAddress), strName, strComment, strTypes, reads.GetText(), writes.GetText()});
     }

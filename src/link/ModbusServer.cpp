@@ -36,8 +36,10 @@ constexpr int kFdHeadroom = 16;
 constexpr double kSlotsBackMs = 60000;
 // With no descriptor left and nothing to close, the listener rests this long.
 constexpr double kListenPauseMs = 100;
-// A lost serial line is tried again this often.
+// A lost serial line is tried again this often, and is back once it stayed
+// open this long.
 constexpr double kReopenMs = 1000;
+constexpr double kLineSettledMs = 50;
 // Reads of nothing in a row after the line said it had bytes: it is gone.
 constexpr int kEmptyReadsLost = 3;
 
@@ -84,6 +86,7 @@ struct Connection {
     bool bEof = false;          // the client sends no more (half-closed or gone)
     bool bMalformed = false;    // no request follows: answer those before, then close
     bool bLogged = false;       // its opening was logged one by one, so its closing is
+    double dReopenedMs = -1;    // a serial line opened again, not yet said: when
     int nEmptyReads = 0;
     std::string strClose;  // why it is to be closed; empty while open
 
@@ -173,7 +176,7 @@ struct CModbusServer::Impl {
 
     static bool OpenTcp(Impl& server, std::string* pError);
     static bool OpenRtu(Impl& server, std::string* pError);
-    bool OpenLine();
+    bool OpenLine(double dReopenedMs = -1);
     void LoseLine(Connection& c, const std::string& strWhy);
     void Run();
     void Accept();
@@ -294,9 +297,10 @@ bool CModbusServer::Impl::OpenTcp(Impl& server, std::string* pError)
 }
 
 // The serial line libmodbus has just opened, as the one connection.
-bool CModbusServer::Impl::OpenLine()
+bool CModbusServer::Impl::OpenLine(double dReopenedMs)
 {
     auto c = std::make_unique<Connection>();
+    c->dReopenedMs = dReopenedMs;
     c->fd = modbus_get_socket(pModbus);
     c->strPeer = settings.strDevice;
     ::fcntl(c->fd, F_SETFL, ::fcntl(c->fd, F_GETFL) | O_NONBLOCK);
@@ -313,7 +317,9 @@ void CModbusServer::Impl::LoseLine(Connection& c, const std::string& strWhy)
     if (!c.strClose.empty())
         return;
     c.strClose = strWhy;
-    Say("串口 " + settings.strDevice + " 已断开（" + strWhy + "）；每秒尝试重新打开");
+    // A device that opens and hangs up at once is still away: said once.
+    if (c.dReopenedMs < 0)
+        Say("串口 " + settings.strDevice + " 已断开（" + strWhy + "）；每秒尝试重新打开");
     modbus_close(pModbus);
     c.fd = -1;
     dReopenAtMs = NowMs() + kReopenMs;
@@ -348,6 +354,8 @@ void CModbusServer::Impl::Run()
                 wakeAt(dNow);
             if (IsLine() && c->nIn > 0)
                 wakeAt(c->dLastByteMs + dSilenceMs);
+            if (c->dReopenedMs >= 0)
+                wakeAt(c->dReopenedMs + kLineSettledMs);
             if (!IsLine() && settings.nIdleTimeoutMs > 0)
                 wakeAt(c->dLastRequestMs + settings.nIdleTimeoutMs);
         }
@@ -396,10 +404,14 @@ void CModbusServer::Impl::Run()
                                    }),
                     conns.end());
         if (IsLine() && conns.empty() && NowMs() >= dReopenAtMs) {
-            if (modbus_connect(pModbus) == 0 && OpenLine())
-                Say("串口 " + settings.strDevice + " 已重新打开");
-            else
+            if (modbus_connect(pModbus) != 0 || !OpenLine(NowMs()))
                 dReopenAtMs = NowMs() + kReopenMs;
+        }
+        for (const auto& c : conns) {
+            if (c->dReopenedMs >= 0 && c->IsOpen() && NowMs() - c->dReopenedMs >= kLineSettledMs) {
+                c->dReopenedMs = -1;
+                Say("串口 " + settings.strDevice + " 已重新打开");
+            }
         }
         RollLog(NowMs());
     }

@@ -49,8 +49,10 @@ private:
     bool ValuesEqual(const ScenarioResult& o) const;
 };
 
-// One scenario on a loaded simulator. pCancel, when set, stops it early
-// (the result then says so).
+// One scenario on a loaded simulator. The table is the one the scenario
+// was read with: each condition is read again from its text when its first
+// pass comes (a name the table lacks fails that line). pCancel, when set,
+// stops it early (the result then says so).
 ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CRegisterTable* pTable,
                            const std::atomic<bool>* pCancel = nullptr);
 

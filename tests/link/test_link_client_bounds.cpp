@@ -39,9 +39,14 @@ TEST(ModbusClientBounds, ATricklingAnswerEndsAtTheTimeoutNotAtItsLastByte)
         if (request.size() != 12)
             return;
         const std::vector<uint8_t> answer = hostile::TcpReadAnswer(request, std::vector<uint16_t>(125, 7));
-        // One byte each 20 ms: 259 bytes would take five seconds.
-        for (uint8_t b : answer) {
-            if (::send(fd, &b, 1, MSG_NOSIGNAL) != 1)
+        // The header at once, so that even a loaded machine has part of an
+        // answer within the timeout; then one byte each 20 ms: the 259
+        // bytes would take five seconds.
+        if (::send(fd, answer.data(), 9, MSG_NOSIGNAL) != 9)
+            return;
+        nSent = 9;
+        for (size_t i = 9; i < answer.size(); ++i) {
+            if (::send(fd, &answer[i], 1, MSG_NOSIGNAL) != 1)
                 return;
             ++nSent;
             pollfd pfd{fd, POLLIN, 0};
@@ -50,7 +55,7 @@ TEST(ModbusClientBounds, ATricklingAnswerEndsAtTheTimeoutNotAtItsLastByte)
         }
     });
     CModbusClient client;
-    client.Open(Tcp("127.0.0.1", peer.GetPort(), 150));
+    client.Open(Tcp("127.0.0.1", peer.GetPort(), 300));
     std::vector<uint16_t> words(125);
     LinkError error;
     EXPECT_FALSE(client.ReadWords(0, 125, words.data(), error));

@@ -1,6 +1,8 @@
 // Reads arbitrary text as the connection a user names on the command line
 // or in the connect window (tcp://HOST[:PORT], rtu:DEVICE[,BAUD[,FRAME]]):
 // a address read must be written out as text that reads back to itself.
+// The same text as a connection's parts (serve's --listen and --baud, a
+// window's port and unit): what is taken is in range.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string host;
+    int nPart = -1;
+    if (ReadListenAddress(text, &host, &nPart))
+        FUZZ_CHECK(!host.empty() && nPart >= 0 && nPart <= 65535);
+    if (ReadSerialBaud(text, &nPart))
+        FUZZ_CHECK(nPart >= 1200 && nPart <= 921600);
+    if (ReadPort(text, 1, &nPart))
+        FUZZ_CHECK(nPart >= 1 && nPart <= 65535);
+    if (ReadUnit(text, &nPart))
+        FUZZ_CHECK(nPart >= 1 && nPart <= 247);
     ConnectionAddress address;
     std::string error;
     if (!ParseConnectionAddress(text, address, error)) {

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "app/CliCommands.h"
 #include "app/CliLink.h"
+#include "files/FileIO.h"
+#include "files/ProgramSettings.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
@@ -11,6 +14,32 @@
 #include "sim/Simulator.h"
 
 namespace cli {
+
+namespace {
+
+// The online window's watch list kept with the program (程序.tavrin), if any.
+// A damaged file is said and passed over; a register it names that cannot
+// be read is an error, so that the columns are never other than asked.
+Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& table,
+                           const std::vector<RegisterView>* pUses, std::vector<RegisterView>& views)
+{
+    ProgramSettings settings;
+    std::string warning;
+    if (LoadProgramSettings(strProgram, settings, &warning) == PROGSET_DAMAGED)
+        PrintErrorLine("注意：" + warning);
+    for (const std::string& text : settings.listOnlineWatches) {
+        RegisterView view;
+        std::string error;
+        if (!ParseRegisterRef(text, table, &view, &error, pUses))
+            return Failed("程序设置“" + GetFileName(GetProgramSettingsPath(strProgram)) + "”中的监视寄存器：" +
+                          error + "（可给出 --registers，或用 --watch 代替）");
+        if (std::find(views.begin(), views.end(), view) == views.end())
+            views.push_back(view);
+    }
+    return Outcome();
+}
+
+}  // namespace
 
 Outcome RunMonitor(const ParsedArgs& args)
 {
@@ -56,6 +85,11 @@ Outcome RunMonitor(const ParsedArgs& args)
     std::vector<RegisterView> views;
     if (!(outcome = ReadWatches(args, table, views, args.listOperands.empty() ? nullptr : &used)).IsDone())
         return outcome;
+    if (!args.listOperands.empty() && views.empty()) {
+        outcome = ReadProgramWatches(args.listOperands.front(), table, loadProblem.empty() ? &used : nullptr, views);
+        if (!outcome.IsDone())
+            return outcome;
+    }
     if (!args.listOperands.empty() && views.empty()) {
         if (!loadProblem.empty())
             return Failed(loadProblem);
@@ -117,7 +151,8 @@ const CliCommand kMonitorCommand = {
       ValueOption("samples", "N", &ParsedArgs::strSamples, "写出 N 行后结束"),
       ValueOption("duration", "秒", &ParsedArgs::strDuration, "运行这么多秒后结束"), OutputOption("输出.csv"),
       UnitOption(), WordOrderOption(), TimeoutOption(), MaxWordsOption()},
-     "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，每个寄存器一列）；超时或断线时该行为空，并自动重连。"},
+     "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，每个寄存器一列）；超时或断线时该行为空，并自动重连。"
+     "未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。"},
     RunMonitor};
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "link/ConnectionAddress.h"
 #include "model/NumberText.h"
@@ -135,6 +136,38 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
         }
     }
     return settings;
+}
+
+ConnectionTexts GetConnectionTexts(const OnlineSettings& settings)
+{
+    const ConnectFields fields = GetConnectFields(settings);
+    ConnectionTexts texts;
+    texts.strConnection = FormatConnectionAddress(settings.link.address);
+    texts.strUnit = fields.strUnit;
+    texts.strWordOrder = GetWordOrderName(fields.wordOrder);
+    texts.strTimeout = fields.strTimeout;
+    texts.strInterval = fields.strInterval;
+    return texts;
+}
+
+bool ReadConnectionTexts(const ConnectionTexts& texts, OnlineSettings& settings)
+{
+    ConnectionAddress address;
+    std::string error;
+    if (!ParseConnectionAddress(texts.strConnection, address, error))
+        return false;
+    // One reader for both files; a line break in a part would be a key of its own.
+    std::string text;
+    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"connect", texts.strConnection},
+                                     {"unit", texts.strUnit},
+                                     {"word-order", texts.strWordOrder},
+                                     {"timeout", texts.strTimeout},
+                                     {"interval", texts.strInterval}}) {
+        if (value.find_first_of("\r\n") == std::string::npos)
+            text += std::string(key) + "=" + value + "\n";
+    }
+    settings = ReadOnlineSettings(text);
+    return true;
 }
 
 std::vector<std::string> ListSerialPorts(const std::string& strDir)

@@ -38,5 +38,14 @@ std::string DescribeConnectFailure(const ConnectionAddress& address, const LinkE
 std::string FormatOnlineSettings(const OnlineSettings& settings);
 OnlineSettings ReadOnlineSettings(const std::string& text);
 
+// The connection as a program's settings keep it, each part as text.
+struct ConnectionTexts {
+    std::string strConnection, strUnit, strWordOrder, strTimeout, strInterval;
+};
+ConnectionTexts GetConnectionTexts(const OnlineSettings& settings);
+// The settings of those texts, a part that does not read at its default;
+// false when the connection itself does not read (or is empty).
+bool ReadConnectionTexts(const ConnectionTexts& texts, OnlineSettings& settings);
+
 // /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* under the folder, sorted.
 std::vector<std::string> ListSerialPorts(const std::string& strDir = "/dev");

@@ -19,6 +19,7 @@ void COnlineSession::Load(const CProgramStore& store, const CRegisterTable& tabl
 {
     m_table = table;
     m_listWatched.clear();
+    m_listUnreadWatches.clear();
     m_listValues.clear();
     m_history = CSimHistory();
     m_listUsed.clear();
@@ -189,6 +190,25 @@ void COnlineSession::RemoveWatch(int nIndex)
     if (!RemoveWatched(m_listWatched, m_history, nIndex))
         return;
     m_listValues.erase(m_listValues.begin() + nIndex);
+    Replan();
+}
+
+std::vector<std::string> COnlineSession::GetWatchTexts() const
+{
+    std::vector<std::string> texts =
+        FormatWatchTexts(m_listWatched, m_listUnreadWatches.empty() ? &m_listUsed : nullptr);
+    texts.insert(texts.end(), m_listUnreadWatches.begin(), m_listUnreadWatches.end());
+    return texts;
+}
+
+void COnlineSession::SetWatchTexts(const std::vector<std::string>& texts)
+{
+    m_listUnreadWatches.clear();
+    const std::vector<RegisterView> views = ReadWatchTexts(m_table, texts, &m_listUsed, &m_listUnreadWatches);
+    if (views.empty())
+        return;
+    ReplaceWatched(m_table, m_listWatched, m_history, views, CSimSession::kPlottedAtStart);
+    m_listValues.assign(m_listWatched.size(), std::string());
     Replan();
 }
 

@@ -63,6 +63,10 @@ public:
     // The type the program uses the register the text names with.
     bool FindUsedType(const std::string& strAddress, ScalarType* pType) const;
     void RemoveWatch(int nIndex);
+    // As the simulator's: the list a program's settings keep, none while it
+    // is the program's registers; and the list set from such texts.
+    std::vector<std::string> GetWatchTexts() const;
+    void SetWatchTexts(const std::vector<std::string>& texts);
     bool SetPlotted(int nIndex, bool bPlotted);
     int GetPlottedCount() const;
     // The last value read, "" before any or after a failed poll.
@@ -109,6 +113,7 @@ private:
     CRegisterTable m_table;
     std::vector<RegisterView> m_listUsed;  // by the program
     std::vector<WatchedRegister> m_listWatched;
+    std::vector<std::string> m_listUnreadWatches;  // of SetWatchTexts, kept for the file
     std::vector<std::string> m_listValues;  // per watched
     CSimHistory m_history;
     OnlineSettings m_settings;

@@ -49,6 +49,7 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
     m_pReplay->Load(store, settings, nullptr);
     m_table = table;
     m_listWatched.clear();
+    m_listUnreadWatches.clear();
     m_history = CSimHistory();
     for (const RegisterView& view : m_sim.GetUsedRegisters())
         AppendWatched(m_listWatched, m_history, MakeWatched(m_table, view), kPlottedAtStart);
@@ -244,6 +245,23 @@ bool CSimSession::AddWatch(ScalarType type, const std::string& strAddress, std::
 }
 
 void CSimSession::RemoveWatch(int nIndex) { RemoveWatched(m_listWatched, m_history, nIndex); }
+
+std::vector<std::string> CSimSession::GetWatchTexts() const
+{
+    const std::vector<RegisterView>& used = m_sim.GetUsedRegisters();
+    std::vector<std::string> texts = FormatWatchTexts(m_listWatched, m_listUnreadWatches.empty() ? &used : nullptr);
+    texts.insert(texts.end(), m_listUnreadWatches.begin(), m_listUnreadWatches.end());
+    return texts;
+}
+
+void CSimSession::SetWatchTexts(const std::vector<std::string>& texts)
+{
+    m_listUnreadWatches.clear();
+    const std::vector<RegisterView> views =
+        ReadWatchTexts(m_table, texts, &m_sim.GetUsedRegisters(), &m_listUnreadWatches);
+    if (!views.empty())
+        ReplaceWatched(m_table, m_listWatched, m_history, views, kPlottedAtStart);
+}
 
 bool CSimSession::SetPlotted(int nIndex, bool bPlotted)
 {

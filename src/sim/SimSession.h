@@ -105,6 +105,13 @@ public:
     // no register.
     bool FindUsedType(const std::string& strAddress, ScalarType* pType) const;
     void RemoveWatch(int nIndex);
+    // The watch list a program's settings keep (FormatWatchTexts): none
+    // while it is the program's registers; texts that named no register
+    // when they were set are kept at the end.
+    std::vector<std::string> GetWatchTexts() const;
+    // Watches the registers the texts name instead of the program's; no
+    // text that names one leaves the list as it is.
+    void SetWatchTexts(const std::vector<std::string>& texts);
     // False (nothing changes) for a register beyond kMaxPlotted. A register
     // plotted again is recorded from the next pass on.
     bool SetPlotted(int nIndex, bool bPlotted);
@@ -151,6 +158,7 @@ private:
     std::unique_ptr<CSimulator> m_pReplay;
     CRegisterTable m_table;
     std::vector<WatchedRegister> m_listWatched;
+    std::vector<std::string> m_listUnreadWatches;  // of SetWatchTexts, kept for the file
     std::vector<PlannedWrite> m_listWrites;    // as --set gives them
     std::vector<PlannedWrite> m_listDeferred;  // typed while a pass was begun
     CSimHistory m_history;

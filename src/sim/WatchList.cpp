@@ -142,6 +142,43 @@ bool AddNewWatch(const CRegisterTable& table, WatchList& list, CSimHistory& hist
     return true;
 }
 
+std::vector<std::string> FormatWatchTexts(const WatchList& list, const std::vector<RegisterView>* pDefault)
+{
+    std::vector<std::string> texts;
+    if (pDefault && list.size() == pDefault->size() &&
+        std::equal(list.begin(), list.end(), pDefault->begin(),
+                   [](const WatchedRegister& reg, const RegisterView& view) { return reg.view == view; }))
+        return texts;
+    for (const WatchedRegister& reg : list) texts.push_back(FormatRegisterView(reg.view));
+    return texts;
+}
+
+std::vector<RegisterView> ReadWatchTexts(const CRegisterTable& table, const std::vector<std::string>& texts,
+                                         const std::vector<RegisterView>* pUses,
+                                         std::vector<std::string>* pUnread)
+{
+    std::vector<RegisterView> views;
+    for (const std::string& text : texts) {
+        RegisterView view;
+        std::string error;
+        if (text.size() > 200 || !ParseRegisterRef(TrimWatchText(text), table, &view, &error, pUses)) {
+            if (pUnread)
+                pUnread->push_back(text);
+            continue;
+        }
+        if (std::find(views.begin(), views.end(), view) == views.end())
+            views.push_back(view);
+    }
+    return views;
+}
+
+void ReplaceWatched(const CRegisterTable& table, WatchList& list, CSimHistory& history,
+                    const std::vector<RegisterView>& views, int nPlottedAtStart)
+{
+    while (!list.empty()) RemoveWatched(list, history, static_cast<int>(list.size()) - 1);
+    for (const RegisterView& view : views) AppendWatched(list, history, MakeWatched(table, view), nPlottedAtStart);
+}
+
 bool FindUsedWatchType(const CRegisterTable& table, const std::vector<RegisterView>& used,
                        const std::string& strAddress, ScalarType* pType)
 {

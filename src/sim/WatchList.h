@@ -44,6 +44,21 @@ bool RemoveWatched(WatchList& list, CSimHistory& history, int nIndex);
 // False (nothing changes) for no such row or a row beyond nMaxPlotted.
 bool SetWatchedPlotted(WatchList& list, CSimHistory& history, int nIndex, bool bPlotted, int nMaxPlotted);
 
+// A watch list as a program's settings file keeps it: "TYPE:0x0100" each,
+// by address so that it reads without the register file. None while it
+// holds just the registers of pDefault in their order (nothing set up),
+// or always when pDefault is null.
+std::vector<std::string> FormatWatchTexts(const WatchList& list, const std::vector<RegisterView>* pDefault);
+// The registers such texts name (TYPE:ADDRESS or TYPE:NAME as --watch takes
+// them), in order and without repeats; a text that names none goes to
+// *pUnread, so that it is kept as it was written.
+std::vector<RegisterView> ReadWatchTexts(const CRegisterTable& table, const std::vector<std::string>& texts,
+                                         const std::vector<RegisterView>* pUses,
+                                         std::vector<std::string>* pUnread);
+// The list and its series replaced by rows for the views.
+void ReplaceWatched(const CRegisterTable& table, WatchList& list, CSimHistory& history,
+                    const std::vector<RegisterView>& views, int nPlottedAtStart);
+
 // The add box of a window's register table, the same in every window that
 // has one.
 //

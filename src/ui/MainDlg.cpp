@@ -150,6 +150,7 @@ void CMainDlg::OnCancel()
 {
     if (!ConfirmDiscard())
         return;
+    StoreSettingsOnLeave();
     CDialog::OnCancel();
 }
 
@@ -264,6 +265,7 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
     if (!outcome.strMessage.empty())
         MessageBox(outcome.strMessage, outcome.strCaption.c_str(), MB_ICONWARNING);
     if (outcome.nKind == OpenOutcome::OPEN_PROGRAM_LOADED) {
+        StoreSettingsOnLeave();
         BeginChange();
         m_store.RemoveAll();
         m_store.Swap(loaded);
@@ -272,6 +274,8 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
         m_bModified = false;
         m_strCurrentFile = strPath;
         m_strSuggestedFile.clear();
+        m_bOnlineForProgram = false;
+        LoadSettingsFor(strPath);
         if (m_recentFiles.Add(strPath))
             StoreRecentFiles(m_recentFiles);
         UpdateWindowState();
@@ -297,6 +301,7 @@ bool CMainDlg::SaveFile(const std::string& strGivenPath)
         MessageBox(strMessage, "错误", MB_ICONWARNING);
         return false;
     }
+    SaveSettingsFor(strPath);
     m_history.MarkSaved(strPath);
     m_bModified = false;
     m_strSuggestedFile.clear();
@@ -439,6 +444,7 @@ void CMainDlg::OfferRecovery()
         RemoveRecovery(candidate);
         return;
     }
+    StoreSettingsOnLeave();
     BeginChange();
     m_store.RemoveAll();
     m_store.Swap(loaded);
@@ -449,6 +455,12 @@ void CMainDlg::OfferRecovery()
     m_bModified = true;
     m_strCurrentFile.clear();
     m_strSuggestedFile = candidate.strOriginalFile;
+    // What was set up around the program it was comes back with it.
+    m_bOnlineForProgram = false;
+    if (IsAbsolutePath(candidate.strOriginalFile))
+        LoadSettingsFor(candidate.strOriginalFile);
+    else
+        ResetSettings();
     RemoveRecovery(candidate);
     RefreshList();
     UpdateWindowState();
@@ -483,20 +495,24 @@ void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::st
 
 void CMainDlg::OnUndo()
 {
+    const std::string strOldFile = m_strCurrentFile;
     if (!m_history.Undo(m_store, m_regTable))
         return;
     m_bModified = m_history.IsModified();
     m_strCurrentFile = m_history.GetFile();
+    FollowProgramFile(strOldFile);
     RefreshList();
     UpdateWindowState();
 }
 
 void CMainDlg::OnRedo()
 {
+    const std::string strOldFile = m_strCurrentFile;
     if (!m_history.Redo(m_store, m_regTable))
         return;
     m_bModified = m_history.IsModified();
     m_strCurrentFile = m_history.GetFile();
+    FollowProgramFile(strOldFile);
     RefreshList();
     UpdateWindowState();
 }

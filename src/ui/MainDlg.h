@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ProgramSettings.h"
 #include "files/Recovery.h"
 #include "files/UserFiles.h"
 #include "model/ProgramHistory.h"
@@ -132,6 +133,39 @@ public:
     ReportInfo MakeReportInfo() const;
     // The register file loaded last, named on the report's cover.
     std::string m_strRegisterFile;
+
+    // What the user set up around the program (MainDlgSettings.cpp), kept in
+    // 程序.tavrin beside it: read when a program is opened, handed to each
+    // window as it opens, taken back from it (the simulator when it
+    // closes, the online session and the scenario run when the program is
+    // saved or left) and written when the program is saved. Leaving a
+    // program with its file (opening another, closing) writes a changed
+    // set too, so that a watch list chosen for an unchanged program stays.
+    // Scenario files are held by their full paths here.
+    ProgramSettings m_settings;
+    // Reads the settings of the program file (defaults when there are none;
+    // one warning, then defaults, when they are damaged).
+    void LoadSettingsFor(const std::string& strProgram);
+    // Takes the windows' current values and writes them for the program
+    // file; false after a warning when they could not be written.
+    bool SaveSettingsFor(const std::string& strProgram, bool bAfterSave = true);
+    // Before the program is replaced or the window closes.
+    void StoreSettingsOnLeave();
+    // After undo or redo went to another program file: the settings of
+    // the one left are kept, those of the one shown read.
+    void FollowProgramFile(const std::string& strOldFile);
+    // Defaults, for a program without a file.
+    void ResetSettings();
+    // The online session's watch list and connection, while it was
+    // connected for this program.
+    void CollectOnlineSettings();
+    // The last scenario file run first, each once.
+    void NoteScenarioFile(const std::string& strPath);
+    // The online session was loaded with the program shown now.
+    bool m_bOnlineForProgram = false;
+    // FormatProgramSettings as last read or written, to tell a change.
+    std::string m_strSettingsText;
+    bool m_bSettingsDamaged = false;
 
     // The item's editor, as a double-click on its row opens it.
     void EditRecord(Record* pRecord);

@@ -36,19 +36,42 @@ void SaveOnlineSettings(const OnlineSettings& settings)
     }
 }
 
+ConnectionTexts GetProgramConnection(const ProgramSettings& settings)
+{
+    return {settings.strConnection, settings.strUnit, settings.strWordOrder, settings.strTimeout,
+            settings.strInterval};
+}
+
+void SetProgramConnection(ProgramSettings& settings, const OnlineSettings& online)
+{
+    const ConnectionTexts texts = GetConnectionTexts(online);
+    settings.strConnection = texts.strConnection;
+    settings.strUnit = texts.strUnit;
+    settings.strWordOrder = texts.strWordOrder;
+    settings.strTimeout = texts.strTimeout;
+    settings.strInterval = texts.strInterval;
+}
+
 }  // namespace
 
 void CMainDlg::OnOnlineConnect()
 {
     if (!m_pOnline || !m_pOnline->IsStarted()) {
-        CConnectDlg dlg(m_pOnline ? m_pOnline->GetSettings() : LoadOnlineSettings(), ListSerialPorts(), this);
+        // The program's own connection first, else the last one used.
+        OnlineSettings start = m_pOnline ? m_pOnline->GetSettings() : LoadOnlineSettings();
+        ReadConnectionTexts(GetProgramConnection(m_settings), start);
+        CConnectDlg dlg(start, ListSerialPorts(), this);
         if (dlg.DoModal() != IDOK)
             return;
         SaveOnlineSettings(dlg.GetSettings());
+        SetProgramConnection(m_settings, dlg.GetSettings());
         // A window that shows an earlier session goes with it.
         m_pOnlineDlg.reset();
         m_pOnline = std::make_shared<COnlineSession>();
         m_pOnline->Load(m_store, m_regTable);
+        if (!m_settings.listOnlineWatches.empty())
+            m_pOnline->SetWatchTexts(m_settings.listOnlineWatches);
+        m_bOnlineForProgram = true;
         m_pOnline->Connect(dlg.GetSettings());
     }
     if (!m_pOnlineDlg) {
@@ -67,6 +90,8 @@ bool CMainDlg::ChangeOnlineConnection()
     if (dlg.DoModal() != IDOK)
         return false;
     SaveOnlineSettings(dlg.GetSettings());
+    if (m_bOnlineForProgram)
+        SetProgramConnection(m_settings, dlg.GetSettings());
     m_pOnline->Connect(dlg.GetSettings());
     return true;
 }

@@ -12,9 +12,13 @@ const char kScenarioFilter[] = "测试场景文件(*.scn)|*.scn|所有文件(*.*
 
 void CMainDlg::OnRunScenarios()
 {
-    CFileDialog dlgFile(TRUE, "*.scn", nullptr, OFN_HIDEREADONLY, kScenarioFilter, this);
+    // The scenario file run last for this program is offered first.
+    const std::string strLast = m_settings.listScenarios.empty() ? std::string() : m_settings.listScenarios.front();
+    const std::string strLastName = GetFileName(strLast);
+    CFileDialog dlgFile(TRUE, "*.scn", strLastName.empty() ? nullptr : strLastName.c_str(), OFN_HIDEREADONLY,
+                        kScenarioFilter, this);
     dlgFile.m_strTitle = "运行测试场景文件";
-    dlgFile.m_strInitialDir = m_strLastFolder;
+    dlgFile.m_strInitialDir = strLast.empty() ? m_strLastFolder : FolderOf(strLast);
     if (dlgFile.DoModal() != IDOK)
         return;
     RunScenarioFile(dlgFile.GetPathName());
@@ -29,6 +33,7 @@ void CMainDlg::RunScenarioFile(const std::string& strPath)
         MessageBox(strError, "测试场景", MB_ICONWARNING);
         return;
     }
+    NoteScenarioFile(strPath);
     CScenarioDlg dlg(m_store, m_regTable, strPath, std::move(scenarios), nFingerprint, this);
     dlg.DoModal();
 }

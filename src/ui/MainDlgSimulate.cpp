@@ -12,10 +12,16 @@ void CMainDlg::OnSimulate()
         MessageBox(strMessage, "模拟运行", MB_ICONWARNING);
         return;
     }
+    if (!m_settings.listSimWatches.empty())
+        session.SetWatchTexts(m_settings.listSimWatches);
     CSimulatorDlg dlg(session, m_store, m_regTable, this);
+    dlg.m_strStartBreakpoint = m_settings.strBreakpoint;
     dlg.m_fnOnProcedure = m_fnOnSimulatedProcedure;
     dlg.m_pBesideWnd = m_pSimulateBeside;
     dlg.m_fnOnBesideNarrowed = m_fnOnSimulateBesideNarrowed;
     dlg.m_strExportFolder = m_strCurrentFile.empty() ? m_strLastFolder : FolderOf(m_strCurrentFile);
     dlg.DoModal();
+    // The program's settings keep what the window was left with.
+    m_settings.listSimWatches = session.GetWatchTexts();
+    m_settings.strBreakpoint = dlg.GetBreakpointText();
 }

@@ -117,6 +117,11 @@ BOOL CSimulatorDlg::OnInitDialog()
     FillRegisters();
     ShowState();
     ShowBreakpoint();
+    if (!m_strStartBreakpoint.empty()) {
+        if (CWnd* pBox = GetDlgItem(IDC_SIM_BREAK))
+            pBox->SetWindowText(m_strStartBreakpoint);
+        ReadBreakBox(false);
+    }
     ShowArmedBreakpoint();
     // The top row (keys, speed, export, slave and its state, 关闭) needs the
     // template's width: narrower, 关闭 would cover the slave's button.

@@ -77,6 +77,10 @@ public:
     bool ArmBreakpoint();
     void OnBreakChange();
     const std::string& GetArmedBreakpoint() const { return m_strArmed; }
+    // The box's text when the window opens (the program's settings), and
+    // its text as the user left it, read or not.
+    std::string m_strStartBreakpoint;
+    const std::string& GetBreakpointText() const { return m_strBreakText; }
     // Marks a pass on the plot with a label (a scenario's failing pass);
     // a breakpoint's stop replaces it.
     void MarkPass(int nPass, const std::string& strLabel);
@@ -141,6 +145,7 @@ private:
     bool m_bFaultShown = false;
     std::string m_strBreakError;  // set by the stop test when the condition cannot be computed
     std::string m_strArmed;       // the condition armed, as typed; "" for none
+    std::string m_strBreakText;   // the box's text
     CSimSession::StopTest m_armedTest;
     std::string m_strBoxProblem;  // why the box's text is not armed, and where
     int m_nBoxColumn = 0;

@@ -21,6 +21,7 @@ bool CSimulatorDlg::ReadBreakBox(bool bSay)
 {
     CWnd* pBox = GetDlgItem(IDC_SIM_BREAK);
     const std::string text = pBox ? pBox->GetWindowText() : std::string();
+    m_strBreakText = text;
     m_strBreakError.clear();
     if (text.find_first_not_of(" \t") == std::string::npos) {
         m_strArmed.clear();

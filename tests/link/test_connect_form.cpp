@@ -110,3 +110,50 @@ TEST(ConnectForm, SerialPortsPresentInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConnectForm, ConnectionAsAProgramKeepsIt)
+{
+    ConnectFields fields;
+    fields.strHost = "192.0.2.7";
+    fields.strPort = "1502";
+    fields.strUnit = "9";
+    fields.wordOrder = WORD_HIGH_FIRST;
+    fields.strTimeout = "750";
+    fields.strInterval = "250";
+    OnlineSettings settings;
+    std::string error;
+    ASSERT_TRUE(MakeOnlineSettings(fields, settings, error)) << error;
+    const ConnectionTexts texts = GetConnectionTexts(settings);
+    EXPECT_EQ(texts.strConnection, "tcp://192.0.2.7:1502");
+    EXPECT_EQ(texts.strWordOrder, "high-first");
+    OnlineSettings back;
+    ASSERT_TRUE(ReadConnectionTexts(texts, back));
+    EXPECT_EQ(FormatOnlineSettings(back), FormatOnlineSettings(settings));
+
+    // A part that does not read is at its default; no connection, no settings.
+    struct Case {
+        ConnectionTexts texts;
+        bool bRead;
+        const char* saved;  // FormatOnlineSettings of what was read
+    };
+    const Case cases[] = {
+        {{"tcp://127.0.0.1:1502", "300", "sideways", "x", "50"},
+         true,
+         "connect=tcp://127.0.0.1:1502\nunit=1\nword-order=low-first\ntimeout=500\ninterval=50\n"},
+        {{"tcp://127.0.0.1", "4\ninterval=7", "", "", ""},
+         true,
+         "connect=tcp://127.0.0.1:502\nunit=1\nword-order=low-first\ntimeout=500\ninterval=100\n"},
+        {{"", "1", "", "", ""}, false, ""},
+        {{"udp://x", "1", "", "", ""}, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.texts.strConnection);
+        OnlineSettings read = settings;
+        EXPECT_EQ(ReadConnectionTexts(k.texts, read), k.bRead);
+        EXPECT_EQ(FormatOnlineSettings(read), k.bRead ? std::string(k.saved) : FormatOnlineSettings(settings));
+    }
+}
+
+}  // namespace

@@ -453,3 +453,51 @@ TEST(SimSession, AValueTypedDuringALongPassLandsAfterIt)
     EXPECT_EQ(3, session.GetNextPass());
     EXPECT_FALSE(session.HasFault());
 }
+
+TEST(SimSession, WatchListAsTheProgramsSettingsKeepIt)
+{
+    Demo demo;
+    CSimSession session;
+    std::string message;
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), &message)) << message;
+    // The program's own registers are the default: nothing to keep.
+    EXPECT_TRUE(session.GetWatchTexts().empty());
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        std::vector<std::string> watched;  // as kept afterwards
+    };
+    const Case cases[] = {
+        {"addresses and names, a repeat dropped, a name alone of the program's type",
+         {"S32:0x0300", "U16:MODE", " FP32:0x0302 ", "S32:768", "SPD+1"},
+         {"S32:0x0300", "U16:0x0010", "FP32:0x0302", "S16:0x0041"}},
+        {"what names no register is kept after the rest, as written",
+         {"U16:NO_SUCH", "S16:0x0041", "bogus"},
+         {"S16:0x0041", "U16:NO_SUCH", "bogus"}},
+        {"nothing readable leaves the program's registers, the texts kept",
+         {"U16:NO_SUCH"},
+         {"U16:0x0010", "U16:0x0020", "S16:0x0041", "S32:0x0100", "U16:NO_SUCH"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), &message)) << message;
+        session.SetWatchTexts(k.texts);
+        EXPECT_EQ(session.GetWatchTexts(), k.watched);
+        // Rows and series stay in step: the values are there to read.
+        EXPECT_EQ(session.GetHistory().GetSeriesCount(), static_cast<int>(session.GetWatched().size()));
+    }
+
+    // A register added by hand is a list to keep; taking it away again is not.
+    ASSERT_TRUE(session.Load(demo.store, demo.table, SimSettings(), &message)) << message;
+    ASSERT_TRUE(session.AddWatch(SCALAR_U16, "0x0300", &message)) << message;
+    EXPECT_EQ(session.GetWatchTexts().back(), "U16:0x0300");
+    session.RemoveWatch(static_cast<int>(session.GetWatched().size()) - 1);
+    EXPECT_TRUE(session.GetWatchTexts().empty());
+    // The names of the rows set come from the register file.
+    session.SetWatchTexts({"U16:0x0010"});
+    ASSERT_EQ(session.GetWatched().size(), 1u);
+    EXPECT_EQ(session.GetWatched()[0].strName, "MODE");
+    session.Step();
+    EXPECT_EQ(session.FormatValue(0), "1");
+}

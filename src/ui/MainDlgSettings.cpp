@@ -1,0 +1,106 @@
+// The program's settings file (程序.tavrin): what the windows were set up
+// with for this program, read at open and written at save.
+
+#include <algorithm>
+
+#include "files/FileIO.h"
+#include "online/ConnectForm.h"
+#include "online/OnlineSession.h"
+#include "ui/MainDlg.h"
+
+namespace {
+
+constexpr size_t kMaxScenarioFiles = 8;
+
+// As the file keeps them: scenario files relative to the program's folder.
+ProgramSettings ForFile(const ProgramSettings& settings, const std::string& strProgram)
+{
+    ProgramSettings stored = settings;
+    for (std::string& path : stored.listScenarios) path = ScenarioPathForSettings(strProgram, path);
+    return stored;
+}
+
+}  // namespace
+
+void CMainDlg::LoadSettingsFor(const std::string& strProgram)
+{
+    std::string strWarning;
+    m_bSettingsDamaged = LoadProgramSettings(strProgram, m_settings, &strWarning) == PROGSET_DAMAGED;
+    for (std::string& path : m_settings.listScenarios) path = ScenarioPathFromSettings(strProgram, path);
+    m_strSettingsText = FormatProgramSettings(ForFile(m_settings, strProgram));
+    if (m_bSettingsDamaged && !strWarning.empty())
+        MessageBox(strWarning, "注意", MB_ICONWARNING);
+}
+
+void CMainDlg::CollectOnlineSettings()
+{
+    if (!m_pOnline || !m_bOnlineForProgram)
+        return;
+    m_settings.listOnlineWatches = m_pOnline->GetWatchTexts();
+    // The trigger box keeps its condition and counts in strTrigger,
+    // strPre and strPost beside these, taken from the online window here.
+}
+
+bool CMainDlg::SaveSettingsFor(const std::string& strProgram, bool bAfterSave)
+{
+    CollectOnlineSettings();
+    const ProgramSettings stored = ForFile(m_settings, strProgram);
+    const std::string strText = FormatProgramSettings(stored);
+    // A damaged file the user may still mend is only replaced by a change.
+    if (m_bSettingsDamaged && strText == m_strSettingsText)
+        return true;
+    std::string strWhere, strError;
+    if (!SaveProgramSettings(strProgram, stored, &strWhere, &strError)) {
+        MessageBox(bAfterSave ? "程序已保存，但" + strError : strError, "注意", MB_ICONWARNING);
+        return false;
+    }
+    m_strSettingsText = strText;
+    m_bSettingsDamaged = false;
+    return true;
+}
+
+void CMainDlg::StoreSettingsOnLeave()
+{
+    if (m_strCurrentFile.empty())
+        return;
+    CollectOnlineSettings();
+    if (FormatProgramSettings(ForFile(m_settings, m_strCurrentFile)) == m_strSettingsText)
+        return;
+    // The program is left as it is on disk; only what was set up around it
+    // is kept.
+    SaveSettingsFor(m_strCurrentFile, false);
+}
+
+void CMainDlg::FollowProgramFile(const std::string& strOldFile)
+{
+    if (strOldFile == m_strCurrentFile)
+        return;
+    if (!strOldFile.empty()) {
+        const std::string strNew = m_strCurrentFile;
+        m_strCurrentFile = strOldFile;
+        StoreSettingsOnLeave();
+        m_strCurrentFile = strNew;
+    }
+    m_bOnlineForProgram = false;
+    if (m_strCurrentFile.empty())
+        ResetSettings();
+    else
+        LoadSettingsFor(m_strCurrentFile);
+}
+
+void CMainDlg::ResetSettings()
+{
+    m_settings = ProgramSettings();
+    m_bSettingsDamaged = false;
+    m_strSettingsText = FormatProgramSettings(m_settings);
+}
+
+void CMainDlg::NoteScenarioFile(const std::string& strGivenPath)
+{
+    const std::string strPath = AbsolutePath(strGivenPath);
+    std::vector<std::string>& files = m_settings.listScenarios;
+    files.erase(std::remove(files.begin(), files.end(), strPath), files.end());
+    files.insert(files.begin(), strPath);
+    if (files.size() > kMaxScenarioFiles)
+        files.resize(kMaxScenarioFiles);
+}

@@ -31,8 +31,8 @@ Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& 
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text, table, &view, &error, pUses))
-            return Failed("程序设置“" + GetFileName(GetProgramSettingsPath(strProgram)) + "”中的监视寄存器：" +
-                          error + "（可给出 --registers，或用 --watch 代替）");
+            return Failed("程序设置“" + GetFileName(GetProgramSettingsPath(strProgram)) +
+                          "”中的监视寄存器：" + error + "（可给出 --registers，或用 --watch 代替）");
         if (std::find(views.begin(), views.end(), view) == views.end())
             views.push_back(view);
     }
@@ -86,7 +86,8 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (!(outcome = ReadWatches(args, table, views, args.listOperands.empty() ? nullptr : &used)).IsDone())
         return outcome;
     if (!args.listOperands.empty() && views.empty()) {
-        outcome = ReadProgramWatches(args.listOperands.front(), table, loadProblem.empty() ? &used : nullptr, views);
+        outcome = ReadProgramWatches(args.listOperands.front(), table, loadProblem.empty() ? &used : nullptr,
+                                     views);
         if (!outcome.IsDone())
             return outcome;
     }

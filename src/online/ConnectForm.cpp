@@ -158,11 +158,12 @@ bool ReadConnectionTexts(const ConnectionTexts& texts, OnlineSettings& settings)
         return false;
     // One reader for both files; a line break in a part would be a key of its own.
     std::string text;
-    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"connect", texts.strConnection},
-                                     {"unit", texts.strUnit},
-                                     {"word-order", texts.strWordOrder},
-                                     {"timeout", texts.strTimeout},
-                                     {"interval", texts.strInterval}}) {
+    for (const auto& [key, value] :
+         {std::pair<const char*, const std::string&>{"connect", texts.strConnection},
+          {"unit", texts.strUnit},
+          {"word-order", texts.strWordOrder},
+          {"timeout", texts.strTimeout},
+          {"interval", texts.strInterval}}) {
         if (value.find_first_of("\r\n") == std::string::npos)
             text += std::string(key) + "=" + value + "\n";
     }

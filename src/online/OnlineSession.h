@@ -114,7 +114,7 @@ private:
     std::vector<RegisterView> m_listUsed;  // by the program
     std::vector<WatchedRegister> m_listWatched;
     std::vector<std::string> m_listUnreadWatches;  // of SetWatchTexts, kept for the file
-    std::vector<std::string> m_listValues;  // per watched
+    std::vector<std::string> m_listValues;         // per watched
     CSimHistory m_history;
     OnlineSettings m_settings;
     CLinkPoller m_poller;

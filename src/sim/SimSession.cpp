@@ -249,7 +249,8 @@ void CSimSession::RemoveWatch(int nIndex) { RemoveWatched(m_listWatched, m_histo
 std::vector<std::string> CSimSession::GetWatchTexts() const
 {
     const std::vector<RegisterView>& used = m_sim.GetUsedRegisters();
-    std::vector<std::string> texts = FormatWatchTexts(m_listWatched, m_listUnreadWatches.empty() ? &used : nullptr);
+    std::vector<std::string> texts =
+        FormatWatchTexts(m_listWatched, m_listUnreadWatches.empty() ? &used : nullptr);
     texts.insert(texts.end(), m_listUnreadWatches.begin(), m_listUnreadWatches.end());
     return texts;
 }

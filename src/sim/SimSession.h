@@ -159,8 +159,8 @@ private:
     CRegisterTable m_table;
     std::vector<WatchedRegister> m_listWatched;
     std::vector<std::string> m_listUnreadWatches;  // of SetWatchTexts, kept for the file
-    std::vector<PlannedWrite> m_listWrites;    // as --set gives them
-    std::vector<PlannedWrite> m_listDeferred;  // typed while a pass was begun
+    std::vector<PlannedWrite> m_listWrites;        // as --set gives them
+    std::vector<PlannedWrite> m_listDeferred;      // typed while a pass was begun
     CSimHistory m_history;
     std::vector<double> m_values;  // one pass's values, reused
 

@@ -176,7 +176,8 @@ void ReplaceWatched(const CRegisterTable& table, WatchList& list, CSimHistory& h
                     const std::vector<RegisterView>& views, int nPlottedAtStart)
 {
     while (!list.empty()) RemoveWatched(list, history, static_cast<int>(list.size()) - 1);
-    for (const RegisterView& view : views) AppendWatched(list, history, MakeWatched(table, view), nPlottedAtStart);
+    for (const RegisterView& view : views)
+        AppendWatched(list, history, MakeWatched(table, view), nPlottedAtStart);
 }
 
 bool FindUsedWatchType(const CRegisterTable& table, const std::vector<RegisterView>& used,

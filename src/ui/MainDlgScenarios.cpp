@@ -13,7 +13,8 @@ const char kScenarioFilter[] = "测试场景文件(*.scn)|*.scn|所有文件(*.*
 void CMainDlg::OnRunScenarios()
 {
     // The scenario file run last for this program is offered first.
-    const std::string strLast = m_settings.listScenarios.empty() ? std::string() : m_settings.listScenarios.front();
+    const std::string strLast =
+        m_settings.listScenarios.empty() ? std::string() : m_settings.listScenarios.front();
     const std::string strLastName = GetFileName(strLast);
     CFileDialog dlgFile(TRUE, "*.scn", strLastName.empty() ? nullptr : strLastName.c_str(), OFN_HIDEREADONLY,
                         kScenarioFilter, this);

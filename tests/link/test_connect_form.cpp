@@ -152,7 +152,8 @@ TEST(ConnectForm, ConnectionAsAProgramKeepsIt)
         SCOPED_TRACE(k.texts.strConnection);
         OnlineSettings read = settings;
         EXPECT_EQ(ReadConnectionTexts(k.texts, read), k.bRead);
-        EXPECT_EQ(FormatOnlineSettings(read), k.bRead ? std::string(k.saved) : FormatOnlineSettings(settings));
+        EXPECT_EQ(FormatOnlineSettings(read),
+                  k.bRead ? std::string(k.saved) : FormatOnlineSettings(settings));
     }
 }
 

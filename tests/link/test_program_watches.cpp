@@ -141,12 +141,12 @@ TEST_F(ProgramWatches, MonitorWithoutAUsableListSaysWhy)
         {"no file: the program's registers", "", false, 0, programs, ""},
         {"a damaged file is said, then the program's registers", "no settings here\n", false, 0, programs,
          "注意：程序设置“程序.tavrin”已损坏（第 1 行：这不是 Tavrin 程序设置文件）；使用默认设置\n"},
-        {"a list of the simulator alone", "# tavrin program settings 1\n[simulator]\nwatch = U16:0x0020\n", false,
-         0, programs, ""},
-        {"a name the register file gives", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n", true, 0,
-         "time_ms,U16:0x0010", ""},
-        {"a name without the register file", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n", false,
-         1, "", "程序设置“程序.tavrin”中的监视寄存器"},
+        {"a list of the simulator alone", "# tavrin program settings 1\n[simulator]\nwatch = U16:0x0020\n",
+         false, 0, programs, ""},
+        {"a name the register file gives", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n", true,
+         0, "time_ms,U16:0x0010", ""},
+        {"a name without the register file", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n",
+         false, 1, "", "程序设置“程序.tavrin”中的监视寄存器"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

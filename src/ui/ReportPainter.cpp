@@ -53,6 +53,9 @@ struct Page {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
+// Combining marks begin at U+0300: most text never asks Qt's tables.
+bool IsMark(QChar c) { return c.unicode() >= 0x300 && c.isMark(); }
+
 // A font's glyphs taken straight from its file: a line whose characters the
 // font has is painted as a run of glyphs placed by their advances. Qt's
 // drawText shapes every line again, which was a third of the painting; the
@@ -78,7 +81,7 @@ public:
         double dX = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (c.isSurrogate() || c.isMark() || u < 0x20)
+            if (c.isSurrogate() || IsMark(c) || u < 0x20)
                 return false;
             quint32& glyph = m_glyphs[u];
             if (glyph == kUnknown) {
@@ -318,7 +321,7 @@ private:
     double Advance(FontRole font, const QString& text, int nAt, int nLength) const
     {
         const QChar c = text[nAt];
-        if (c.isMark() || c.isLowSurrogate())
+        if (IsMark(c) || c.isLowSurrogate())
             return 0;  // a combining mark goes with the character before it
         if (nLength > 1)
             return m_metrics[font].horizontalAdvance(text.mid(nAt, nLength));
@@ -339,6 +342,8 @@ private:
     // Punctuation that stays with what comes before it, and after it.
     static bool IsClosing(char16_t u)
     {
+        if (u < 0x2000)
+            return false;
         static const char16_t kClosing[] = {0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011,
                                             0x3015, 0x2019, 0x201D, 0x2026, 0xFF01, 0xFF09, 0xFF0C,
                                             0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D};
@@ -346,6 +351,8 @@ private:
     }
     static bool IsOpening(char16_t u)
     {
+        if (u < 0x2000)
+            return false;
         static const char16_t kOpening[] = {0x2018, 0x201C, 0x3008, 0x300A, 0x300C, 0x300E,
                                             0x3010, 0x3014, 0xFF08, 0xFF3B, 0xFF5B};
         return std::find(std::begin(kOpening), std::end(kOpening), u) != std::end(kOpening);
@@ -354,7 +361,7 @@ private:
     {
         const char16_t b = before.unicode();
         const char16_t u = c.unicode();
-        if (c.isMark() || c.isLowSurrogate() || u == ' ' || IsClosing(u) || IsOpening(b))
+        if (IsMark(c) || c.isLowSurrogate() || u == ' ' || IsClosing(u) || IsOpening(b))
             return false;
         return b == ' ' || IsCjk(u) || IsOpening(u) || IsCjk(b) || IsClosing(b);
     }

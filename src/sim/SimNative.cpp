@@ -213,7 +213,7 @@ public:
     // literal, or the register bank's dword of a 32-bit register read low
     // word first (its low 32 bits as held).
     struct Right {
-        enum Kind { IN_REG, IN_IMM, IN_MEM } nKind = IN_REG;
+        enum Kind { IN_REG, IN_IMM, IN_MEM, IN_XMM1 } nKind = IN_REG;
         x86::Gp reg = x86::rax;
         bool bDirty = false;
         int64_t k = 0;
@@ -231,6 +231,9 @@ public:
             right.nKind = Right::IN_MEM;
             right.nSource = nSource;
             right.address = address;
+        } else if (nSource >= OPND_CS16 && nSource <= OPND_CU32) {
+            IntRegisterToFloat(x86::xmm1, nSource, address);
+            right.nKind = Right::IN_XMM1;
         } else {
             Load(x86::rax, nSource, address, 0);
         }
@@ -301,16 +304,15 @@ public:
         case BIN_SUB_F32:
         case BIN_MUL_F32:
         case BIN_DIV_F32: {
-            // The left operand in xmm0: of two NaNs SSE keeps the first
-            // source's, the rule of NanResult.
-            m_a.movd(x86::xmm0, r32);
+            // The left operand in xmm0, where the caller put it and where
+            // the result stays: of two NaNs SSE keeps the first source's,
+            // the rule of NanResult.
             FloatRight(right);
             const InstId id = bin == BIN_ADD_F32   ? x86::Inst::kIdAddss
                               : bin == BIN_SUB_F32 ? x86::Inst::kIdSubss
                               : bin == BIN_MUL_F32 ? x86::Inst::kIdMulss
                                                    : x86::Inst::kIdDivss;
             m_a.emit(id, x86::xmm0, x86::xmm1);
-            m_a.movd(r32, x86::xmm0);
             return;
         }
         case BIN_LT_F:
@@ -319,8 +321,7 @@ public:
         case BIN_GE_F:
         case BIN_EQ_F:
         case BIN_NE_F:
-            m_a.movd(x86::xmm0, r32);
-            FloatRight(right);
+            FloatRight(right);  // the left in xmm0 as above
             CompareFloat(bin, r);
             return;
         case BIN_DIV_I32:
@@ -402,11 +403,12 @@ public:
         m_a.movzx(r.r32(), r.r8());
     }
 
-    void IntToFloat(const x86::Gp& r)  // from the 64-bit value
+    void IntToFloat(int nSlot)  // from the 64-bit value, into xmm0
     {
+        Flush();
         m_a.xorps(x86::xmm0, x86::xmm0);
-        m_a.cvtsi2ss(x86::xmm0, r);
-        m_a.movd(r.r32(), x86::xmm0);
+        m_a.cvtsi2ss(x86::xmm0, kSlots[nSlot]);
+        m_nInXmm0 = nSlot;
     }
 
 private:
@@ -419,9 +421,9 @@ private:
 
     void ToFloat(const x86::Gp& r, bool b64)
     {
-        m_a.xorps(x86::xmm0, x86::xmm0);
-        m_a.cvtsi2ss(x86::xmm0, b64 ? r : r.r32());
-        m_a.movd(r.r32(), x86::xmm0);
+        m_a.xorps(x86::xmm1, x86::xmm1);
+        m_a.cvtsi2ss(x86::xmm1, b64 ? r : r.r32());
+        m_a.movd(r.r32(), x86::xmm1);
     }
 
     void Compare(const x86::Gp& r, const Operand& src, x86::CondCode cc)
@@ -440,10 +442,77 @@ private:
             m_a.mov(x86::eax, Imm(static_cast<int32_t>(right.k)));
             m_a.movd(x86::xmm1, x86::eax);
             return;
-        default: m_a.movd(x86::xmm1, Dword(right.address)); return;
+        case Right::IN_MEM: m_a.movd(x86::xmm1, Dword(right.address)); return;
+        default: return;  // there already
         }
     }
 
+public:
+    // A float value whose slot is stale while it is in xmm0: float ops in a
+    // row keep their value there. -1: none.
+    int m_nInXmm0 = -1;
+
+    // The slot's value back from xmm0 into its register.
+    void Flush()
+    {
+        if (m_nInXmm0 >= 0)
+            m_a.movd(kSlots[m_nInXmm0].r32(), x86::xmm0);
+        m_nInXmm0 = -1;
+    }
+
+    // The slot's float value into xmm0.
+    void ToXmm0(int nSlot)
+    {
+        if (m_nInXmm0 == nSlot)
+            return;
+        Flush();
+        m_a.movd(x86::xmm0, kSlots[nSlot].r32());
+        m_nInXmm0 = nSlot;
+    }
+
+    // A FP32 register's value into xmm0 for the slot.
+    void LoadFloatToXmm0(int nSlot, uint32_t address)
+    {
+        Flush();
+        if (m_bHighFirst) {
+            Load32(x86::rax, address);
+            m_a.movd(x86::xmm0, x86::eax);
+        } else {
+            m_a.movd(x86::xmm0, Dword(address));
+        }
+        m_nInXmm0 = nSlot;
+    }
+
+    // An integer register read as float (CS16 .. CU32) into xmm, by rax.
+    void IntRegisterToFloat(const x86::Xmm& xmm, int nSource, uint32_t address)
+    {
+        switch (nSource) {
+        case OPND_CS16: m_a.movsx(x86::eax, Word(address)); break;
+        case OPND_CU16: m_a.movzx(x86::eax, Word(address)); break;
+        default: Load32(x86::rax, address); break;
+        }
+        m_a.xorps(xmm, xmm);
+        // U32 zero-extended: the 64-bit conversion is exact.
+        if (nSource == OPND_CU32)
+            m_a.cvtsi2ss(xmm, x86::rax);
+        else
+            m_a.cvtsi2ss(xmm, x86::eax);
+    }
+
+    // The slot's 32 bits (from xmm0 where it is there) to the register at the address.
+    void Store32Slot(int nSlot, uint32_t address)
+    {
+        if (m_nInXmm0 == nSlot && !m_bHighFirst) {
+            m_a.movd(Dword(address), x86::xmm0);
+            m_nInXmm0 = -1;
+            return;
+        }
+        if (m_nInXmm0 == nSlot)
+            Flush();
+        Store(32, kSlots[nSlot], address);
+    }
+
+private:
     // xmm0 against xmm1.
     void CompareFloat(BinaryKind bin, const x86::Gp& r)
     {
@@ -500,35 +569,62 @@ void Translate(CEmitter& e, x86::Assembler& a, const CSimulator::Instr* code, ui
         const CSimulator::Instr& in = code[pc];
         const OpForm& form = kForms.a[in.nOp];
         if (form.nShape != SHAPE_OTHER) {
-            // The left operand in its slot, the right where the op takes it.
+            // The left operand in its slot (a float one in xmm0), the right
+            // where the op takes it.
+            const bool bFloat = form.nBin >= BIN_ADD_F32 && form.nBin <= BIN_NE_F;
             CEmitter::Right right;
             switch (form.nShape) {
             case SHAPE_SS:
                 --d;
+                if (!bFloat || e.m_nInXmm0 == d)
+                    e.Flush();
                 right.reg = kSlots[d];
                 right.bDirty = aDirty[d];
                 break;
-            case SHAPE_SK: right = e.RightOf(OPND_K, 0, in.k); break;
-            case SHAPE_SR: right = e.RightOf(form.nRight, in.a, 0); break;
+            case SHAPE_SK:
+            case SHAPE_SR:
+                if (!bFloat)
+                    e.Flush();
+                break;
             case SHAPE_LL:
-                e.Load(kSlots[d], form.nLeft, in.a, 0);
+                if (bFloat) {
+                    e.LoadFloatToXmm0(d, in.a);  // the left of a float pair is a FP32 register
+                } else {
+                    e.Flush();
+                    e.Load(kSlots[d], form.nLeft, in.a, 0);
+                }
                 aDirty[d] = false;
                 ++d;
-                right = form.nRight == OPND_K ? e.RightOf(OPND_K, 0, in.k)
-                                              : e.RightOf(form.nRight, static_cast<uint32_t>(in.k), 0);
                 break;
             default: break;
             }
+            if (bFloat)
+                e.ToXmm0(d - 1);
+            if (form.nShape == SHAPE_SK)
+                right = e.RightOf(OPND_K, 0, in.k);
+            else if (form.nShape == SHAPE_SR)
+                right = e.RightOf(form.nRight, in.a, 0);
+            else if (form.nShape == SHAPE_LL)
+                right = form.nRight == OPND_K ? e.RightOf(OPND_K, 0, in.k)
+                                              : e.RightOf(form.nRight, static_cast<uint32_t>(in.k), 0);
             const x86::Gp& r = kSlots[d - 1];
             e.Binary(form.nBin, r, aDirty[d - 1], right);
+            if (form.nBin >= BIN_LT_F && form.nBin <= BIN_NE_F)
+                e.m_nInXmm0 = -1;  // the truth is in the slot's register
             if (form.nStore) {
-                e.Store(form.nStore, r, in.w);  // 16 or 32 bits: the pending extension does not matter
+                // 16 or 32 bits: the pending extension does not matter.
+                if (form.nStore == 32)
+                    e.Store32Slot(d - 1, in.w);
+                else
+                    e.Store(16, r, in.w);
                 --d;
             }
             continue;
         }
         if (DepthAfter(in, d) > d)
-            aDirty[d] = false;  // a push
+            aDirty[d] = false;  // a push: it takes a free slot and leaves xmm0 alone
+        else if (in.nOp != OP_STORE32 && in.nOp != OP_CVT_F32)
+            e.Flush();
         switch (in.nOp) {
         case OP_PUSH_K: e.Load(kSlots[d++], OPND_K, 0, in.k); break;
         case OP_PUSH_S16: e.Load(kSlots[d++], OPND_RS16, in.a, 0); break;
@@ -546,7 +642,7 @@ void Translate(CEmitter& e, x86::Assembler& a, const CSimulator::Instr* code, ui
             break;
         case OP_CVT_F32:
             e.Extend(kSlots[d - 1], aDirty[d - 1]);
-            e.IntToFloat(kSlots[d - 1]);
+            e.IntToFloat(d - 1);
             break;
         case OP_DIV_I32_K32:
         case OP_DIV_U32_K32:
@@ -571,12 +667,16 @@ void Translate(CEmitter& e, x86::Assembler& a, const CSimulator::Instr* code, ui
         case OP_LNOT_F: e.Truth(kSlots[d - 1], true, false); break;
         case OP_TRUTH_F: e.Truth(kSlots[d - 1], true, true); break;
         case OP_STORE16: e.Store(16, kSlots[--d], in.a); break;
-        case OP_STORE32: e.Store(32, kSlots[--d], in.a); break;
+        case OP_STORE32:
+            --d;
+            e.Store32Slot(d, in.a);  // a slot in xmm0 straight from there
+            break;
         case OP_MIRROR_OUT: e.Mirror(true); break;
         case OP_MIRROR_IN: e.Mirror(false); break;
         default: break;
         }
     }
+    e.Flush();
 }
 
 }  // namespace

@@ -485,6 +485,7 @@ bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat f
         bDone = fail("流程图布局失败");
     } else if (pDrawing) {
         ReadDrawing(nodes, edges, pDrawing);
+        pDrawing->strFontName = resolved.strFontName;
         gvFreeLayout(pContext, pGraph);
     } else {
         char* pData = nullptr;

@@ -92,6 +92,7 @@ struct GraphDrawing {
     double dWidth = 0;
     double dHeight = 0;
     double dFontSize = 10;
+    std::string strFontName;       // the family the labels were measured in
     std::vector<DrawnNode> nodes;  // one per node of the graph, same order
     std::vector<DrawnEdge> edges;  // one per edge of the graph, same order
 };

@@ -737,6 +737,10 @@ void PaintDiagram(QPainter& painter, const ReportDiagram& diagram, const QRectF&
     painter.save();
     painter.setClipRect(target);
     const double dFontPx = drawing.dFontSize * k;
+    // The labels in the family Graphviz measured them in, where Qt has it.
+    QFont labelFont = baseFont;
+    if (!drawing.strFontName.empty())
+        labelFont.setFamilies(QStringList{Q(drawing.strFontName)} + baseFont.families());
 
     for (size_t i = 0; i < drawing.edges.size() && i < diagram.graph.listEdges.size(); ++i) {
         const DrawnEdge& edge = drawing.edges[i];
@@ -807,7 +811,7 @@ void PaintDiagram(QPainter& painter, const ReportDiagram& diagram, const QRectF&
         double dFit = rect.width() - 2 * dMargin;
         if (look.nShape == GSHAPE_DIAMOND || look.nShape == GSHAPE_ELLIPSE || look.nShape == GSHAPE_CIRCLE)
             dFit = node.dLabelWidth * k;
-        DrawLabel(painter, LabelLines(graphNode.strLabel), baseFont, dFontPx, dFit, rect.center(),
+        DrawLabel(painter, LabelLines(graphNode.strLabel), labelFont, dFontPx, dFit, rect.center(),
                   rect.left() + dMargin, look.bLeftAligned);
     }
 
@@ -824,7 +828,7 @@ void PaintDiagram(QPainter& painter, const ReportDiagram& diagram, const QRectF&
         const QRectF rect(map({box.left(), box.top()}), map({box.right(), box.bottom()}));
         painter.fillRect(rect, Qt::white);
         painter.setPen(Rgb(look.rgbText));
-        DrawLabel(painter, LabelLines(graphEdge.strLabel), baseFont, dFontPx, rect.width(), rect.center(), 0,
+        DrawLabel(painter, LabelLines(graphEdge.strLabel), labelFont, dFontPx, rect.width(), rect.center(), 0,
                   false);
     }
     painter.restore();

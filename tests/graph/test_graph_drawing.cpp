@@ -26,7 +26,8 @@ void BuildCalls(CProgramStore& store, int nItems)
     }
     for (int c = 0; c < nItems; ++c)
         AddCondition(store, 128 + c, SOURCE_FUNCTION, static_cast<uint8_t>((c + 1) % nItems),
-                     static_cast<uint8_t>((c + 5) % nItems), {T(TK_REG_U16, 0x100 + c), T(TK_GT), T(TK_U16, 3)});
+                     static_cast<uint8_t>((c + 5) % nItems),
+                     {T(TK_REG_U16, 0x100 + c), T(TK_GT), T(TK_U16, 3)});
 }
 
 struct Box {
@@ -40,8 +41,8 @@ struct Box {
 
 Box NodeBox(const DrawnNode& node)
 {
-    return {node.centre.dX - node.dWidth / 2, node.centre.dY - node.dHeight / 2, node.centre.dX + node.dWidth / 2,
-            node.centre.dY + node.dHeight / 2};
+    return {node.centre.dX - node.dWidth / 2, node.centre.dY - node.dHeight / 2,
+            node.centre.dX + node.dWidth / 2, node.centre.dY + node.dHeight / 2};
 }
 
 class GraphDrawingTest : public ::testing::TestWithParam<int> {};

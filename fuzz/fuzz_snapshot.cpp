@@ -1,6 +1,7 @@
 // Reads arbitrary text as a parameter snapshot (a file the user keeps and
 // edits); after a first line "mqtt", as a broker address from the command
-// line; after "settings", as the settings file beside a program. Whatever
+// line; after "settings", as the settings file beside a program (with its
+// connection and watch lists as the windows read them). Whatever
 // reads must write itself and read back the same.
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,10 @@
 
 #include "files/ProgramSettings.h"
 #include "fuzz_support.h"
+#include "online/ConnectForm.h"
 #include "online/Snapshot.h"
 #include "publish/MqttAddress.h"
+#include "sim/WatchList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,6 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ProgramSettings again;
             FUZZ_CHECK(ParseProgramSettings(written, again, &error));
             FUZZ_CHECK(FormatProgramSettings(again) == written);
+            // Its connection and watch lists as the windows take them.
+            OnlineSettings online;
+            const ConnectionTexts connection = {settings.strConnection, settings.strUnit,
+                                                settings.strWordOrder, settings.strTimeout,
+                                                settings.strInterval};
+            if (ReadConnectionTexts(connection, online)) {
+                OnlineSettings back;
+                FUZZ_CHECK(ReadConnectionTexts(GetConnectionTexts(online), back));
+                FUZZ_CHECK(FormatOnlineSettings(back) == FormatOnlineSettings(online));
+            }
+            static const CRegisterTable names = MakeSmallRegisterTable();
+            for (const auto* pList : {&settings.listSimWatches, &settings.listOnlineWatches}) {
+                std::vector<std::string> unread;
+                const std::vector<RegisterView> views = ReadWatchTexts(names, *pList, nullptr, &unread);
+                FUZZ_CHECK(views.size() + unread.size() <= pList->size());
+                WatchList list;
+                CSimHistory history;
+                ReplaceWatched(names, list, history, views, 8);
+                FUZZ_CHECK(ReadWatchTexts(names, FormatWatchTexts(list, nullptr), nullptr, nullptr) == views);
+            }
         } else {
             FUZZ_CHECK(error.rfind("第 ", 0) == 0);
         }

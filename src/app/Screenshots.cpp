@@ -371,6 +371,24 @@ void ShootBreakpoint(CMainDlg& main)
     main.OnSimulate();
 }
 
+// The simulator opened for a program whose settings keep a watch list of
+// three registers and a breakpoint.
+void ShootProgramSettings(CMainDlg& main)
+{
+    const ProgramSettings saved = main.m_settings;
+    main.m_settings.listSimWatches = {"S32:0x0100", "U16:0x0010", "S16:0x0041"};
+    main.m_settings.strBreakpoint = "REG[U16,MODE] == 0";
+    QueueModalHook([](CDialog& dlg) {
+        auto& sim = static_cast<CSimulatorDlg&>(dlg);
+        for (int i = 0; i < 20; ++i) sim.OnStep();
+        QApplication::processEvents();
+        Shoot(sim, "simulator-program-settings");
+        sim.EndDialog(IDCANCEL);
+    });
+    main.OnSimulate();
+    main.m_settings = saved;
+}
+
 // The scenarios window on the example's scenarios and two that fail, then
 // the simulator window a double-click on the first failure opens.
 void ShootScenarios(CMainDlg& main)
@@ -767,6 +785,7 @@ int main(int argc, char** argv)
         ShootGraphWithSimulator(main);
         ShootRecovery(main);
         ShootBreakpoint(main);
+        ShootProgramSettings(main);
         ShootScenarios(main);
         ShootSimulatorSlave(main);
         ShootOnline(main);

@@ -7,6 +7,8 @@
 
 #include "../link/client_test_support.h"
 #include "files/ProgramSettings.h"
+#include "files/Recovery.h"
+#include "files/UserFiles.h"
 #include "main_window_test_support.h"
 #include "online/OnlineSession.h"
 #include "toolkit_test_support.h"
@@ -159,6 +161,27 @@ TEST_F(ProgramSettingsWindows, LeavingAnUnchangedProgramKeepsWhatWasSetUpForIt)
         Simulate(main, [&](CSimulatorDlg& dlg) {
             EXPECT_EQ(Rows(dlg), (std::vector<std::string>{"U16:0x0020", "S16:0x0041", "S32:0x0100"}));
         });
+    });
+}
+
+TEST_F(ProgramSettingsWindows, RecoveredWorkComesBackWithItsProgramsSettingsAndTakesThemToItsNewFile)
+{
+    WriteSettings("# tavrin program settings 1\n[simulator]\nwatch = U16:0x0020\n");
+    CProgramStore store;
+    ReadProgramFile(Bytes(m_strProgram), store);
+    ASSERT_TRUE(
+        CRecoveryFile(GetUserStateDir(), 99999999).Write(store, m_strProgram, "", 1767080000, nullptr));
+    QueueModalHook([&](CDialog& dlg) { ASSERT_TRUE(ClickButton(dlg, IDOK)); });
+    Run({}, [&](CMainDlg& main) {
+        ASSERT_TRUE(main.m_strCurrentFile.empty());
+        Simulate(main,
+                 [&](CSimulatorDlg& dlg) { EXPECT_EQ(Rows(dlg), (std::vector<std::string>{"U16:0x0020"})); });
+        CScriptedFileDialogs files;
+        files.QueuePath(TempPath("恢复.prg"));
+        main.OnSave();
+        ProgramSettings saved;
+        ASSERT_EQ(LoadProgramSettings(TempPath("恢复.prg"), saved, nullptr), PROGSET_LOADED);
+        EXPECT_EQ(saved.listSimWatches, (std::vector<std::string>{"U16:0x0020"}));
     });
 }
 

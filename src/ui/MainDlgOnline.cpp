@@ -65,7 +65,9 @@ void CMainDlg::OnOnlineConnect()
             return;
         SaveOnlineSettings(dlg.GetSettings());
         SetProgramConnection(m_settings, dlg.GetSettings());
-        // A window that shows an earlier session goes with it.
+        // The list of an earlier session of this program goes on in the
+        // new one; a window that shows that session goes with it.
+        CollectOnlineSettings();
         m_pOnlineDlg.reset();
         m_pOnline = std::make_shared<COnlineSession>();
         m_pOnline->Load(m_store, m_regTable);
@@ -77,6 +79,9 @@ void CMainDlg::OnOnlineConnect()
     if (!m_pOnlineDlg) {
         m_pOnlineDlg = std::make_shared<COnlineDlg>(*m_pOnline, this);
         m_pOnlineDlg->m_fnChangeConnection = [this] { return ChangeOnlineConnection(); };
+        // A trigger box of the window starts from the program's settings
+        // (m_settings.strTrigger, strPre, strPost), as the watch list did;
+        // CollectOnlineSettings takes it back.
     }
     m_pOnlineDlg->BringForward();
 }

@@ -250,6 +250,18 @@ TEST_F(ProgramSettingsWindows, OnlineWindowConnectsAsTheProgramKeepsAndItsListIs
         EXPECT_EQ(saved.strConnection, "tcp://127.0.0.1:" + port);
         EXPECT_EQ(saved.strInterval, "20");
         main.OnOnlineDisconnect();
+        // Connected again, the list goes on as it was left.
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_ADD_ADDRESS, "0x0030"));
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_ADD));
+        QueueModalHook([&](CDialog& d) {
+            ASSERT_TRUE(ClickButton(d, IDOK));
+            ASSERT_TRUE(
+                WaitFor([&] { return d.IsEnded() || !static_cast<CConnectDlg&>(d).IsTrying(); }, 20000));
+        });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        EXPECT_EQ(main.m_pOnlineDlg->m_registers.GetItemCount(), 4);
+        main.OnOnlineDisconnect();
     });
 }
 

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "app/CliCommands.h"
 #include "app/CliLink.h"
@@ -27,13 +27,14 @@ Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& 
     std::string warning;
     if (LoadProgramSettings(strProgram, settings, &warning) == PROGSET_DAMAGED)
         PrintErrorLine("注意：" + warning);
+    std::set<RegisterView> seen;
     for (const std::string& text : settings.listOnlineWatches) {
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text, table, &view, &error, pUses))
             return Failed("程序设置“" + GetFileName(GetProgramSettingsPath(strProgram)) +
                           "”中的监视寄存器：" + error + "（可给出 --registers，或用 --watch 代替）");
-        if (std::find(views.begin(), views.end(), view) == views.end())
+        if (seen.insert(view).second)
             views.push_back(view);
     }
     return Outcome();

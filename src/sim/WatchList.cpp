@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include "model/Composing.h"
 #include "model/NumberText.h"
@@ -158,6 +159,7 @@ std::vector<RegisterView> ReadWatchTexts(const CRegisterTable& table, const std:
                                          std::vector<std::string>* pUnread)
 {
     std::vector<RegisterView> views;
+    std::set<RegisterView> seen;  // a file of many lines is read in one go
     for (const std::string& text : texts) {
         RegisterView view;
         std::string error;
@@ -166,7 +168,7 @@ std::vector<RegisterView> ReadWatchTexts(const CRegisterTable& table, const std:
                 pUnread->push_back(text);
             continue;
         }
-        if (std::find(views.begin(), views.end(), view) == views.end())
+        if (seen.insert(view).second)
             views.push_back(view);
     }
     return views;

@@ -144,8 +144,9 @@ public:
     // Scenario files are held by their full paths here.
     ProgramSettings m_settings;
     // Reads the settings of the program file (defaults when there are none;
-    // one warning, then defaults, when they are damaged).
-    void LoadSettingsFor(const std::string& strProgram);
+    // one warning, then defaults, when they are damaged; bSay false for a
+    // program that was opened and said so before).
+    void LoadSettingsFor(const std::string& strProgram, bool bSay = true);
     // Takes the windows' current values and writes them for the program
     // file; false after a warning when they could not be written.
     bool SaveSettingsFor(const std::string& strProgram, bool bAfterSave = true);

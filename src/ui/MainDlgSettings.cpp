@@ -22,13 +22,13 @@ ProgramSettings ForFile(const ProgramSettings& settings, const std::string& strP
 
 }  // namespace
 
-void CMainDlg::LoadSettingsFor(const std::string& strProgram)
+void CMainDlg::LoadSettingsFor(const std::string& strProgram, bool bSay)
 {
     std::string strWarning;
     m_bSettingsDamaged = LoadProgramSettings(strProgram, m_settings, &strWarning) == PROGSET_DAMAGED;
     for (std::string& path : m_settings.listScenarios) path = ScenarioPathFromSettings(strProgram, path);
     m_strSettingsText = FormatProgramSettings(ForFile(m_settings, strProgram));
-    if (m_bSettingsDamaged && !strWarning.empty())
+    if (bSay && m_bSettingsDamaged && !strWarning.empty())
         MessageBox(strWarning, "注意", MB_ICONWARNING);
 }
 
@@ -85,7 +85,7 @@ void CMainDlg::FollowProgramFile(const std::string& strOldFile)
     if (m_strCurrentFile.empty())
         ResetSettings();
     else
-        LoadSettingsFor(m_strCurrentFile);
+        LoadSettingsFor(m_strCurrentFile, false);
 }
 
 void CMainDlg::ResetSettings()

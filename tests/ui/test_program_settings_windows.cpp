@@ -128,6 +128,11 @@ TEST_F(ProgramSettingsWindows, ADamagedFileIsSaidOnceAndTheProgramOpensWithDefau
         // Saving with nothing set up leaves the file for the user to mend.
         main.OnQuickSave();
         EXPECT_EQ(Bytes(m_strSettings), std::vector<uint8_t>(damaged.begin(), damaged.end()));
+        // Back to it by undo after another program: said once already.
+        ASSERT_TRUE(main.OpenFile(Put("other.prg", Bytes(Example("demo.prg")))));
+        main.OnUndo();
+        ASSERT_EQ(main.m_strCurrentFile, m_strProgram);
+        EXPECT_EQ(boxes.GetCount(), 1u);
         // Something set up replaces it.
         Simulate(main,
                  [&](CSimulatorDlg& dlg) { dlg.GetDlgItem(IDC_SIM_BREAK)->SetWindowText("当前过程 == 1"); });

@@ -1,27 +1,12 @@
 #include "app/CliCommands.h"
 #include "app/CliSnapshot.h"
+#include "online/SnapshotJob.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
 #include <algorithm>
 
 namespace cli {
-
-namespace {
-
-const char* ResultKey(RestoreResult nResult)
-{
-    switch (nResult) {
-    case RESTORE_STUCK: return "ok";
-    case RESTORE_NOT_STUCK: return "not-stuck";
-    case RESTORE_REFUSED: return "refused";
-    case RESTORE_NOT_REACHED: return "lost";
-    case RESTORE_PENDING: break;
-    }
-    return "pending";
-}
-
-}  // namespace
 
 Outcome RunRestore(const ParsedArgs& args)
 {
@@ -83,7 +68,7 @@ Outcome RunRestore(const ParsedArgs& args)
                         step.bBefore ? FormatRegisterBits(type, step.nBefore) : "",
                         FormatRegisterBits(type, step.target.nBits),
                         step.bReadBack ? FormatRegisterBits(type, step.nReadBack) : "",
-                        ResultKey(step.nResult), "restore");
+                        RestoreResultKey(step.nResult), "restore");
         },
         [&](size_t, size_t) { return !interrupt.IsInterrupted(); });
     for (const RestoreStep& step : steps) {

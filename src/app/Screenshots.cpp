@@ -48,6 +48,7 @@
 #include <thread>
 
 #include "files/Recovery.h"
+#include "files/WriteLog.h"
 #include "link/ModbusClient.h"
 #include "link/ModbusServer.h"
 #include "model/Expression.h"
@@ -60,8 +61,11 @@
 #include "ui/RecoveryDlg.h"
 #include "ui/ScenarioDlg.h"
 #include "ui/SimulatorDlg.h"
+#include "ui/SnapshotDlg.h"
+#include "ui/WriteLogDlg.h"
 #include "ui/res/Resource.h"
 #include "ui/testing/ModalHooks.h"
+#include "ui/testing/ScriptedResponders.h"
 #include "ui/testing/UserActions.h"
 #include "ui/toolkit/App.h"
 #include "ui/widgets/GraphView.h"
@@ -509,6 +513,21 @@ void ShootOnline(CMainDlg& main)
                 unsetenv("XDG_CONFIG_HOME");
         }
     } restore{strConfig, pszConfig != nullptr};
+    // Its write goes into a record of writes of the shots, not the user's.
+    const char* pszState = std::getenv("XDG_STATE_HOME");
+    const std::string strState = pszState ? pszState : "";
+    setenv("XDG_STATE_HOME", (QDir(g_outDir).absolutePath() + "/state").toLocal8Bit().constData(), 1);
+    struct RestoreState {
+        std::string strValue;
+        bool bSet;
+        ~RestoreState()
+        {
+            if (bSet)
+                setenv("XDG_STATE_HOME", strValue.c_str(), 1);
+            else
+                unsetenv("XDG_STATE_HOME");
+        }
+    } restoreState{strState, pszState != nullptr};
     auto pBank = std::make_unique<CPlainRegisterBank>();
     CModbusServer server;
     ModbusServerSettings serverSettings;
@@ -589,6 +608,106 @@ void ShootOnline(CMainDlg& main)
     online.EndDialog(IDCANCEL);
     main.OnOnlineDisconnect();
     main.m_pOnlineDlg.reset();
+}
+
+// The backup window done, the comparison of a drive with a snapshot before
+// and after a restore of the checked rows, and the record of writes; on a
+// drive of plain words on a loopback port. Nothing goes into the user's
+// record of writes.
+void ShootSnapshots(CMainDlg& main)
+{
+    auto pBank = std::make_unique<CPlainRegisterBank>();
+    pBank->m_aWords[0x10] = 1;
+    pBank->m_aWords[0x40] = 1500;
+    pBank->m_aWords[0x41] = 20;
+    CModbusServer server;
+    ModbusServerSettings serverSettings;
+    serverSettings.nPort = 0;
+    std::string strError;
+    if (!server.Start(serverSettings, *pBank, nullptr, &strError)) {
+        std::fprintf(stderr, "tavrin_screenshots: no drive for the snapshots: %s\n", strError.c_str());
+        ++g_nFailures;
+        return;
+    }
+    OnlineSettings settings;
+    settings.link.address.strHost = "127.0.0.1";
+    settings.link.address.nPort = server.GetPort();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const std::string folder = QDir(g_outDir).absolutePath().toStdString();
+    Snapshot snapshot;
+    snapshot.entries = PlanSnapshot(main.m_regTable, {});
+    snapshot.info.strRegisterFile = "registers.ini";
+    QueueModalHook([&](CDialog& dlg) {
+        waitUntil([&] { return !dlg.GetDlgItem(IDC_SNAP_STOP)->IsWindowEnabled(); });
+        Shoot(dlg, "snapshot-backup");
+        dlg.EndDialog(IDCANCEL);
+    });
+    CBackupDlg backup(settings, snapshot, folder + "/snapshot-shot.txt", &main);
+    backup.DoModal();
+    QFile::remove(QString::fromStdString(folder + "/snapshot-shot.txt"));
+
+    // The snapshot wants other values than the drive holds; one word it
+    // keeps as refused.
+    Snapshot wanted = snapshot;
+    for (SnapshotEntry& entry : wanted.entries) {
+        if (entry.view.wAddress == 0x10)
+            entry.nBits = 3;
+        else if (entry.view.wAddress == 0x40)
+            entry.nBits = 1200;
+        else if (entry.view.wAddress == 0x43)
+            entry.bRefused = true;
+        else if (entry.view.wAddress == 0x100)
+            entry.nBits = 5000;
+    }
+    CScriptedMessageBoxes boxes;
+    boxes.QueueAnswer(IDYES);
+    QueueModalHook([&](CDialog& dlg) {
+        auto& compare = static_cast<CSnapshotCompareDlg&>(dlg);
+        waitUntil([&] { return !compare.IsWorking(); });
+        Shoot(dlg, "snapshot-compare");
+        ClickButton(dlg, IDC_SNAP_RESTORE);
+        waitUntil([&] { return !compare.IsWorking(); });
+        Shoot(dlg, "snapshot-restored");
+        dlg.EndDialog(IDCANCEL);
+    });
+    CSnapshotCompareDlg compare(settings, wanted, "demo-参数快照.txt", true, SnapshotRecordSink(), &main);
+    compare.DoModal();
+    server.Stop();
+
+    const std::string logPath = folder + "/writes-shot.log";
+    QFile::remove(QString::fromStdString(logPath));
+    const char* const records[][6] = {
+        {"2027-01-03T09:12:40.118Z", "U16:MODE", "1", "3", "3", "ok"},
+        {"2027-01-03T09:12:40.131Z", "U16:SPD", "1500", "1200", "1200", "ok"},
+        {"2027-01-03T09:30:02.904Z", "S32:TARGET_POSITION", "0", "5000", "0", "not-stuck"},
+        {"2027-01-03T10:05:17.560Z", "U16:0x0300", "", "5", "", "refused"},
+    };
+    const char* const sources[] = {"restore", "restore", "online", "write"};
+    for (size_t i = 0; i < 4; ++i) {
+        WriteRecord record;
+        record.strTime = records[i][0];
+        record.strUser = "engineer";
+        record.strHost = "commissioning-01";
+        record.strConnection = "tcp://192.168.1.20:502";
+        record.strRegister = records[i][1];
+        record.strBefore = records[i][2];
+        record.strWritten = records[i][3];
+        record.strReadBack = records[i][4];
+        record.strResult = records[i][5];
+        record.strSource = sources[i];
+        AppendWriteRecord(logPath, record, nullptr);
+    }
+    QueueModalHook([&](CDialog& dlg) {
+        Shoot(dlg, "write-log");
+        dlg.EndDialog(IDCANCEL);
+    });
+    CWriteLogDlg log(logPath, &main);
+    log.DoModal();
+    QFile::remove(QString::fromStdString(logPath));
 }
 
 // The simulator at its default size with eight registers plotted: every
@@ -789,6 +908,7 @@ int main(int argc, char** argv)
         ShootScenarios(main);
         ShootSimulatorSlave(main);
         ShootOnline(main);
+        ShootSnapshots(main);
         ShootEditor("xref-register", [&] { main.ShowRegisterReferences(0x0041); });
         ShootEditor("xref-item", [&] { main.ShowItemReferences(1); });
         ShootEditor("check", [&] { main.OnCheck(); });

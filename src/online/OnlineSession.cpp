@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/ProgramStore.h"
+#include "online/Snapshot.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "registers/WordOrder.h"
@@ -150,6 +151,7 @@ bool COnlineSession::Update(double dNowMs)
             static_cast<size_t>(std::find(it->ids.begin(), it->ids.end(), result.nId) - it->ids.begin());
         if (!result.bOk && !it->bFailed) {
             it->bFailed = true;
+            it->bRefused = result.error.nStatus == LINK_EXCEPTION;
             it->strAnswer = result.error.strMessage;
         } else if (result.bOk && !result.bReadBack && it->bReadBack) {
             it->bReadBack = false;
@@ -259,6 +261,7 @@ bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::str
     const std::vector<uint16_t> words = RegisterWriteWords(view, nBits, m_settings.options.wordOrder);
     UserWrite write;
     write.view = view;
+    write.strBefore = m_listValues[static_cast<size_t>(nIndex)];
     write.strWhat = FormatRegisterView(view) + "=" + FormatRegisterBits(view.type, nBits);
     write.readBack.assign(words.size(), 0);
     if (words.size() == 2 && view.wAddress == 0xFFFF) {
@@ -277,25 +280,44 @@ void COnlineSession::FinishWrite(const UserWrite& write)
     // Only the newest write's outcome is shown; an older one's failure is
     // still told.
     const bool bNewest = &write == &m_listWrites.back();
+    OnlineWriteDone done;
+    done.strRegister = SnapshotRef(m_table, write.view);
+    done.strBefore = write.strBefore;
+    done.strWritten = write.strWhat.substr(write.strWhat.find('=') + 1);
     if (write.bFailed) {
+        done.strResult = write.bRefused ? "refused" : "lost";
+        m_listWritesDone.push_back(done);
         const std::string text = "写入 " + write.strWhat + " 失败：" + write.strAnswer;
         if (bNewest)
             m_strWriteText = text;
         m_listWriteFailures.push_back("写入 " + write.strWhat + " 失败。\n\n" + write.strAnswer);
         return;
     }
+    std::string strRead;
+    if (write.bReadBack) {
+        const uint32_t nBits = write.readBack.size() == 2 ? JoinWords(m_settings.options.wordOrder,
+                                                                      write.readBack[0], write.readBack[1])
+                                                          : write.readBack[0];
+        strRead = FormatRegisterBits(write.view.type, nBits);
+    }
+    done.strReadBack = strRead;
+    done.strResult = write.bReadBack && strRead == done.strWritten ? "ok" : "not-stuck";
+    m_listWritesDone.push_back(done);
     if (!bNewest)
         return;
     if (!write.bReadBack) {
         m_strWriteText = "已写入 " + write.strWhat + "，读回失败：" + write.strAnswer;
         return;
     }
-    const uint32_t nBits = write.readBack.size() == 2
-                               ? JoinWords(m_settings.options.wordOrder, write.readBack[0], write.readBack[1])
-                               : write.readBack[0];
-    const std::string strRead = FormatRegisterBits(write.view.type, nBits);
-    const std::string strWritten = write.strWhat.substr(write.strWhat.find('=') + 1);
-    m_strWriteText = "已写入 " + write.strWhat + (strRead == strWritten ? "，读回 " : "，但读回 ") + strRead;
+    m_strWriteText =
+        "已写入 " + write.strWhat + (strRead == done.strWritten ? "，读回 " : "，但读回 ") + strRead;
+}
+
+std::vector<OnlineWriteDone> COnlineSession::TakeFinishedWrites()
+{
+    std::vector<OnlineWriteDone> done;
+    done.swap(m_listWritesDone);
+    return done;
 }
 
 std::vector<std::string> COnlineSession::TakeWriteFailures()

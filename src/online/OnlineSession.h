@@ -19,6 +19,14 @@
 
 class CProgramStore;
 
+// A write the window made, finished, for the record of writes: the
+// register as the register file names it, the value shown before (the
+// last poll's, "" before any), the value written, the read-back ("" when
+// none) and "ok", "not-stuck", "refused" or "lost".
+struct OnlineWriteDone {
+    std::string strRegister, strBefore, strWritten, strReadBack, strResult;
+};
+
 struct OnlineSettings {
     LinkSettings link;
     OnlineOptions options;
@@ -84,6 +92,9 @@ public:
     // The writes refused or lost since the last call, each naming the
     // register, the value and the drive's answer.
     std::vector<std::string> TakeWriteFailures();
+    // Every write finished since the last call, whatever its outcome, for
+    // the record of writes.
+    std::vector<OnlineWriteDone> TakeFinishedWrites();
 
     // 已连接 while the drive answers, 无应答 from a timeout until its next
     // answer, 未连接 while no connection can be had; with the answered polls
@@ -140,11 +151,14 @@ private:
         bool bFailed = false;
         std::string strAnswer;  // why it failed, or why it was not read back
         bool bReadBack = true;
+        bool bRefused = false;  // the drive answered with an exception
+        std::string strBefore;  // the value shown when it was asked for
     };
     void FinishWrite(const UserWrite& write);
     std::vector<UserWrite> m_listWrites;
     std::string m_strWriteText;
     std::vector<std::string> m_listWriteFailures;
+    std::vector<OnlineWriteDone> m_listWritesDone;
     LinkStats m_stats;
     int64_t m_nAnswersBefore = 0;
     double m_dRateFromMs = -1;

@@ -120,6 +120,17 @@ public:
     // The connect window for the online window's 更改连接…; true when the
     // session connected anew.
     bool ChangeOnlineConnection();
+    // 备份参数…, 与快照比较…, 从快照恢复…: the drive of the online window
+    // when it is connected, else the one the connect window gives; each
+    // works in a window of its own with progress and 取消. 写入记录… shows
+    // the record of writes, newest first.
+    void OnOnlineBackup();
+    void OnOnlineCompare();
+    void OnOnlineRestore();
+    void OnOnlineWriteLog();
+    void OpenSnapshotComparison(bool bRestore);
+    // The drive the snapshot commands talk to; false when the user gave none.
+    bool ChooseSnapshotDrive(struct OnlineSettings* pSettings);
     std::shared_ptr<class COnlineSession> m_pOnline;
     // After the session: it goes first.
     std::shared_ptr<class COnlineDlg> m_pOnlineDlg;

@@ -1,10 +1,18 @@
+#include "files/FileDigest.h"
 #include "files/FileIO.h"
+#include "files/ProgramFile.h"
 #include "files/UserFiles.h"
+#include "files/WriteLog.h"
 #include "online/ConnectForm.h"
 #include "online/OnlineSession.h"
+#include "online/Snapshot.h"
+#include "sim/Simulator.h"
 #include "ui/ConnectDlg.h"
 #include "ui/MainDlg.h"
 #include "ui/OnlineDlg.h"
+#include "ui/SnapshotDlg.h"
+#include "ui/WriteLogDlg.h"
+#include "ui/toolkit/FileDialog.h"
 
 namespace {
 
@@ -51,6 +59,10 @@ void SetProgramConnection(ProgramSettings& settings, const OnlineSettings& onlin
     settings.strTimeout = texts.strTimeout;
     settings.strInterval = texts.strInterval;
 }
+
+constexpr const char* kSnapshotFilter = "参数快照(*.txt)|*.txt|所有文件(*)|*|";
+// A snapshot holds at most some hundred thousand short lines.
+constexpr size_t kMaxSnapshotBytes = 64u << 20;
 
 }  // namespace
 
@@ -110,4 +122,107 @@ void CMainDlg::OnOnlineDisconnect()
     m_pOnline->Disconnect();
     if (m_pOnlineDlg)
         m_pOnlineDlg->Refresh();
+}
+
+bool CMainDlg::ChooseSnapshotDrive(OnlineSettings* pSettings)
+{
+    if (m_pOnline && m_pOnline->IsStarted()) {
+        *pSettings = m_pOnline->GetSettings();
+        return true;
+    }
+    // As 连接驱动器…: the program's own connection first, else the last one used.
+    OnlineSettings start = m_pOnline ? m_pOnline->GetSettings() : LoadOnlineSettings();
+    ReadConnectionTexts(GetProgramConnection(m_settings), start);
+    CConnectDlg dlg(start, ListSerialPorts(), this);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    SaveOnlineSettings(dlg.GetSettings());
+    *pSettings = dlg.GetSettings();
+    return true;
+}
+
+void CMainDlg::OnOnlineBackup()
+{
+    // What the command line's backup reads: the register file's words and
+    // the program's registers.
+    std::vector<RegisterView> used;
+    CSimulator sim;
+    if (sim.Load(m_store, SimSettings(), nullptr))
+        used = sim.GetUsedRegisters();
+    Snapshot snapshot;
+    snapshot.entries = PlanSnapshot(m_regTable, used);
+    if (snapshot.entries.empty()) {
+        MessageBox("没有要备份的寄存器：先打开描述寄存器的 .ini 文件，或一个用到寄存器的程序。", "备份参数",
+                   MB_ICONINFORMATION);
+        return;
+    }
+    OnlineSettings settings;
+    if (!ChooseSnapshotDrive(&settings))
+        return;
+    std::string strTitle = m_strCurrentFile.empty() ? "驱动器" : GetFileName(m_strCurrentFile);
+    if (strTitle.size() > 4 && strTitle.compare(strTitle.size() - 4, 4, ".prg") == 0)
+        strTitle.resize(strTitle.size() - 4);
+    CFileDialog dlgFile(FALSE, "*.txt", (strTitle + "-参数快照.txt").c_str(),
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSnapshotFilter, this);
+    dlgFile.m_strTitle = "把驱动器参数备份为快照";
+    dlgFile.m_strInitialDir = m_strLastFolder;
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    SnapshotInfo& info = snapshot.info;
+    if (!m_strRegisterFile.empty()) {
+        std::string bytes;
+        info.strRegisterFile = GetFileName(m_strRegisterFile);
+        if (ReadFileBytes(m_strRegisterFile, bytes, nullptr))
+            info.strRegisterSha256 = Sha256Hex(bytes);
+    }
+    if (!m_strCurrentFile.empty()) {
+        // The program as the window holds it, which is the file's unless changed.
+        std::vector<uint8_t> bytes;
+        info.strProgramFile = GetFileName(m_strCurrentFile);
+        if (WriteProgramFile(m_store, bytes))
+            info.strProgramSha256 = Sha256Hex(std::string(bytes.begin(), bytes.end()));
+    }
+    CBackupDlg dlg(settings, std::move(snapshot), dlgFile.GetPathName(), this);
+    dlg.DoModal();
+}
+
+void CMainDlg::OnOnlineCompare() { OpenSnapshotComparison(false); }
+
+void CMainDlg::OnOnlineRestore() { OpenSnapshotComparison(true); }
+
+void CMainDlg::OpenSnapshotComparison(bool bRestore)
+{
+    const char* pszTitle = bRestore ? "从快照恢复" : "与快照比较";
+    CFileDialog dlgFile(TRUE, "*.txt", nullptr, OFN_HIDEREADONLY, kSnapshotFilter, this);
+    dlgFile.m_strTitle = bRestore ? "打开要恢复到驱动器的参数快照" : "打开要与驱动器比较的参数快照";
+    dlgFile.m_strInitialDir = m_strLastFolder;
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    const std::string path = dlgFile.GetPathName();
+    std::string bytes, error;
+    if (!ReadFileBytes(path, bytes, &error)) {
+        MessageBox("无法打开快照“" + GetFileName(path) + "”：" + error, pszTitle, MB_ICONWARNING);
+        return;
+    }
+    Snapshot snapshot;
+    if (bytes.size() > kMaxSnapshotBytes)
+        error = "文件太大，不是参数快照";
+    else if (ParseSnapshot(bytes, m_regTable, snapshot, error))
+        error.clear();
+    if (!error.empty()) {
+        MessageBox("快照“" + GetFileName(path) + "”：" + error, pszTitle, MB_ICONWARNING);
+        return;
+    }
+    OnlineSettings settings;
+    if (!ChooseSnapshotDrive(&settings))
+        return;
+    CSnapshotCompareDlg dlg(settings, std::move(snapshot), GetFileName(path), bRestore,
+                            MakeWriteLogSink(settings.link, "restore-window"), this);
+    dlg.DoModal();
+}
+
+void CMainDlg::OnOnlineWriteLog()
+{
+    CWriteLogDlg dlg(GetWriteLogPath(), this);
+    dlg.DoModal();
 }

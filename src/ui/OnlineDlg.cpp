@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "files/WriteLog.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
@@ -222,9 +223,33 @@ void COnlineDlg::Refresh()
     if (m_bTelling)
         return;
     const std::vector<std::string> failures = m_session.TakeWriteFailures();
+    const std::string strUnrecorded = RecordFinishedWrites();
     m_bTelling = true;
     for (const std::string& failure : failures) MessageBox(failure, "写入驱动器", MB_ICONWARNING);
+    if (!strUnrecorded.empty())
+        MessageBox("写入已发给驱动器，但没有记入写入记录：\n\n" + strUnrecorded, "写入记录", MB_ICONWARNING);
     m_bTelling = false;
+}
+
+std::string COnlineDlg::RecordFinishedWrites()
+{
+    std::string strFailure;
+    const LinkSettings& link = m_session.GetSettings().link;
+    for (const OnlineWriteDone& done : m_session.TakeFinishedWrites()) {
+        WriteRecord record;
+        record.strConnection = FormatConnectionAddress(link.address);
+        record.nUnit = link.nUnit;
+        record.strRegister = done.strRegister;
+        record.strBefore = done.strBefore;
+        record.strWritten = done.strWritten;
+        record.strReadBack = done.strReadBack;
+        record.strResult = done.strResult;
+        record.strSource = "online";
+        std::string error;
+        if (!AppendWriteRecord(GetWriteLogPath(), record, &error) && strFailure.empty())
+            strFailure = error;
+    }
+    return strFailure;
 }
 
 void COnlineDlg::OnTimer(UINT_PTR nIDEvent)

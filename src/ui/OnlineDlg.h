@@ -58,6 +58,9 @@ private:
     void FillRegisters();
     void FitNameColumn();
     void SetText(int nId, const std::string& strText);
+    // Adds the finished writes to the record of writes; why the first one
+    // could not be added, "" when all were.
+    std::string RecordFinishedWrites();
 
     COnlineSession& m_session;
     std::unique_ptr<CWatchPlotSource> m_pPlotSource;

@@ -14,6 +14,7 @@
 
 #include "../link/client_test_support.h"
 #include "../link/silent_peer_test_support.h"
+#include "files/WriteLog.h"
 #include "main_window_test_support.h"
 #include "online/OnlineSession.h"
 #include "toolkit_test_support.h"
@@ -156,6 +157,30 @@ TEST_F(OnlineWindowTest, ConnectsBesideTheMainWindowAndSaysWhatEachWriteDid)
             }
         }
         EXPECT_EQ(dlg.m_registers.GetItemText(nTarget, kColValue), "-5");
+        // Each write is in the record, newest first, with the value shown
+        // before it, the read-back and the outcome; the declined one is not.
+        std::vector<WriteRecord> records;
+        ASSERT_TRUE(ReadWriteRecords(GetWriteLogPath(), records, nullptr));
+        ASSERT_EQ(records.size(), 3u);
+        const struct {
+            const char *pszRegister, *pszBefore, *pszWritten, *pszReadBack, *pszResult;
+        } recorded[] = {
+            {"U16:0x0300", "", "5", "", "refused"},
+            {"S16:SPD+1", "0", "7", "0", "not-stuck"},
+            {"S32:TARGET_POSITION", "0", "-5", "-5", "ok"},
+        };
+        for (size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(i);
+            const WriteRecord& r = records[i];
+            EXPECT_EQ(r.strRegister, recorded[i].pszRegister);
+            EXPECT_EQ(r.strBefore, recorded[i].pszBefore);
+            EXPECT_EQ(r.strWritten, recorded[i].pszWritten);
+            EXPECT_EQ(r.strReadBack, recorded[i].pszReadBack);
+            EXPECT_EQ(r.strResult, recorded[i].pszResult);
+            EXPECT_EQ(r.strSource, "online");
+            EXPECT_EQ(r.strConnection, "tcp://127.0.0.1:" + std::to_string(server.GetPort()));
+            EXPECT_EQ(r.nUnit, 1);
+        }
 
         // While connected the menu brings the same window forward, no dialog.
         ClickButton(dlg, IDCANCEL);
@@ -179,6 +204,35 @@ TEST_F(OnlineWindowTest, ConnectsBesideTheMainWindowAndSaysWhatEachWriteDid)
             ClickButton(d, IDCANCEL);
         });
         main.OnOnlineConnect();
+    });
+}
+
+// A record of writes that cannot be written: the write still reaches the
+// drive, and the user is told the record failed.
+TEST_F(OnlineWindowTest, AWriteThatCannotBeRecordedIsStillMadeAndTheFailureTold)
+{
+    linktest::CPyServer server;
+    ASSERT_GT(server.Start(), 0);
+    // A file where the state folder should be: nothing can be made in it.
+    Put("state-file", {'x'});
+    ::setenv("XDG_STATE_HOME", TempPath("state-file").c_str(), 1);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog(30000);
+        QueueModalHook([&](CDialog& d) { ConnectThrough(d, server.GetPort()); });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        const int nMode = RowOf(dlg, "0x0010");
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_registers.GetItemText(nMode, kColValue) == "0"; }));
+        CScriptedMessageBoxes boxes;
+        boxes.QueueAnswer(IDYES);
+        EditValue(dlg, nMode, "4");
+        ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() >= 2u; })) << Text(dlg, IDC_ONL_WRITE);
+        EXPECT_EQ(boxes.Last().strText.rfind("写入已发给驱动器，但没有记入写入记录：", 0), 0u)
+            << boxes.Last().strText;
+        EXPECT_EQ(Text(dlg, IDC_ONL_WRITE).rfind("已写入 U16:0x0010=4，读回 4", 0), 0u)
+            << Text(dlg, IDC_ONL_WRITE);
+        ClickButton(dlg, IDC_ONL_DISCONNECT);
     });
 }
 

@@ -452,11 +452,59 @@ const DialogTemplate kConnect{IDD_ONLINE_CONNECT,
                               kConnectInit,
                               Count(kConnectInit)};
 
+// ------------------------------------------------------------ 172: a backup under way
+
+const DialogItem kBackupItems[] = {
+    {IDC_SNAP_SOURCE, CtlClass::Static, "", 7, 7, 256, 8, kLabel | SS_NOPREFIX},
+    {IDC_SNAP_STATUS, CtlClass::Static, "", 7, 19, 256, 26, kLabel | SS_NOPREFIX},
+    {IDC_SNAP_PROGRESS, CtlClass::Static, "", 7, 49, 256, 10, kLabel},
+    {IDC_SNAP_STOP, CtlClass::Button, "取消", 159, 66, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 213, 66, 50, 14, kPush},
+};
+
+const DialogTemplate kBackup{
+    IDD_SNAPSHOT_BACKUP, 0,       0, 270, 87, kModal, 0, "备份参数", kFont, 9, kBackupItems,
+    Count(kBackupItems), nullptr, 0};
+
+// ------------------------------------------------------------ 173: a drive against a snapshot
+
+const DialogItem kCompareItems[] = {
+    {IDC_SNAP_SOURCE, CtlClass::Static, "", 7, 7, 386, 8, kLabel | SS_NOPREFIX},
+    {IDC_STATIC, CtlClass::Static, "不同的寄存器（勾选的可恢复为快照中的值）(&G):", 7, 19, 386, 8, kLabel},
+    {IDC_SNAP_LIST, CtlClass::ListView, nullptr, 7, 29, 386, 170,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_SNAP_STATUS, CtlClass::Edit, nullptr, 7, 203, 386, 26, kDisplay},
+    {IDC_SNAP_PROGRESS, CtlClass::Static, "", 7, 231, 386, 10, kLabel},
+    {IDC_SNAP_RESTORE, CtlClass::Button, "恢复勾选的(&R)...", 7, 247, 70, 14, kPush},
+    {IDC_SNAP_RECOMPARE, CtlClass::Button, "重新比较(&C)", 81, 247, 56, 14, kPush},
+    {IDC_SNAP_STOP, CtlClass::Button, "取消", 289, 247, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 343, 247, 50, 14, kPush},
+};
+
+const DialogTemplate kCompare{
+    IDD_SNAPSHOT_COMPARE, 0,       0, 400, 268, kModal, 0, "与快照比较", kFont, 9, kCompareItems,
+    Count(kCompareItems), nullptr, 0};
+
+// ------------------------------------------------------------ 174: the record of writes
+
+const DialogItem kWriteLogItems[] = {
+    {IDC_WLOG_STATUS, CtlClass::Static, "", 7, 7, 496, 8, kLabel | SS_NOPREFIX},
+    {IDC_WLOG_LIST, CtlClass::ListView, nullptr, 7, 19, 496, 222,
+     kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT},
+    {IDC_WLOG_REFRESH, CtlClass::Button, "刷新(&F)", 399, 247, 50, 14, kPush},
+    {IDCANCEL, CtlClass::Button, "关闭", 453, 247, 50, 14, kPush},
+};
+
+const DialogTemplate kWriteLog{
+    IDD_WRITE_LOG,         0,       0, 510, 268, kModal, 0, "写入记录", kFont, 9, kWriteLogItems,
+    Count(kWriteLogItems), nullptr, 0};
+
 // One template a name.
 // clang-format off
 const DialogTemplate* const kTemplates[] = {&kAbout,     &kMain,  &kCondition, &kProcedure, &kPreview,
                                             &kCheck,     &kXref,  &kRecovery,  &kGraph,     &kSimulator,
-                                            &kScenarios, &kSlave, &kOnline,    &kConnect};
+                                            &kScenarios, &kSlave, &kOnline,    &kConnect,   &kBackup,
+                                            &kCompare,   &kWriteLog};
 // clang-format on
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CliCommands.h"
+#include "model/Translate.h"
 
 #ifndef TAVRIN_VERSION_TEXT
 #define TAVRIN_VERSION_TEXT "1.0"
@@ -37,10 +38,10 @@ namespace {
 
 using namespace cli;
 
-const char* const kWindowForm = "tavrin [文件.prg | 文件.ini]...";
-const char* const kWindowSummary = "打开窗口，并打开给出的文件。";
+const char* const kWindowForm = N_("tavrin [文件.prg | 文件.ini]...");
+const char* const kWindowSummary = N_("打开窗口，并打开给出的文件。");
 const char* const kHelpForm = "tavrin --help | --version";
-const char* const kHelpSummary = "显示本用法或版本。";
+const char* const kHelpSummary = N_("显示本用法或版本。");
 
 const CliCommand* FindCommand(const char* name)
 {
@@ -65,8 +66,8 @@ std::string FormatAllOptions()
         }
     }
     static const OptionDef help =
-        WithShort(FlagOption("help", nullptr, "显示本用法；在命令之后：只显示该命令的用法"), 'h');
-    static const OptionDef version = WithShort(FlagOption("version", nullptr, "显示版本"), 'v');
+        WithShort(FlagOption("help", nullptr, N_("显示本用法；在命令之后：只显示该命令的用法")), 'h');
+    static const OptionDef version = WithShort(FlagOption("version", nullptr, N_("显示版本")), 'v');
     options.push_back(&help);
     options.push_back(&version);
     return FormatOptionList(options, false);
@@ -90,31 +91,31 @@ Outcome RunCommand(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         if (argc > 2)
-            return Usage("--help 不带参数");
+            return Usage(TR("--help 不带参数"));
         // Past stdio's buffer a failed write loses its errno; written whole, the reason stays.
         return WriteOutput("", FormatUsage(), Encoding::Utf8);
     }
     if (command == "--version" || command == "-v") {
         if (argc > 2)
-            return Usage("--version 不带参数");
+            return Usage(TR("--version 不带参数"));
         std::fputs("Tavrin " TAVRIN_VERSION_TEXT "\n", stdout);
         return Outcome();
     }
     if (const CliCommand* pCommand = FindCommand(argv[1]))
         return RunSubcommand(*pCommand, argc, argv);
     if (command[0] == '-')
-        return Usage("未知的选项“" + command + "”");
+        return Usage(FormatText(TR("未知的选项“%1”"), {command}));
     std::string names;
     for (const CliCommand* pKnown : GetCommands())
-        names += std::string(names.empty() ? "" : "、") + pKnown->def.pszName;
-    return Usage("“" + command + "”既不是命令，也不是已有的文件；可用的命令：" + names);
+        names += std::string(names.empty() ? "" : TR("、")) + pKnown->def.pszName;
+    return Usage(FormatText(TR("“%1”既不是命令，也不是已有的文件；可用的命令：%2"), {command, names}));
 }
 
 }  // namespace
 
 std::vector<std::string> GetSynopses()
 {
-    std::vector<std::string> forms = {kWindowForm};
+    std::vector<std::string> forms = {TranslateText(kWindowForm)};
     for (const CliCommand* pCommand : GetCommands()) forms.push_back(FormatSynopsis(pCommand->def));
     forms.push_back(kHelpForm);
     return forms;
@@ -122,10 +123,13 @@ std::vector<std::string> GetSynopses()
 
 std::string FormatUsage()
 {
-    std::string text = "用法：\n  " + std::string(kWindowForm) + "\n      " + kWindowSummary + "\n";
+    std::string text = TR("用法：") + std::string("\n  ") + TranslateText(kWindowForm) + "\n      " +
+                       TranslateText(kWindowSummary) + "\n";
     for (const CliCommand* pCommand : GetCommands())
-        text += FormatSynopsisLines(pCommand->def, 2) + "      " + pCommand->def.pszSummary + "\n";
-    text += "  " + std::string(kHelpForm) + "\n      " + kHelpSummary + "\n\n选项：\n" + FormatAllOptions();
+        text +=
+            FormatSynopsisLines(pCommand->def, 2) + "      " + TranslateText(pCommand->def.pszSummary) + "\n";
+    text += "  " + std::string(kHelpForm) + "\n      " + TranslateText(kHelpSummary) + "\n\n" + TR("选项：") +
+            "\n" + FormatAllOptions();
     return text;
 }
 
@@ -134,7 +138,7 @@ void PrintUsage(std::FILE* stream) { std::fputs(FormatUsage().c_str(), stream); 
 void PrintUsageHint(const std::string& reason)
 {
     PrintErrorLine("tavrin: " + reason);
-    std::fputs("用 tavrin --help 查看用法\n", stderr);
+    std::fputs(TR("用 tavrin --help 查看用法\n"), stderr);
 }
 
 bool IsCommandLineCall(int argc, char** argv)
@@ -155,7 +159,7 @@ bool IsCommandLineCall(int argc, char** argv)
 int RunCommandLine(int argc, char** argv)
 {
     if (argc < 2) {
-        PrintUsageHint("没有给出命令");
+        PrintUsageHint(TR("没有给出命令"));
         return EXIT_USAGE;
     }
     Outcome outcome;
@@ -163,9 +167,9 @@ int RunCommandLine(int argc, char** argv)
         outcome = RunCommand(argc, argv);
     } catch (const std::bad_alloc&) {
         // A hostile program can ask for more text than memory holds.
-        outcome = Failed("内存不足，无法完成");
+        outcome = Failed(TR("内存不足，无法完成"));
     } catch (const std::length_error&) {
-        outcome = Failed("内存不足，无法完成");
+        outcome = Failed(TR("内存不足，无法完成"));
     }
     // --help, --version and every command's output: a write that failed
     // at the flush fails the run.

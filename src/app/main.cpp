@@ -9,6 +9,7 @@
 
 #include "app/Cli.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 
 #include "ui/Application.h"
 #include "ui/toolkit/App.h"
@@ -27,17 +28,18 @@ int main(int argc, char** argv)
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", TerminalSafeText(text.toLocal8Bit().toStdString()).c_str());
         });
-        // What a command uses of Qt speaks Chinese and has its application.
+        // What a command uses of Qt speaks the user's language and has its
+        // application.
         std::unique_ptr<QCoreApplication> pApp(bNeedsFonts ? new QGuiApplication(argc, argv)
                                                            : new QCoreApplication(argc, argv));
         std::setlocale(LC_NUMERIC, "C");
-        InstallQtChineseTranslation();
+        InstallUserLanguage(ProcessLanguage());
         return RunCommandLine(argc, argv);
     }
     // The window takes file names only; an option here is a typing error.
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-') {
-            PrintUsageHint(std::string("未知的选项“") + argv[i] + "”");
+            PrintUsageHint(FormatText(TR("未知的选项“%1”"), {argv[i]}));
             return 2;
         }
     }

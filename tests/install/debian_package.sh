@@ -27,6 +27,7 @@ cat >"$work/expected" <<'LIST'
 /usr/share/man/man1/tavrin.1.gz
 /usr/share/metainfo/org.tavrin.Tavrin.metainfo.xml
 /usr/share/mime/packages/tavrin.xml
+/usr/share/tavrin/translations/tavrin_en.qm
 LIST
 diff -u "$work/expected" "$work/files"
 

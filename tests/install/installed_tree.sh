@@ -15,6 +15,7 @@ for f in bin/tavrin \
          share/mime/packages/tavrin.xml \
          share/metainfo/org.tavrin.Tavrin.metainfo.xml \
          share/man/man1/tavrin.1.gz \
+         share/tavrin/translations/tavrin_en.qm \
          share/icons/hicolor/scalable/apps/org.tavrin.Tavrin.svg; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
@@ -35,6 +36,9 @@ grep -q 'int main()' "$out"
 "$build/tavrin" translate "$src/examples/demo.prg" --registers "$src/examples/registers.ini" \
   --encoding utf-8 | cmp - "$out"
 rm -f "$out"
+
+# The installed program finds its English catalogue.
+LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 "$prefix/bin/tavrin" --help | grep -q '^Usage:'
 
 # The manual page renders without warnings (but for line filling: troff
 # cannot break Chinese text between characters).

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include "model/Translate.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/QtBridge.h"
 #include "ui/toolkit/Responders.h"
@@ -65,7 +66,7 @@ int CWinApp::Run(int argc, char** argv)
     UseChineseSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(m_pszAppName));
-    InstallQtChineseTranslation();
+    InstallUserLanguage(ProcessLanguage());
     InitInstance();
     const int nResult = ExitInstance();
     m_pMainWnd = nullptr;
@@ -83,8 +84,11 @@ const char* AfxGetAppName() { return CurrentApp() ? CurrentApp()->m_pszAppName :
 void UseChineseSystemLocale()
 {
     // Qt's file dialogs write sizes and dates in the system locale, which
-    // Qt reads from the environment once: Chinese, whatever LANG says. The
-    // C library keeps the user's own locale.
+    // Qt reads from the environment once: Chinese, whatever LANG says, but
+    // when the user asked for English. The C library keeps the user's own
+    // locale.
+    if (ProcessLanguage() == LANGUAGE_ENGLISH)
+        return;
     const QByteArray previous = qgetenv("LC_ALL");
     const bool bHadPrevious = qEnvironmentVariableIsSet("LC_ALL");
     qputenv("LC_ALL", "zh_CN.UTF-8");
@@ -106,7 +110,7 @@ void EnsureApplication()
     static char* s_argv[] = {s_arg0, nullptr};
     static QApplication* s_pApp = new QApplication(s_argc, s_argv);
     QApplication::setApplicationName(QString::fromUtf8(AfxGetAppName()));
-    InstallQtChineseTranslation();
+    InstallUserLanguage(ProcessLanguage());
     (void)s_pApp;
 }
 
@@ -132,6 +136,43 @@ bool InstallQtChineseTranslation()
     s_pInstalled = pTranslator;
     // The file dialog's sizes, dates and file types follow Qt's default locale.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    return true;
+}
+
+namespace {
+
+std::string QtCatalogueText(const char* pszSource)
+{
+    return QCoreApplication::translate("Tavrin", pszSource).toStdString();
+}
+
+}  // namespace
+
+bool InstallUserLanguage(LanguageKind language)
+{
+    if (language != LANGUAGE_ENGLISH)
+        return InstallQtChineseTranslation();
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp)
+        return false;
+    static QPointer<QTranslator> s_pInstalled;
+    if (s_pInstalled && s_pInstalled->parent() == pApp)
+        return true;
+    // The installed catalogue first, so that a package may bring a newer
+    // one; else the one built into the program. Qt's own texts stay in
+    // their English.
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrin/translations");
+    auto* pTranslator = new QTranslator(pApp);
+    if (!pTranslator->load(QStringLiteral("tavrin_en"), installed) &&
+        !pTranslator->load(QStringLiteral("tavrin_en"), QStringLiteral(":/i18n"))) {
+        delete pTranslator;
+        return false;
+    }
+    QCoreApplication::installTranslator(pTranslator);
+    s_pInstalled = pTranslator;
+    SetTranslationHook(QtCatalogueText);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/Language.h"
 #include "ui/toolkit/WinTypes.h"
 
 class CWnd;
@@ -41,6 +42,11 @@ void EnsureApplication();
 // qtbase_zh_CN translation, for the running Qt application. Returns whether
 // the translation was found; without it those texts stay in English.
 bool InstallQtChineseTranslation();
+// The user's language for the running Qt application: under Chinese Qt's
+// Chinese texts (above); under English the program's English catalogue
+// (tavrin_en.qm), through which TR() of the cores translates too, and Qt's
+// texts as they are. Returns whether the catalogue was found.
+bool InstallUserLanguage(LanguageKind language);
 // Makes Qt's system locale Chinese whatever the environment says (the file
 // dialogs' sizes and dates follow it); called before the application object.
 void UseChineseSystemLocale();

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "app/CliCommands.h"
@@ -8,7 +10,11 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
+#include "model/UtcTime.h"
 #include "online/MonitorRun.h"
+#include "online/MonitorTrigger.h"
+#include "publish/MqttPublisher.h"
+#include "publish/SampleJson.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "sim/Simulator.h"
@@ -40,6 +46,36 @@ Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& 
     return Outcome();
 }
 
+// The broker's settings from --publish and its companions.
+Outcome ReadPublishArgs(const ParsedArgs& args, MqttSettings& settings)
+{
+    std::string error;
+    if (!ParseMqttAddress(args.strPublish, &settings.address, &error))
+        return Usage("--publish：" + error);
+    settings.nQos = static_cast<int>(args.nQos.value_or(0));
+    settings.strClientId = args.strClientId;
+    settings.strUser = args.strMqttUser;
+    if (!args.strMqttPasswordFile.empty()) {
+        if (args.strMqttUser.empty())
+            return Usage("--mqtt-password-file 需要 --mqtt-user");
+        std::string text;
+        if (!ReadFileBytes(args.strMqttPasswordFile, text, &error))
+            return Failed("无法读取密码文件“" + args.strMqttPasswordFile + "”：" + error);
+        // Its first line, without the line end.
+        settings.strPassword = text.substr(0, text.find_first_of("\r\n"));
+        if (settings.strPassword.empty())
+            return Failed("密码文件“" + args.strMqttPasswordFile + "”的第一行是空的");
+    }
+    return Outcome();
+}
+
+// "U16:MODE" with the register file's name, else "U16:0x0010".
+std::string SampleName(const CRegisterTable& table, const RegisterView& view)
+{
+    const std::string name = NameRegister(table, view.wAddress, nullptr);
+    return name.empty() ? FormatRegisterView(view) : std::string(GetScalarTypeName(view.type)) + ":" + name;
+}
+
 }  // namespace
 
 Outcome RunMonitor(const ParsedArgs& args)
@@ -59,6 +95,19 @@ Outcome RunMonitor(const ParsedArgs& args)
         return outcome;
     if (!args.strDuration.empty() &&
         !(outcome = ReadBoundedValue("duration", args.strDuration, 1, 100000000, nDuration)).IsDone())
+        return outcome;
+    const bool bTrigger = !args.strTrigger.empty();
+    if (!bTrigger && (args.nPre || args.nPost))
+        return Usage("--pre 与 --post 只与 --trigger 一起使用");
+    const bool bPublish = !args.strPublish.empty();
+    if (!bPublish && (args.nQos || !args.strClientId.empty() || !args.listNames.empty() ||
+                      !args.strMqttUser.empty() || !args.strMqttPasswordFile.empty()))
+        return Usage(
+            "--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用");
+    if (!args.listNames.empty() && args.listNames.size() != link.listLinks.size())
+        return Usage("--name 应给出 " + std::to_string(link.listLinks.size()) + " 次，每个 --connect 一个");
+    MqttSettings mqtt;
+    if (bPublish && !(outcome = ReadPublishArgs(args, mqtt)).IsDone())
         return outcome;
 
     CProgramStore store;
@@ -100,6 +149,31 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (views.empty())
         return Usage("没有要监视的寄存器：给出 --watch 或一个用到寄存器的程序");
 
+    std::vector<std::string> driveNames, topicLevels;
+    for (size_t i = 0; i < link.listLinks.size(); ++i) {
+        driveNames.push_back(FormatConnectionAddress(link.listLinks[i].address));
+        topicLevels.push_back(MakeTopicLevel(args.listNames.empty() ? driveNames[i] : args.listNames[i]));
+    }
+    // The trigger's registers are polled too, without columns of their own.
+    std::vector<RegisterView> polled = views;
+    CMonitorTrigger trigger;
+    if (bTrigger) {
+        std::vector<std::vector<std::string>> spellings;
+        for (size_t i = 0; i < link.listLinks.size(); ++i) {
+            spellings.push_back({args.listConnects[i], driveNames[i]});
+            if (!args.listNames.empty())
+                spellings.back().push_back(args.listNames[i]);
+        }
+        TextError error;
+        if (!trigger.Read(args.strTrigger, &table, spellings, error))
+            return Usage("--trigger 第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage);
+        for (const TriggerRegister& reg : trigger.GetRegisters()) {
+            if (std::find(polled.begin(), polled.end(), reg.view) == polled.end())
+                polled.push_back(reg.view);
+        }
+        trigger.Bind(polled);
+    }
+
     outcome = CheckOutputPath(args.strOutput);
     if (!outcome.IsDone())
         return outcome;
@@ -115,31 +189,103 @@ Outcome RunMonitor(const ParsedArgs& args)
     settings.views = views;
     settings.options = link.options;
     settings.nIntervalMs = static_cast<int>(nInterval);
-    settings.nSamples = nSamples;
-    settings.nDurationMs = nDuration < 0 ? -1 : nDuration * 1000;
-    std::string header = FormatMonitorHeader(GetMonitorColumns(settings));
+    std::string header = FormatMonitorHeader(GetMonitorColumns(settings), true);
+    settings.views = polled;
+    // A trigger's wait is bounded by the rows it looks at, not the rows written.
+    settings.nSamples = bTrigger ? -1 : nSamples;
+    const int64_t nDurationMs = nDuration < 0 ? -1 : nDuration * 1000;
+    settings.nDurationMs = bTrigger ? -1 : nDurationMs;
     if (pOut == stdout)
         header = TerminalSafeText(header);  // a device's name as typed
+    if (args.bBom)
+        header = "\xEF\xBB\xBF" + header;
     bool bWriteFailed = std::fputs(header.c_str(), pOut) < 0 || std::fflush(pOut) != 0;
 
+    std::unique_ptr<CMqttPublisher> pPublisher;
+    if (bPublish && !bWriteFailed) {
+        pPublisher = std::make_unique<CMqttPublisher>();
+        pPublisher->SetStateLine(PrintErrorLine);
+        std::string error;
+        if (!pPublisher->Start(mqtt, &error)) {
+            if (pOut != stdout)
+                std::fclose(pOut);
+            return Failed(error);
+        }
+    }
+    std::vector<std::string> sampleNames;
+    for (const RegisterView& view : views) sampleNames.push_back(SampleName(table, view));
+
     CInterruptScope interrupt;
+    bool bNoTrigger = false, bTraceDone = false;
+    int64_t nStartUtcMs = 0;
     if (!bWriteFailed) {
         std::vector<std::string> values;
         const auto writeRow = [&](const MonitorRow& row) {
             values.clear();
-            for (size_t i = 0; i < row.cells.size(); ++i) {
-                const MonitorCell& cell = row.cells[i];
-                values.push_back(cell.bRead ? FormatRegisterBits(views[i % views.size()].type, cell.nBits)
-                                            : std::string());
+            for (size_t nDrive = 0; nDrive < link.listLinks.size(); ++nDrive) {
+                for (size_t i = 0; i < views.size(); ++i) {
+                    const MonitorCell& cell = row.cells[nDrive * polled.size() + i];
+                    values.push_back(cell.bRead ? FormatRegisterBits(views[i].type, cell.nBits)
+                                                : std::string());
+                }
             }
-            const std::string text = FormatMonitorRow(row.dTimeMs, values);
+            const int64_t nUtcMs = nStartUtcMs + static_cast<int64_t>(row.dTimeMs);
+            const std::string text = FormatMonitorRow(row.dTimeMs, FormatUtcMillis(nUtcMs), values);
             return std::fputs(text.c_str(), pOut) >= 0 && std::fflush(pOut) == 0;
         };
-        bWriteFailed = !RunMonitorPolls(settings, writeRow, PrintErrorLine, &interrupt.GetCancel());
+        CTriggeredTrace trace(trigger, static_cast<size_t>(args.nPre.value_or(100)),
+                              static_cast<size_t>(args.nPost.value_or(100)), writeRow);
+        int64_t nSeen = 0;
+        std::vector<SampleValue> sample(views.size());
+        const auto takeRow = [&](const MonitorRow& row) {
+            if (pPublisher) {
+                const std::string time = FormatUtcMillis(nStartUtcMs + static_cast<int64_t>(row.dTimeMs));
+                for (size_t nDrive = 0; nDrive < link.listLinks.size(); ++nDrive) {
+                    for (size_t i = 0; i < views.size(); ++i) {
+                        const MonitorCell& cell = row.cells[nDrive * polled.size() + i];
+                        sample[i] = SampleValue{sampleNames[i], views[i].type, cell.bRead, cell.nBits};
+                    }
+                    pPublisher->Publish(MakeDriveTopic(mqtt.address, topicLevels[nDrive]),
+                                        FormatSampleJson(time, static_cast<long long>(row.dTimeMs),
+                                                         driveNames[nDrive], link.listLinks[nDrive].nUnit,
+                                                         sample));
+                }
+            }
+            if (!bTrigger)
+                return writeRow(row);
+            if (!trace.Add(row))
+                return false;
+            ++nSeen;
+            // The run ends with the trace, or where the trigger was waited for long enough.
+            if (trace.IsComplete())
+                bTraceDone = true;
+            else if (!trace.IsTriggered() && ((nSamples >= 0 && nSeen >= nSamples) ||
+                                              (nDurationMs >= 0 && row.dTimeMs + nInterval >= nDurationMs)))
+                bNoTrigger = true;
+            return !bTraceDone && !bNoTrigger;
+        };
+        nStartUtcMs = GetUtcMillisNow();
+        bWriteFailed = !RunMonitorPolls(settings, takeRow, PrintErrorLine, &interrupt.GetCancel()) &&
+                       !bTraceDone && !bNoTrigger;
+        if (bTrigger && !bTraceDone && !bNoTrigger && !bWriteFailed && trace.IsTriggered())
+            bTraceDone = true;  // interrupted after the trigger: the trace so far
+        if (bTrigger && !trace.IsTriggered() && !bWriteFailed)
+            bNoTrigger = true;
+    }
+    if (pPublisher) {
+        pPublisher->Finish(2000);
+        PrintErrorLine("MQTT：发布了 " + std::to_string(pPublisher->GetSent()) + " 条消息，丢弃 " +
+                       std::to_string(pPublisher->GetDropped()) + " 条");
     }
     const bool bCloseFailed = pOut != stdout && std::fclose(pOut) != 0;
     if (bWriteFailed || bCloseFailed)
         return Failed("写入输出失败" + (args.strOutput.empty() ? std::string() : "：" + args.strOutput));
+    if (bNoTrigger)
+        return Failed("触发条件“" + args.strTrigger + "”在" +
+                      (interrupt.IsInterrupted() ? std::string("运行被中断之前")
+                       : nSamples >= 0           ? std::to_string(nSamples) + " 个样本内"
+                                                 : std::to_string(nDuration) + " 秒内") +
+                      "没有成立");
     return Outcome();
 }
 
@@ -148,12 +294,35 @@ const CliCommand kMonitorCommand = {
      "[程序.prg]",
      0,
      1,
-     {ConnectOption(), RegistersOption(), RegisterEncodingOption(), WatchOption(),
+     {ConnectOption(),
+      RegistersOption(),
+      RegisterEncodingOption(),
+      WatchOption(),
       ValueOption("interval", "毫秒", &ParsedArgs::strInterval, "轮询间隔（默认 100）"),
-      ValueOption("samples", "N", &ParsedArgs::strSamples, "写出 N 行后结束"),
-      ValueOption("duration", "秒", &ParsedArgs::strDuration, "运行这么多秒后结束"), OutputOption("输出.csv"),
-      UnitOption(), WordOrderOption(), TimeoutOption(), MaxWordsOption()},
-     "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，每个寄存器一列）；超时或断线时该行为空，并自动重连。"
+      ValueOption("samples", "N", &ParsedArgs::strSamples,
+                  "写出 N 行后结束（有 --trigger 时：等待触发的样本数）"),
+      ValueOption("duration", "秒", &ParsedArgs::strDuration,
+                  "运行这么多秒后结束（有 --trigger 时：等待触发的时间）"),
+      OutputOption("输出.csv"),
+      FlagOption("bom", &ParsedArgs::bBom, "输出以 UTF-8 BOM 开头，供电子表格程序认出中文"),
+      ValueOption("trigger", "条件", &ParsedArgs::strTrigger,
+                  "条件由假变真时写出它之前、当时和之后的行，然后结束（如 \"REG[U16,MODE] == 7\"）"),
+      IntegerOption("pre", "N", &ParsedArgs::nPre, 0, 100000, "触发之前写出的行数（默认 100）"),
+      IntegerOption("post", "N", &ParsedArgs::nPost, 0, 100000, "触发之后写出的行数（默认 100）"),
+      ValueOption("publish", "mqtt://主机[:端口]/前缀", &ParsedArgs::strPublish,
+                  "把每个驱动器的每个样本作为一条 JSON 消息发布到 MQTT 代理（前缀/驱动器）"),
+      IntegerOption("qos", "0|1", &ParsedArgs::nQos, 0, 1, "MQTT 服务质量（默认 0）"),
+      ValueOption("client-id", "ID", &ParsedArgs::strClientId, "MQTT 客户端标识（默认由程序库生成）"),
+      ListOption("name", "名称", &ParsedArgs::listNames, "驱动器在主题中的名称，每个 --connect 一个"),
+      ValueOption("mqtt-user", "用户", &ParsedArgs::strMqttUser, "MQTT 用户名"),
+      ValueOption("mqtt-password-file", "文件", &ParsedArgs::strMqttPasswordFile,
+                  "MQTT 密码所在的文件（第一行）"),
+      UnitOption(),
+      WordOrderOption(),
+      TimeoutOption(),
+      MaxWordsOption()},
+     "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；"
+     "超时或断线时该行为空，并自动重连。"
      "未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。"},
     RunMonitor};
 

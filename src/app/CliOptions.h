@@ -44,6 +44,17 @@ struct ParsedArgs {
     std::string strSamples;
     std::string strDuration;
     bool bDryRun = false;
+    // monitor's trigger, CSV and publishing.
+    std::string strTrigger;
+    std::optional<long long> nPre;
+    std::optional<long long> nPost;
+    bool bBom = false;
+    std::string strPublish;
+    std::optional<long long> nQos;
+    std::string strClientId;
+    std::vector<std::string> listNames;
+    std::string strMqttUser;
+    std::string strMqttPasswordFile;
 };
 
 enum OptionKind {

@@ -15,6 +15,7 @@
 
 #include "files/FileIO.h"
 #include "files/UserFiles.h"
+#include "model/UtcTime.h"
 
 namespace {
 
@@ -66,18 +67,7 @@ std::string GetWriteLogPath()
     return dir.empty() ? std::string() : dir + "/writes.log";
 }
 
-std::string FormatUtcNow()
-{
-    const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
-    return buf;
-}
+std::string FormatUtcNow() { return FormatUtcMillis(GetUtcMillisNow()); }
 
 std::string FormatWriteRecord(const WriteRecord& record)
 {

@@ -104,9 +104,9 @@ bool WriteRegister(CDriveWords& drive, const RegisterView& view, uint32_t nBits,
     return drive.WriteWords(view.wAddress, words.data(), 2, error);
 }
 
-std::string FormatMonitorHeader(const std::vector<std::string>& columns)
+std::string FormatMonitorHeader(const std::vector<std::string>& columns, bool bTimeUtc)
 {
-    std::string text = "time_ms";
+    std::string text = bTimeUtc ? "time_ms,time_utc" : "time_ms";
     for (const std::string& column : columns) text += "," + column;
     return text + "\n";
 }
@@ -114,6 +114,14 @@ std::string FormatMonitorHeader(const std::vector<std::string>& columns)
 std::string FormatMonitorRow(double dTimeMs, const std::vector<std::string>& values)
 {
     std::string text = std::to_string(static_cast<long long>(std::llround(dTimeMs)));
+    for (const std::string& value : values) text += "," + value;
+    return text + "\n";
+}
+
+std::string FormatMonitorRow(double dTimeMs, const std::string& timeUtc,
+                             const std::vector<std::string>& values)
+{
+    std::string text = std::to_string(static_cast<long long>(std::llround(dTimeMs))) + "," + timeUtc;
     for (const std::string& value : values) text += "," + value;
     return text + "\n";
 }

@@ -43,6 +43,9 @@ bool WriteRegister(CDriveWords& drive, const RegisterView& view, uint32_t nBits,
 std::vector<uint16_t> RegisterWriteWords(const RegisterView& view, uint32_t nBits, WordOrder order);
 
 // The CSV of `tavrin monitor`: "time_ms" and one column per register, one
-// row per poll; an unanswered register is an empty field.
-std::string FormatMonitorHeader(const std::vector<std::string>& columns);
+// row per poll; an unanswered register is an empty field. The command's
+// rows have time_utc after time_ms, the poll's wall-clock time (UtcTime.h).
+std::string FormatMonitorHeader(const std::vector<std::string>& columns, bool bTimeUtc = false);
 std::string FormatMonitorRow(double dTimeMs, const std::vector<std::string>& values);
+std::string FormatMonitorRow(double dTimeMs, const std::string& timeUtc,
+                             const std::vector<std::string>& values);

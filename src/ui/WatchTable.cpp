@@ -113,7 +113,8 @@ void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string
     dlgFile.m_strTitle = strTitle;
     if (dlgFile.DoModal() != IDOK)
         return;
-    const std::string csv = makeCsv();
+    // A byte-order mark: spreadsheet programs need it to show Chinese names.
+    const std::string csv = "\xEF\xBB\xBF" + makeCsv();
     std::string strError;
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
         owner.MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",

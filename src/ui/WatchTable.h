@@ -47,8 +47,8 @@ bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResu
                      const std::function<bool(int, bool)>& setPlotted, int nMaxPlotted);
 
 // 导出CSV: asks where (starting in strFolder, "" for the current folder) in
-// a dialog titled strTitle, and writes makeCsv()'s text there; a failure is
-// told in the owner.
+// a dialog titled strTitle, and writes makeCsv()'s text there after a UTF-8
+// byte-order mark; a failure is told in the owner.
 void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string& strTitle,
                     const std::function<std::string()>& makeCsv);
 

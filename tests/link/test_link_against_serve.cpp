@@ -53,7 +53,8 @@ TEST(LinkAgainstServe, ReadWriteAndMonitorOverTcpInBothWordOrders)
         EXPECT_EQ(nExit, 0) << csv;
         // A loaded machine may make a poll late, which standard error says
         // (after the rows here); the rows still come whole.
-        const std::regex rows("time_ms,U16:0x0010,S32:0x0300\n([0-9]+,1,-70000\n){3}([^\n]*轮询[^\n]*\n)*");
+        const std::regex rows(
+            "time_ms,time_utc,U16:0x0010,S32:0x0300\n([0-9]+,[-0-9T:.]+Z,1,-70000\n){3}([^\n]*轮询[^\n]*\n)*");
         EXPECT_TRUE(std::regex_match(csv, rows)) << csv;
         // A 32-bit register at the last address goes on at 0: two requests.
         EXPECT_EQ(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "client_test_support.h"
@@ -50,6 +51,13 @@ std::vector<std::string> Fields(const std::string& line)
             return fields;
         start = comma + 1;
     }
+}
+
+// "2027-01-03T13:45:12.345Z"
+bool IsUtcTime(const std::string& text)
+{
+    static const std::regex form("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z");
+    return std::regex_match(text, form);
 }
 
 TEST(LinkCommands, WriteThenReadInTheForms)
@@ -151,13 +159,14 @@ TEST(LinkCommands, MonitorWatchesTheProgramsRegisters)
     const std::vector<std::string> lines = Lines(text.str());
     ASSERT_EQ(lines.size(), 5u) << text.str();
     // The columns of `tavrin simulate` for the same program.
-    EXPECT_EQ(lines[0], "time_ms,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100");
+    EXPECT_EQ(lines[0], "time_ms,time_utc,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100");
     double dLast = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
-        ASSERT_EQ(fields.size(), 5u) << lines[i];
-        EXPECT_EQ(fields[1], "1");
-        EXPECT_EQ(fields[4], "20000");
+        ASSERT_EQ(fields.size(), 6u) << lines[i];
+        EXPECT_TRUE(IsUtcTime(fields[1])) << lines[i];
+        EXPECT_EQ(fields[2], "1");
+        EXPECT_EQ(fields[5], "20000");
         const double dTime = std::stod(fields[0]);
         EXPECT_GT(dTime, dLast);
         dLast = dTime;
@@ -177,7 +186,7 @@ struct Monitor {
         if (!child.Start(args))
             return false;
         child.CloseInput();
-        return child.ReadLine() == "time_ms,U16:0x0005";
+        return child.ReadLine() == "time_ms,time_utc,U16:0x0005";
     }
     // Rows until one has the value (or the row is empty for ""); false
     // when none comes in time.
@@ -189,7 +198,7 @@ struct Monitor {
             if (line.empty())
                 return false;
             const std::vector<std::string> fields = Fields(line);
-            if (fields.size() == 2 && fields[1] == value)
+            if (fields.size() == 3 && fields[2] == value)
                 return true;
         }
         return false;
@@ -232,7 +241,7 @@ TEST(LinkCommands, MonitorOfSeveralDrivesKeepsOneRowPerPoll)
     ASSERT_EQ(run.nExit, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "time_ms,U16:0x0005@" + a.Connect() + ",U16:0x0005@" + b.Connect());
+    EXPECT_EQ(lines[0], "time_ms,time_utc,U16:0x0005@" + a.Connect() + ",U16:0x0005@" + b.Connect());
     // One second at 20 ms: the rows of the slots 0, 20, ... 980, each
     // with both drives' answers; a drive a loaded machine made skip a slot,
     // or whose last answer came after the end, leaves its cell empty and
@@ -242,15 +251,15 @@ TEST(LinkCommands, MonitorOfSeveralDrivesKeepsOneRowPerPoll)
     bool bEmpty = false;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = Fields(lines[i]);
-        ASSERT_EQ(fields.size(), 3u);
+        ASSERT_EQ(fields.size(), 4u);
         const long long nTime = std::stoll(fields[0]);
         EXPECT_GT(nTime, nLast);
         EXPECT_EQ(nTime % 20, 0);
         EXPECT_LT(nTime, 1000);
         nLast = nTime;
-        EXPECT_TRUE(fields[1] == "1" || fields[1].empty()) << lines[i];
-        EXPECT_TRUE(fields[2] == "2" || fields[2].empty()) << lines[i];
-        bEmpty = bEmpty || fields[1].empty() || fields[2].empty();
+        EXPECT_TRUE(fields[2] == "1" || fields[2].empty()) << lines[i];
+        EXPECT_TRUE(fields[3] == "2" || fields[3].empty()) << lines[i];
+        bEmpty = bEmpty || fields[2].empty() || fields[3].empty();
     }
     if (bEmpty) {
         EXPECT_TRUE(run.err.find("跟不上轮询间隔") != std::string::npos ||

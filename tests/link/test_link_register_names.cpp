@@ -58,7 +58,7 @@ TEST(LinkRegisterNames, ReadAndMonitorTakeANameAlone)
                   "TARGET_POSITION", "--watch", "SPD+1", "--watch", "MODE", "--samples", "1", "--interval",
                   "20", "--timeout", "5000"});
     ASSERT_EQ(0, run.nExit) << run.err;
-    EXPECT_EQ(0u, run.out.find("time_ms,S32:0x0100,S16:0x0041,U16:0x0010\n")) << run.out;
+    EXPECT_EQ(0u, run.out.find("time_ms,time_utc,S32:0x0100,S16:0x0041,U16:0x0010\n")) << run.out;
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(ProgramWatches, SavedReopenedAndUsedByMonitor)
 
     run = Tavrin({"monitor", "--connect", c, m_strProgram, "--samples", "2", "--interval", "20"});
     ASSERT_EQ(run.nExit, 0) << run.err;
-    EXPECT_EQ(Header(run.out), "time_ms,U16:0x0010,S16:0x0041,S32:0x0100,S32:0x0300");
+    EXPECT_EQ(Header(run.out), "time_ms,time_utc,U16:0x0010,S16:0x0041,S32:0x0100,S32:0x0300");
     const std::string last = run.out.substr(run.out.rfind(',', run.out.size() - 2));
     EXPECT_EQ(last, ",-70000\n") << run.out;
     EXPECT_EQ(run.err, "");
@@ -118,7 +118,7 @@ TEST_F(ProgramWatches, SavedReopenedAndUsedByMonitor)
     // --watch says what is watched, whatever the program keeps.
     run = Tavrin({"monitor", "--connect", c, m_strProgram, "--watch", "U16:0x0020", "--samples", "1"});
     ASSERT_EQ(run.nExit, 0) << run.err;
-    EXPECT_EQ(Header(run.out), "time_ms,U16:0x0020");
+    EXPECT_EQ(Header(run.out), "time_ms,time_utc,U16:0x0020");
     EXPECT_EQ(0, serve.Stop());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ProgramWatches, MonitorWithoutAUsableListSaysWhy)
     ASSERT_GT(nPort, 0) << serve.Err();
     const std::string c = "tcp://127.0.0.1:" + std::to_string(nPort);
     const std::string ini = kExamples + "registers.ini";
-    const std::string programs = "time_ms,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100";
+    const std::string programs = "time_ms,time_utc,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100";
     struct Case {
         const char* what;
         std::string text;  // of 程序.tavrin; "" for none
@@ -144,7 +144,7 @@ TEST_F(ProgramWatches, MonitorWithoutAUsableListSaysWhy)
         {"a list of the simulator alone", "# tavrin program settings 1\n[simulator]\nwatch = U16:0x0020\n",
          false, 0, programs, ""},
         {"a name the register file gives", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n", true,
-         0, "time_ms,U16:0x0010", ""},
+         0, "time_ms,time_utc,U16:0x0010", ""},
         {"a name without the register file", "# tavrin program settings 1\n[online]\nwatch = U16:MODE\n",
          false, 1, "", "程序设置“程序.tavrin”中的监视寄存器"},
     };

@@ -262,7 +262,11 @@ TEST_F(SimulatorWindowTest, ExportEqualsTheCommandLineWithAnEditAfterNStepsAsAtN
                QString::fromStdString(cliPath)});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    EXPECT_EQ(exported, Bytes(cliPath));
+    // The command's CSV after a UTF-8 byte-order mark, which spreadsheet programs want.
+    ASSERT_GE(exported.size(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(exported.begin(), exported.begin() + 3),
+              (std::vector<uint8_t>{0xEF, 0xBB, 0xBF}));
+    EXPECT_EQ(std::vector<uint8_t>(exported.begin() + 3, exported.end()), Bytes(cliPath));
     // Row N shows the registers before the edit made after N steps.
     const std::string csv(exported.begin(), exported.end());
     EXPECT_NE(csv.find("\n1,-1,1,0,7,0\n2,-1,1,0,7,5\n"), std::string::npos) << csv.substr(0, 200);

@@ -1,0 +1,150 @@
+// `tavrin monitor --publish` into a real mosquitto on loopback, read back
+// with mosquitto_sub: a message per drive and sample, payloads that parse,
+// and a broker that goes away and comes back in the middle of a run.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../publish/broker_test_support.h"
+#include "client_test_support.h"
+#include "link_test_support.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class MonitorPublish : public ::testing::Test {
+protected:
+    void SetUp() override { m_strDir = tavrin_test::MakeScratchFolder("monitor-publish"); }
+    void TearDown() override { tavrin_test::RemoveScratchFolder(m_strDir); }
+
+    // Each "topic payload" line through Python's JSON reader: a line per
+    // message, "topic time_ms drive unit values missing".
+    std::string ParsedByPython(const std::string& messages)
+    {
+        tavrin_test::WriteWhole(m_strDir + "messages.txt", messages);
+        tavrin_test::WriteWhole(
+            m_strDir + "parse.py",
+            "import json, sys\n"
+            "for line in open(sys.argv[1]):\n"
+            "    topic, payload = line.rstrip('\\n').split(' ', 1)\n"
+            "    m = json.loads(payload)\n"
+            "    v = ','.join('%s=%s' % kv for kv in m['values'].items())\n"
+            "    print(topic, m['time_ms'], m['drive'], m['unit'], v, ','.join(m['missing']),\n"
+            "          m['time'][10] == 'T' and m['time'].endswith('Z'))\n");
+        tavrin_test::StartProgram("/usr/bin/python3", {m_strDir + "parse.py", m_strDir + "messages.txt"},
+                                  m_strDir, tavrin_test::RunOutput{m_strDir + "parsed.txt", -1});
+        int status = 0;
+        wait(&status);
+        return tavrin_test::ReadWhole(m_strDir + "parsed.txt");
+    }
+
+    std::string m_strDir;
+};
+
+TEST_F(MonitorPublish, AMessagePerDriveAndSample)
+{
+    brokertest::CBroker broker(m_strDir);
+    ASSERT_TRUE(broker.Start());
+    link_test::CServe serve;
+    const int nPort =
+        serve.Start({std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg", "--listen", "127.0.0.1:0"});
+    ASSERT_GT(nPort, 0) << serve.Err();
+    const std::string a = "tcp://127.0.0.1:" + std::to_string(nPort);
+    // The second drive has 0x100 words: U16:0x0200 goes unanswered there.
+    linktest::CPyServer pyServer;
+    ASSERT_GT(pyServer.Start({"--size", "0x100", "--set", "0x10=5"}), 0);
+    const std::string b = pyServer.Connect();
+
+    const int nSamples = 4;
+    brokertest::CSubscriber sub(m_strDir, broker.GetPort(), "plant/#", 2 * nSamples, 15);
+    ASSERT_TRUE(sub.Ready());
+    linktest::CChild monitor;
+    ASSERT_TRUE(
+        monitor.Start({TAVRIN_EXE,    "monitor",
+                       "--connect",   a,
+                       "--connect",   b,
+                       "--registers", std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini",
+                       "--watch",     "U16:MODE",
+                       "--watch",     "U16:0x0200",
+                       "--interval",  "20",
+                       "--samples",   std::to_string(nSamples),
+                       "--timeout",   "5000",
+                       "--publish",   "mqtt://127.0.0.1:" + std::to_string(broker.GetPort()) + "/plant",
+                       "--qos",       "1",
+                       "--name",      "line 1/A",
+                       "--name",      "B"}));
+    monitor.CloseInput();
+    std::string out, err;
+    ASSERT_EQ(monitor.Wait(&out, &err), 0) << err;
+    // The CSV beside it, whole.
+    EXPECT_EQ(Lines(out).size(), 1u + nSamples) << out;
+    EXPECT_NE(err.find("MQTT：发布了 " + std::to_string(2 * nSamples) + " 条消息，丢弃 0 条"),
+              std::string::npos)
+        << err;
+
+    const std::vector<std::string> parsed = Lines(ParsedByPython(sub.Finish()));
+    ASSERT_EQ(parsed.size(), 2u * nSamples);
+    // Per drive, in sample order.
+    std::vector<std::string> forA, forB;
+    for (const std::string& line : parsed)
+        (line.rfind("plant/line_1_A ", 0) == 0 ? forA : forB).push_back(line);
+    ASSERT_EQ(forA.size(), static_cast<size_t>(nSamples));
+    ASSERT_EQ(forB.size(), static_cast<size_t>(nSamples));
+    for (int i = 0; i < nSamples; ++i) {
+        const std::string t = std::to_string(20 * i);
+        // Pass 0 of the demo program sets MODE to 1.
+        EXPECT_EQ(forA[i], "plant/line_1_A " + t + " " + a + " 1 U16:MODE=1,U16:0x0200=0  True");
+        EXPECT_EQ(forB[i], "plant/B " + t + " " + b + " 1 U16:MODE=5 U16:0x0200 True");
+    }
+    EXPECT_EQ(0, serve.Stop());
+}
+
+TEST_F(MonitorPublish, PollingGoesOnWhileTheBrokerIsAway)
+{
+    brokertest::CBroker broker(m_strDir);
+    ASSERT_TRUE(broker.Start());
+    linktest::CPyServer pyServer;
+    ASSERT_GT(pyServer.Start({"--set", "5=9"}), 0);
+    const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.GetPort()) + "/p";
+    linktest::CChild monitor;
+    ASSERT_TRUE(monitor.Start({TAVRIN_EXE, "monitor", "--connect", pyServer.Connect(), "--watch", "U16:5",
+                               "--interval", "20", "--samples", "100000", "--publish", url}));
+    monitor.CloseInput();
+    ASSERT_EQ(monitor.ReadLine(), "time_ms,time_utc,U16:0x0005");
+    const std::string topic = "p/#";
+    {
+        brokertest::CSubscriber sub(m_strDir, broker.GetPort(), topic, 3, 10);
+        ASSERT_TRUE(sub.Ready());
+        EXPECT_EQ(Lines(sub.Finish()).size(), 3u);
+    }
+    EXPECT_NE(monitor.ReadErrLine().find("已连接"), std::string::npos);
+    broker.Stop();
+    EXPECT_NE(monitor.ReadErrLine().find("的连接已断开"), std::string::npos);
+    // Polling went on: rows keep coming while it is away.
+    for (int i = 0; i < 5; ++i) EXPECT_NE(monitor.ReadLine(5000).find(",9"), std::string::npos);
+
+    ASSERT_TRUE(broker.Start());
+    {
+        brokertest::CSubscriber sub(m_strDir, broker.GetPort(), topic, 3, 10);
+        ASSERT_TRUE(sub.Ready());
+        const std::vector<std::string> after = Lines(sub.Finish());
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_NE(after[0].find("\"values\":{\"U16:0x0005\":9}"), std::string::npos) << after[0];
+    }
+    EXPECT_NE(monitor.ReadErrLine().find("已重新连接"), std::string::npos);
+    monitor.Signal(SIGTERM);
+    std::string out, err;
+    EXPECT_EQ(monitor.Wait(&out, &err), 0);
+    EXPECT_NE(err.find("MQTT：发布了 "), std::string::npos) << err;
+    EXPECT_NE(err.find(" 条消息，丢弃 "), std::string::npos) << err;
+}
+
+}  // namespace

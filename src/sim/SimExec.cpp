@@ -31,7 +31,7 @@ CSimulator::ExecEnd CSimulator::Fault(uint32_t nPc, const std::string& strMessag
     return VM_FAULTED;
 }
 
-void CSimulator::TranslateBody(int nBody)
+void CSimulator::TranslateBody(int nBody, uint32_t nEnterPc)
 {
     // Translation is spread over slices, so that none waits long for it:
     // a body beyond this slice's share tries again at its next entry.
@@ -45,9 +45,17 @@ void CSimulator::TranslateBody(int nBody)
     m_listBodyEntries[static_cast<size_t>(nBody)] = -1;
     if (!m_pNative)
         m_pNative = std::make_unique<CSimNative>();
+    const void* const* pLabels = GetLabels(m_settings.wordOrder == WORD_HIGH_FIRST);
     m_pNative->TranslateBody(m_code.data(), m_listBodyStatements[static_cast<size_t>(nBody)],
-                             (m_settings.wordOrder == WORD_HIGH_FIRST),
-                             GetLabels((m_settings.wordOrder == WORD_HIGH_FIRST))[OP_NATIVE]);
+                             m_settings.wordOrder == WORD_HIGH_FIRST, pLabels[OP_NATIVE]);
+    // A body that became one run from its first statement to its return
+    // is entered, run and left by one instruction.
+    Instr& enter = m_code[nEnterPc];
+    const Instr& first = m_code[nEnterPc + 1];
+    if (first.nOp == OP_NATIVE && m_code[first.a].nOp == OP_RET) {
+        enter.nOp = OP_ENTER_NATIVE;
+        enter.pHandler = pLabels[OP_ENTER_NATIVE];
+    }
 }
 
 // Threaded code with the top of the stack in a local: a pass is mostly
@@ -403,19 +411,32 @@ L_COND_CALL : {
 L_ENTER:
     m_nPassCost += in->k;
     m_nSliceLeft -= in->a;
-    if (m_nPassCost > m_nPassBudget || m_nSliceLeft < 0) {
-        if (m_nPassCost > m_nPassBudget) {
-            // Named by the statement that made the call.
-            in = returns[depth - 1] - 1;
-            FAULT("单遍运行超过 " + std::to_string(m_nPassBudget) + " 条语句");
-        }
-        m_nResumePc = static_cast<uint32_t>(ip - code);
-        m_nResumeDepth = depth;
-        return VM_PAUSED;
-    }
+    if (m_nPassCost > m_nPassBudget || m_nSliceLeft < 0)
+        goto enter_stops;
     if (entries[in->w] >= 0 && entries[in->w]-- == 0)
-        TranslateBody(in->w);  // rewrites the body ahead, not this instruction
+        TranslateBody(in->w, static_cast<uint32_t>(in - code));  // rewrites the body ahead
     NEXT;
+// A body that is one run of machine code (its NATIVE next): the start, the
+// run and the return in one.
+L_ENTER_NATIVE:
+    m_nPassCost += in->k;
+    m_nSliceLeft -= in->a;
+    if (m_nPassCost > m_nPassBudget || m_nSliceLeft < 0)
+        goto enter_stops;
+    reinterpret_cast<void (*)(uint16_t*)>(static_cast<uintptr_t>(ip->k))(regs);
+    if (depth == 0)
+        return VM_DONE;
+    ip = returns[--depth];
+    NEXT;
+enter_stops:
+    if (m_nPassCost > m_nPassBudget) {
+        // Named by the statement that made the call.
+        in = returns[depth - 1] - 1;
+        FAULT("单遍运行超过 " + std::to_string(m_nPassBudget) + " 条语句");
+    }
+    m_nResumePc = static_cast<uint32_t>(ip - code);  // ENTER_NATIVE: goes on at its NATIVE
+    m_nResumeDepth = depth;
+    return VM_PAUSED;
 L_NATIVE:
     reinterpret_cast<void (*)(uint16_t*)>(static_cast<uintptr_t>(in->k))(regs);
     ip = code + in->a;

@@ -137,7 +137,7 @@ private:
     template <bool kHighFirst>
     static const void* const* LabelsInOrder();
     ExecEnd Fault(uint32_t nPc, const std::string& strMessage);
-    void TranslateBody(int nBody);
+    void TranslateBody(int nBody, uint32_t nEnterPc);
 
     bool m_bLoaded = false;
     SimSettings m_settings;

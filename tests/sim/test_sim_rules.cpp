@@ -581,21 +581,27 @@ TEST(SimRules, PassBudget)
     AddProcedure(store, 0, EXEC_ALWAYS, {{T(TK_CALL, 1)}, {T(TK_CALL, 1)}});
     AddProcedure(store, 1, EXEC_COND_CONTINUOUS,
                  {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}});
-    for (const auto& c : {std::make_pair(7, true), std::make_pair(6, false)}) {
-        CSimulator sim;
-        ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
-        sim.SetPassBudget(c.first);
-        ASSERT_TRUE(sim.Step());
-        EXPECT_EQ(c.second, sim.Step()) << "budget " << c.first;
-        if (c.second) {
-            EXPECT_EQ("2", sim.FormatValue({SCALAR_S16, A}));
-            EXPECT_TRUE(sim.Step()) << "the budget is counted per pass";
-        } else {
-            ASSERT_NE(nullptr, sim.GetFault());
-            EXPECT_EQ("第 1 遍，过程 0 第 2 条语句：单遍运行超过 6 条语句", DescribeFault(*sim.GetFault()));
-            EXPECT_EQ("1", sim.FormatValue({SCALAR_S16, A})) << "the first call ran";
+    // Machine code from the first call: procedure 1 is then entered, run
+    // and left by one instruction, which counts the same.
+    for (int nNativeAfter : {-1, 0})
+        for (const auto& c : {std::make_pair(7, true), std::make_pair(6, false)}) {
+            SCOPED_TRACE(nNativeAfter);
+            CSimulator sim;
+            sim.SetNativeAfter(nNativeAfter);
+            ASSERT_TRUE(sim.Load(store, SimSettings(), nullptr));
+            sim.SetPassBudget(c.first);
+            ASSERT_TRUE(sim.Step());
+            EXPECT_EQ(c.second, sim.Step()) << "budget " << c.first;
+            if (c.second) {
+                EXPECT_EQ("2", sim.FormatValue({SCALAR_S16, A}));
+                EXPECT_TRUE(sim.Step()) << "the budget is counted per pass";
+            } else {
+                ASSERT_NE(nullptr, sim.GetFault());
+                EXPECT_EQ("第 1 遍，过程 0 第 2 条语句：单遍运行超过 6 条语句",
+                          DescribeFault(*sim.GetFault()));
+                EXPECT_EQ("1", sim.FormatValue({SCALAR_S16, A})) << "the first call ran";
+            }
         }
-    }
 }
 
 // Procedures 0..125 always run and call the next one twice: 2^126 calls.
@@ -632,23 +638,30 @@ TEST(SimRules, SlicedPassesEqualWholePasses)
                  {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_MUL), T(TK_S16, 3)}, {T(TK_CALL, 2)}});
     AddProcedure(store, 2, EXEC_COND_CONTINUOUS,
                  {{T(TK_REG_S16, A), T(TK_EQ), T(TK_REG_S16, A), T(TK_ADD), T(TK_S16, 1)}});
-    CSimulator whole, sliced;
-    ASSERT_TRUE(whole.Load(store, SimSettings(), nullptr));
-    ASSERT_TRUE(sliced.Load(store, SimSettings(), nullptr));
-    for (int pass = 0; pass < 4; ++pass) {
-        ASSERT_TRUE(whole.Step());
-        int nSlices = 0;
-        CSimulator::SliceEnd end;
-        while ((end = sliced.StepSlice(1)) == CSimulator::SLICE_PAUSED) {
-            EXPECT_TRUE(sliced.IsInPass());
-            EXPECT_EQ(pass, sliced.GetNextPass()) << "a pass begun is not counted";
-            ++nSlices;
-        }
-        ASSERT_EQ(CSimulator::SLICE_PASS_DONE, end);
-        EXPECT_FALSE(sliced.IsInPass());
-        EXPECT_EQ(whole.FormatValue({SCALAR_S16, A}), sliced.FormatValue({SCALAR_S16, A})) << "pass " << pass;
-        if (pass > 0) {
-            EXPECT_LT(0, nSlices) << "pass " << pass << " ran in one slice";
+    // Procedure 2 becomes one run of machine code, entered by one instruction.
+    for (int nNativeAfter : {-1, 0}) {
+        SCOPED_TRACE(nNativeAfter);
+        CSimulator whole, sliced;
+        whole.SetNativeAfter(nNativeAfter);
+        sliced.SetNativeAfter(nNativeAfter);
+        ASSERT_TRUE(whole.Load(store, SimSettings(), nullptr));
+        ASSERT_TRUE(sliced.Load(store, SimSettings(), nullptr));
+        for (int pass = 0; pass < 4; ++pass) {
+            ASSERT_TRUE(whole.Step());
+            int nSlices = 0;
+            CSimulator::SliceEnd end;
+            while ((end = sliced.StepSlice(1)) == CSimulator::SLICE_PAUSED) {
+                EXPECT_TRUE(sliced.IsInPass());
+                EXPECT_EQ(pass, sliced.GetNextPass()) << "a pass begun is not counted";
+                ++nSlices;
+            }
+            ASSERT_EQ(CSimulator::SLICE_PASS_DONE, end);
+            EXPECT_FALSE(sliced.IsInPass());
+            EXPECT_EQ(whole.FormatValue({SCALAR_S16, A}), sliced.FormatValue({SCALAR_S16, A}))
+                << "pass " << pass;
+            if (pass > 0) {
+                EXPECT_LT(0, nSlices) << "pass " << pass << " ran in one slice";
+            }
         }
     }
 }

@@ -192,6 +192,7 @@ Outcome RunMonitor(const ParsedArgs& args)
     std::string header = FormatMonitorHeader(GetMonitorColumns(settings), true);
     settings.views = polled;
     // A trigger's wait is bounded by the rows it looks at, not the rows written.
+    settings.nMaxGap = static_cast<int>(args.nMaxGap.value_or(8));
     settings.nSamples = bTrigger ? -1 : nSamples;
     const int64_t nDurationMs = nDuration < 0 ? -1 : nDuration * 1000;
     settings.nDurationMs = bTrigger ? -1 : nDurationMs;
@@ -320,7 +321,9 @@ const CliCommand kMonitorCommand = {
       UnitOption(),
       WordOrderOption(),
       TimeoutOption(),
-      MaxWordsOption()},
+      MaxWordsOption(),
+      IntegerOption("max-gap", "N", &ParsedArgs::nMaxGap, 0, kLinkMaxReadWords - 2,
+                    "相距不超过 N 个字的寄存器用一个请求连同其间的字一起读（默认 8，0 为不合并）")},
      "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；"
      "超时或断线时该行为空，并自动重连。"
      "未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。"},

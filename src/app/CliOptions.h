@@ -47,6 +47,7 @@ struct ParsedArgs {
     // monitor's trigger, CSV and publishing.
     std::string strTrigger;
     std::optional<long long> nPre;
+    std::optional<long long> nMaxGap;
     std::optional<long long> nPost;
     bool bBom = false;
     std::string strPublish;

@@ -21,6 +21,29 @@ std::vector<WordSpan> PlanReads(std::vector<uint16_t> words, int nMaxWords)
     return plan;
 }
 
+std::vector<MergedRead> MergeReads(const std::vector<WordSpan>& plan, int nMaxGap, int nMaxWords)
+{
+    nMaxWords = std::clamp(nMaxWords, 1, 125);
+    nMaxGap = std::max(nMaxGap, 0);
+    std::vector<MergedRead> reads;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const WordSpan& run = plan[i];
+        if (!reads.empty()) {
+            MergedRead& last = reads.back();
+            const long nEnd = long{last.span.wStart} + last.span.nCount;
+            const long nGap = long{run.wStart} - nEnd;
+            const long nWords = long{run.wStart} + run.nCount - last.span.wStart;
+            if (nMaxGap > 0 && nGap >= 0 && nGap <= nMaxGap && nWords <= nMaxWords) {
+                last.span.nCount = static_cast<int>(nWords);
+                ++last.nRuns;
+                continue;
+            }
+        }
+        reads.push_back(MergedRead{run, i, 1});
+    }
+    return reads;
+}
+
 CWordLayout::CWordLayout(std::vector<WordSpan> plan) : m_plan(std::move(plan))
 {
     std::sort(m_plan.begin(), m_plan.end(),

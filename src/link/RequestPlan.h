@@ -5,6 +5,7 @@
 // for: a drive may refuse an address it does not have, and it would refuse
 // the whole request.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,25 @@ struct WordSpan {
 
 // The words in any order, repeats allowed; nMaxWords 1..125.
 std::vector<WordSpan> PlanReads(std::vector<uint16_t> words, int nMaxWords);
+
+// One request of a poll that reads several runs at once, across the words
+// between them (gap words, asked for but never used): the runs
+// plan[nFirst .. nFirst + nRuns) of an address-ordered plan.
+struct MergedRead {
+    WordSpan span;
+    size_t nFirst = 0;
+    size_t nRuns = 1;
+
+    bool operator==(const MergedRead& o) const
+    {
+        return span == o.span && nFirst == o.nFirst && nRuns == o.nRuns;
+    }
+};
+
+// The plan's runs (by address) joined while at most nMaxGap words lie
+// between one and the next and the request keeps within nMaxWords; nMaxGap
+// 0 joins nothing (one read per run).
+std::vector<MergedRead> MergeReads(const std::vector<WordSpan>& plan, int nMaxGap, int nMaxWords);
 
 // Where each planned word sits in the answers of one poll: the spans' words
 // back to back, in plan order.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include "link/PollLoop.h"
 #include "registers/RegisterView.h"
 
 CMonitorMerge::CMonitorMerge(std::vector<std::string> driveNames, std::vector<RegisterView> views,
@@ -152,47 +153,54 @@ bool RunMonitorPolls(const MonitorSettings& settings, const MonitorRowSink& rowS
         noteSink);
 
     const LinkClock::time_point start = LinkClock::now();
+    // The loop's drives and the threads' drives, by their index in the run.
+    std::vector<LinkSettings> loopLinks;
+    std::vector<size_t> loopIndex, threadIndex;
     std::vector<std::unique_ptr<CLinkPoller>> pollers;
-    for (const LinkSettings& link : settings.listLinks) {
+    for (size_t i = 0; i < settings.listLinks.size(); ++i) {
+        const LinkSettings& link = settings.listLinks[i];
+        if (CPollLoop::CanPoll(link)) {
+            loopLinks.push_back(link);
+            loopIndex.push_back(i);
+            continue;
+        }
+        threadIndex.push_back(i);
         pollers.push_back(std::make_unique<CLinkPoller>());
         pollers.back()->Start(link, plan, nInterval, start);
     }
+    CPollLoop loop(loopLinks, plan, settings.nMaxGap, nInterval, start);
     // The slots of the duration: those that begin before its end.
     const bool bTimed = settings.nDurationMs >= 0;
     const int64_t nEndTick = bTimed ? (settings.nDurationMs + nInterval - 1) / nInterval : INT64_MAX;
     const LinkClock::time_point end =
         bTimed ? start + std::chrono::milliseconds(settings.nDurationMs) : LinkClock::time_point::max();
     bool bOk = true;
-    const auto feed = [&](size_t nDrive, std::vector<PollSample>& samples) {
-        for (const PollSample& sample : samples) {
-            if (!bOk || enough())
-                return;
-            bOk = merge.Add(nDrive, sample);
-        }
+    const CPollLoop::SampleSink sink = [&](size_t nDrive, const PollSample& sample) {
+        if (bOk && !enough())
+            bOk = merge.Add(loopIndex[nDrive], sample);
+        return bOk && !enough();
     };
     while (bOk && !enough() && !(pStop && pStop->IsCancelled())) {
         const auto now = LinkClock::now();
         if (now >= end)
             break;
-        bool bAny = false;
-        for (size_t i = 0; i < pollers.size(); ++i) {
+        if (pollers.empty()) {
+            if (loop.RunUntil(end, sink, pStop) == CPollLoop::RUN_UNTIL)
+                break;
+            continue;
+        }
+        // Threads' drives beside: their queues taken every few milliseconds.
+        loop.RunUntil(std::min(end, now + std::chrono::milliseconds(10)), sink, pStop);
+        for (size_t i = 0; i < pollers.size() && bOk && !enough(); ++i) {
             std::vector<PollSample> samples;
             std::vector<WriteResult> writes;
-            bAny = pollers[i]->Take(samples, writes, 0) || bAny;
-            feed(i, samples);
+            pollers[i]->Take(samples, writes, 0);
+            for (const PollSample& sample : samples) {
+                if (!bOk || enough())
+                    break;
+                bOk = merge.Add(threadIndex[i], sample);
+            }
         }
-        if (bAny)
-            continue;
-        // Nothing new: sleep on the drive the next row waits for, briefly,
-        // so that a stop or the end is seen at once.
-        const long long nLeftMs =
-            bTimed ? std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() : 20;
-        const int nWaitMs = static_cast<int>(std::max(1LL, std::min(20LL, nLeftMs)));
-        const size_t nAwaited = merge.GetAwaitedDrive();
-        std::vector<PollSample> samples;
-        std::vector<WriteResult> writes;
-        pollers[nAwaited]->Take(samples, writes, nWaitMs);
-        feed(nAwaited, samples);
     }
     // The duration is up: its last rows with what came.
     if (bOk && !enough() && bTimed && LinkClock::now() >= end)

@@ -83,6 +83,7 @@ struct MonitorSettings {
     std::vector<RegisterView> views;
     OnlineOptions options;
     int nIntervalMs = 100;
+    int nMaxGap = 8;           // words between runs read across in one request; 0: none
     int64_t nSamples = -1;     // rows to write; -1 for no limit
     int64_t nDurationMs = -1;  // -1 for no limit
 };
@@ -90,6 +91,8 @@ struct MonitorSettings {
 // "U16:0x0010", or "U16:0x0010@tcp://..." for each drive when there are several.
 std::vector<std::string> GetMonitorColumns(const MonitorSettings& settings);
 
+// Drives at a numeric TCP address are polled from the calling thread, all
+// in one event loop; others (serial lines, host names) on a thread each.
 // Polls until the rows or the duration are reached, the row sink refuses a
 // row, or pStop is set (then at once: the requests in flight are ended).
 // False when the sink refused a row.

@@ -88,6 +88,28 @@ TEST(RequestPlan, ConsecutiveWordsShareRequestsUpToTheLimit)
     EXPECT_EQ(plan, (std::vector<WordSpan>{{0x100, 125}, {0x17D, 125}, {0x1FA, 50}}));
 }
 
+TEST(RequestPlan, RunsAFewWordsApartAreJoinedUpToTheGapAndTheLimit)
+{
+    struct Case {
+        std::vector<WordSpan> plan;
+        int nMaxGap, nMaxWords;
+        std::vector<MergedRead> reads;
+    };
+    const Case cases[] = {
+        {{}, 8, 125, {}},
+        {{{0x10, 1}, {0x14, 2}}, 8, 125, {{{0x10, 6}, 0, 2}}},
+        {{{0x10, 1}, {0x14, 2}}, 3, 125, {{{0x10, 6}, 0, 2}}},  // three words between: joined
+        {{{0x10, 1}, {0x14, 2}}, 2, 125, {{{0x10, 1}, 0, 1}, {{0x14, 2}, 1, 1}}},
+        {{{0x10, 1}, {0x11, 1}}, 0, 125, {{{0x10, 1}, 0, 1}, {{0x11, 1}, 1, 1}}},  // 0: never
+        {{{0x10, 1}, {0x12, 1}, {0x30, 1}, {0x32, 4}}, 8, 125, {{{0x10, 3}, 0, 2}, {{0x30, 6}, 2, 2}}},
+        {{{0x10, 1}, {0x14, 2}}, 8, 5, {{{0x10, 1}, 0, 1}, {{0x14, 2}, 1, 1}}},  // 6 words > 5
+        {{{0x10, 1}, {0x14, 2}, {0x18, 1}}, 8, 8, {{{0x10, 6}, 0, 2}, {{0x18, 1}, 2, 1}}},
+        {{{0x0, 125}, {0x7D, 10}}, 8, 125, {{{0x0, 125}, 0, 1}, {{0x7D, 10}, 1, 1}}},
+        {{{0xFFF0, 1}, {0xFFFE, 2}}, 16, 125, {{{0xFFF0, 16}, 0, 2}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MergeReads(c.plan, c.nMaxGap, c.nMaxWords), c.reads);
+}
+
 TEST(RequestPlan, RegistersFoundInTheAnswersInEitherWordOrder)
 {
     const std::vector<RegisterView> views = {{SCALAR_U16, 0x10},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -11,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -42,12 +45,18 @@ std::string WriteRequest(int nTransaction, int nAddress, int nValue)
 // A socket on loopback that closes itself.
 class CSocket {
 public:
-    explicit CSocket(int nPort)
+    // bConnect false: the descriptor only, connected later by Connect().
+    explicit CSocket(int nPort, bool bConnect = true) : m_nPort(nPort)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bConnect)
+            Connect();
+    }
+    bool Connect()
+    {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(nPort));
+        addr.sin_port = htons(static_cast<uint16_t>(m_nPort));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
             ::close(m_fd);
@@ -56,6 +65,7 @@ public:
         const int one = 1;
         if (m_fd >= 0)
             ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return m_fd >= 0;
     }
     ~CSocket()
     {
@@ -111,7 +121,50 @@ public:
     }
 
 private:
+    int m_nPort = 0;
     int m_fd = -1;
+};
+
+// Takes every descriptor the process may still open (under a lowered
+// limit, so that there are few), and gives them and the limit back.
+class CDescriptorHoard {
+public:
+    explicit CDescriptorHoard(rlim_t nLimit)
+    {
+        m_bLimited = ::getrlimit(RLIMIT_NOFILE, &m_saved) == 0;
+        if (m_bLimited) {
+            rlimit lower = m_saved;
+            lower.rlim_cur = std::min(m_saved.rlim_cur, nLimit);
+            m_bLimited = ::setrlimit(RLIMIT_NOFILE, &lower) == 0;
+        }
+        for (rlim_t i = 0; m_bLimited && i < nLimit; ++i) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                m_bFull = errno == EMFILE;
+                break;
+            }
+            m_fds.push_back(fd);
+        }
+    }
+    ~CDescriptorHoard() { Release(); }
+    CDescriptorHoard(const CDescriptorHoard&) = delete;
+    CDescriptorHoard& operator=(const CDescriptorHoard&) = delete;
+
+    bool IsFull() const { return m_bFull; }
+    void Release()
+    {
+        for (int fd : m_fds) ::close(fd);
+        m_fds.clear();
+        if (m_bLimited)
+            ::setrlimit(RLIMIT_NOFILE, &m_saved);
+        m_bLimited = false;
+    }
+
+private:
+    rlimit m_saved{};
+    bool m_bLimited = false;
+    bool m_bFull = false;
+    std::vector<int> m_fds;
 };
 
 class ModbusServer : public ::testing::Test {
@@ -235,6 +288,30 @@ TEST_F(ModbusServer, WhenEverySlotIsTakenTheConnectionIdleLongestMakesRoom)
     EXPECT_TRUE(stalled[1]->ClosedWithin(5));
     ASSERT_TRUE(honest.Send(ReadRequest(2, 0, 1)));
     EXPECT_EQ(11u, honest.Receive(11, 5).size());
+}
+
+// Out of descriptors with no connection of its own to close for them, the
+// server rests between tries rather than spinning on the listener, and the
+// client that waited is served once descriptors are free again.
+TEST_F(ModbusServer, OutOfDescriptorsWithNothingToCloseItRestsAndServesLater)
+{
+    ModbusServerSettings settings;
+    settings.nLogIntervalMs = 500;
+    Start(settings);
+    CSocket waiting(Port(), false);
+    CDescriptorHoard hoard(1024);
+    ASSERT_TRUE(hoard.IsFull());
+    ASSERT_TRUE(waiting.Connect());
+    ASSERT_NE("", WaitForLog("无法接受新连接：" + SystemErrorText(EMFILE) + "；稍候再接受$"));
+    // The tries of an interval, said at its end: a rest of 100 ms makes some
+    // five of them, a listener polled without rest thousands.
+    const std::string tries = WaitForLog("稍候再接受（[0-9]+ 秒内 ([0-9]+) 次）");
+    ASSERT_NE("", tries);
+    EXPECT_LE(std::stoi(tries), 50);
+    hoard.Release();
+    ASSERT_TRUE(waiting.Send(ReadRequest(1, 0x10, 1)));
+    EXPECT_EQ(11u, waiting.Receive(11, 5).size());
+    EXPECT_NE("", WaitForLog("连接已打开"));
 }
 
 TEST_F(ModbusServer, AFloodOfConnectionsIsLoggedAsAFewLinesAndACount)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -413,6 +416,88 @@ TEST_F(Serve, ASerialLineThatGoesAwayIsOpenedAgainWhenItIsBack)
     size_t nSaid = 0;
     for (size_t at = 0; (at = err.find("已断开", at)) != std::string::npos; ++at) ++nSaid;
     EXPECT_EQ(1u, nSaid) << err;
+    socat->Stop();
+}
+
+// A pty at the path that hangs up as soon as its line is opened, nTimes
+// over: its master is closed once a slave is open. True when each was
+// opened (its HUP cleared) within the bound.
+bool HangUpAsSoonAsOpened(const std::string& path, int nTimes)
+{
+    for (int i = 0; i < nTimes; ++i) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return false;
+        const std::string slave = ::ptsname(master);
+        // Opened and closed once, the master says HUP until a slave is open again.
+        const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+        if (fd >= 0)
+            ::close(fd);
+        bool bOpened = false;
+        if (fd >= 0 && ::symlink(slave.c_str(), path.c_str()) == 0) {
+            for (int nWait = 0; nWait < 5000 && !bOpened; ++nWait) {
+                pollfd pfd{master, POLLIN, 0};
+                ::poll(&pfd, 1, 0);
+                bOpened = !(pfd.revents & POLLHUP);
+                if (!bOpened)
+                    ::usleep(1000);
+            }
+        }
+        ::close(master);
+        ::unlink(path.c_str());
+        if (!bOpened)
+            return false;
+    }
+    return true;
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
+// A device that opens and hangs up at once is still away: it is said gone
+// once, not at every try, is tried again every second, and is served when
+// it stays.
+TEST_F(Serve, ASerialLineThatHangsUpAsSoonAsItOpensIsSaidGoneOnce)
+{
+    const std::string line = m_strDir + "line", peer = m_strDir + "peer";
+    const std::vector<std::string> pair = {"/usr/bin/socat", "pty,raw,echo=0,link=" + line,
+                                           "pty,raw,echo=0,link=" + peer};
+    // Both ends of the pair there, or the line gone.
+    auto present = [&](bool bPresent) {
+        auto there = [&] {
+            return bPresent ? ::access(line.c_str(), F_OK) == 0 && ::access(peer.c_str(), F_OK) == 0
+                            : ::access(line.c_str(), F_OK) != 0;
+        };
+        for (int i = 0; i < 500 && !there(); ++i) ::usleep(10000);
+        return there();
+    };
+    auto socat = std::make_unique<CChild>();
+    ASSERT_TRUE(socat->Start(pair));
+    ASSERT_TRUE(present(true));
+    CChild serve;
+    ASSERT_TRUE(serve.Start({kTavrin, "serve", kDemo, "--rtu", line, "--baud", "38400", "--parity", "N"}));
+    ASSERT_NE("", serve.WaitFor("已启动：Modbus RTU", true)) << serve.Err();
+    socat->Stop();
+    socat = std::make_unique<CChild>();
+    ASSERT_NE("", serve.WaitFor("串口 " + line + " 已断开", true)) << serve.Err();
+    ASSERT_TRUE(present(false));
+
+    // Each is opened by the server's tries, a second apart.
+    EXPECT_TRUE(HangUpAsSoonAsOpened(line, 2)) << serve.Err();
+    ASSERT_TRUE(socat->Start(pair));
+    ASSERT_TRUE(present(true));
+    EXPECT_NE("", serve.WaitFor("串口 " + line + " 已重新打开", true)) << serve.Err();
+    EXPECT_EQ(std::vector<std::string>{"ok 1"},
+              RunClient(0, {"read", "16", "1"}, {"--rtu", peer, "--parity", "N", "--baud", "38400"}));
+    EXPECT_EQ(0, serve.Stop(SIGINT));
+    // A loaded machine may keep a hung-up line open long enough to be said
+    // back; then its loss is said too, but never a loss without a return.
+    const std::string err = serve.Err();
+    EXPECT_EQ(CountOf(err, "已重新打开"), CountOf(err, "已断开")) << err;
     socat->Stop();
 }
 

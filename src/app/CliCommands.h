@@ -45,16 +45,15 @@ Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSett
 Outcome CannotSimulate(const std::vector<TypeProblem>& problems);
 
 // What simulate and serve run: the program and the register table of the
-// command line, the --watch registers (when the command takes them) and the
-// --set writes read with the table's names, the --word-order.
+// command line, the --set writes read with the table's names, the
+// --word-order.
 struct SimulationInputs {
     CProgramStore store;
     CRegisterTable table;
-    std::vector<RegisterView> listWatched;
     std::vector<PlannedWrite> listWrites;
     SimSettings settings;
 };
-Outcome LoadSimulationInputs(const ParsedArgs& args, bool bWatches, SimulationInputs& inputs);
+Outcome LoadSimulationInputs(const ParsedArgs& args, SimulationInputs& inputs);
 
 // Every command in the order of the usage text.
 const std::vector<const CliCommand*>& GetCommands();

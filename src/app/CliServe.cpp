@@ -81,7 +81,7 @@ Outcome RunServe(const ParsedArgs& args)
     const long long nPasses = args.nPasses.value_or(-1);
 
     SimulationInputs inputs;
-    Outcome outcome = LoadSimulationInputs(args, false, inputs);
+    Outcome outcome = LoadSimulationInputs(args, inputs);
     if (!outcome.IsDone())
         return outcome;
     CVirtualDrive drive;

@@ -32,14 +32,12 @@ Outcome CannotSimulate(const std::vector<TypeProblem>& problems)
     return Failed(message);
 }
 
-Outcome LoadSimulationInputs(const ParsedArgs& args, bool bWatches, SimulationInputs& inputs)
+Outcome LoadSimulationInputs(const ParsedArgs& args, SimulationInputs& inputs)
 {
     Outcome outcome = LoadInputs(args, inputs.store, inputs.table);
     if (!outcome.IsDone())
         return outcome;
-    // Register names need the table, so the registers are read after it.
-    if (bWatches && !(outcome = ReadWatches(args, inputs.table, inputs.listWatched)).IsDone())
-        return outcome;
+    // Register names need the table, so the writes are read after it.
     if (!(outcome = ReadSetWrites(args, inputs.table, inputs.listWrites)).IsDone())
         return outcome;
     inputs.settings.wordOrder = args.wordOrder;
@@ -50,13 +48,17 @@ Outcome RunSimulate(const ParsedArgs& args)
 {
     const long long nPasses = args.nPasses.value_or(1000);
     SimulationInputs inputs;
-    Outcome outcome = LoadSimulationInputs(args, true, inputs);
+    Outcome outcome = LoadSimulationInputs(args, inputs);
     if (!outcome.IsDone())
         return outcome;
     CSimulator sim;
     if (!(outcome = LoadSimulator(sim, inputs.store, inputs.settings)).IsDone())
         return outcome;
-    const std::vector<RegisterView>& watched = inputs.listWatched;
+    // After the program: a register named without its type takes the
+    // program's type for it, as monitor does.
+    std::vector<RegisterView> watched;
+    if (!(outcome = ReadWatches(args, inputs.table, watched, &sim.GetUsedRegisters())).IsDone())
+        return outcome;
     const std::vector<PlannedWrite>& writes = inputs.listWrites;
     COutputStream output;
     outcome = output.Open(args.strOutput);

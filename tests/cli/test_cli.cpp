@@ -311,6 +311,21 @@ TEST_F(Cli, SimulateWatchesWhatItIsToldInTheGivenWordOrder)
               ReadWhole(Path("out.csv")));
 }
 
+// A register named by the register file alone is watched with the type the
+// program gives it; a word of its own is U16.
+TEST_F(Cli, SimulateWatchesANameAloneWithTheProgramsType)
+{
+    const RunResult r = Run({"simulate", kDemo, "--registers", kRegisters, "--passes", "1", "--watch",
+                             "TARGET_POSITION", "--watch", "SPD+1", "--watch", "MODE"});
+    EXPECT_EQ(0, r.nExit) << r.strErr;
+    EXPECT_EQ("pass,cur,S32:0x0100,S16:0x0041,U16:0x0010\n1,-1,0,0,1\n", r.strOut);
+    // SPD itself the program does not use: its four words leave the type open.
+    const RunResult open = Run({"simulate", kDemo, "--registers", kRegisters, "--watch", "SPD"});
+    EXPECT_EQ(2, open.nExit);
+    EXPECT_EQ("", open.strOut);
+    EXPECT_NE(std::string::npos, open.strErr.find("寄存器 'SPD' 缺少类型")) << open.strErr;
+}
+
 TEST_F(Cli, SimulateFaultEndsWithTheRowsBeforeIt)
 {
     CProgramStore store;

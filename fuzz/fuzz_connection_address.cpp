@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(nPart >= 1 && nPart <= 247);
     ConnectionAddress address;
     std::string error;
-    if (!ParseConnectionAddress(text, address, error)) {
+    if (!ParseConnectionAddress(text, &address, &error)) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(!cp936::IsValidUtf8(text) || cp936::IsValidUtf8(error));
         return 0;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(address.bSerial ? !address.strDevice.empty() : !address.strHost.empty());
     const std::string written = FormatConnectionAddress(address);
     ConnectionAddress again;
-    FUZZ_CHECK(ParseConnectionAddress(written, again, error));
+    FUZZ_CHECK(ParseConnectionAddress(written, &again, &error));
     FUZZ_CHECK(FormatConnectionAddress(again) == written);
     return 0;
 }

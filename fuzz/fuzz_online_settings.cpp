@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(FormatOnlineSettings(ReadOnlineSettings(written)) == written);
     OnlineSettings made;
     std::string error;
-    FUZZ_CHECK(MakeOnlineSettings(GetConnectFields(settings), made, error));
+    FUZZ_CHECK(MakeOnlineSettings(GetConnectFields(settings), &made, &error));
     FUZZ_CHECK(FormatOnlineSettings(made) == written);
     return 0;
 }

@@ -73,7 +73,7 @@ Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link)
     for (const std::string& text : args.listConnects) {
         LinkSettings settings;
         std::string error;
-        if (!ParseConnectionAddress(text, settings.address, error))
+        if (!ParseConnectionAddress(text, &settings.address, &error))
             return Usage(error);
         settings.nUnit = static_cast<int>(nUnit);
         settings.nTimeoutMs = static_cast<int>(nTimeout);

@@ -24,7 +24,7 @@ bool IsHostChar(char c)
            c == '-' || c == '_';
 }
 
-bool ParseTcp(const std::string& text, ConnectionAddress& address, std::string& error)
+bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string* pError)
 {
     const std::string rest = text.substr(sizeof(kTcpPrefix) - 1);
     std::string host;
@@ -32,26 +32,26 @@ bool ParseTcp(const std::string& text, ConnectionAddress& address, std::string& 
     if (!rest.empty() && rest[0] == '[') {
         const size_t close = rest.find(']');
         if (close == std::string::npos) {
-            error = "连接 '" + text + "' 的 IPv6 地址缺少 ]";
+            *pError = "连接 '" + text + "' 的 IPv6 地址缺少 ]";
             return false;
         }
         host = rest.substr(1, close - 1);
         const std::string after = rest.substr(close + 1);
         if (!after.empty()) {
             if (after[0] != ':') {
-                error = "连接 '" + text + "' 的地址后应为 :端口";
+                *pError = "连接 '" + text + "' 的地址后应为 :端口";
                 return false;
             }
             port = after.substr(1);
             if (port.empty()) {
-                error = "连接 '" + text + "' 的端口为空";
+                *pError = "连接 '" + text + "' 的端口为空";
                 return false;
             }
         }
         for (char c : host) {
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
                   c == '.')) {
-                error = "连接 '" + text + "' 的 IPv6 地址无效";
+                *pError = "连接 '" + text + "' 的 IPv6 地址无效";
                 return false;
             }
         }
@@ -61,33 +61,34 @@ bool ParseTcp(const std::string& text, ConnectionAddress& address, std::string& 
         if (colon != std::string::npos) {
             port = rest.substr(colon + 1);
             if (port.empty()) {
-                error = "连接 '" + text + "' 的端口为空";
+                *pError = "连接 '" + text + "' 的端口为空";
                 return false;
             }
         }
         for (char c : host) {
             if (!IsHostChar(c)) {
-                error = "连接 '" + text + "' 的主机名无效";
+                *pError = "连接 '" + text + "' 的主机名无效";
                 return false;
             }
         }
     }
     if (host.empty() || host.size() > 253) {
-        error = "连接 '" + text + "' 缺少主机地址";
+        *pError = "连接 '" + text + "' 缺少主机地址";
         return false;
     }
     int nPort = 502;
     if (!port.empty() && !ReadPort(port, 1, &nPort)) {
-        error = "连接 '" + text + "' 的端口应为 1 到 65535";
+        *pError = "连接 '" + text + "' 的端口应为 1 到 65535";
         return false;
     }
-    address = ConnectionAddress();
-    address.strHost = host;
-    address.nPort = nPort;
+    ConnectionAddress parsed;
+    parsed.strHost = host;
+    parsed.nPort = nPort;
+    *pAddress = parsed;
     return true;
 }
 
-bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& error)
+bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string* pError)
 {
     std::string rest = text.substr(sizeof(kRtuPrefix) - 1);
     std::string fields[3];
@@ -96,7 +97,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
     while (true) {
         const size_t comma = rest.find(',', pos);
         if (nFields == 3) {
-            error = "连接 '" + text + "' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+            *pError = "连接 '" + text + "' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
             return false;
         }
         fields[nFields++] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
@@ -106,7 +107,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
     }
     const std::string& device = fields[0];
     if (device.empty() || device.size() > 200) {
-        error = "连接 '" + text + "' 缺少串口设备";
+        *pError = "连接 '" + text + "' 缺少串口设备";
         return false;
     }
     // Spaces at either end are a typing slip no device name has; taken as
@@ -114,7 +115,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
     const bool bPadded = device.front() == ' ' || device.back() == ' ';
     for (char c : device) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || bPadded) {
-            error = "连接 '" + text + "' 的串口设备名无效";
+            *pError = "连接 '" + text + "' 的串口设备名无效";
             return false;
         }
     }
@@ -124,7 +125,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
     if (nFields >= 2) {
         int nBaud = 0;
         if (!ReadSerialBaud(fields[1], &nBaud)) {
-            error = "连接 '" + text + "' 的波特率无效（1200 到 921600 的标准值）";
+            *pError = "连接 '" + text + "' 的波特率无效（1200 到 921600 的标准值）";
             return false;
         }
         parsed.nBaud = nBaud;
@@ -135,23 +136,23 @@ bool ParseRtu(const std::string& text, ConnectionAddress& address, std::string& 
             parsed.cParity = frame[1];
             parsed.nStopBits = frame[2] - '0';
         } else {
-            error = "连接 '" + text + "' 的数据格式应为 8N1、8E1、8O1 或 8N2";
+            *pError = "连接 '" + text + "' 的数据格式应为 8N1、8E1、8O1 或 8N2";
             return false;
         }
     }
-    address = parsed;
+    *pAddress = parsed;
     return true;
 }
 
 }  // namespace
 
-bool ParseConnectionAddress(const std::string& text, ConnectionAddress& address, std::string& error)
+bool ParseConnectionAddress(const std::string& text, ConnectionAddress* pAddress, std::string* pError)
 {
     if (text.compare(0, sizeof(kTcpPrefix) - 1, kTcpPrefix) == 0)
-        return ParseTcp(text, address, error);
+        return ParseTcp(text, pAddress, pError);
     if (text.compare(0, sizeof(kRtuPrefix) - 1, kRtuPrefix) == 0)
-        return ParseRtu(text, address, error);
-    error = "连接 '" + text + "' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+        return ParseRtu(text, pAddress, pError);
+    *pError = "连接 '" + text + "' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
     return false;
 }
 

@@ -18,7 +18,7 @@ struct ConnectionAddress {
 };
 
 // False with a Chinese message when the text is no connection.
-bool ParseConnectionAddress(const std::string& text, ConnectionAddress& address, std::string& error);
+bool ParseConnectionAddress(const std::string& text, ConnectionAddress* pAddress, std::string* pError);
 // The text ParseConnectionAddress reads back to the same address.
 std::string FormatConnectionAddress(const ConnectionAddress& address);
 

@@ -32,13 +32,13 @@ std::string Trim(const std::string& text)
 
 const std::vector<int>& GetConnectBauds() { return GetSerialBauds(); }
 
-bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, std::string& error)
+bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings* pSettings, std::string* pError)
 {
     OnlineSettings made;
     std::string text;
     if (fields.bSerial) {
         if (Trim(fields.strDevice).empty()) {
-            error = "请选择串口";
+            *pError = "请选择串口";
             return false;
         }
         text = "rtu:" + Trim(fields.strDevice) + "," + std::to_string(fields.nBaud) + ",8" + fields.cParity +
@@ -46,29 +46,29 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, s
     } else {
         int nPort = 0;
         if (!ReadPort(Trim(fields.strPort), 1, &nPort)) {
-            error = "端口应为 1 到 65535 之间的整数";
+            *pError = "端口应为 1 到 65535 之间的整数";
             return false;
         }
         const std::string host = Trim(fields.strHost);
         const bool bIpv6 = host.find(':') != std::string::npos;
         text = "tcp://" + (bIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(nPort);
     }
-    if (!ParseConnectionAddress(text, made.link.address, error))
+    if (!ParseConnectionAddress(text, &made.link.address, pError))
         return false;
     if (!ReadUnit(Trim(fields.strUnit), &made.link.nUnit)) {
-        error = "站号应为 1 到 247 之间的整数";
+        *pError = "站号应为 1 到 247 之间的整数";
         return false;
     }
     if (!ReadWhole(Trim(fields.strTimeout), 1, 60000, made.link.nTimeoutMs)) {
-        error = "超时应为 1 到 60000 毫秒";
+        *pError = "超时应为 1 到 60000 毫秒";
         return false;
     }
     if (!ReadWhole(Trim(fields.strInterval), 10, 3600000, made.nIntervalMs)) {
-        error = "轮询间隔应为 10 到 3600000 毫秒";
+        *pError = "轮询间隔应为 10 到 3600000 毫秒";
         return false;
     }
     made.options.wordOrder = fields.wordOrder;
-    settings = made;
+    *pSettings = made;
     return true;
 }
 
@@ -123,7 +123,7 @@ OnlineSettings ReadOnlineSettings(const std::string& text)
         if (key == "connect") {
             ConnectionAddress address;
             std::string error;
-            if (ParseConnectionAddress(value, address, error))
+            if (ParseConnectionAddress(value, &address, &error))
                 settings.link.address = address;
         } else if (key == "unit" && ReadUnit(value, &n)) {
             settings.link.nUnit = n;
@@ -154,7 +154,7 @@ bool ReadConnectionTexts(const ConnectionTexts& texts, OnlineSettings& settings)
 {
     ConnectionAddress address;
     std::string error;
-    if (!ParseConnectionAddress(texts.strConnection, address, error))
+    if (!ParseConnectionAddress(texts.strConnection, &address, &error))
         return false;
     // One reader for both files; a line break in a part would be a key of its own.
     std::string text;

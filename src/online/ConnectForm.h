@@ -28,7 +28,7 @@ struct ConnectFields {
 const std::vector<int>& GetConnectBauds();
 
 // False with a Chinese message naming the field that is wrong.
-bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings& settings, std::string& error);
+bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings* pSettings, std::string* pError);
 ConnectFields GetConnectFields(const OnlineSettings& settings);
 
 // What the connect window says when a try fails: the link's reason and

@@ -126,7 +126,7 @@ void CConnectDlg::OnOK()
     std::string strError;
     if (fields.bSerial && m_listPorts.empty() && fields.strDevice.empty())
         strError = "没有找到串口（/dev/ttyS*、/dev/ttyUSB*、/dev/ttyACM*）";
-    else if (MakeOnlineSettings(fields, m_settings, strError))
+    else if (MakeOnlineSettings(fields, &m_settings, &strError))
         strError.clear();
     if (!strError.empty()) {
         ShowResult(strError);

@@ -53,7 +53,7 @@ TEST(ConnectForm, FieldsBecomeSettingsOrSayWhatIsWrong)
         c.change(fields);
         OnlineSettings settings;
         std::string error;
-        const bool bOk = MakeOnlineSettings(fields, settings, error);
+        const bool bOk = MakeOnlineSettings(fields, &settings, &error);
         EXPECT_EQ(bOk, c.connect[0] != 0) << error;
         if (bOk)
             EXPECT_EQ(FormatConnectionAddress(settings.link.address), c.connect);
@@ -76,7 +76,7 @@ TEST(ConnectForm, SettingsAreRememberedAndABadFileFallsBackToTheDefaults)
     fields.strInterval = "40";
     OnlineSettings settings;
     std::string error;
-    ASSERT_TRUE(MakeOnlineSettings(fields, settings, error)) << error;
+    ASSERT_TRUE(MakeOnlineSettings(fields, &settings, &error)) << error;
     const OnlineSettings back = ReadOnlineSettings(FormatOnlineSettings(settings));
     EXPECT_EQ(FormatOnlineSettings(back), FormatOnlineSettings(settings));
     const ConnectFields again = GetConnectFields(back);
@@ -124,7 +124,7 @@ TEST(ConnectForm, ConnectionAsAProgramKeepsIt)
     fields.strInterval = "250";
     OnlineSettings settings;
     std::string error;
-    ASSERT_TRUE(MakeOnlineSettings(fields, settings, error)) << error;
+    ASSERT_TRUE(MakeOnlineSettings(fields, &settings, &error)) << error;
     const ConnectionTexts texts = GetConnectionTexts(settings);
     EXPECT_EQ(texts.strConnection, "tcp://192.0.2.7:1502");
     EXPECT_EQ(texts.strWordOrder, "high-first");

@@ -20,7 +20,7 @@ TEST(ConnectionParts, OneListOfRatesEverywhere)
         EXPECT_EQ(nBaud, nRead);
         ConnectionAddress address;
         std::string error;
-        EXPECT_TRUE(ParseConnectionAddress("rtu:/dev/ttyS0," + std::to_string(nBaud), address, error))
+        EXPECT_TRUE(ParseConnectionAddress("rtu:/dev/ttyS0," + std::to_string(nBaud), &address, &error))
             << error;
     }
     for (const char* pszText : {"0", "1199", "9601", "1000000", "", "19200 ", "-9600"}) {

@@ -51,12 +51,12 @@ TEST(ConnectionAddress, ReadsWhatTheUserWrites)
     for (const Case& c : cases) {
         ConnectionAddress address;
         std::string error;
-        const bool bOk = ParseConnectionAddress(c.text, address, error);
+        const bool bOk = ParseConnectionAddress(c.text, &address, &error);
         EXPECT_EQ(bOk, c.normal[0] != 0) << c.text;
         if (bOk) {
             EXPECT_EQ(FormatConnectionAddress(address), c.normal);
             ConnectionAddress again;
-            ASSERT_TRUE(ParseConnectionAddress(FormatConnectionAddress(address), again, error));
+            ASSERT_TRUE(ParseConnectionAddress(FormatConnectionAddress(address), &again, &error));
             EXPECT_EQ(FormatConnectionAddress(again), c.normal);
         } else {
             EXPECT_FALSE(error.empty()) << c.text;

@@ -88,8 +88,7 @@ struct CPollLoop::Drive {
     uint16_t wTransaction = 0;
     std::vector<uint8_t> out;
     size_t nOut = 0;  // bytes of out sent
-    uint8_t in[2048] = {};
-    size_t nHave = 0;
+    CTcpAnswerStream in;
     std::vector<uint16_t> words;  // a merged read's answer
 
     std::string What() const
@@ -98,6 +97,44 @@ struct CPollLoop::Drive {
         return "读取 " + Hex4(span.wStart) + " 起 " + std::to_string(span.nCount) + " 个字";
     }
 };
+
+void CTcpAnswerStream::Added(size_t nBytes) { m_nHave += std::min(nBytes, Room()); }
+
+void CTcpAnswerStream::Compact()
+{
+    if (m_nUsed == 0)
+        return;
+    std::memmove(m_aBytes, m_aBytes + m_nUsed, m_nHave - m_nUsed);
+    m_nHave -= m_nUsed;
+    m_nUsed = 0;
+}
+
+FrameScan CTcpAnswerStream::Next(const uint8_t** ppAnswer, size_t* pnBytes, std::string* pReason)
+{
+    const uint8_t* p = m_aBytes + m_nUsed;
+    const size_t nLeft = m_nHave - m_nUsed;
+    if (nLeft >= 4 && ReadBe16(p + 2) != 0) {
+        *pReason = "协议号不是 0";
+        return FRAME_MALFORMED;
+    }
+    const size_t nWant = nLeft < 6 ? 0 : GetTcpAnswerLength(p);
+    if (nLeft >= 6 && nWant == 0) {
+        *pReason = "长度字段无效";
+        return FRAME_MALFORMED;
+    }
+    if (nLeft < 6 || nLeft < nWant) {
+        Compact();
+        return FRAME_INCOMPLETE;
+    }
+    *ppAnswer = p;
+    *pnBytes = nWant;
+    m_nUsed += nWant;
+    // All taken: the next piece goes to the start (the answer's bytes stay
+    // until it is received).
+    if (m_nUsed == m_nHave)
+        m_nHave = m_nUsed = 0;
+    return FRAME_COMPLETE;
+}
 
 bool CPollLoop::TakesRequestsTogether(size_t nDrive) const
 {
@@ -206,7 +243,7 @@ void CPollLoop::StartPoll(Drive& drive, LinkClock::time_point now)
     drive.nNext = drive.nSent = drive.nBatch = 0;
     drive.out.clear();
     drive.nOut = 0;
-    drive.nHave = 0;
+    drive.in.Clear();
     if (drive.requests.empty()) {
         EndPoll(drive);
         return;
@@ -342,7 +379,7 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
     if (!(nEvents & (EPOLLIN | EPOLLERR | EPOLLHUP)))
         return;
     while (drive.bBusy && drive.fd >= 0) {
-        const ssize_t n = ::recv(drive.fd, drive.in + drive.nHave, sizeof drive.in - drive.nHave, 0);
+        const ssize_t n = ::recv(drive.fd, drive.in.Space(), drive.in.Room(), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN)
@@ -351,47 +388,36 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
             Broken(drive, n == 0 ? 0 : errno);
             return;
         }
-        drive.nHave += static_cast<size_t>(n);
+        drive.in.Added(static_cast<size_t>(n));
         // The whole answers, in the order of the requests.
-        size_t nUsed = 0;
-        while (drive.bBusy) {
-            const uint8_t* p = drive.in + nUsed;
-            const size_t nLeft = drive.nHave - nUsed;
+        while (drive.bBusy && drive.in.GetPending() > 0) {
             const auto bad = [&](const std::string& reason) {
                 FailRequest(
                     drive,
                     {LINK_BAD_ANSWER, 0, drive.strWhere + " 的应答无效（" + reason + "）：" + drive.What()},
                     true);
             };
-            if (nLeft >= 4 && ReadBe16(p + 2) != 0) {
-                bad("协议号不是 0");
-                break;
-            }
-            if (nLeft < 6)
-                break;
-            const size_t nWant = GetTcpAnswerLength(p);
-            if (nWant == 0) {
-                bad("长度字段无效");
-                break;
-            }
             if (drive.nNext >= drive.nSent) {
                 bad("应答后有多余的字节");
                 break;
             }
-            if (nLeft < nWant)
+            const uint8_t* pAnswer = nullptr;
+            size_t nBytes = 0;
+            std::string reason;
+            const FrameScan scan = drive.in.Next(&pAnswer, &nBytes, &reason);
+            if (scan == FRAME_MALFORMED)
+                bad(reason);
+            if (scan != FRAME_COMPLETE)
                 break;
-            nUsed += nWant;
-            OnAnswer(drive, p, nWant);
+            OnAnswer(drive, pAnswer, nBytes);
         }
         if (!drive.bBusy) {
             // Bytes after the poll's last answer belong to nobody.
-            if (nUsed < drive.nHave)
+            if (drive.in.GetPending() > 0)
                 Close(drive);
-            drive.nHave = 0;
+            drive.in.Clear();
             return;
         }
-        std::memmove(drive.in, drive.in + nUsed, drive.nHave - nUsed);
-        drive.nHave -= nUsed;
     }
 }
 
@@ -522,20 +548,21 @@ CPollLoop::RunEnd CPollLoop::RunUntil(LinkClock::time_point until, const SampleS
                 break;
             if (drive.bBusy && now >= drive.deadline) {
                 const std::string text =
-                    drive.nHave == 0
+                    drive.in.GetPending() == 0
                         ? drive.strWhere + " 在 " + std::to_string(drive.settings.nTimeoutMs) +
                               " ms 内没有应答：" + drive.What()
                         : drive.strWhere + " 的应答不完整（" + std::to_string(drive.settings.nTimeoutMs) +
-                              " ms 内只收到 " + std::to_string(drive.nHave) + " 字节）：" + drive.What();
+                              " ms 内只收到 " + std::to_string(drive.in.GetPending()) + " 字节）：" +
+                              drive.What();
                 const bool bConnecting = drive.bConnecting;
-                FailRequest(drive,
-                            bConnecting
-                                ? LinkError{LINK_REFUSED, 0,
-                                            "无法连接 " + drive.strWhere + "：" +
-                                                std::to_string(drive.settings.nTimeoutMs) +
-                                                " ms 内没有建立连接"}
-                                : LinkError{drive.nHave == 0 ? LINK_TIMEOUT : LINK_BAD_ANSWER, 0, text},
-                            true);
+                FailRequest(
+                    drive,
+                    bConnecting
+                        ? LinkError{LINK_REFUSED, 0,
+                                    "无法连接 " + drive.strWhere + "：" +
+                                        std::to_string(drive.settings.nTimeoutMs) + " ms 内没有建立连接"}
+                        : LinkError{drive.in.GetPending() == 0 ? LINK_TIMEOUT : LINK_BAD_ANSWER, 0, text},
+                    true);
             }
             const auto due = m_start + std::chrono::milliseconds(int64_t{m_nIntervalMs} * drive.nTick);
             if (!drive.bBusy && now >= due && now < until)

@@ -22,11 +22,39 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "link/LinkPoller.h"
 #include "link/ModbusClient.h"
 #include "link/RequestPlan.h"
+
+// The answers of a Modbus TCP stream one after the other, as recv brings
+// their bytes in pieces of any size: a piece is received into Space() (at
+// most Room() bytes) and counted in by Added; Next takes out the first
+// whole answer. An answer not whole yet always has room to complete.
+class CTcpAnswerStream {
+public:
+    static constexpr size_t kCapacity = 2048;
+
+    uint8_t* Space() { return m_aBytes + m_nHave; }
+    size_t Room() const { return kCapacity - m_nHave; }
+    void Added(size_t nBytes);
+    // FRAME_COMPLETE: *ppAnswer holds the first whole answer (*pnBytes
+    // long) until more bytes are received; FRAME_MALFORMED: *pReason says why no
+    // answer starts with these bytes.
+    FrameScan Next(const uint8_t** ppAnswer, size_t* pnBytes, std::string* pReason);
+    // Bytes received that no whole answer took yet.
+    size_t GetPending() const { return m_nHave - m_nUsed; }
+    void Clear() { m_nHave = m_nUsed = 0; }
+
+private:
+    void Compact();
+
+    uint8_t m_aBytes[kCapacity] = {};
+    size_t m_nHave = 0;
+    size_t m_nUsed = 0;  // bytes of the answers taken out
+};
 
 class CPollLoop {
 public:

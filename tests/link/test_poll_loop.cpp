@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "client_test_support.h"
@@ -58,6 +59,60 @@ std::vector<std::vector<PollSample>> PollSamples(CPollLoop& loop, size_t nDrives
         },
         nullptr);
     return samples;
+}
+
+TEST(PollLoop, AnswersAreCutFromTheStreamWhateverPiecesBringThem)
+{
+    // Two reads' answers (one word, then two) and an exception, back to back.
+    const std::vector<uint8_t> stream = {0, 1, 0, 0, 0, 5, 1, 3,    2, 0, 7,        // 11 bytes
+                                         0, 2, 0, 0, 0, 7, 1, 3,    4, 0, 8, 0, 9,  // 13
+                                         0, 3, 0, 0, 0, 3, 1, 0x83, 2};             // 9
+    struct Case {
+        std::vector<uint8_t> bytes;
+        size_t nPiece;
+        std::vector<size_t> answers;  // the lengths taken out
+        bool bMalformed;
+    };
+    std::vector<uint8_t> badProtocol = stream;
+    badProtocol[11 + 2] = 1;
+    std::vector<uint8_t> badLength = stream;
+    badLength[5] = 1;  // the unit alone, no function
+    const Case cases[] = {
+        {stream, 1, {11, 13, 9}, false},
+        {stream, 5, {11, 13, 9}, false},
+        {stream, 64, {11, 13, 9}, false},
+        {std::vector<uint8_t>(stream.begin(), stream.end() - 1), 64, {11, 13}, false},  // the last not whole
+        {badProtocol, 64, {11}, true},
+        {badLength, 3, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nPiece);
+        CTcpAnswerStream in;
+        std::vector<size_t> answers;
+        bool bMalformed = false;
+        for (size_t nFed = 0; nFed < c.bytes.size() && !bMalformed;) {
+            const size_t n = std::min({c.nPiece, c.bytes.size() - nFed, in.Room()});
+            std::copy_n(c.bytes.begin() + static_cast<long>(nFed), n, in.Space());
+            in.Added(n);
+            nFed += n;
+            while (in.GetPending() > 0) {
+                const uint8_t* p = nullptr;
+                size_t nBytes = 0;
+                std::string reason;
+                const FrameScan scan = in.Next(&p, &nBytes, &reason);
+                if (scan == FRAME_MALFORMED) {
+                    bMalformed = true;
+                    EXPECT_FALSE(reason.empty());
+                }
+                if (scan != FRAME_COMPLETE)
+                    break;
+                answers.push_back(nBytes);
+                EXPECT_EQ(p[1], answers.size());  // the transaction: in order
+            }
+        }
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(bMalformed, c.bMalformed);
+    }
 }
 
 TEST(PollLoop, GapWordsAreReadAcrossButNeverGiveAValue)

@@ -76,11 +76,12 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
         loop.exec();
     worker.join();
     progress.close();
-    if (run.IsCancelled())
+    // A 取消 that came after the last step finished nothing off: the work is done.
+    if (!bOk && run.IsCancelled())
         strError.clear();  // the user knows; no message
     if (pError)
         *pError = strError;
-    return bOk && !run.IsCancelled();
+    return bOk;
 }
 
 std::string PagesText(int nPages) { return "共 " + std::to_string(nPages) + " 页"; }

@@ -2,10 +2,13 @@
 // worker thread, written whole, and a cancelled run that writes nothing.
 
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <atomic>
 #include <filesystem>
 
+#include "../translate/translate_test_support.h"
 #include "main_window_test_support.h"
 #include "ui/ReportPainter.h"
 
@@ -49,6 +52,55 @@ TEST_F(MainWindowTest, ExportsTheReportAsPdf)
         ASSERT_EQ(boxes.GetCount(), 2u);
         EXPECT_EQ(boxes.Last().strCaption, "错误");
         EXPECT_NE(boxes.Last().strText.find("x.pdf"), std::string::npos) << boxes.Last().strText;
+    });
+}
+
+// 取消 in the progress dialog of a long export: the export ends without a
+// message and leaves no file, and the window goes on answering.
+TEST_F(MainWindowTest, CancellingAnExportLeavesNoFileAndTheWindowAnswering)
+{
+    Run({}, [&](CMainDlg& main) {
+        using tavrin_test::T;
+        // Every procedure full of statements: hundreds of pages to lay out.
+        const std::vector<Token> statement = {T(TK_REG_S16, 1), T(TK_EQ),  T(TK_REG_S16, 2), T(TK_ADD),
+                                              T(TK_REG_S16, 3), T(TK_MUL), T(TK_S16, 7)};
+        for (int id = 0; id < 127; ++id)
+            tavrin_test::AddProcedure(main.m_store, id, EXEC_ALWAYS,
+                                      std::vector<std::vector<Token>>(600, statement));
+        CScriptedFileDialogs files;
+        CScriptedMessageBoxes boxes;
+        const std::string target = TempPath("large.pdf");
+        files.QueuePath(target);
+        // The dialog is pressed as soon as it is there, shown or not yet.
+        bool bPressed = false;
+        QTimer press;
+        press.setInterval(5);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (auto* pProgress = main.GetWidget()->findChild<QProgressDialog*>()) {
+                pProgress->cancel();
+                bPressed = true;
+                press.stop();
+            }
+        });
+        press.start();
+        main.OnExportPdf();
+        press.stop();
+        EXPECT_TRUE(bPressed);
+        EXPECT_EQ(boxes.GetCount(), 0u) << (boxes.GetCount() ? boxes.Last().strText : std::string());
+        EXPECT_FALSE(std::filesystem::exists(target));
+        for (const auto& entry : std::filesystem::directory_iterator(TempPath("")))
+            EXPECT_EQ(entry.path().string().find("large"), std::string::npos) << entry.path();
+        EXPECT_EQ(main.GetWidget()->findChild<QProgressDialog*>(), nullptr);
+
+        // The window answers: a small program is exported whole.
+        main.m_store.RemoveAll();
+        tavrin_test::AddProcedure(main.m_store, 0, EXEC_ALWAYS, {statement});
+        const std::string small = TempPath("small.pdf");
+        files.QueuePath(small);
+        main.OnExportPdf();
+        EXPECT_EQ(Head(Bytes(small), 5), "%PDF-");
+        ASSERT_EQ(boxes.GetCount(), 1u);
+        EXPECT_EQ(boxes.Last().strCaption, "导出PDF");
     });
 }
 

@@ -147,4 +147,55 @@ TEST_F(MonitorPublish, PollingGoesOnWhileTheBrokerIsAway)
     EXPECT_NE(err.find(" 条消息，丢弃 "), std::string::npos) << err;
 }
 
+// A broker that wants a user and password: the password file's first line
+// logs in, a wrong one is refused, said, and the samples counted dropped.
+TEST_F(MonitorPublish, CredentialsFromThePasswordFile)
+{
+    tavrin_test::WriteWhole(m_strDir + "passwd", "");
+    const pid_t passwd = tavrin_test::StartProgram("/usr/bin/mosquitto_passwd",
+                                                   {"-b", m_strDir + "passwd", "plant", "s3cret"}, m_strDir);
+    int status = -1;
+    waitpid(passwd, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int nPort = brokertest::FreePort();
+    // As root, mosquitto reads the password file as its own user unless told to stay.
+    tavrin_test::WriteWhole(m_strDir + "secure.conf",
+                            "listener " + std::to_string(nPort) +
+                                " 127.0.0.1\nallow_anonymous false\nuser root\npassword_file " + m_strDir +
+                                "passwd\n");
+    const pid_t broker =
+        tavrin_test::StartProgram("/usr/sbin/mosquitto", {"-c", m_strDir + "secure.conf"}, m_strDir);
+    for (int i = 0; i < 250 && !brokertest::Accepts(nPort); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    linktest::CPyServer pyServer;
+    ASSERT_GT(pyServer.Start({"--set", "5=9"}), 0);
+    tavrin_test::WriteWhole(m_strDir + "good.txt", "s3cret\nnot this line\n");
+    tavrin_test::WriteWhole(m_strDir + "bad.txt", "wrong\n");
+    struct Case {
+        const char* pszFile;
+        const char* pszLast;  // the last line of standard error
+        const char* pszState;
+    } cases[] = {
+        {"good.txt", "MQTT：发布了 3 条消息，丢弃 0 条", "已连接"},
+        {"bad.txt", "MQTT：发布了 0 条消息，丢弃 3 条", "拒绝连接"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        linktest::CChild monitor;
+        ASSERT_TRUE(monitor.Start({TAVRIN_EXE, "monitor", "--connect", pyServer.Connect(), "--watch", "U16:5",
+                                   "--interval", "20", "--samples", "3", "--publish",
+                                   "mqtt://127.0.0.1:" + std::to_string(nPort) + "/p", "--mqtt-user", "plant",
+                                   "--mqtt-password-file", m_strDir + c.pszFile}));
+        monitor.CloseInput();
+        std::string out, err;
+        EXPECT_EQ(monitor.Wait(&out, &err), 0) << err;
+        const std::vector<std::string> lines = Lines(err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.pszLast) << err;
+        EXPECT_NE(err.find(c.pszState), std::string::npos) << err;
+    }
+    kill(broker, SIGKILL);
+    waitpid(broker, nullptr, 0);
+}
+
 }  // namespace

@@ -590,6 +590,24 @@ void ShootOnline(CMainDlg& main)
         QApplication::processEvents();
     }
     Shoot(online, "online");
+    // The trigger: armed for MODE's return to 0, then the trace frozen
+    // around it with its line.
+    online.SetTriggerTexts("REG[U16,MODE] == 0", "25", "25");
+    ClickButton(online, IDC_ONL_TRIG_ARM);
+    for (int i = 150; i < 200 && main.m_pOnline->GetTriggerState() != ONLTRIG_FROZEN; ++i) {
+        const int32_t nPosition = 400 * i;
+        const uint16_t position[2] = {static_cast<uint16_t>(nPosition),
+                                      static_cast<uint16_t>(nPosition >> 16)};
+        client.WriteWord(0x0010, static_cast<uint16_t>((i / 40) % 2), error);
+        client.WriteWords(0x0100, position, 2, error);
+        client.WriteWord(0x0041, static_cast<uint16_t>(static_cast<int16_t>(1500 * std::sin(i / 12.0))),
+                         error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        online.Refresh();
+        QApplication::processEvents();
+    }
+    online.Refresh();
+    Shoot(online, "online-trigger");
     const QSize size = online.GetWidget()->size();
     online.GetWidget()->resize(1, 1);
     QApplication::processEvents();

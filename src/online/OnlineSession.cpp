@@ -55,8 +55,9 @@ void COnlineSession::Connect(const OnlineSettings& settings)
     m_dAnswersPerSecond = 0;
     m_strLastError.clear();
     m_listPlans.clear();
-    std::vector<RegisterView> views;
-    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    if (m_nTrigger == ONLTRIG_ARMED || m_nTrigger == ONLTRIG_AFTER)
+        ResetTrace();
+    const std::vector<RegisterView> views = PlanViews();
     const std::vector<WordSpan> plan = PlanRegisterReads(views, m_settings.options.nMaxWords);
     m_listPlans.push_back(Plan{0, views, CWordLayout(plan)});
     m_poller.Start(m_settings.link, plan, m_settings.nIntervalMs, LinkClock::now());
@@ -73,8 +74,7 @@ void COnlineSession::Replan()
 {
     if (!m_poller.IsRunning())
         return;
-    std::vector<RegisterView> views;
-    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    const std::vector<RegisterView> views = PlanViews();
     const std::vector<WordSpan> plan = PlanRegisterReads(views, m_settings.options.nMaxWords);
     const int nId = m_poller.SetPlan(plan);
     m_listPlans.push_back(Plan{nId, views, CWordLayout(plan)});
@@ -133,6 +133,9 @@ bool COnlineSession::Update(double dNowMs)
             m_history.AppendPass(-1, gap);
         m_history.AppendPass(-1, plotted);
         m_nNextTick = sample.nTick + 1;
+        if (m_nTrigger == ONLTRIG_ARMED || m_nTrigger == ONLTRIG_AFTER)
+            TakeTriggerSample({sample.nTick, row, plotted}, current.views, sample.words, sample.spanOk,
+                              current.layout);
         m_listRows.push_back(std::move(row));
         if (m_listRows.size() - m_nFirstRow > kMaxRows)
             ++m_nFirstRow;
@@ -167,6 +170,10 @@ bool COnlineSession::Update(double dNowMs)
             m_listWrites.erase(it);
         }
         bChanged = true;
+    }
+    if (m_bReplanAfterUpdate) {
+        m_bReplanAfterUpdate = false;
+        Replan();
     }
     return bChanged || !samples.empty();
 }
@@ -364,4 +371,137 @@ std::string COnlineSession::ExportCsv() const
         csv += FormatMonitorRow(row.dTimeMs, values);
     }
     return csv;
+}
+
+std::vector<RegisterView> COnlineSession::PlanViews() const
+{
+    std::vector<RegisterView> views;
+    for (const WatchedRegister& reg : m_listWatched) views.push_back(reg.view);
+    if (m_pTrigger && (m_nTrigger == ONLTRIG_ARMED || m_nTrigger == ONLTRIG_AFTER))
+        for (const TriggerRegister& reg : m_pTrigger->GetRegisters())
+            if (std::find(views.begin(), views.end(), reg.view) == views.end())
+                views.push_back(reg.view);
+    return views;
+}
+
+bool COnlineSession::ArmTrigger(const std::string& strCondition, int nPre, int nPost, std::string* pError)
+{
+    auto fail = [&](const std::string& error) {
+        if (pError)
+            *pError = error;
+        return false;
+    };
+    if (nPre < 0 || nPre > kMaxTraceSide || nPost < 0 || nPost > kMaxTraceSide)
+        return fail("触发前后的样本数应在 0 到 " + std::to_string(kMaxTraceSide) + " 之间");
+    auto pTrigger = std::make_unique<CMonitorTrigger>();
+    TextError error;
+    // One drive: a register written with @ names this connection.
+    const std::vector<std::vector<std::string>> spellings = {
+        {FormatConnectionAddress(m_settings.link.address)}};
+    if (!pTrigger->Read(TrimWatchText(strCondition), &m_table, spellings, error))
+        return fail("触发条件第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage);
+    m_pTrigger = std::move(pTrigger);
+    m_strTrigger = TrimWatchText(strCondition);
+    m_nPre = nPre;
+    m_nPost = nPost;
+    m_nTrigger = ONLTRIG_ARMED;
+    ResetTrace();
+    Replan();
+    return true;
+}
+
+void COnlineSession::ResetTrace()
+{
+    m_nTrigger = ONLTRIG_ARMED;
+    m_listRecent.clear();
+    m_listTrace.clear();
+    m_nTraceBefore = 0;
+    m_nLiveTriggerSample = -1;
+    m_pTrace = std::make_unique<CTriggeredTrace>(
+        *m_pTrigger, static_cast<size_t>(m_nPre), static_cast<size_t>(m_nPost),
+        [this](const MonitorRow& row) {
+            const auto it = std::find_if(m_listRecent.begin(), m_listRecent.end(),
+                                         [&](const TraceSample& s) { return s.nTick == row.nTick; });
+            if (it != m_listRecent.end())
+                m_listTrace.push_back(*it);
+            return true;
+        });
+}
+
+void COnlineSession::TakeTriggerSample(const TraceSample& sample, const std::vector<RegisterView>& views,
+                                       const std::vector<uint16_t>& words, const std::vector<uint8_t>& spanOk,
+                                       const CWordLayout& layout)
+{
+    m_listRecent.push_back(sample);
+    while (m_listRecent.size() > static_cast<size_t>(m_nPre) + 1) m_listRecent.pop_front();
+    MonitorRow row;
+    row.nTick = sample.nTick;
+    row.dTimeMs = sample.row.dTimeMs;
+    for (const RegisterView& view : views) {
+        MonitorCell cell;
+        cell.bRead = GetRegisterBits(view, m_settings.options.wordOrder, layout, words, spanOk, cell.nBits);
+        row.cells.push_back(cell);
+    }
+    m_pTrigger->Bind(views);
+    const bool bBefore = m_pTrace->IsTriggered();
+    m_pTrace->Add(row);
+    if (!bBefore && m_pTrace->IsTriggered()) {
+        m_nTrigger = ONLTRIG_AFTER;
+        m_nTraceBefore = m_listTrace.empty() ? 0 : m_listTrace.size() - 1;
+        m_dTriggerMs = sample.row.dTimeMs;
+        m_nLiveTriggerSample = m_history.GetEndPass() - 1;
+    }
+    if (m_pTrace->IsComplete())
+        FreezeTrace();
+}
+
+void COnlineSession::FreezeTrace()
+{
+    m_nTrigger = ONLTRIG_FROZEN;
+    m_listTraceWatched = m_listWatched;
+    m_traceHistory = CSimHistory(std::max<int64_t>(1, static_cast<int64_t>(m_listTrace.size())));
+    for (const WatchedRegister& reg : m_listTraceWatched)
+        m_traceHistory.SetRecording(m_traceHistory.AddSeries(), reg.bPlotted);
+    std::vector<std::string> columns;
+    for (const WatchedRegister& reg : m_listTraceWatched) columns.push_back(FormatRegisterView(reg.view));
+    m_strTraceCsv = FormatMonitorHeader(columns);
+    std::vector<std::string> values(m_listTraceWatched.size());
+    for (TraceSample& sample : m_listTrace) {
+        // A register added or removed meanwhile: the trace keeps the list of now.
+        sample.plotted.resize(m_listTraceWatched.size(), std::numeric_limits<double>::quiet_NaN());
+        m_traceHistory.AppendPass(-1, sample.plotted);
+        const std::vector<RegisterView>& rowViews = m_listViewSets[static_cast<size_t>(sample.row.nViews)];
+        for (size_t i = 0; i < m_listTraceWatched.size(); ++i) {
+            const auto it = std::find(rowViews.begin(), rowViews.end(), m_listTraceWatched[i].view);
+            values[i] = it == rowViews.end() ? std::string()
+                                             : sample.row.values[static_cast<size_t>(it - rowViews.begin())];
+        }
+        m_strTraceCsv += FormatMonitorRow(sample.row.dTimeMs, values);
+    }
+    m_nTraceTrigger = m_traceHistory.GetBeginPass() + static_cast<int64_t>(m_nTraceBefore);
+    m_nLiveTriggerSample = -1;
+    m_listRecent.clear();
+    m_listTrace.clear();
+    m_pTrace.reset();
+    // The trigger's own registers need not be polled any more; the plan
+    // changes once the samples in hand are taken.
+    m_bReplanAfterUpdate = true;
+}
+
+std::string COnlineSession::GetTriggerText() const
+{
+    switch (m_nTrigger) {
+    case ONLTRIG_OFF: return "未准备";
+    case ONLTRIG_ARMED: return "已准备，等待 " + m_strTrigger;
+    case ONLTRIG_AFTER: {
+        const size_t nAfter =
+            m_listTrace.size() > m_nTraceBefore + 1 ? m_listTrace.size() - m_nTraceBefore - 1 : 0;
+        return "已触发，正在记录之后的样本 " + std::to_string(nAfter) + "/" + std::to_string(m_nPost);
+    }
+    case ONLTRIG_FROZEN: break;
+    }
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%.3f s", m_dTriggerMs / 1000.0);
+    return "已触发于 " + std::string(sz) + "，冻结 " +
+           std::to_string(m_traceHistory.GetEndPass() - m_traceHistory.GetBeginPass()) + " 个样本";
 }

@@ -7,12 +7,14 @@
 // drive run on the poller's thread; Update, called from the window's
 // timer, only takes what has come in, so it never blocks.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/LinkPoller.h"
 #include "model/RegisterTable.h"
+#include "online/MonitorTrigger.h"
 #include "online/OnlineRegisters.h"
 #include "sim/SimHistory.h"
 #include "sim/SimSession.h"
@@ -26,6 +28,10 @@ class CProgramStore;
 struct OnlineWriteDone {
     std::string strRegister, strBefore, strWritten, strReadBack, strResult;
 };
+
+// The trigger of the window: off, waiting for its condition to turn true,
+// taking the samples after it, and done: the trace frozen.
+enum OnlineTriggerState { ONLTRIG_OFF, ONLTRIG_ARMED, ONLTRIG_AFTER, ONLTRIG_FROZEN };
 
 struct OnlineSettings {
     LinkSettings link;
@@ -112,6 +118,27 @@ public:
     // register (empty where a row did not read it).
     std::string ExportCsv() const;
 
+    // 触发: a condition in the form of scenarios and breakpoints
+    // (REG[U16,MODE] == 7) read by monitor's reader; when it turns true
+    // (true at the first sample counts) the nPre samples before it, its own
+    // and the nPost after it are kept as a trace, frozen until the next
+    // ArmTrigger. The registers it reads are polled too. False with the
+    // reason and its column for a condition that cannot be read.
+    static constexpr int kMaxTraceSide = 10000;
+    bool ArmTrigger(const std::string& strCondition, int nPre, int nPost, std::string* pError);
+    OnlineTriggerState GetTriggerState() const { return m_nTrigger; }
+    // What the trigger is doing, for the window's line.
+    std::string GetTriggerText() const;
+    // The trend's sample of the trigger while the samples after it come
+    // in, -1 before.
+    int64_t GetLiveTriggerSample() const { return m_nLiveTriggerSample; }
+    // Once frozen: the trace (series i is GetTraceWatched()[i]), the
+    // trigger's sample in it, and its CSV as ExportCsv writes.
+    const CSimHistory& GetTraceHistory() const { return m_traceHistory; }
+    const std::vector<WatchedRegister>& GetTraceWatched() const { return m_listTraceWatched; }
+    int64_t GetTraceTriggerSample() const { return m_nTraceTrigger; }
+    const std::string& GetTraceCsv() const { return m_strTraceCsv; }
+
 private:
     struct Row {
         double dTimeMs;
@@ -120,6 +147,18 @@ private:
     };
 
     void Replan();
+    // The watched registers, then those only the trigger reads.
+    std::vector<RegisterView> PlanViews() const;
+    struct TraceSample {
+        int64_t nTick = 0;
+        Row row;
+        std::vector<double> plotted;  // per watched register
+    };
+    void TakeTriggerSample(const TraceSample& sample, const std::vector<RegisterView>& views,
+                           const std::vector<uint16_t>& words, const std::vector<uint8_t>& spanOk,
+                           const CWordLayout& layout);
+    void ResetTrace();
+    void FreezeTrace();
 
     CRegisterTable m_table;
     std::vector<RegisterView> m_listUsed;  // by the program
@@ -164,4 +203,20 @@ private:
     double m_dRateFromMs = -1;
     double m_dAnswersPerSecond = 0;
     std::string m_strLastError;
+
+    OnlineTriggerState m_nTrigger = ONLTRIG_OFF;
+    std::unique_ptr<CMonitorTrigger> m_pTrigger;
+    std::unique_ptr<CTriggeredTrace> m_pTrace;
+    std::string m_strTrigger;
+    int m_nPre = 0, m_nPost = 0;
+    std::deque<TraceSample> m_listRecent;  // the last nPre + 1 samples
+    std::vector<TraceSample> m_listTrace;  // handed on by the trace so far
+    size_t m_nTraceBefore = 0;             // samples of the trace before the trigger
+    double m_dTriggerMs = 0;
+    int64_t m_nLiveTriggerSample = -1;
+    CSimHistory m_traceHistory;
+    std::vector<WatchedRegister> m_listTraceWatched;
+    int64_t m_nTraceTrigger = -1;
+    std::string m_strTraceCsv;
+    bool m_bReplanAfterUpdate = false;
 };

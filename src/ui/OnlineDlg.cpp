@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "files/WriteLog.h"
+#include "model/NumberText.h"
+#include "sim/WatchList.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
@@ -49,6 +51,7 @@ BEGIN_MESSAGE_MAP(COnlineDlg, CDialog)
     ON_BN_CLICKED(IDC_ONL_REMOVE, OnRemoveRegisters)
     ON_BN_CLICKED(IDC_ONL_DISCONNECT, OnDisconnect)
     ON_BN_CLICKED(IDC_ONL_CHANGE, OnChangeConnection)
+    ON_BN_CLICKED(IDC_ONL_TRIG_ARM, OnArmTrigger)
     ON_NOTIFY(LVN_ENDLABELEDIT, IDC_ONL_REGISTERS, OnRegisterEdited)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_ONL_REGISTERS, OnRegisterChanged)
 END_MESSAGE_MAP()
@@ -72,6 +75,7 @@ BOOL COnlineDlg::OnInitDialog()
     static const LabelAccessKey kKeys[] = {
         {"寄存器（勾选的画在右侧，双击数值写入驱动器）:", "寄存器(&G)（勾选的画在右侧，双击数值写入驱动器）:",
          IDC_ONL_REGISTERS},
+        {"触发:", "触发(&T):", IDC_ONL_TRIG_EXPR},
     };
     SetLabelAccessKeys(*this, kKeys);
     // Narrowed, the window keeps its table, a plot that reads and the
@@ -85,6 +89,15 @@ BOOL COnlineDlg::OnInitDialog()
     m_pPlotSource = std::make_unique<CWatchPlotSource>(m_session.GetWatched(), m_session.GetHistory());
     m_plot.SetSampleSeconds(m_session.GetSettings().nIntervalMs / 1000.0);
     m_plot.SetSource(m_pPlotSource.get());
+    SetText(IDC_ONL_TRIG_EXPR, m_strTrigger);
+    SetText(IDC_ONL_TRIG_PRE, m_strPre);
+    SetText(IDC_ONL_TRIG_POST, m_strPost);
+    if (CWnd* p = GetDlgItem(IDC_ONL_TRIG_EXPR))
+        p->SetToolTip("触发条件，与测试场景和断点的写法相同，例如 REG[U16,MODE] == 7；按“准备”后等它成立");
+    if (CWnd* p = GetDlgItem(IDC_ONL_TRIG_ARM))
+        p->SetToolTip(
+            "等触发条件由假变真（第一个样本就为真也算），记下之前与之后的样本并冻结显示；再按一次重新开始");
+    m_pTraceSource.reset();
     FillRegisters();
     Refresh();
     SetTimer(kPollTimer, kPollTimerMs);
@@ -101,6 +114,7 @@ void COnlineDlg::OnOK()
 void COnlineDlg::OnCancel()
 {
     KillTimer(kPollTimer);
+    GetTriggerTexts(&m_strTrigger, &m_strPre, &m_strPost);
     CDialog::OnCancel();
 }
 
@@ -157,6 +171,21 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
     place(IDC_ONL_STATUS, m, dv(26), cx - 2 * m, dv(8));
     place(IDC_ONL_MESSAGE, m, dv(36), cx - 2 * m, dv(8));
     place(IDC_ONL_WRITE, m, dv(46), cx - 2 * m, dv(8));
+    // The 触发 row: narrowed, the condition gives up width so that the
+    // state after 准备 can still be read.
+    const int nExprW = std::clamp(cx - m - du(130) - du(353 - 209) - du(39), du(60), du(170));
+    const int nShift = du(170) - nExprW;
+    place(IDC_ONL_TRIG_EXPR, du(39), dv(58), nExprW, dv(13));
+    const struct {
+        int nId, x, y, w, h;  // as the template places them
+    } row[] = {{IDC_ONL_TRIG_PRE_LABEL, 213, 60, 12, 8},
+               {IDC_ONL_TRIG_PRE, 227, 58, 30, 13},
+               {IDC_ONL_TRIG_POST_LABEL, 261, 60, 12, 8},
+               {IDC_ONL_TRIG_POST, 275, 58, 30, 13},
+               {IDC_ONL_TRIG_ARM, 309, 57, 40, 14}};
+    for (const auto& c : row) place(c.nId, du(c.x) - nShift, dv(c.y), du(c.w), dv(c.h));
+    const int xState = du(353) - nShift;
+    place(IDC_ONL_TRIG_STATE, xState, dv(60), cx - m - xState, dv(8));
 
     // The table takes up to its template width, less in a narrow window,
     // so that the plot keeps room to read.
@@ -171,10 +200,10 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
         place(nId, x, yRow + (nButtonH - rc.Height()) / 2, w, rc.Height());
         x += w + nGap;
     }
-    const int yTable = dv(70);
+    const int yTable = dv(86);
     place(IDC_ONL_REGISTERS, m, yTable, nLeftW, yRow - nGap - yTable);
     const int xPlot = m + nLeftW + m;
-    const int yPlot = dv(60);
+    const int yPlot = dv(76);
     place(IDC_ONL_PLOT, xPlot, yPlot, cx - m - xPlot, cy - m - yPlot);
     FitNameColumn();
 }
@@ -210,6 +239,7 @@ void COnlineDlg::Refresh()
     SetText(IDC_ONL_WRITE, m_session.GetWriteText());
     if (CWnd* p = GetDlgItem(IDC_ONL_DISCONNECT))
         p->EnableWindow(m_session.IsStarted());
+    ShowTrigger();
     if (bChanged) {
         for (int i = 0; i < m_registers.GetItemCount(); ++i) {
             const std::string value = m_session.FormatValue(i);
@@ -260,7 +290,86 @@ void COnlineDlg::OnTimer(UINT_PTR nIDEvent)
 
 void COnlineDlg::OnExport()
 {
+    // A frozen trace is what the window shows, and what goes out.
+    if (m_session.GetTriggerState() == ONLTRIG_FROZEN) {
+        ExportWatchCsv(*this, "", "导出触发记录为CSV", [this] { return m_session.GetTraceCsv(); });
+        return;
+    }
     ExportWatchCsv(*this, "", "导出趋势为CSV", [this] { return m_session.ExportCsv(); });
+}
+
+void COnlineDlg::OnArmTrigger()
+{
+    std::string strCondition, strPre, strPost;
+    GetTriggerTexts(&strCondition, &strPre, &strPost);
+    const long long nMax = COnlineSession::kMaxTraceSide;
+    long long nPre = 0, nPost = 0;
+    std::string strError;
+    if (!ReadWholeNumber(TrimWatchText(strPre), 0, nMax, &nPre))
+        strError = "“前”应为 0 到 " + std::to_string(nMax) + " 的整数：'" + ShortenWatchText(strPre) + "'";
+    else if (!ReadWholeNumber(TrimWatchText(strPost), 0, nMax, &nPost))
+        strError = "“后”应为 0 到 " + std::to_string(nMax) + " 的整数：'" + ShortenWatchText(strPost) + "'";
+    else if (TrimWatchText(strCondition).empty())
+        strError = "请先填写触发条件，例如 REG[U16,MODE] == 7";
+    if (strError.empty() &&
+        m_session.ArmTrigger(strCondition, static_cast<int>(nPre), static_cast<int>(nPost), &strError))
+        strError.clear();
+    if (!strError.empty()) {
+        MessageBox(strError, "触发", MB_ICONWARNING);
+        return;
+    }
+    m_strTrigger = strCondition;
+    m_strPre = strPre;
+    m_strPost = strPost;
+    ShowTrigger();
+}
+
+void COnlineDlg::SetTriggerTexts(const std::string& strCondition, const std::string& strPre,
+                                 const std::string& strPost)
+{
+    m_strTrigger = strCondition;
+    m_strPre = strPre;
+    m_strPost = strPost;
+    if (GetWidget()) {
+        SetText(IDC_ONL_TRIG_EXPR, strCondition);
+        SetText(IDC_ONL_TRIG_PRE, strPre);
+        SetText(IDC_ONL_TRIG_POST, strPost);
+    }
+}
+
+void COnlineDlg::GetTriggerTexts(std::string* pCondition, std::string* pPre, std::string* pPost) const
+{
+    auto text = [this](int nId, const std::string& strKept) {
+        const CWnd* p = GetWidget() ? GetDlgItem(nId) : nullptr;
+        return p ? p->GetWindowText() : strKept;
+    };
+    *pCondition = text(IDC_ONL_TRIG_EXPR, m_strTrigger);
+    *pPre = text(IDC_ONL_TRIG_PRE, m_strPre);
+    *pPost = text(IDC_ONL_TRIG_POST, m_strPost);
+}
+
+void COnlineDlg::ShowTrigger()
+{
+    SetText(IDC_ONL_TRIG_STATE, m_session.GetTriggerText());
+    CPlotView* pView = m_plot.GetView();
+    const bool bFrozen = m_session.GetTriggerState() == ONLTRIG_FROZEN;
+    if (bFrozen && !m_pTraceSource) {
+        m_pTraceSource =
+            std::make_unique<CWatchPlotSource>(m_session.GetTraceWatched(), m_session.GetTraceHistory());
+        m_plot.SetSource(m_pTraceSource.get());
+        if (pView)
+            pView->FollowData();
+    } else if (!bFrozen && m_pTraceSource) {
+        m_plot.SetSource(m_pPlotSource.get());
+        m_pTraceSource.reset();
+        if (pView)
+            pView->FollowData();
+    }
+    if (!pView)
+        return;
+    const int64_t nMark = bFrozen ? m_session.GetTraceTriggerSample() : m_session.GetLiveTriggerSample();
+    if (pView->GetMarkedSample() != nMark)
+        pView->SetMarkedSample(nMark, "触发");
 }
 
 void COnlineDlg::OnAddAddressChange()

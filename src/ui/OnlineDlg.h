@@ -36,6 +36,14 @@ public:
     void OnRemoveRegisters();
     void OnDisconnect();
     void OnChangeConnection();
+    // 准备: reads the 触发 box and arms the session's trigger; a condition or
+    // a count that cannot be read is told, naming where.
+    void OnArmTrigger();
+    // The 触发 box's texts (condition, 前, 后), for the program's settings:
+    // kept while the window is closed, shown when it opens.
+    void SetTriggerTexts(const std::string& strCondition, const std::string& strPre,
+                         const std::string& strPost);
+    void GetTriggerTexts(std::string* pCondition, std::string* pPre, std::string* pPost) const;
     // After the session was connected anew: its trend starts again.
     void ShowNewConnection();
     // Takes what came in and shows it (the timer's work).
@@ -62,8 +70,13 @@ private:
     // could not be added, "" when all were.
     std::string RecordFinishedWrites();
 
+    // The plot shows the live trend, or the frozen trace of the trigger.
+    void ShowTrigger();
+
     COnlineSession& m_session;
     std::unique_ptr<CWatchPlotSource> m_pPlotSource;
+    std::unique_ptr<CWatchPlotSource> m_pTraceSource;  // while the trace is shown
+    std::string m_strTrigger, m_strPre = "100", m_strPost = "100";
     bool m_bFilling = false;
     bool m_bTelling = false;  // a message box of Refresh is up
 };

@@ -15,12 +15,14 @@
 #include "../link/client_test_support.h"
 #include "../link/silent_peer_test_support.h"
 #include "files/WriteLog.h"
+#include "link/ModbusClient.h"
 #include "main_window_test_support.h"
 #include "online/OnlineSession.h"
 #include "toolkit_test_support.h"
 #include "ui/ConnectDlg.h"
 #include "ui/OnlineDlg.h"
 #include "ui/res/Resource.h"
+#include "ui/widgets/PlotView.h"
 
 namespace {
 
@@ -421,6 +423,136 @@ TEST_F(OnlineWindowTest, TheAddRowCompletesTakesTheProgramsTypeAndAddsOnEnter)
         });
         COnlineDlg dlg(session, &main);
         dlg.DoModal();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// 触发 in the window against a drive whose MODE a client outside sets: a
+// condition that cannot be read says where, 准备 arms, the trace is the
+// samples before (without the value), the trigger's and those after (with
+// it), frozen with a line at the trigger and exported as it is shown, until
+// 准备 again.
+TEST_F(OnlineWindowTest, TheTriggerFreezesTheTraceAroundItUntilArmedAgain)
+{
+    linktest::CPyServer server;
+    ASSERT_GT(server.Start(), 0);
+    Run({Example("demo.prg"), Example("registers.ini")}, [&](CMainDlg& main) {
+        CModalWatchdog watchdog(30000);
+        QueueModalHook([&](CDialog& d) { ConnectThrough(d, server.GetPort()); });
+        main.OnOnlineConnect();
+        ASSERT_TRUE(main.m_pOnlineDlg);
+        COnlineDlg& dlg = *main.m_pOnlineDlg;
+        COnlineSession& session = *main.m_pOnline;
+        ASSERT_TRUE(WaitFor([&] { return session.GetStats().nAnsweredPolls > 0; }));
+        EXPECT_EQ(Text(dlg, IDC_ONL_TRIG_STATE), "未准备");
+
+        CScriptedMessageBoxes boxes;
+        const struct {
+            const char *pszCondition, *pszPre, *pszPost, *pszSaid;
+        } refused[] = {
+            {"REG[U16,MODE] ==", "3", "2", "触发条件第 "},
+            {"REG[U16,NO_SUCH] == 7", "3", "2", "NO_SUCH"},
+            {"REG[U16,MODE] == 7", "abc", "2", "“前”应为 0 到 10000 的整数"},
+            {"REG[U16,MODE] == 7", "3", "20000", "“后”应为 0 到 10000 的整数"},
+            {"", "3", "2", "请先填写触发条件"},
+        };
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.pszCondition);
+            dlg.SetTriggerTexts(c.pszCondition, c.pszPre, c.pszPost);
+            const size_t nBoxes = boxes.GetCount();
+            ASSERT_TRUE(ClickButton(dlg, IDC_ONL_TRIG_ARM));
+            ASSERT_EQ(boxes.GetCount(), nBoxes + 1);
+            EXPECT_NE(boxes.Last().strText.find(c.pszSaid), std::string::npos) << boxes.Last().strText;
+            EXPECT_EQ(session.GetTriggerState(), ONLTRIG_OFF);
+        }
+
+        // The condition reads a register the table does not watch: it is
+        // polled too, and holds 0.
+        const std::string condition = "REG[U16,MODE] == 7 AND REG[U16,0x0300] == 0";
+        dlg.SetTriggerTexts("", "", "");
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_TRIG_EXPR, condition));
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_TRIG_PRE, "3"));
+        ASSERT_TRUE(TypeText(dlg, IDC_ONL_TRIG_POST, "2"));
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_TRIG_ARM));
+        ASSERT_EQ(session.GetTriggerState(), ONLTRIG_ARMED) << boxes.Last().strText;
+        EXPECT_EQ(Text(dlg, IDC_ONL_TRIG_STATE), "已准备，等待 " + condition);
+        const int64_t nPolls = session.GetStats().nAnsweredPolls;
+        ASSERT_TRUE(WaitFor([&] { return session.GetStats().nAnsweredPolls >= nPolls + 5; }));
+        EXPECT_EQ(session.GetTriggerState(), ONLTRIG_ARMED);
+        {
+            CModbusClient client;
+            LinkError error;
+            ASSERT_TRUE(client.Connect(session.GetSettings().link, error)) << error.strMessage;
+            ASSERT_TRUE(client.WriteWord(0x0010, 7, error)) << error.strMessage;
+        }
+        ASSERT_TRUE(WaitFor([&] { return session.GetTriggerState() == ONLTRIG_FROZEN; }))
+            << Text(dlg, IDC_ONL_TRIG_STATE);
+        QApplication::processEvents();
+        EXPECT_EQ(Text(dlg, IDC_ONL_TRIG_STATE).rfind("已触发于 ", 0), 0u) << Text(dlg, IDC_ONL_TRIG_STATE);
+        EXPECT_NE(Text(dlg, IDC_ONL_TRIG_STATE).find("冻结 6 个样本"), std::string::npos)
+            << Text(dlg, IDC_ONL_TRIG_STATE);
+        // The plot shows the trace, the line at its fourth sample.
+        CPlotView* pView = dlg.m_plot.GetView();
+        ASSERT_NE(pView, nullptr);
+        EXPECT_EQ(pView->GetSource()->GetEndSample() - pView->GetSource()->GetBeginSample(), 6);
+        EXPECT_EQ(pView->GetMarkedSample(), pView->GetSource()->GetBeginSample() + 3);
+
+        // 导出CSV writes the trace: N rows without the value, then N + 1 with it.
+        const std::string csvPath = TempPath("trace.csv");
+        {
+            CScriptedFileDialogs files;
+            files.QueuePath(csvPath);
+            ASSERT_TRUE(ClickButton(dlg, IDC_ONL_EXPORT));
+            ASSERT_EQ(files.GetCount(), 1u);
+            EXPECT_EQ(files.Last().strTitle, "导出触发记录为CSV");
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(csvPath, bytes, nullptr));
+        std::string csv(bytes.begin(), bytes.end());
+        if (csv.rfind("\xEF\xBB\xBF", 0) == 0)
+            csv.erase(0, 3);
+        std::vector<std::string> lines;
+        for (size_t pos = 0, end; (end = csv.find('\n', pos)) != std::string::npos; pos = end + 1)
+            lines.push_back(csv.substr(pos, end - pos));
+        ASSERT_EQ(lines.size(), 7u) << csv;
+        const std::string header = lines[0];
+        size_t nModeColumn = 0;
+        {
+            size_t nColumn = 0;
+            for (size_t pos = 0;; ++nColumn) {
+                const size_t comma = header.find(',', pos);
+                if (header.substr(pos, comma - pos) == "U16:0x0010")
+                    nModeColumn = nColumn;
+                if (comma == std::string::npos)
+                    break;
+                pos = comma + 1;
+            }
+        }
+        ASSERT_GT(nModeColumn, 0u) << header;
+        auto cell = [](const std::string& line, size_t nColumn) {
+            size_t pos = 0;
+            for (size_t i = 0; i < nColumn; ++i) pos = line.find(',', pos) + 1;
+            return line.substr(pos, line.find(',', pos) - pos);
+        };
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(cell(lines[i], nModeColumn), i <= 3 ? "0" : "7") << lines[i];
+
+        // 准备 again: the live trend is back, armed for the next edge.
+        ASSERT_TRUE(ClickButton(dlg, IDC_ONL_TRIG_ARM));
+        EXPECT_EQ(session.GetTriggerState(), ONLTRIG_ARMED);
+        EXPECT_EQ(pView->GetMarkedSample(), -1);
+        EXPECT_GT(pView->GetSource()->GetEndSample() - pView->GetSource()->GetBeginSample(), 6);
+        // The box's texts outlive the window, for the program's settings.
+        ClickButton(dlg, IDCANCEL);
+        std::string kept, pre, post;
+        dlg.GetTriggerTexts(&kept, &pre, &post);
+        EXPECT_EQ(kept, condition);
+        EXPECT_EQ(pre, "3");
+        EXPECT_EQ(post, "2");
+        main.OnOnlineDisconnect();
     });
 }
 

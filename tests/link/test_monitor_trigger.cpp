@@ -234,6 +234,40 @@ TEST(MonitorTriggerAgainstServe, AWriteFromOutsideSetsTheTrigger)
     EXPECT_EQ(0, serve.Stop());
 }
 
+// Options that do not fit together are refused before any poll (no drive
+// listens on port 1 here).
+TEST(MonitorOptions, RefusedBeforeAnyPoll)
+{
+    const std::vector<std::string> base = {"monitor", "--connect", "tcp://127.0.0.1:1", "--watch", "U16:5"};
+    struct Case {
+        std::vector<std::string> more;
+        int nExit;
+        const char* pszErr;
+    } cases[] = {
+        {{"--pre", "3"}, 2, "--pre 与 --post 只与 --trigger 一起使用"},
+        {{"--trigger", "REG[U16,0x0005] == 1", "--post", "100001"}, 2, "--post"},
+        {{"--name", "A"}, 2, "只与 --publish 一起使用"},
+        {{"--publish", "mqtt://127.0.0.1/p", "--name", "A", "--name", "B"}, 2, "--name 应给出 1 次"},
+        {{"--publish", "mqtt://127.0.0.1/p/#"}, 2, "--publish："},
+        {{"--publish", "mqtt://127.0.0.1/p", "--qos", "2"}, 2, "--qos"},
+        {{"--publish", "mqtt://127.0.0.1/p", "--mqtt-password-file", "/nonexistent"}, 2, "需要 --mqtt-user"},
+        {{"--publish", "mqtt://127.0.0.1/p", "--mqtt-user", "u", "--mqtt-password-file", "/nonexistent/pw"},
+         1,
+         "无法读取密码文件"},
+        {{"--trigger", "REG[U16,0x0005]@tcp://127.0.0.1:2 == 1"}, 2, "不是 --connect 给出的连接"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        SCOPED_TRACE(c.more.front() + " " + c.more.back());
+        int nExit = -1;
+        std::string err;
+        EXPECT_EQ(RunTavrin(args, &nExit, &err), "");
+        EXPECT_EQ(nExit, c.nExit);
+        EXPECT_NE(err.find(c.pszErr), std::string::npos) << err;
+    }
+}
+
 // Under a locale whose decimal point is a comma the rows keep points; --bom
 // puts the byte-order mark first.
 TEST(MonitorCsv, PointsWhateverTheLocaleAndAByteOrderMark)

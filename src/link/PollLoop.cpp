@@ -149,12 +149,12 @@ bool CPollLoop::CanPoll(const LinkSettings& settings)
 }
 
 CPollLoop::CPollLoop(std::vector<LinkSettings> links, std::vector<WordSpan> plan, int nMaxGap,
-                     int nIntervalMs, LinkClock::time_point start)
+                     int nIntervalMs, LinkClock::time_point start, int nMaxWords)
     : m_plan(std::move(plan)), m_nIntervalMs(nIntervalMs < 1 ? 1 : nIntervalMs), m_start(start)
 {
     std::sort(m_plan.begin(), m_plan.end(),
               [](const WordSpan& a, const WordSpan& b) { return a.wStart < b.wStart; });
-    m_reads = MergeReads(m_plan, nMaxGap, kLinkMaxReadWords);
+    m_reads = MergeReads(m_plan, nMaxGap, nMaxWords);
     for (const WordSpan& span : m_plan) {
         m_offsets.push_back(m_nWords);
         m_nWords += static_cast<size_t>(span.nCount);

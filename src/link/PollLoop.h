@@ -69,8 +69,9 @@ public:
     // Whether the loop can poll this drive (TCP at a numeric address).
     static bool CanPoll(const LinkSettings& settings);
 
+    // A merged read keeps within nMaxWords, as the plan's reads do.
     CPollLoop(std::vector<LinkSettings> links, std::vector<WordSpan> plan, int nMaxGap, int nIntervalMs,
-              LinkClock::time_point start);
+              LinkClock::time_point start, int nMaxWords = kLinkMaxReadWords);
     ~CPollLoop();
     CPollLoop(const CPollLoop&) = delete;
     CPollLoop& operator=(const CPollLoop&) = delete;

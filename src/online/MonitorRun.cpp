@@ -168,7 +168,7 @@ bool RunMonitorPolls(const MonitorSettings& settings, const MonitorRowSink& rowS
         pollers.push_back(std::make_unique<CLinkPoller>());
         pollers.back()->Start(link, plan, nInterval, start);
     }
-    CPollLoop loop(loopLinks, plan, settings.nMaxGap, nInterval, start);
+    CPollLoop loop(loopLinks, plan, settings.nMaxGap, nInterval, start, settings.options.nMaxWords);
     // The slots of the duration: those that begin before its end.
     const bool bTimed = settings.nDurationMs >= 0;
     const int64_t nEndTick = bTimed ? (settings.nDurationMs + nInterval - 1) / nInterval : INT64_MAX;

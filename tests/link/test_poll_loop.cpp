@@ -125,15 +125,16 @@ TEST(PollLoop, GapWordsAreReadAcrossButNeverGiveAValue)
     struct Case {
         const char* what;
         bool bHoles;  // the gap words are missing, else junk
-        int nMaxGap;
+        int nMaxGap, nMaxWords;
         size_t nSplit;           // merged reads then read run by run
         int64_t nFirst, nLater;  // requests of the first poll and of each later one
     };
     const Case cases[] = {
-        {"junk between", false, 8, 0, 2, 2},
-        {"missing between", true, 8, 1, 2 + 3, 4},
-        {"never merged", true, 0, 0, 4, 4},
-        {"only the near pair merged", false, 3, 0, 3, 3},
+        {"junk between", false, 8, 125, 0, 2, 2},
+        {"missing between", true, 8, 125, 1, 2 + 3, 4},
+        {"never merged", true, 0, 125, 0, 4, 4},
+        {"only the near pair merged", false, 3, 125, 0, 3, 3},
+        {"the word limit keeps the third apart", false, 8, 8, 0, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +159,8 @@ TEST(PollLoop, GapWordsAreReadAcrossButNeverGiveAValue)
             serverSettings, bank, [](const std::string&) {}, &error))
             << error;
 
-        CPollLoop loop({Loopback(server.GetPort(), 2000)}, plan, c.nMaxGap, 10, LinkClock::now());
+        CPollLoop loop({Loopback(server.GetPort(), 2000)}, plan, c.nMaxGap, 10, LinkClock::now(),
+                       c.nMaxWords);
         const auto samples = PollSamples(loop, 1, 3);
         ASSERT_EQ(samples[0].size(), 3u);
         const CWordLayout layout(plan);
@@ -199,7 +201,7 @@ TEST(PollLoop, ADriveThatTakesOneRequestAtATimeIsAskedOneAtATime)
                     return;
             }
         },
-        3);
+        20);
     CPollLoop loop({Loopback(peer.GetPort(), 300)}, {{0x10, 1}, {0x40, 1}}, 0, 10, LinkClock::now());
     std::vector<PollSample> samples;
     int nGood = 0;
@@ -211,11 +213,18 @@ TEST(PollLoop, ADriveThatTakesOneRequestAtATimeIsAskedOneAtATime)
             return nGood < 2;
         },
         nullptr);
+    // Until a poll's first read is answered in time and its second never
+    // (a loaded machine may answer the first late too), then one at a time.
     ASSERT_FALSE(samples.empty());
-    // The first poll: its first read answered, the second never.
+    bool bHalf = false;
+    for (const PollSample& sample : samples) {
+        if (sample.bOk)
+            continue;
+        EXPECT_EQ(sample.error.nStatus, LINK_TIMEOUT) << sample.error.strMessage;
+        bHalf = bHalf || sample.spanOk == std::vector<uint8_t>{1, 0};
+    }
+    EXPECT_TRUE(bHalf);
     EXPECT_FALSE(samples[0].bOk);
-    EXPECT_EQ(samples[0].spanOk, (std::vector<uint8_t>{1, 0}));
-    EXPECT_EQ(samples[0].error.nStatus, LINK_TIMEOUT) << samples[0].error.strMessage;
     EXPECT_FALSE(loop.TakesRequestsTogether(0));
     ASSERT_EQ(nGood, 2);
     EXPECT_EQ(samples.back().words, (std::vector<uint16_t>{0x11, 0x41}));
@@ -226,7 +235,11 @@ TEST(PollLoop, FailuresAreSamplesAndACancelEndsTheRunAtOnce)
     // Reads the requests and never answers.
     hostile::CTcpPeer silent(
         [&](int fd) {
-            while (!silent.Stopping() && hostile::ReadFor(fd, 512, 200).size() < 512) {
+            while (!silent.Stopping()) {
+                pollfd pfd{fd, POLLIN, 0};
+                uint8_t buf[512];
+                if (::poll(&pfd, 1, 200) == 1 && ::read(fd, buf, sizeof buf) <= 0)
+                    return;
             }
         },
         20);

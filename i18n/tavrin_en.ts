@@ -4,32 +4,648 @@
 <context>
     <name>Tavrin</name>
     <message>
+        <source>
+没有写入任何寄存器</source>
+        <translation>
+no register was written</translation>
+    </message>
+    <message>
+        <source>    （没有引用）
+</source>
+        <translation>    (not referenced)
+</translation>
+    </message>
+    <message>
+        <source> 个提示
+</source>
+        <translation> notes
+</translation>
+    </message>
+    <message>
+        <source> 个警告，</source>
+        <translation> warnings, </translation>
+    </message>
+    <message>
+        <source> 个错误，</source>
+        <translation> errors, </translation>
+    </message>
+    <message>
+        <source> 之间的整数：'</source>
+        <translation>: '</translation>
+    </message>
+    <message>
+        <source> 写入 </source>
+        <translation> written </translation>
+    </message>
+    <message>
+        <source> 到 </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source> 只用于 --rtu</source>
+        <translation> is for --rtu only</translation>
+    </message>
+    <message>
+        <source> 应为 </source>
+        <translation> must be </translation>
+    </message>
+    <message>
+        <source> 是驱动器拒绝读取的字，不能恢复</source>
+        <translation> is a word the drive refused to read; it cannot be restored</translation>
+    </message>
+    <message>
+        <source> 的第二个字</source>
+        <translation> second word</translation>
+    </message>
+    <message>
+        <source> 类型能容纳的数</source>
+        <translation> can hold</translation>
+    </message>
+    <message>
+        <source> 遍</source>
+        <translation> passes</translation>
+    </message>
+    <message>
+        <source>%1 不带参数：“%2”</source>
+        <translation>%1 takes no arguments: '%2'</translation>
+    </message>
+    <message>
+        <source>%1 需要 %2</source>
+        <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <source>' 不是 </source>
+        <translation>' is not a number that </translation>
+    </message>
+    <message>
+        <source>, 语句 </source>
+        <translation>, statement </translation>
+    </message>
+    <message>
+        <source>--%1 应为 %2 到 %3 之间的整数：'%4'</source>
+        <translation>--%1 must be a whole number from %2 to %3: '%4'</translation>
+    </message>
+    <message>
+        <source>--baud 应为 </source>
+        <translation>--baud must be </translation>
+    </message>
+    <message>
         <source>--help 不带参数</source>
         <translation>--help takes no arguments</translation>
+    </message>
+    <message>
+        <source>--idle-timeout 只用于 Modbus TCP</source>
+        <translation>--idle-timeout is for Modbus TCP only</translation>
+    </message>
+    <message>
+        <source>--junit 需要一个文件名</source>
+        <translation>--junit needs a file name</translation>
+    </message>
+    <message>
+        <source>--listen 和 --rtu 只能给出一个</source>
+        <translation>give only one of --listen and --rtu</translation>
+    </message>
+    <message>
+        <source>--listen 应写作 主机:端口（端口 0 到 65535）：'</source>
+        <translation>--listen must be written HOST:PORT (port 0 to 65535): '</translation>
+    </message>
+    <message>
+        <source>--parity 应为 N、E 或 O：'</source>
+        <translation>--parity must be N, E or O: '</translation>
+    </message>
+    <message>
+        <source>--samples 与 --duration 只能给出一个</source>
+        <translation>give only one of --samples and --duration</translation>
+    </message>
+    <message>
+        <source>--set 应写作 类型:地址=值[@遍数]：'</source>
+        <translation>--set must be written TYPE:ADDRESS=VALUE[@PASS]: '</translation>
+    </message>
+    <message>
+        <source>--set 的值 '</source>
+        <translation>--set's value '</translation>
+    </message>
+    <message>
+        <source>--set 的遍数无效：'</source>
+        <translation>--set's pass is not valid: '</translation>
+    </message>
+    <message>
+        <source>--stop 应为 1 或 2：'</source>
+        <translation>--stop must be 1 or 2: '</translation>
     </message>
     <message>
         <source>--version 不带参数</source>
         <translation>--version takes no arguments</translation>
     </message>
     <message>
+        <source>--word-order 应为 low-first 或 high-first：'</source>
+        <translation>--word-order must be low-first or high-first: '</translation>
+    </message>
+    <message>
+        <source>32 位值的低位字在前（默认）还是高位字在前</source>
+        <translation>32-bit values with the low word first (default) or the high word first</translation>
+    </message>
+    <message>
+        <source>32 位寄存器 %1的第二个字 %2 不在寄存器 %3 的范围内</source>
+        <translation>the second word %2 of the 32-bit register %1 is not within the register %3</translation>
+    </message>
+    <message>
+        <source>32 位寄存器 %1的第二个字 %2 属于另一项 %3，两项会被一起读写</source>
+        <translation>the second word %2 of the 32-bit register %1 belongs to another entry, %3; both are read and written together</translation>
+    </message>
+    <message>
+        <source>:1:1: 文本中没有任何过程或条件</source>
+        <translation>:1:1: the text holds no procedure or condition</translation>
+    </message>
+    <message>
+        <source>C 文本无法编译，不能模拟：</source>
+        <translation>the C text cannot be compiled, so it cannot be simulated: </translation>
+    </message>
+    <message>
+        <source>C 文本无法编译，无法列出程序的寄存器：</source>
+        <translation>the C text cannot be compiled, so the program's registers cannot be listed: </translation>
+    </message>
+    <message>
+        <source>ID %1 已被前面的条件使用，调用、转跳和条件目标只会找到前一个</source>
+        <translation>ID %1 is already used by an earlier condition; calls, jumps and condition targets find only the earlier one</translation>
+    </message>
+    <message>
+        <source>ID %1 已被前面的过程使用，调用、转跳和条件目标只会找到前一个</source>
+        <translation>ID %1 is already used by an earlier procedure; calls, jumps and condition targets find only the earlier one</translation>
+    </message>
+    <message>
+        <source>ID“</source>
+        <translation>ID '</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）</source>
+        <translation>the Modbus TCP address to listen on (default 127.0.0.1:1502; port 0: any free port)</translation>
+    </message>
+    <message>
+        <source>RTU 的停止位（默认 1）</source>
+        <translation>RTU stop bits (default 1)</translation>
+    </message>
+    <message>
+        <source>RTU 的校验（默认 E）</source>
+        <translation>RTU parity (default E)</translation>
+    </message>
+    <message>
+        <source>RTU 的波特率（默认 19200）</source>
+        <translation>RTU baud rate (default 19200)</translation>
+    </message>
+    <message>
+        <source>TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）</source>
+        <translation>close a TCP connection that completes no request for this long (default 60; 0: never)</translation>
+    </message>
+    <message>
+        <source>[程序.prg]</source>
+        <translation>[PROGRAM.prg]</translation>
+    </message>
+    <message>
         <source>tavrin [文件.prg | 文件.ini]...</source>
         <translation>tavrin [FILE.prg | FILE.ini]...</translation>
+    </message>
+    <message>
+        <source>tavrin: 写入已发给驱动器，但没有记入写入记录：</source>
+        <translation>tavrin: the writes were sent to the drive but not kept in the write record: </translation>
+    </message>
+    <message>
+        <source>tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过
+</source>
+        <translation>tavrin: the drive refused to read %zu registers; they are comments in the snapshot and skipped at restore
+</translation>
     </message>
     <message>
         <source>“%1”既不是命令，也不是已有的文件；可用的命令：%2</source>
         <translation>'%1' is neither a command nor an existing file; the commands are: %2</translation>
     </message>
     <message>
+        <source>”</source>
+        <translation>'</translation>
+    </message>
+    <message>
+        <source>”中的监视寄存器：</source>
+        <translation>': the watched registers: </translation>
+    </message>
+    <message>
+        <source>”取得：用 --registers 给出它）</source>
+        <translation>': give it with --registers)</translation>
+    </message>
+    <message>
+        <source>”太大，不是参数快照</source>
+        <translation>' is too large to be a parameter snapshot</translation>
+    </message>
+    <message>
+        <source>”失败，</source>
+        <translation>' failed: </translation>
+    </message>
+    <message>
+        <source>”就是输入文件“</source>
+        <translation>' is the input file '</translation>
+    </message>
+    <message>
+        <source>”无效，应在 0x0000 到 0xFFFF 之间</source>
+        <translation>' is not valid; it must be 0x0000 to 0xFFFF</translation>
+    </message>
+    <message>
+        <source>”无效，过程是 0 到 126，条件是 128 到 254</source>
+        <translation>' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
+    </message>
+    <message>
+        <source>”（应为 gbk 或 utf-8）</source>
+        <translation>' (must be gbk or utf-8)</translation>
+    </message>
+    <message>
+        <source>”，不能覆盖输入</source>
+        <translation>'; the input is not overwritten</translation>
+    </message>
+    <message>
+        <source>”：</source>
+        <translation>': </translation>
+    </message>
+    <message>
+        <source>”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID</source>
+        <translation>': a register is written 0x0040 or a name of the register table, a procedure or condition as a decimal ID</translation>
+    </message>
+    <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>不支持的文件版本</source>
+        <translation>the file's version is not supported</translation>
+    </message>
+    <message>
+        <source>不支持该操作</source>
+        <translation>the operation is not supported</translation>
+    </message>
+    <message>
+        <source>不是串口设备</source>
+        <translation>not a serial device</translation>
+    </message>
+    <message>
+        <source>不是网络连接</source>
+        <translation>not a network connection</translation>
+    </message>
+    <message>
+        <source>不能跨文件系统移动文件</source>
+        <translation>a file cannot be moved across file systems</translation>
+    </message>
+    <message>
+        <source>与驱动器比较要给出 --connect，或给出第二个快照</source>
+        <translation>give --connect to compare with a drive, or a second snapshot</translation>
+    </message>
+    <message>
+        <source>主机:端口</source>
+        <translation>HOST:PORT</translation>
+    </message>
+    <message>
+        <source>主机不可达</source>
+        <translation>the host is unreachable</translation>
+    </message>
+    <message>
+        <source>主机已关机</source>
+        <translation>the host is down</translation>
+    </message>
+    <message>
+        <source>从站站号，1 到 247（默认 1）</source>
+        <translation>the slave's unit ID, 1 to 247 (default 1)</translation>
+    </message>
+    <message>
+        <source>从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。</source>
+        <translation>Reads registers from a running drive (Modbus TCP or RTU), one line REGISTER=VALUE each.</translation>
+    </message>
+    <message>
+        <source>值 '</source>
+        <translation>the value '</translation>
+    </message>
+    <message>
+        <source>假目标</source>
+        <translation>false target</translation>
+    </message>
+    <message>
+        <source>假目标 %1 不是过程 ID，也不是无效，翻译时被忽略</source>
+        <translation>the false target %1 is neither a procedure ID nor none; the translation ignores it</translation>
+    </message>
+    <message>
+        <source>假目标过程 %1 不存在，条件不成立时没有过程会运行</source>
+        <translation>the false target procedure %1 does not exist; no procedure runs when the condition does not hold</translation>
+    </message>
+    <message>
+        <source>假目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行</source>
+        <translation>the false target procedure %1 runs %2; as the current procedure it runs nothing</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
     </message>
     <message>
         <source>内存不足，无法完成</source>
         <translation>out of memory, cannot finish</translation>
     </message>
     <message>
+        <source>写</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>写入应写作 类型:地址=值：'</source>
+        <translation>a write must be written TYPE:ADDRESS=VALUE: '</translation>
+    </message>
+    <message>
+        <source>写入文件“</source>
+        <translation>writing the file '</translation>
+    </message>
+    <message>
+        <source>写入标准输出失败，</source>
+        <translation>writing the standard output failed: </translation>
+    </message>
+    <message>
+        <source>写入输出失败</source>
+        <translation>writing the output failed</translation>
+    </message>
+    <message>
+        <source>写出 N 行后结束</source>
+        <translation>stop after N lines</translation>
+    </message>
+    <message>
+        <source>写出程序的文本形式（UTF-8）：每项一段，每条语句一行。</source>
+        <translation>Writes the program's text form (UTF-8): a paragraph per item, a line per statement.</translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation>once</translation>
+    </message>
+    <message>
+        <source>参数无效</source>
+        <translation>invalid argument</translation>
+    </message>
+    <message>
+        <source>另把结果写成 JUnit XML 报告</source>
+        <translation>also write the results as a JUnit XML report</translation>
+    </message>
+    <message>
+        <source>只列出要写入的寄存器，不写入</source>
+        <translation>only list the registers to write, write nothing</translation>
+    </message>
+    <message>
+        <source>只能给出一个 --connect</source>
+        <translation>give only one --connect</translation>
+    </message>
+    <message>
+        <source>只能给出一个程序文件</source>
+        <translation>give only one program file</translation>
+    </message>
+    <message>
+        <source>向驱动器写入寄存器并读回；读回的值不同时退出码为 1。</source>
+        <translation>Writes registers to the drive and reads them back; exit status 1 when a value read back differs.</translation>
+    </message>
+    <message>
+        <source>地址已被占用</source>
+        <translation>the address is in use</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>REGISTER</translation>
+    </message>
+    <message>
+        <source>寄存器 </source>
+        <translation>register </translation>
+    </message>
+    <message>
+        <source>寄存器 %1 不在寄存器表中</source>
+        <translation>register %1 is not in the register table</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 与 %2 同名 %3，C 文本按地址写它的寄存器</source>
+        <translation>register %1 has the same name %3 as %2; the C text writes its registers by address</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 的名称“%2”不能用作 C 标识符，C 文本按地址写它的寄存器</source>
+        <translation>the name '%2' of register %1 cannot be a C identifier; the C text writes its registers by address</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 被写入，但程序中没有读取它</source>
+        <translation>register %1 is written, but the program never reads it</translation>
+    </message>
+    <message>
+        <source>寄存器...</source>
+        <translation>REGISTER...</translation>
+    </message>
+    <message>
+        <source>寄存器=值...</source>
+        <translation>REGISTER=VALUE...</translation>
+    </message>
+    <message>
+        <source>寄存器=值[@T]</source>
+        <translation>REGISTER=VALUE[@T]</translation>
+    </message>
+    <message>
+        <source>寄存器地址“</source>
+        <translation>the register address '</translation>
+    </message>
+    <message>
+        <source>寄存器描述文件的编码（默认从内容判断）</source>
+        <translation>the register file's encoding (default: told from its content)</translation>
+    </message>
+    <message>
+        <source>寄存器文件名为空</source>
+        <translation>the register file name is empty</translation>
+    </message>
+    <message>
+        <source>寄存器表中起始地址 %1 的两项同名 %2，C 文本只定义一次 REG_%2</source>
+        <translation>two entries of the register table at the start address %1 are both named %2; the C text defines REG_%2 once</translation>
+    </message>
+    <message>
+        <source>已写入，但读回失败：</source>
+        <translation>written, but reading back failed: </translation>
+    </message>
+    <message>
+        <source>已经连接</source>
+        <translation>already connected</translation>
+    </message>
+    <message>
+        <source>常态执行</source>
+        <translation>always</translation>
+    </message>
+    <message>
+        <source>引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。</source>
+        <translation>Cross-reference: where registers (0x0040 or a name) are read and written, where procedures and conditions (ID) are referenced.</translation>
+    </message>
+    <message>
+        <source>快照.txt</source>
+        <translation>SNAPSHOT.txt</translation>
+    </message>
+    <message>
+        <source>快照.txt [寄存器...]</source>
+        <translation>SNAPSHOT.txt [REGISTER...]</translation>
+    </message>
+    <message>
+        <source>快照A.txt [快照B.txt]</source>
+        <translation>SNAPSHOT-A.txt [SNAPSHOT-B.txt]</translation>
+    </message>
+    <message>
+        <source>快照“</source>
+        <translation>the snapshot '</translation>
+    </message>
+    <message>
+        <source>快照中没有寄存器 </source>
+        <translation>the snapshot has no register </translation>
+    </message>
+    <message>
+        <source>快照中的 </source>
+        <translation>the snapshot's </translation>
+    </message>
+    <message>
+        <source>打开文件“</source>
+        <translation>opening the file '</translation>
+    </message>
+    <message>
+        <source>打开的文件过多</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
         <source>打开窗口，并打开给出的文件。</source>
         <translation>Opens the window with the given files.</translation>
+    </message>
+    <message>
+        <source>执行方式是%1，但没有转跳、条件目标或调用会运行它</source>
+        <translation>runs %1, but no jump, condition target or call runs it</translation>
+    </message>
+    <message>
+        <source>把结果写入文件，而不是标准输出</source>
+        <translation>write the result into a file, not the standard output</translation>
+    </message>
+    <message>
+        <source>把驱动器上与快照不同的寄存器（或只是给出的寄存器）写回快照的值，并逐个读回；都保留时退出码为 0。</source>
+        <translation>Writes back the snapshot's values of the drive's registers that differ from it (or of the given registers only) and reads each back; exit status 0 when all are kept.</translation>
+    </message>
+    <message>
+        <source>按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。</source>
+        <translation>Runs the program pass by pass as the C text runs, writing the registers as CSV.</translation>
+    </message>
+    <message>
+        <source>按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。</source>
+        <translation>Compares two programs (.prg or text form) item by item by ID; 0 when the same, 1 when different, 2 on an error.</translation>
+    </message>
+    <message>
+        <source>按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，每个寄存器一列）；超时或断线时该行为空，并自动重连。未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。</source>
+        <translation>Polls the drive's registers at an interval, writing CSV (time_ms the time of the poll, a column per register); on a timeout or a lost link the row is empty and the link reconnects. Without --watch it watches the online window's registers of the program's settings (PROGRAM.tavrin), else the registers the program uses.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>the operation was cancelled</translation>
+    </message>
+    <message>
+        <source>操作已在进行</source>
+        <translation>the operation is already in progress</translation>
+    </message>
+    <message>
+        <source>操作未在时限内完成</source>
+        <translation>the operation did not complete in time</translation>
+    </message>
+    <message>
+        <source>操作被中断</source>
+        <translation>the operation was interrupted</translation>
+    </message>
+    <message>
+        <source>操作超时</source>
+        <translation>the operation timed out</translation>
+    </message>
+    <message>
+        <source>改为在串口设备上以 Modbus RTU 应答</source>
+        <translation>answer as Modbus RTU on a serial device instead</translation>
+    </message>
+    <message>
+        <source>数值超出范围</source>
+        <translation>the value is out of range</translation>
+    </message>
+    <message>
+        <source>整数除法的除数是常数 0</source>
+        <translation>the divisor of an integer division is the constant 0</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>文件.ini</source>
+        <translation>FILE.ini</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>文件不完整，可能已经损坏</source>
+        <translation>the file is incomplete and may be damaged</translation>
+    </message>
+    <message>
+        <source>文件中有格式错误的记录</source>
+        <translation>the file holds a badly formed record</translation>
+    </message>
+    <message>
+        <source>文件可能已经损坏</source>
+        <translation>the file may be damaged</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>文件太短，不是过程文件</source>
+        <translation>the file is too short to be a procedure file</translation>
+    </message>
+    <message>
+        <source>文件夹不为空</source>
+        <translation>the folder is not empty</translation>
+    </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>the file already exists</translation>
+    </message>
+    <message>
+        <source>文件描述符无效</source>
+        <translation>bad file descriptor</translation>
+    </message>
+    <message>
+        <source>文件正在使用中</source>
+        <translation>the file is in use</translation>
+    </message>
+    <message>
+        <source>文件系统只读</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>无效的字节序列</source>
+        <translation>invalid byte sequence</translation>
+    </message>
+    <message>
+        <source>无法写入文件“</source>
+        <translation>cannot write the file '</translation>
+    </message>
+    <message>
+        <source>无法生成报告“</source>
+        <translation>cannot make the report '</translation>
+    </message>
+    <message>
+        <source>无法识别“</source>
+        <translation>cannot tell what '</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>显示本用法</source>
+        <translation>show this usage</translation>
     </message>
     <message>
         <source>显示本用法或版本。</source>
@@ -37,19 +653,159 @@
     </message>
     <message>
         <source>显示本用法；在命令之后：只显示该命令的用法</source>
-        <translation>shows this usage; after a command: that command's usage only</translation>
+        <translation>show this usage; after a command: that command's usage only</translation>
     </message>
     <message>
         <source>显示版本</source>
-        <translation>shows the version</translation>
+        <translation>show the version</translation>
+    </message>
+    <message>
+        <source>未知的寄存器文件编码“</source>
+        <translation>unknown register file encoding '</translation>
+    </message>
+    <message>
+        <source>未知的编码“</source>
+        <translation>unknown encoding '</translation>
     </message>
     <message>
         <source>未知的选项“%1”</source>
         <translation>unknown option '%1'</translation>
     </message>
     <message>
+        <source>未知（</source>
+        <translation>unknown (</translation>
+    </message>
+    <message>
+        <source>本机没有这个地址</source>
+        <translation>this machine has no such address</translation>
+    </message>
+    <message>
+        <source>条件 </source>
+        <translation>condition </translation>
+    </message>
+    <message>
+        <source>条件 %1 的来源不是函数，不能被调用，这条语句不起作用</source>
+        <translation>the source of condition %1 is not a function, so it cannot be called; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>条件 %1 的来源不是函数，不能被转跳，这条语句不起作用</source>
+        <translation>the source of condition %1 is not a function, so it cannot be jumped to; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>条件单次</source>
+        <translation>once on condition</translation>
+    </message>
+    <message>
+        <source>条件常态</source>
+        <translation>always on condition</translation>
+    </message>
+    <message>
+        <source>条件表达式不完整</source>
+        <translation>the condition's expression is incomplete</translation>
+    </message>
+    <message>
+        <source>条件表达式是空的</source>
+        <translation>the condition's expression is empty</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>source</translation>
+    </message>
+    <message>
+        <source>来源 %1 不是存在的过程，条件不会被判断</source>
+        <translation>the source %1 is no existing procedure; the condition is never evaluated</translation>
+    </message>
+    <message>
+        <source>来源过程 %1 的执行方式是%2，它从不成为当前过程，条件不会被判断</source>
+        <translation>the source procedure %1 runs %2, it never becomes the current procedure; the condition is never evaluated</translation>
+    </message>
+    <message>
+        <source>标准输出</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。</source>
+        <translation>Checks the program: a line per finding; exit status 1 on an error (--werror: on a warning too).</translation>
+    </message>
+    <message>
+        <source>模拟故障，程序已停止：</source>
+        <translation>simulated fault, the program stopped: </translation>
+    </message>
+    <message>
+        <source>模拟故障：</source>
+        <translation>simulated fault: </translation>
+    </message>
+    <message>
+        <source>每个请求（连同解析主机名、建立连接）的最长时间（默认 500）</source>
+        <translation>the longest time of each request, looking up the host name and connecting included (default 500)</translation>
+    </message>
+    <message>
+        <source>每个读请求至多 N 个字（默认 125）</source>
+        <translation>at most N words per read request (default 125)</translation>
+    </message>
+    <message>
+        <source>比较两个快照时不用 --connect</source>
+        <translation>no --connect when comparing two snapshots</translation>
+    </message>
+    <message>
+        <source>比较快照与驱动器（或两个快照），每个不同的寄存器一行；相同退出码为 0，不同为 1，出错为 2。</source>
+        <translation>Compares a snapshot with the drive (or two snapshots), a line per register that differs; exit status 0 when the same, 1 when different, 2 on an error.</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）</source>
+        <translation>no --connect given (tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1]])</translation>
+    </message>
+    <message>
         <source>没有给出命令</source>
         <translation>no command given</translation>
+    </message>
+    <message>
+        <source>没有给出程序文件</source>
+        <translation>no program file given</translation>
+    </message>
+    <message>
+        <source>没有给出要写入的寄存器（如 U16:0x0010=1）</source>
+        <translation>no register to write given (such as U16:0x0010=1)</translation>
+    </message>
+    <message>
+        <source>没有给出要读取的寄存器（如 U16:0x0010）</source>
+        <translation>no register to read given (such as U16:0x0010)</translation>
+    </message>
+    <message>
+        <source>没有要备份的寄存器：给出描述寄存器的 --registers 或一个用到寄存器的程序</source>
+        <translation>no register to back up: give --registers describing registers or a program that uses registers</translation>
+    </message>
+    <message>
+        <source>没有要监视的寄存器：给出 --watch 或一个用到寄存器的程序</source>
+        <translation>no register to watch: give --watch or a program that uses registers</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>没有语句调用或转跳到这个函数条件，它不会被判断</source>
+        <translation>no statement calls or jumps to this function condition; it is never evaluated</translation>
+    </message>
+    <message>
+        <source>没有连接</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>注意：</source>
+        <translation>note: </translation>
+    </message>
+    <message>
+        <source>消息过长</source>
+        <translation>the message is too long</translation>
+    </message>
+    <message>
+        <source>生成可打印的程序报告（PDF，A4）：封面、目录、条目、流程图、寄存器引用和检查结果。</source>
+        <translation>Makes a printable report of the program (PDF, A4): cover, contents, items, flow chart, register references and check findings.</translation>
     </message>
     <message>
         <source>用 tavrin --help 查看用法
@@ -62,8 +818,442 @@
         <translation>Usage:</translation>
     </message>
     <message>
+        <source>由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。</source>
+        <translation>Builds a procedure file from the text form; on an error it says FILE:LINE:COLUMN: why, and writes nothing.</translation>
+    </message>
+    <message>
+        <source>画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。</source>
+        <translation>Draws the program's state diagram: procedures, conditions, calls and jumps (default SVG, to the standard output).</translation>
+    </message>
+    <message>
+        <source>真目标</source>
+        <translation>true target</translation>
+    </message>
+    <message>
+        <source>真目标 %1 不是过程 ID，也不是无效，翻译时被忽略</source>
+        <translation>the true target %1 is neither a procedure ID nor none; the translation ignores it</translation>
+    </message>
+    <message>
+        <source>真目标过程 %1 不存在，条件成立时没有过程会运行</source>
+        <translation>the true target procedure %1 does not exist; no procedure runs when the condition holds</translation>
+    </message>
+    <message>
+        <source>真目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行</source>
+        <translation>the true target procedure %1 runs %2; as the current procedure it runs nothing</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>SECONDS</translation>
+    </message>
+    <message>
+        <source>程序.prg</source>
+        <translation>PROGRAM.prg</translation>
+    </message>
+    <message>
+        <source>程序.prg [寄存器或ID...]</source>
+        <translation>PROGRAM.prg [REGISTER-OR-ID...]</translation>
+    </message>
+    <message>
+        <source>程序.prg 场景文件...</source>
+        <translation>PROGRAM.prg SCENARIO...</translation>
+    </message>
+    <message>
+        <source>程序.txt</source>
+        <translation>PROGRAM.txt</translation>
+    </message>
+    <message>
+        <source>程序A 程序B</source>
+        <translation>PROGRAM-A PROGRAM-B</translation>
+    </message>
+    <message>
+        <source>程序设置“</source>
+        <translation>the program settings '</translation>
+    </message>
+    <message>
+        <source>符号链接层数过多</source>
+        <translation>too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）</source>
+        <translation>the passes to run after pass 0 (default: simulate 1000 passes, serve runs on)</translation>
+    </message>
+    <message>
+        <source>管道或连接的另一端已关闭</source>
+        <translation>the other end of the pipe or connection is closed</translation>
+    </message>
+    <message>
+        <source>系统不支持该功能</source>
+        <translation>the system does not support this function</translation>
+    </message>
+    <message>
+        <source>系统不支持该协议</source>
+        <translation>the system does not support the protocol</translation>
+    </message>
+    <message>
+        <source>系统不支持这类地址</source>
+        <translation>the system does not support this kind of address</translation>
+    </message>
+    <message>
+        <source>系统打开的文件过多</source>
+        <translation>too many open files in the system</translation>
+    </message>
+    <message>
+        <source>系统缓冲区不足</source>
+        <translation>no buffer space in the system</translation>
+    </message>
+    <message>
+        <source>系统错误 %1（代码 %2）</source>
+        <translation>system error %1 (code %2)</translation>
+    </message>
+    <message>
+        <source>系统错误（代码 %1）</source>
+        <translation>system error (code %1)</translation>
+    </message>
+    <message>
+        <source>给出的文件太多</source>
+        <translation>too many files given</translation>
+    </message>
+    <message>
+        <source>给出的文件太少</source>
+        <translation>too few files given</translation>
+    </message>
+    <message>
+        <source>给寄存器命名的寄存器描述文件（REGLIST 节）</source>
+        <translation>the register file that names the registers (REGLIST section)</translation>
+    </message>
+    <message>
+        <source>网络不可达</source>
+        <translation>the network is unreachable</translation>
+    </message>
+    <message>
+        <source>网络已停用</source>
+        <translation>the network is down</translation>
+    </message>
+    <message>
+        <source>网络文件已失效</source>
+        <translation>the network file is stale</translation>
+    </message>
+    <message>
+        <source>网络重置了连接</source>
+        <translation>the network reset the connection</translation>
+    </message>
+    <message>
+        <source>虚拟驱动器已启动：</source>
+        <translation>virtual drive started: </translation>
+    </message>
+    <message>
+        <source>虚拟驱动器已结束：运行了 </source>
+        <translation>virtual drive ended: ran </translation>
+    </message>
+    <message>
+        <source>虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。</source>
+        <translation>Virtual drive: runs the program in real time (a pass every 1 ms) and serves its registers as a Modbus slave.</translation>
+    </message>
+    <message>
+        <source>要输出的寄存器（默认：程序用到的全部）</source>
+        <translation>the registers to write out (default: all the program uses)</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>警告也按错误计入退出状态</source>
+        <translation>count warnings as errors in the exit status</translation>
+    </message>
+    <message>
+        <source>警告：文本不能还原为同一程序（</source>
+        <translation>warning: the text does not build back into the same program (</translation>
+    </message>
+    <message>
+        <source>记录超过 255 条，文件可能已经损坏</source>
+        <translation>more than 255 records: the file may be damaged</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>设备不存在，或管道的另一端没有程序在读取</source>
+        <translation>no such device, or no program reads the other end of the pipe</translation>
+    </message>
+    <message>
+        <source>设备或资源忙</source>
+        <translation>the device or resource is busy</translation>
+    </message>
+    <message>
+        <source>语句不完整</source>
+        <translation>the statement is incomplete</translation>
+    </message>
+    <message>
+        <source>语句不完整：寄存器＝后面没有表达式</source>
+        <translation>the statement is incomplete: no expression after REGISTER=</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。</source>
+        <translation>Reads every word the register file describes and every register the program uses from the drive, as a parameter snapshot.</translation>
+    </message>
+    <message>
+        <source>读取驱动器失败：</source>
+        <translation>reading the drive failed: </translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation>call</translation>
+    </message>
+    <message>
+        <source>调用的 ID %1 没有对应的过程或条件，这条语句不起作用</source>
+        <translation>the called ID %1 has no procedure or condition; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>资源暂时不可用</source>
+        <translation>the resource is not available for now</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>the disk quota is exceeded</translation>
+    </message>
+    <message>
+        <source>路径中有一部分不是文件夹</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>转跳</source>
+        <translation>jump</translation>
+    </message>
+    <message>
+        <source>转跳到过程 %1，它的执行方式是%2，成为当前过程后什么也不运行</source>
+        <translation>jumps to procedure %1, which runs %2; as the current procedure it runs nothing</translation>
+    </message>
+    <message>
+        <source>转跳的 ID %1 没有对应的过程或条件，这条语句不起作用</source>
+        <translation>the ID %1 jumped to has no procedure or condition; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>轮询间隔（默认 100）</source>
+        <translation>the polling interval (default 100)</translation>
+    </message>
+    <message>
+        <source>输入输出错误</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>输出.c</source>
+        <translation>OUTPUT.c</translation>
+    </message>
+    <message>
+        <source>输出.csv</source>
+        <translation>OUTPUT.csv</translation>
+    </message>
+    <message>
+        <source>输出.pdf</source>
+        <translation>OUTPUT.pdf</translation>
+    </message>
+    <message>
+        <source>输出.prg</source>
+        <translation>OUTPUT.prg</translation>
+    </message>
+    <message>
+        <source>输出.svg|输出.dot|输出.png</source>
+        <translation>OUTPUT.svg|OUTPUT.dot|OUTPUT.png</translation>
+    </message>
+    <message>
+        <source>输出.txt</source>
+        <translation>OUTPUT.txt</translation>
+    </message>
+    <message>
+        <source>输出.xml</source>
+        <translation>OUTPUT.xml</translation>
+    </message>
+    <message>
+        <source>输出文件“</source>
+        <translation>the output file '</translation>
+    </message>
+    <message>
+        <source>输出文件名为空</source>
+        <translation>the output file name is empty</translation>
+    </message>
+    <message>
+        <source>输出文件的扩展名须为 .svg、.dot 或 .png</source>
+        <translation>the output file's extension must be .svg, .dot or .png</translation>
+    </message>
+    <message>
+        <source>输出的编码</source>
+        <translation>the output's encoding</translation>
+    </message>
+    <message>
+        <source>输出程序的 C 伪代码（默认编码 gbk）。</source>
+        <translation>Writes the program's C pseudo-code (default encoding gbk).</translation>
+    </message>
+    <message>
+        <source>输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。</source>
+        <translation>Lists the items: a line each, ID, kind, purpose and content separated by tabs (default encoding utf-8).</translation>
+    </message>
+    <message>
+        <source>过程 </source>
+        <translation>procedure </translation>
+    </message>
+    <message>
+        <source>过程 %1 的执行方式是%2，它本来就会运行，这里又调用它一次</source>
+        <translation>procedure %1 runs %2, so it runs anyway; this calls it once more</translation>
+    </message>
+    <message>
+        <source>过程没有语句</source>
+        <translation>the procedure has no statement</translation>
+    </message>
+    <message>
+        <source>过程调用形成循环：%1，在驱动器上会无限递归</source>
+        <translation>procedure calls form a loop: %1; on the drive it recurses without end</translation>
+    </message>
+    <message>
+        <source>过程调用经条件的分支形成循环：%1，条件一直成立时会无限递归</source>
+        <translation>procedure calls form a loop through a condition's branches: %1; it recurses without end while the condition holds</translation>
+    </message>
+    <message>
+        <source>运行了 T 遍时写入寄存器（默认 T 为 0）</source>
+        <translation>write the register when T passes have run (default T is 0)</translation>
+    </message>
+    <message>
+        <source>运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。</source>
+        <translation>Runs test scenarios: a line per scenario (passed/failed); 0 when all pass, 1 when one fails, 2 on a usage or file error.</translation>
+    </message>
+    <message>
+        <source>运行这么多秒后结束</source>
+        <translation>stop after this many seconds</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>LINK</translation>
+    </message>
+    <message>
+        <source>连接已关闭发送</source>
+        <translation>the connection was shut down for sending</translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation>connection aborted</translation>
+    </message>
+    <message>
+        <source>连接被对方重置</source>
+        <translation>connection reset by the other end</translation>
+    </message>
+    <message>
+        <source>连接被拒绝</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>选项 %1 不带值</source>
+        <translation>the option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>选项 %1 的值为空</source>
+        <translation>the option %1 has an empty value</translation>
+    </message>
+    <message>
+        <source>选项 %1 缺少值</source>
+        <translation>the option %1 lacks its value</translation>
+    </message>
+    <message>
         <source>选项：</source>
         <translation>Options:</translation>
+    </message>
+    <message>
+        <source>链接过多</source>
+        <translation>too many links</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>驱动器与快照相同，不需要写入
+</source>
+        <translation>the drive is the same as the snapshot; nothing to write
+</translation>
+    </message>
+    <message>
+        <source>驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
+        <translation>the drive: tcp://HOST[:PORT] (default 502) or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>（不存在）</source>
+        <translation> (does not exist)</translation>
+    </message>
+    <message>
+        <source>（可给出 --registers，或用 --watch 代替）</source>
+        <translation> (give --registers, or --watch instead)</translation>
+    </message>
+    <message>
+        <source>（快照用寄存器文件“</source>
+        <translation> (the snapshot was taken with the register file '</translation>
+    </message>
+    <message>
+        <source>（条件 </source>
+        <translation> (condition </translation>
+    </message>
+    <message>
+        <source>（缺失）</source>
+        <translation>(missing)</translation>
+    </message>
+    <message>
+        <source>（超出地址范围）</source>
+        <translation>(out of the address range)</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>
+        <translation>, a pass every 1 ms; Ctrl+C ends</translation>
+    </message>
+    <message>
+        <source>，站号 </source>
+        <translation>, unit </translation>
+    </message>
+    <message>
+        <source>，读回 </source>
+        <translation>, read back </translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>：'</source>
+        <translation>: '</translation>
+    </message>
+    <message>
+        <source>：驱动器没有保留写入的值</source>
+        <translation>: the drive did not keep the value written</translation>
+    </message>
+    <message>
+        <source>；仍以故障时的寄存器应答</source>
+        <translation>; still answering with the registers as they were at the fault</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "program/ExprTree.h"
 #include "program/RegisterNames.h"
 #include "program/Schedule.h"
@@ -53,11 +54,11 @@ std::string Hex4(unsigned nValue)
 std::string ModeText(int nMode)
 {
     switch (nMode) {
-    case EXEC_COND_ONCE: return "条件单次";
-    case EXEC_COND_CONTINUOUS: return "条件常态";
-    case EXEC_ALWAYS: return "常态执行";
-    case EXEC_ONCE: return "单次执行";
-    default: return "未知（" + std::to_string(nMode) + "）";
+    case EXEC_COND_ONCE: return TR("条件单次");
+    case EXEC_COND_CONTINUOUS: return TR("条件常态");
+    case EXEC_ALWAYS: return TR("常态执行");
+    case EXEC_ONCE: return TR("单次执行");
+    default: return TR("未知（") + std::to_string(nMode) + TR("）");
     }
 }
 
@@ -222,8 +223,10 @@ private:
                 continue;
             const uint8_t id = GetRecordId(*item);
             Add(RULE_DUPLICATE_ID, i, -1,
-                "ID " + std::to_string(id) + " 已被前面的" + (IsConditionRecord(*item) ? "条件" : "过程") +
-                    "使用，调用、转跳和条件目标只会找到前一个");
+                FormatText(IsConditionRecord(*item)
+                               ? TR("ID %1 已被前面的条件使用，调用、转跳和条件目标只会找到前一个")
+                               : TR("ID %1 已被前面的过程使用，调用、转跳和条件目标只会找到前一个"),
+                           {std::to_string(id)}));
         }
     }
 
@@ -236,16 +239,19 @@ private:
                 if (ref.kind != REF_CALL && ref.kind != REF_GOTO)
                     continue;
                 const bool bCall = ref.kind == REF_CALL;
-                const std::string verb = bCall ? "调用" : "转跳";
+                const std::string strId = std::to_string(id);
                 switch (kind) {
                 case CALL_TO_MISSING_ITEM:
                     Add(RULE_CALL_MISSING, ref.place,
-                        verb + "的 ID " + std::to_string(id) + " 没有对应的过程或条件，这条语句不起作用");
+                        FormatText(bCall ? TR("调用的 ID %1 没有对应的过程或条件，这条语句不起作用")
+                                         : TR("转跳的 ID %1 没有对应的过程或条件，这条语句不起作用"),
+                                   {strId}));
                     break;
                 case CALL_TO_OTHER_CONDITION:
                     Add(RULE_CALL_NOT_FUNCTION, ref.place,
-                        "条件 " + std::to_string(id) + " 的来源不是函数，不能被" + verb +
-                            "，这条语句不起作用");
+                        FormatText(bCall ? TR("条件 %1 的来源不是函数，不能被调用，这条语句不起作用")
+                                         : TR("条件 %1 的来源不是函数，不能被转跳，这条语句不起作用"),
+                                   {strId}));
                     break;
                 case CALL_TO_PROCEDURE: {
                     const int nMode = GetExecMode(found);
@@ -253,12 +259,12 @@ private:
                         break;
                     if (bCall)
                         Add(RULE_CALL_RUNS_ANYWAY, ref.place,
-                            "过程 " + std::to_string(id) + " 的执行方式是" + ModeText(nMode) +
-                                "，它本来就会运行，这里又调用它一次");
+                            FormatText(TR("过程 %1 的执行方式是%2，它本来就会运行，这里又调用它一次"),
+                                       {strId, ModeText(nMode)}));
                     else
                         Add(RULE_CURRENT_RUNS_NOTHING, ref.place,
-                            "转跳到过程 " + std::to_string(id) + "，它的执行方式是" + ModeText(nMode) +
-                                "，成为当前过程后什么也不运行");
+                            FormatText(TR("转跳到过程 %1，它的执行方式是%2，成为当前过程后什么也不运行"),
+                                       {strId, ModeText(nMode)}));
                     break;
                 }
                 case CALL_TO_FUNCTION_CONDITION: break;
@@ -277,29 +283,34 @@ private:
             static const size_t kTargets[2] = {COND_TRUE, COND_FALSE};
             for (size_t k = 0; k < 2; ++k) {
                 const int target = GetConditionByte(item, kTargets[k]);
-                const std::string which = k == 0 ? "真目标" : "假目标";
+                const std::string strTarget = std::to_string(target);
                 if (target < 0 || target == TARGET_NONE)
                     continue;
                 if (!IsProcedureTarget(target)) {
                     Add(RULE_TARGET_NOT_PROCEDURE, i, -1,
-                        which + " " + std::to_string(target) + " 不是过程 ID，也不是无效，翻译时被忽略");
+                        FormatText(k == 0 ? TR("真目标 %1 不是过程 ID，也不是无效，翻译时被忽略")
+                                          : TR("假目标 %1 不是过程 ID，也不是无效，翻译时被忽略"),
+                                   {strTarget}));
                     continue;
                 }
                 const ProgramItem procedure = m_schedule.FindItem(target);
                 if (!IsProcedureItem(procedure)) {
                     Add(RULE_TARGET_MISSING, i, -1,
-                        which + "过程 " + std::to_string(target) + " 不存在，条件成立" +
-                            (k == 0 ? "" : "不") + "时没有过程会运行");
+                        FormatText(k == 0 ? TR("真目标过程 %1 不存在，条件成立时没有过程会运行")
+                                          : TR("假目标过程 %1 不存在，条件不成立时没有过程会运行"),
+                                   {strTarget}));
                 } else if (!HasCase(GetExecMode(procedure))) {
                     Add(RULE_CURRENT_RUNS_NOTHING, i, -1,
-                        which + "过程 " + std::to_string(target) + " 的执行方式是" +
-                            ModeText(GetExecMode(procedure)) + "，成为当前过程后什么也不运行");
+                        FormatText(k == 0 ? TR("真目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行")
+                                          : TR("假目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行"),
+                                   {strTarget, ModeText(GetExecMode(procedure))}));
                 }
             }
             const int source = GetConditionByte(item, COND_SOURCE);
             if (source == SOURCE_FUNCTION) {
                 if (IsFirst(item) && !m_aCalled[GetRecordId(*item)])
-                    Add(RULE_FUNCTION_NEVER_CALLED, i, -1, "没有语句调用或转跳到这个函数条件，它不会被判断");
+                    Add(RULE_FUNCTION_NEVER_CALLED, i, -1,
+                        TR("没有语句调用或转跳到这个函数条件，它不会被判断"));
                 continue;
             }
             if (!IsNeverEvaluated(item))
@@ -307,12 +318,12 @@ private:
             const ProgramItem procedure = source >= 0 ? m_schedule.FindItem(source) : nullptr;
             if (source >= 0 && source <= 126 && IsProcedureItem(procedure))
                 Add(RULE_CONDITION_NEVER_EVALUATED, i, -1,
-                    "来源过程 " + std::to_string(source) + " 的执行方式是" +
-                        ModeText(GetExecMode(procedure)) + "，它从不成为当前过程，条件不会被判断");
+                    FormatText(TR("来源过程 %1 的执行方式是%2，它从不成为当前过程，条件不会被判断"),
+                               {std::to_string(source), ModeText(GetExecMode(procedure))}));
             else
                 Add(RULE_CONDITION_NEVER_EVALUATED, i, -1,
-                    "来源 " + (source < 0 ? std::string("（缺失）") : std::to_string(source)) +
-                        " 不是存在的过程，条件不会被判断");
+                    FormatText(TR("来源 %1 不是存在的过程，条件不会被判断"),
+                               {source < 0 ? std::string(TR("（缺失）")) : std::to_string(source)}));
         }
     }
 
@@ -335,11 +346,11 @@ private:
             if (!IsProcedureItem(item))
                 continue;
             if (GetRecordLength(*item) <= PROC_STATEMENTS)
-                Add(RULE_EMPTY_PROCEDURE, i, -1, "过程没有语句");
+                Add(RULE_EMPTY_PROCEDURE, i, -1, TR("过程没有语句"));
             const int nMode = GetExecMode(item);
             if (IsFirst(item) && HasCase(nMode) && !reached[GetRecordId(*item)])
                 Add(RULE_PROCEDURE_UNREACHABLE, i, -1,
-                    "执行方式是" + ModeText(nMode) + "，但没有转跳、条件目标或调用会运行它");
+                    FormatText(TR("执行方式是%1，但没有转跳、条件目标或调用会运行它"), {ModeText(nMode)}));
         }
     }
 
@@ -468,12 +479,12 @@ private:
 
     static std::string CycleText(int nStart, const std::vector<CallEdge>& path)
     {
-        std::string text = "过程 " + std::to_string(nStart);
+        std::string text = TR("过程 ") + std::to_string(nStart);
         for (const CallEdge& edge : path) {
             text += " → ";
             if (edge.nVia >= 0)
-                text += "（条件 " + std::to_string(edge.nVia) + "）";
-            text += "过程 " + std::to_string(edge.nTo);
+                text += TR("（条件 ") + std::to_string(edge.nVia) + TR("）");
+            text += TR("过程 ") + std::to_string(edge.nTo);
         }
         return text;
     }
@@ -515,7 +526,8 @@ private:
                 const std::vector<CallEdge> path = PathWithin(start, start, direct, true);
                 if (!path.empty())
                     Add(RULE_CALL_CYCLE, IndexOf(m_schedule.FindItem(start)), path.front().nStatement,
-                        "过程调用形成循环：" + CycleText(start, path) + "，在驱动器上会无限递归");
+                        FormatText(TR("过程调用形成循环：%1，在驱动器上会无限递归"),
+                                   {CycleText(start, path)}));
             }
         }
         for (int node = 0; node < 127; ++node) {
@@ -546,8 +558,8 @@ private:
                     if (bOnlyDirectCycle && reportedDirect[direct[from]])
                         break;  // the same procedures already loop without a branch
                     Add(RULE_CALL_CYCLE_CONDITIONAL, IndexOf(m_schedule.FindItem(from)), edge.nStatement,
-                        "过程调用经条件的分支形成循环：" + CycleText(from, path) +
-                            "，条件一直成立时会无限递归");
+                        FormatText(TR("过程调用经条件的分支形成循环：%1，条件一直成立时会无限递归"),
+                                   {CycleText(from, path)}));
                     from = 127;
                     break;
                 }
@@ -561,17 +573,17 @@ private:
         const std::vector<Token>& tokens = expr.GetTokens();
         if (place.bCondition) {
             if (!expr.IsValid(1))
-                Add(RULE_UNFINISHED, place, tokens.empty() ? "条件表达式是空的" : "条件表达式不完整");
+                Add(RULE_UNFINISHED, place, tokens.empty() ? TR("条件表达式是空的") : TR("条件表达式不完整"));
             else if (MayDivideByZero(tokens) && DividesByZero(tokens.data(), tokens.size(), false))
-                Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+                Add(RULE_DIVISION_BY_ZERO, place, TR("整数除法的除数是常数 0"));
             return;
         }
         if (!expr.IsValid(1)) {
             Add(RULE_UNFINISHED, place,
-                tokens.size() <= 2 ? "语句不完整：寄存器＝后面没有表达式" : "语句不完整");
+                tokens.size() <= 2 ? TR("语句不完整：寄存器＝后面没有表达式") : TR("语句不完整"));
         } else if (!tokens.empty() && !IsJumpKind(tokens[0].nKind) && MayDivideByZero(tokens) &&
                    DividesByZero(tokens.data() + 2, tokens.size() - 2, true)) {
-            Add(RULE_DIVISION_BY_ZERO, place, "整数除法的除数是常数 0");
+            Add(RULE_DIVISION_BY_ZERO, place, TR("整数除法的除数是常数 0"));
         }
     }
 
@@ -650,14 +662,14 @@ private:
                 m_bWideReported = m_bWriteReported = false;
                 if (m_pTable && !m_pTable->FindByAddress(use.wAddress))
                     Add(RULE_REGISTER_UNDESCRIBED, use.place,
-                        "寄存器 " + Hex4(use.wAddress) + " 不在寄存器表中");
+                        FormatText(TR("寄存器 %1 不在寄存器表中"), {Hex4(use.wAddress)}));
             }
             const bool bWide = use.nKind >= TK_REG_S32;
             if (use.bWrite && !m_bWriteReported && !read[use.wAddress] &&
                 !(bWide && read[use.wAddress + 1u])) {
                 m_bWriteReported = true;
                 Add(RULE_REGISTER_NEVER_READ, use.place,
-                    "寄存器 " + Hex4(use.wAddress) + " 被写入，但程序中没有读取它");
+                    FormatText(TR("寄存器 %1 被写入，但程序中没有读取它"), {Hex4(use.wAddress)}));
             }
             if (!m_pTable || !bWide || m_bWideReported)
                 continue;
@@ -667,17 +679,17 @@ private:
                 continue;
             m_bWideReported = true;
             const std::string name =
-                Hex4(use.wAddress) + "（" + GetScalarTypeName(ScalarTypeOfKind(use.nKind)) + "）";
+                Hex4(use.wAddress) + TR("（") + GetScalarTypeName(ScalarTypeOfKind(use.nKind)) + TR("）");
             const RegisterEntry* pSecond = second <= 0xFFFF ? m_pTable->FindByAddress(second) : nullptr;
             if (pSecond)
                 Add(RULE_WIDE_REGISTER_SPLIT, use.place,
-                    "32 位寄存器 " + name + "的第二个字 " + Hex4(second) + " 属于另一项 " + pSecond->strName +
-                        "，两项会被一起读写");
+                    FormatText(TR("32 位寄存器 %1的第二个字 %2 属于另一项 %3，两项会被一起读写"),
+                               {name, Hex4(second), pSecond->strName}));
             else
                 Add(RULE_WIDE_REGISTER_UNDESCRIBED, use.place,
-                    "32 位寄存器 " + name + "的第二个字 " +
-                        (second <= 0xFFFF ? Hex4(second) : std::string("（超出地址范围）")) + " 不在寄存器 " +
-                        pFirst->strName + " 的范围内");
+                    FormatText(TR("32 位寄存器 %1的第二个字 %2 不在寄存器 %3 的范围内"),
+                               {name, second <= 0xFFFF ? Hex4(second) : std::string(TR("（超出地址范围）")),
+                                pFirst->strName}));
         }
     }
 
@@ -711,18 +723,18 @@ private:
             case NAMING_DEFINE: break;
             case NAMING_SHARED:
                 Add(RULE_REGISTER_NAME_REPEATED, firstUse[i]->place,
-                    "寄存器表中起始地址 " + strBase + " 的两项同名 " + entry.strName +
-                        "，C 文本只定义一次 REG_" + entry.strName);
+                    FormatText(TR("寄存器表中起始地址 %1 的两项同名 %2，C 文本只定义一次 REG_%2"),
+                               {strBase, entry.strName}));
                 break;
             case NAMING_REPEATED:
                 Add(RULE_REGISTER_NAME_REPEATED, firstUse[i]->place,
-                    "寄存器 " + strBase + " 与 " + Hex4(entries[plan[i].nFirst].wBase) + " 同名 " +
-                        entry.strName + "，C 文本按地址写它的寄存器");
+                    FormatText(TR("寄存器 %1 与 %2 同名 %3，C 文本按地址写它的寄存器"),
+                               {strBase, Hex4(entries[plan[i].nFirst].wBase), entry.strName}));
                 break;
             case NAMING_BAD_NAME:
                 Add(RULE_REGISTER_NAME_INVALID, firstUse[i]->place,
-                    "寄存器 " + strBase + " 的名称“" + entry.strName +
-                        "”不能用作 C 标识符，C 文本按地址写它的寄存器");
+                    FormatText(TR("寄存器 %1 的名称“%2”不能用作 C 标识符，C 文本按地址写它的寄存器"),
+                               {strBase, entry.strName}));
                 break;
             }
         }
@@ -763,18 +775,18 @@ std::string GetRuleCode(CheckRule rule)
 const char* GetSeverityWord(FindingSeverity severity)
 {
     switch (severity) {
-    case SEVERITY_ERROR: return "错误";
-    case SEVERITY_WARNING: return "警告";
-    case SEVERITY_NOTE: return "提示";
+    case SEVERITY_ERROR: return TR("错误");
+    case SEVERITY_WARNING: return TR("警告");
+    case SEVERITY_NOTE: return TR("提示");
     }
     return "";
 }
 
 std::string GetFindingPlace(const Finding& finding)
 {
-    std::string text = (finding.bCondition ? "条件 " : "过程 ") + std::to_string(finding.nItemId);
+    std::string text = (finding.bCondition ? TR("条件 ") : TR("过程 ")) + std::to_string(finding.nItemId);
     if (!finding.bCondition && finding.nStatement >= 0)
-        text += ", 语句 " + std::to_string(finding.nStatement + 1);
+        text += TR(", 语句 ") + std::to_string(finding.nStatement + 1);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 
 namespace {
@@ -149,27 +150,30 @@ std::vector<uint8_t> CWhereUsedIndex::GetReferencedIds() const
     return ids;
 }
 
-const char* GetUseWord(const RegisterUse& use) { return use.bWrite ? "写" : "读"; }
+const char* GetUseWord(const RegisterUse& use) { return use.bWrite ? TR("写") : TR("读"); }
 
 const char* GetRefWord(ItemRefKind kind)
 {
     switch (kind) {
-    case REF_CALL: return "调用";
-    case REF_GOTO: return "转跳";
-    case REF_SOURCE: return "来源";
-    case REF_TRUE: return "真目标";
-    case REF_FALSE: return "假目标";
+    case REF_CALL: return TR("调用");
+    case REF_GOTO: return TR("转跳");
+    case REF_SOURCE: return TR("来源");
+    case REF_TRUE: return TR("真目标");
+    case REF_FALSE: return TR("假目标");
     }
     return "";
 }
 
-std::string GetItemName(uint8_t nId) { return (nId >= 128 ? "条件 " : "过程 ") + std::to_string(nId); }
+std::string GetItemName(uint8_t nId)
+{
+    return (nId >= 128 ? TR("条件 ") : TR("过程 ")) + std::to_string(nId);
+}
 
 std::string GetPlaceText(const UsePlace& place)
 {
-    std::string text = (place.bCondition ? "条件 " : "过程 ") + std::to_string(place.nItemId);
+    std::string text = (place.bCondition ? TR("条件 ") : TR("过程 ")) + std::to_string(place.nItemId);
     if (!place.bCondition && place.nStatement >= 0)
-        text += ", 语句 " + std::to_string(place.nStatement + 1);
+        text += TR(", 语句 ") + std::to_string(place.nStatement + 1);
     return text;
 }
 
@@ -195,7 +199,7 @@ std::vector<XrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAdd
         row.strPlace = GetPlaceText(use.place);
         row.strDetail = GetScalarTypeName(ScalarTypeOfKind(use.nKind));
         if (use.wAddress != wAddress)
-            row.strDetail += "，" + Hex4(use.wAddress) + " 的第二个字";
+            row.strDetail += TR("，") + Hex4(use.wAddress) + TR(" 的第二个字");
         rows.push_back(std::move(row));
     }
     return rows;
@@ -217,13 +221,13 @@ std::vector<XrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
 
 std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable)
 {
-    std::string text = "寄存器 " + Hex4(wAddress);
+    std::string text = TR("寄存器 ") + Hex4(wAddress);
     std::string strComment;
     const std::string strName = pTable ? NameRegister(*pTable, wAddress, &strComment) : std::string();
     if (!strName.empty()) {
         text += " " + strName;
         if (!strComment.empty())
-            text += "（" + strComment + "）";
+            text += TR("（") + strComment + TR("）");
     }
     return text;
 }

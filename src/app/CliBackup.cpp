@@ -4,6 +4,7 @@
 #include "files/FileIO.h"
 #include "files/WriteLog.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "sim/Simulator.h"
 
 namespace cli {
@@ -52,7 +53,7 @@ Outcome RunBackup(const ParsedArgs& args)
     Snapshot snapshot;
     snapshot.entries = PlanSnapshot(table, used);
     if (snapshot.entries.empty())
-        return Usage("没有要备份的寄存器：给出描述寄存器的 --registers 或一个用到寄存器的程序");
+        return Usage(TR("没有要备份的寄存器：给出描述寄存器的 --registers 或一个用到寄存器的程序"));
     // The output is checked before the drive is asked.
     outcome = CheckOutputPath(args.strOutput);
     if (!outcome.IsDone())
@@ -77,19 +78,19 @@ Outcome RunBackup(const ParsedArgs& args)
     size_t nRefused = 0;
     for (const SnapshotEntry& entry : snapshot.entries) nRefused += entry.bRefused ? 1 : 0;
     if (nRefused > 0)
-        std::fprintf(stderr, "tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过\n",
+        std::fprintf(stderr, TR("tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过\n"),
                      nRefused);
     return Outcome();
 }
 
 const CliCommand kBackupCommand = {
     {"backup",
-     "[程序.prg]",
+     N_("[程序.prg]"),
      0,
      1,
-     {ConnectOption(), RegistersOption(), RegisterEncodingOption(), Required(OutputOption("快照.txt")),
+     {ConnectOption(), RegistersOption(), RegisterEncodingOption(), Required(OutputOption(N_("快照.txt"))),
       UnitOption(), WordOrderOption(), TimeoutOption(), MaxWordsOption()},
-     "读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。"},
+     N_("读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。")},
     RunBackup};
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include "files/ProgramFile.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -21,7 +22,7 @@ Outcome RunBuild(const ParsedArgs& args)
         return outcome;
     // The empty program's file would never open again.
     if (store.IsEmpty())
-        return Failed(args.listOperands.front() + ":1:1: 文本中没有任何过程或条件");
+        return Failed(args.listOperands.front() + TR(":1:1: 文本中没有任何过程或条件"));
 
     std::vector<uint8_t> bytes;
     std::string error;
@@ -35,11 +36,11 @@ Outcome RunBuild(const ParsedArgs& args)
 // -o is required: a program file on a terminal helps nobody.
 const CliCommand kBuildCommand = {
     {"build",
-     "程序.txt",
+     N_("程序.txt"),
      1,
      1,
-     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption("输出.prg"))},
-     "由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。"},
+     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption(N_("输出.prg")))},
+     N_("由文本形式生成过程文件；出错时给出 文件:行:列: 说明，不写文件。")},
     RunBuild};
 
 }  // namespace cli

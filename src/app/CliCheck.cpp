@@ -2,6 +2,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -20,8 +21,9 @@ Outcome RunCheck(const ParsedArgs& args)
     std::string text;
     for (const Finding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
     const FindingCounts counts = CountFindings(findings);
-    text += name + ": " + std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
-            " 个警告，" + std::to_string(counts.nNotes) + " 个提示\n";
+    text += name + ": " + std::to_string(counts.nErrors) + TR(" 个错误，") +
+            std::to_string(counts.nWarnings) + TR(" 个警告，") + std::to_string(counts.nNotes) +
+            TR(" 个提示\n");
     outcome = WriteOutput(args.strOutput, text, GetEncoding(args, Encoding::Utf8));
     if (!outcome.IsDone())
         return outcome;
@@ -31,14 +33,15 @@ Outcome RunCheck(const ParsedArgs& args)
 
 }  // namespace
 
-const CliCommand kCheckCommand = {{"check",
-                                   "程序.prg",
-                                   1,
-                                   1,
-                                   {RegistersOption(), RegisterEncodingOption(),
-                                    FlagOption("werror", &ParsedArgs::bWerror, "警告也按错误计入退出状态"),
-                                    EncodingOption(), OutputOption("输出.txt")},
-                                   "检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。"},
-                                  RunCheck};
+const CliCommand kCheckCommand = {
+    {"check",
+     N_("程序.prg"),
+     1,
+     1,
+     {RegistersOption(), RegisterEncodingOption(),
+      FlagOption("werror", &ParsedArgs::bWerror, N_("警告也按错误计入退出状态")), EncodingOption(),
+      OutputOption(N_("输出.txt"))},
+     N_("检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。")},
+    RunCheck};
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "app/CliCommands.h"
 #include "app/CliSnapshot.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -27,9 +28,9 @@ Outcome RunCompare(const ParsedArgs& args)
 {
     const std::vector<std::string>& files = args.listOperands;
     if (files.size() == 2 && !args.listConnects.empty())
-        return Usage("比较两个快照时不用 --connect");
+        return Usage(TR("比较两个快照时不用 --connect"));
     if (files.size() == 1 && args.listConnects.empty())
-        return Usage("与驱动器比较要给出 --connect，或给出第二个快照");
+        return Usage(TR("与驱动器比较要给出 --connect，或给出第二个快照"));
     LinkArgs link;
     if (!args.listConnects.empty()) {
         Outcome outcome = ReadLinkArgs(args, false, link);
@@ -64,12 +65,12 @@ Outcome RunCompare(const ParsedArgs& args)
 
 const CliCommand kCompareCommand = {
     {"compare",
-     "快照A.txt [快照B.txt]",
+     N_("快照A.txt [快照B.txt]"),
      1,
      2,
      {OptionalConnect(), RegistersOption(), RegisterEncodingOption(), UnitOption(), WordOrderOption(),
       TimeoutOption(), MaxWordsOption()},
-     "比较快照与驱动器（或两个快照），每个不同的寄存器一行；相同退出码为 0，不同为 1，出错为 2。"},
+     N_("比较快照与驱动器（或两个快照），每个不同的寄存器一行；相同退出码为 0，不同为 1，出错为 2。")},
     RunCompare};
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "text/ProgramDiff.h"
 
 namespace cli {
@@ -44,12 +45,13 @@ Outcome RunDiff(const ParsedArgs& args)
 
 }  // namespace
 
-const CliCommand kDiffCommand = {{"diff",
-                                  "程序A 程序B",
-                                  2,
-                                  2,
-                                  {RegistersOption(), RegisterEncodingOption()},
-                                  "按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。"},
-                                 RunDiff};
+const CliCommand kDiffCommand = {
+    {"diff",
+     N_("程序A 程序B"),
+     2,
+     2,
+     {RegistersOption(), RegisterEncodingOption()},
+     N_("按ID逐项比较两个程序（.prg 或文本形式）；相同为 0，不同为 1，出错为 2。")},
+    RunDiff};
 
 }  // namespace cli

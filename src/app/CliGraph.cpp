@@ -4,6 +4,7 @@
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -13,7 +14,7 @@ Outcome RunGraph(const ParsedArgs& args)
 {
     GraphFormat format = GRAPH_SVG;
     if (!args.strOutput.empty() && !GraphFormatFromPath(args.strOutput, &format))
-        return Usage("输出文件的扩展名须为 .svg、.dot 或 .png");
+        return Usage(TR("输出文件的扩展名须为 .svg、.dot 或 .png"));
     CProgramStore store;
     CRegisterTable table;
     Outcome outcome = LoadInputs(args, store, table);
@@ -35,11 +36,11 @@ Outcome RunGraph(const ParsedArgs& args)
 
 const CliCommand kGraphCommand = {
     {"graph",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
-     {RegistersOption(), RegisterEncodingOption(), OutputOption("输出.svg|输出.dot|输出.png")},
-     "画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。"},
+     {RegistersOption(), RegisterEncodingOption(), OutputOption(N_("输出.svg|输出.dot|输出.png"))},
+     N_("画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。")},
     RunGraph};
 
 }  // namespace cli

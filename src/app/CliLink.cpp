@@ -4,6 +4,7 @@
 
 #include "link/ConnectionAddress.h"
 #include "model/NumberText.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 
 namespace cli {
@@ -37,30 +38,30 @@ CInterruptScope::~CInterruptScope()
 OptionDef ConnectOption()
 {
     return Required(
-        ListOption("connect", "连接", &ParsedArgs::listConnects,
-                   "驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"));
+        ListOption("connect", N_("连接"), &ParsedArgs::listConnects,
+                   N_("驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]")));
 }
 
 OptionDef MaxWordsOption()
 {
-    return ValueOption("max-words", "N", &ParsedArgs::strMaxWords, "每个读请求至多 N 个字（默认 125）");
+    return ValueOption("max-words", "N", &ParsedArgs::strMaxWords, N_("每个读请求至多 N 个字（默认 125）"));
 }
 
 Outcome ReadBoundedValue(const std::string& name, const std::string& text, long long lo, long long hi,
                          long long& value)
 {
     if (!ReadWholeNumber(text, lo, hi, &value))
-        return Usage("--" + name + " 应为 " + std::to_string(lo) + " 到 " + std::to_string(hi) +
-                     " 之间的整数：'" + text + "'");
+        return Usage("--" + name + TR(" 应为 ") + std::to_string(lo) + TR(" 到 ") + std::to_string(hi) +
+                     TR(" 之间的整数：'") + text + "'");
     return Outcome();
 }
 
 Outcome ReadLinkArgs(const ParsedArgs& args, bool bSeveral, LinkArgs& link)
 {
     if (args.listConnects.empty())
-        return Usage("没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）");
+        return Usage(TR("没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）"));
     if (!bSeveral && args.listConnects.size() > 1)
-        return Usage("只能给出一个 --connect");
+        return Usage(TR("只能给出一个 --connect"));
     const long long nUnit = args.nUnit.value_or(1), nTimeout = args.nTimeout.value_or(500);
     long long nMaxWords = kLinkMaxReadWords;
     Outcome outcome;

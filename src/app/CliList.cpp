@@ -2,6 +2,7 @@
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -34,11 +35,11 @@ Outcome RunList(const ParsedArgs& args)
 
 const CliCommand kListCommand = {
     {"list",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
      {RegistersOption(), RegisterEncodingOption(), EncodingOption()},
-     "输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。"},
+     N_("输出项目列表：每项一行，ID、类型、用途和内容以制表符分隔（默认编码 utf-8）。")},
     RunList};
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "model/UtcTime.h"
 #include "online/MonitorRun.h"
 #include "online/MonitorTrigger.h"
@@ -32,14 +33,14 @@ Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& 
     ProgramSettings settings;
     std::string warning;
     if (LoadProgramSettings(strProgram, settings, &warning) == PROGSET_DAMAGED)
-        PrintErrorLine("注意：" + warning);
+        PrintErrorLine(TR("注意：") + warning);
     std::set<RegisterView> seen;
     for (const std::string& text : settings.listOnlineWatches) {
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text, table, &view, &error, pUses))
-            return Failed("程序设置“" + GetFileName(GetProgramSettingsPath(strProgram)) +
-                          "”中的监视寄存器：" + error + "（可给出 --registers，或用 --watch 代替）");
+            return Failed(TR("程序设置“") + GetFileName(GetProgramSettingsPath(strProgram)) +
+                          TR("”中的监视寄存器：") + error + TR("（可给出 --registers，或用 --watch 代替）"));
         if (seen.insert(view).second)
             views.push_back(view);
     }
@@ -51,20 +52,20 @@ Outcome ReadPublishArgs(const ParsedArgs& args, MqttSettings& settings)
 {
     std::string error;
     if (!ParseMqttAddress(args.strPublish, &settings.address, &error))
-        return Usage("--publish：" + error);
+        return Usage(TR("--publish：") + error);
     settings.nQos = static_cast<int>(args.nQos.value_or(0));
     settings.strClientId = args.strClientId;
     settings.strUser = args.strMqttUser;
     if (!args.strMqttPasswordFile.empty()) {
         if (args.strMqttUser.empty())
-            return Usage("--mqtt-password-file 需要 --mqtt-user");
+            return Usage(TR("--mqtt-password-file 需要 --mqtt-user"));
         std::string text;
         if (!ReadFileBytes(args.strMqttPasswordFile, text, &error))
-            return Failed("无法读取密码文件“" + args.strMqttPasswordFile + "”：" + error);
+            return Failed(TR("无法读取密码文件“") + args.strMqttPasswordFile + TR("”：") + error);
         // Its first line, without the line end.
         settings.strPassword = text.substr(0, text.find_first_of("\r\n"));
         if (settings.strPassword.empty())
-            return Failed("密码文件“" + args.strMqttPasswordFile + "”的第一行是空的");
+            return Failed(TR("密码文件“") + args.strMqttPasswordFile + TR("”的第一行是空的"));
     }
     return Outcome();
 }
@@ -89,7 +90,7 @@ Outcome RunMonitor(const ParsedArgs& args)
         !(outcome = ReadBoundedValue("interval", args.strInterval, 1, 3600000, nInterval)).IsDone())
         return outcome;
     if (!args.strSamples.empty() && !args.strDuration.empty())
-        return Usage("--samples 与 --duration 只能给出一个");
+        return Usage(TR("--samples 与 --duration 只能给出一个"));
     if (!args.strSamples.empty() &&
         !(outcome = ReadBoundedValue("samples", args.strSamples, 1, 1000000000, nSamples)).IsDone())
         return outcome;
@@ -98,14 +99,15 @@ Outcome RunMonitor(const ParsedArgs& args)
         return outcome;
     const bool bTrigger = !args.strTrigger.empty();
     if (!bTrigger && (args.nPre || args.nPost))
-        return Usage("--pre 与 --post 只与 --trigger 一起使用");
+        return Usage(TR("--pre 与 --post 只与 --trigger 一起使用"));
     const bool bPublish = !args.strPublish.empty();
     if (!bPublish && (args.nQos || !args.strClientId.empty() || !args.listNames.empty() ||
                       !args.strMqttUser.empty() || !args.strMqttPasswordFile.empty()))
         return Usage(
-            "--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用");
+            TR("--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用"));
     if (!args.listNames.empty() && args.listNames.size() != link.listLinks.size())
-        return Usage("--name 应给出 " + std::to_string(link.listLinks.size()) + " 次，每个 --connect 一个");
+        return Usage(TR("--name 应给出 ") + std::to_string(link.listLinks.size()) +
+                     TR(" 次，每个 --connect 一个"));
     MqttSettings mqtt;
     if (bPublish && !(outcome = ReadPublishArgs(args, mqtt)).IsDone())
         return outcome;
@@ -128,7 +130,7 @@ Outcome RunMonitor(const ParsedArgs& args)
         if (sim.Load(store, SimSettings(), &problems)) {
             used = sim.GetUsedRegisters();
         } else {
-            loadProblem = "C 文本无法编译，无法列出程序的寄存器：";
+            loadProblem = TR("C 文本无法编译，无法列出程序的寄存器：");
             for (const TypeProblem& problem : problems) loadProblem += "\n  " + DescribeProblem(problem);
         }
     }
@@ -147,7 +149,7 @@ Outcome RunMonitor(const ParsedArgs& args)
         views = used;
     }
     if (views.empty())
-        return Usage("没有要监视的寄存器：给出 --watch 或一个用到寄存器的程序");
+        return Usage(TR("没有要监视的寄存器：给出 --watch 或一个用到寄存器的程序"));
 
     std::vector<std::string> driveNames, topicLevels;
     for (size_t i = 0; i < link.listLinks.size(); ++i) {
@@ -166,7 +168,8 @@ Outcome RunMonitor(const ParsedArgs& args)
         }
         TextError error;
         if (!trigger.Read(args.strTrigger, &table, spellings, error))
-            return Usage("--trigger 第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage);
+            return Usage(TR("--trigger 第 ") + std::to_string(error.nColumn) + TR(" 列：") +
+                         error.strMessage);
         for (const TriggerRegister& reg : trigger.GetRegisters()) {
             if (std::find(polled.begin(), polled.end(), reg.view) == polled.end())
                 polled.push_back(reg.view);
@@ -181,7 +184,7 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (!args.strOutput.empty()) {
         pOut = std::fopen(args.strOutput.c_str(), "w");
         if (!pOut)
-            return Failed("无法写入文件“" + args.strOutput + "”");
+            return Failed(TR("无法写入文件“") + args.strOutput + TR("”"));
     }
 
     MonitorSettings settings;
@@ -275,58 +278,59 @@ Outcome RunMonitor(const ParsedArgs& args)
     }
     if (pPublisher) {
         pPublisher->Finish(2000);
-        PrintErrorLine("MQTT：发布了 " + std::to_string(pPublisher->GetSent()) + " 条消息，丢弃 " +
-                       std::to_string(pPublisher->GetDropped()) + " 条");
+        PrintErrorLine(TR("MQTT：发布了 ") + std::to_string(pPublisher->GetSent()) + TR(" 条消息，丢弃 ") +
+                       std::to_string(pPublisher->GetDropped()) + TR(" 条"));
     }
     const bool bCloseFailed = pOut != stdout && std::fclose(pOut) != 0;
     if (bWriteFailed || bCloseFailed)
-        return Failed("写入输出失败" + (args.strOutput.empty() ? std::string() : "：" + args.strOutput));
+        return Failed(TR("写入输出失败") +
+                      (args.strOutput.empty() ? std::string() : TR("：") + args.strOutput));
     if (bNoTrigger)
-        return Failed("触发条件“" + args.strTrigger + "”在" +
-                      (interrupt.IsInterrupted() ? std::string("运行被中断之前")
-                       : nSamples >= 0           ? std::to_string(nSamples) + " 个样本内"
-                                                 : std::to_string(nDuration) + " 秒内") +
-                      "没有成立");
+        return Failed(TR("触发条件“") + args.strTrigger + TR("”在") +
+                      (interrupt.IsInterrupted() ? std::string(TR("运行被中断之前"))
+                       : nSamples >= 0           ? std::to_string(nSamples) + TR(" 个样本内")
+                                                 : std::to_string(nDuration) + TR(" 秒内")) +
+                      TR("没有成立"));
     return Outcome();
 }
 
 const CliCommand kMonitorCommand = {
     {"monitor",
-     "[程序.prg]",
+     N_("[程序.prg]"),
      0,
      1,
      {ConnectOption(),
       RegistersOption(),
       RegisterEncodingOption(),
       WatchOption(),
-      ValueOption("interval", "毫秒", &ParsedArgs::strInterval, "轮询间隔（默认 100）"),
+      ValueOption("interval", N_("毫秒"), &ParsedArgs::strInterval, N_("轮询间隔（默认 100）")),
       ValueOption("samples", "N", &ParsedArgs::strSamples,
-                  "写出 N 行后结束（有 --trigger 时：等待触发的样本数）"),
-      ValueOption("duration", "秒", &ParsedArgs::strDuration,
-                  "运行这么多秒后结束（有 --trigger 时：等待触发的时间）"),
-      OutputOption("输出.csv"),
-      FlagOption("bom", &ParsedArgs::bBom, "输出以 UTF-8 BOM 开头，供电子表格程序认出中文"),
-      ValueOption("trigger", "条件", &ParsedArgs::strTrigger,
-                  "条件由假变真时写出它之前、当时和之后的行，然后结束（如 \"REG[U16,MODE] == 7\"）"),
-      IntegerOption("pre", "N", &ParsedArgs::nPre, 0, 100000, "触发之前写出的行数（默认 100）"),
-      IntegerOption("post", "N", &ParsedArgs::nPost, 0, 100000, "触发之后写出的行数（默认 100）"),
-      ValueOption("publish", "mqtt://主机[:端口]/前缀", &ParsedArgs::strPublish,
-                  "把每个驱动器的每个样本作为一条 JSON 消息发布到 MQTT 代理（前缀/驱动器）"),
-      IntegerOption("qos", "0|1", &ParsedArgs::nQos, 0, 1, "MQTT 服务质量（默认 0）"),
-      ValueOption("client-id", "ID", &ParsedArgs::strClientId, "MQTT 客户端标识（默认由程序库生成）"),
-      ListOption("name", "名称", &ParsedArgs::listNames, "驱动器在主题中的名称，每个 --connect 一个"),
-      ValueOption("mqtt-user", "用户", &ParsedArgs::strMqttUser, "MQTT 用户名"),
-      ValueOption("mqtt-password-file", "文件", &ParsedArgs::strMqttPasswordFile,
-                  "MQTT 密码所在的文件（第一行）"),
+                  N_("写出 N 行后结束（有 --trigger 时：等待触发的样本数）")),
+      ValueOption("duration", N_("秒"), &ParsedArgs::strDuration,
+                  N_("运行这么多秒后结束（有 --trigger 时：等待触发的时间）")),
+      OutputOption(N_("输出.csv")),
+      FlagOption("bom", &ParsedArgs::bBom, N_("输出以 UTF-8 BOM 开头，供电子表格程序认出中文")),
+      ValueOption("trigger", N_("条件"), &ParsedArgs::strTrigger,
+                  N_("条件由假变真时写出它之前、当时和之后的行，然后结束（如 \"REG[U16,MODE] == 7\"）")),
+      IntegerOption("pre", "N", &ParsedArgs::nPre, 0, 100000, N_("触发之前写出的行数（默认 100）")),
+      IntegerOption("post", "N", &ParsedArgs::nPost, 0, 100000, N_("触发之后写出的行数（默认 100）")),
+      ValueOption("publish", N_("mqtt://主机[:端口]/前缀"), &ParsedArgs::strPublish,
+                  N_("把每个驱动器的每个样本作为一条 JSON 消息发布到 MQTT 代理（前缀/驱动器）")),
+      IntegerOption("qos", "0|1", &ParsedArgs::nQos, 0, 1, N_("MQTT 服务质量（默认 0）")),
+      ValueOption("client-id", "ID", &ParsedArgs::strClientId, N_("MQTT 客户端标识（默认由程序库生成）")),
+      ListOption("name", N_("名称"), &ParsedArgs::listNames, N_("驱动器在主题中的名称，每个 --connect 一个")),
+      ValueOption("mqtt-user", N_("用户"), &ParsedArgs::strMqttUser, N_("MQTT 用户名")),
+      ValueOption("mqtt-password-file", N_("文件"), &ParsedArgs::strMqttPasswordFile,
+                  N_("MQTT 密码所在的文件（第一行）")),
       UnitOption(),
       WordOrderOption(),
       TimeoutOption(),
       MaxWordsOption(),
       IntegerOption("max-gap", "N", &ParsedArgs::nMaxGap, 0, kLinkMaxReadWords - 2,
-                    "相距不超过 N 个字的寄存器用一个请求连同其间的字一起读（默认 8，0 为不合并）")},
-     "按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；"
-     "超时或断线时该行为空，并自动重连。"
-     "未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。"},
+                    N_("相距不超过 N 个字的寄存器用一个请求连同其间的字一起读（默认 8，0 为不合并）"))},
+     N_("按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；"
+        "超时或断线时该行为空，并自动重连。"
+        "未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。")},
     RunMonitor};
 
 }  // namespace cli

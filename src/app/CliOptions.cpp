@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/NumberText.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -57,7 +58,7 @@ bool StoreValue(const OptionDef& option, const std::string& shown, const std::st
     if (option.pCheck)
         error = option.pCheck(value);
     else if (value.empty())
-        error = "选项 " + shown + " 的值为空";
+        error = FormatText(TR("选项 %1 的值为空"), {shown});
     if (!error.empty())
         return false;
     switch (option.nKind) {
@@ -87,7 +88,7 @@ bool TakeValue(const OptionDef& option, const std::string& shown, const std::str
     if (pAttached)
         return StoreValue(option, shown, *pAttached, parsed, typed, error);
     if (i + 1 >= args.size()) {
-        error = "选项 " + shown + " 缺少值";
+        error = FormatText(TR("选项 %1 缺少值"), {shown});
         return false;
     }
     return StoreValue(option, shown, args[++i], parsed, typed, error);
@@ -102,8 +103,8 @@ bool ConvertValue(const OptionDef& option, const std::string& value, ParsedArgs&
     }
     long long n = 0;
     if (!ReadWholeNumber(value, option.nMin, option.nMax, &n)) {
-        error = "--" + std::string(option.pszName) + " 应为 " + std::to_string(option.nMin) + " 到 " +
-                std::to_string(option.nMax) + " 之间的整数：'" + value + "'";
+        error = FormatText(TR("--%1 应为 %2 到 %3 之间的整数：'%4'"),
+                           {option.pszName, std::to_string(option.nMin), std::to_string(option.nMax), value});
         return false;
     }
     parsed.*option.pnValue = n;
@@ -115,7 +116,8 @@ std::string SynopsisForm(const OptionDef& option)
     std::string form =
         option.chShort != 0 ? std::string("-") + option.chShort : std::string("--") + option.pszName;
     if (option.nKind != OPTION_FLAG)
-        form += std::string(" ") + (option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue);
+        form += std::string(" ") +
+                TranslateText(option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue);
     if (!option.bRequired)
         form = "[" + form + "]";
     if (option.nKind == OPTION_LIST)
@@ -128,7 +130,7 @@ std::vector<std::string> SynopsisParts(const CommandDef& command)
 {
     std::vector<std::string> parts = {std::string("tavrin ") + command.pszName};
     if (*command.pszOperands)
-        parts.emplace_back(command.pszOperands);
+        parts.emplace_back(TranslateText(command.pszOperands));
     for (const OptionDef& option : command.listOptions) {
         if (option.bInSynopsis)
             parts.push_back(SynopsisForm(option));
@@ -226,7 +228,7 @@ OptionDef Unlisted(OptionDef option)
 const OptionDef& HelpOption()
 {
     static const OptionDef help =
-        Unlisted(WithShort(FlagOption("help", &ParsedArgs::bHelp, "显示本用法"), 'h'));
+        Unlisted(WithShort(FlagOption("help", &ParsedArgs::bHelp, N_("显示本用法")), 'h'));
     return help;
 }
 
@@ -263,12 +265,12 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
             const std::string shown = "--" + name;
             const OptionDef* pOption = FindLong(command, name);
             if (!pOption) {
-                error = "未知的选项“" + shown + "”";
+                error = FormatText(TR("未知的选项“%1”"), {shown});
                 return false;
             }
             if (pOption->nKind == OPTION_FLAG) {
                 if (eq != std::string::npos) {
-                    error = "选项 " + shown + " 不带值";
+                    error = FormatText(TR("选项 %1 不带值"), {shown});
                     return false;
                 }
                 parsed.*pOption->pbFlag = true;
@@ -286,7 +288,7 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
             const std::string shown = std::string("-") + arg[k];
             const OptionDef* pOption = FindShort(command, arg[k]);
             if (!pOption) {
-                error = "未知的选项“" + shown + "”";
+                error = FormatText(TR("未知的选项“%1”"), {shown});
                 return false;
             }
             if (pOption->nKind == OPTION_FLAG) {
@@ -305,19 +307,19 @@ bool ParseArguments(const CommandDef& command, const std::vector<std::string>& a
 
     const int nOperands = static_cast<int>(parsed.listOperands.size());
     if (nOperands < command.nMinOperands) {
-        error = nOperands == 0 ? "没有给出程序文件" : "给出的文件太少";
+        error = nOperands == 0 ? TR("没有给出程序文件") : TR("给出的文件太少");
         return false;
     }
     if (command.nMaxOperands >= 0 && nOperands > command.nMaxOperands) {
         if (command.nMaxOperands == 0)
-            error = std::string(command.pszName) + " 不带参数：“" + parsed.listOperands.front() + "”";
+            error = FormatText(TR("%1 不带参数：“%2”"), {command.pszName, parsed.listOperands.front()});
         else
-            error = command.nMaxOperands == 1 ? "只能给出一个程序文件" : "给出的文件太多";
+            error = command.nMaxOperands == 1 ? TR("只能给出一个程序文件") : TR("给出的文件太多");
         return false;
     }
     for (const OptionDef& option : command.listOptions) {
         if (option.bRequired && !IsGiven(option, parsed)) {
-            error = std::string(command.pszName) + " 需要 " + SynopsisForm(option);
+            error = FormatText(TR("%1 需要 %2"), {command.pszName, SynopsisForm(option)});
             return false;
         }
     }
@@ -364,7 +366,7 @@ std::string FormatOptionName(const OptionDef& option, bool bCommandPlaceholder)
     if (option.nKind != OPTION_FLAG) {
         const char* placeholder =
             bCommandPlaceholder && option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue;
-        name += std::string(" ") + placeholder;
+        name += std::string(" ") + TranslateText(placeholder);
     }
     return name;
 }
@@ -386,7 +388,7 @@ std::string FormatOptionList(const std::vector<const OptionDef*>& options, bool 
             text += "\n" + std::string(2 + nColumn + 3, ' ');
         else
             text += std::string(nColumn - nWidth + 3, ' ');
-        text += std::string(pOption->pszHelp) + "\n";
+        text += std::string(TranslateText(pOption->pszHelp)) + "\n";
     }
     return text;
 }
@@ -396,8 +398,8 @@ std::string FormatCommandHelp(const CommandDef& command)
     std::vector<const OptionDef*> options;
     for (const OptionDef& option : command.listOptions) options.push_back(&option);
     options.push_back(&HelpOption());
-    return "用法：\n" + FormatSynopsisLines(command, 2) + "      " + command.pszSummary + "\n\n选项：\n" +
-           FormatOptionList(options, true);
+    return TR("用法：") + std::string("\n") + FormatSynopsisLines(command, 2) + "      " +
+           TranslateText(command.pszSummary) + "\n\n" + TR("选项：") + "\n" + FormatOptionList(options, true);
 }
 
 size_t DisplayWidth(const std::string& utf8)

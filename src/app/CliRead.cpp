@@ -2,6 +2,7 @@
 #include "app/CliLink.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
@@ -16,7 +17,7 @@ Outcome RunRead(const ParsedArgs& args)
     const std::vector<std::string>& refs = args.listOperands;
     // Checked here, not by the table, so that the message names registers.
     if (refs.empty())
-        return Usage("没有给出要读取的寄存器（如 U16:0x0010）");
+        return Usage(TR("没有给出要读取的寄存器（如 U16:0x0010）"));
     CRegisterTable table;
     outcome = LoadRegisters(args, table);
     if (!outcome.IsDone())
@@ -44,13 +45,14 @@ Outcome RunRead(const ParsedArgs& args)
     return WriteOutput(std::string(), text, Encoding::Utf8);
 }
 
-const CliCommand kReadCommand = {{"read",
-                                  "寄存器...",
-                                  0,
-                                  -1,
-                                  {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(),
-                                   WordOrderOption(), TimeoutOption(), MaxWordsOption()},
-                                  "从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。"},
-                                 RunRead};
+const CliCommand kReadCommand = {
+    {"read",
+     N_("寄存器..."),
+     0,
+     -1,
+     {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(), WordOrderOption(),
+      TimeoutOption(), MaxWordsOption()},
+     N_("从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。")},
+    RunRead};
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include "files/FileIO.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "report/ProgramReport.h"
 #include "ui/ReportPainter.h"
 
@@ -28,7 +29,7 @@ Outcome RunReport(const ParsedArgs& args)
     const ProgramReport report = BuildProgramReport(store, &table, info);
     std::string error;
     if (!WriteReportPdf(report, args.strOutput, ReportProgress(), nullptr, &error))
-        return Failed("无法生成报告“" + GetFileName(args.strOutput) + "”：" + error);
+        return Failed(TR("无法生成报告“") + GetFileName(args.strOutput) + TR("”：") + error);
     return Outcome();
 }
 
@@ -36,11 +37,11 @@ Outcome RunReport(const ParsedArgs& args)
 
 const CliCommand kReportCommand = {
     {"report",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
-     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption("输出.pdf"))},
-     "生成可打印的程序报告（PDF，A4）：封面、目录、条目、流程图、寄存器引用和检查结果。"},
+     {RegistersOption(), RegisterEncodingOption(), Required(OutputOption(N_("输出.pdf")))},
+     N_("生成可打印的程序报告（PDF，A4）：封面、目录、条目、流程图、寄存器引用和检查结果。")},
     RunReport};
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "app/CliCommands.h"
 #include "app/CliSnapshot.h"
+#include "model/Translate.h"
 #include "online/SnapshotJob.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
@@ -30,9 +31,9 @@ Outcome RunRestore(const ParsedArgs& args)
             const auto it = std::find_if(snapshot.entries.begin(), snapshot.entries.end(),
                                          [&](const SnapshotEntry& e) { return e.view == view; });
             if (it == snapshot.entries.end())
-                return Usage("快照中没有寄存器 " + name);
+                return Usage(TR("快照中没有寄存器 ") + name);
             if (it->bRefused)
-                return Usage("快照中的 " + name + " 是驱动器拒绝读取的字，不能恢复");
+                return Usage(TR("快照中的 ") + name + TR(" 是驱动器拒绝读取的字，不能恢复"));
             if (std::find_if(chosen.begin(), chosen.end(),
                              [&](const SnapshotEntry& e) { return e.view == view; }) == chosen.end())
                 chosen.push_back(*it);
@@ -48,7 +49,7 @@ Outcome RunRestore(const ParsedArgs& args)
     client.SetCancel(&interrupt.GetCancel());
     std::vector<SnapshotEntry> drive = chosen;
     if (!(outcome = ReadDriveValues(client, link, drive)).IsDone())
-        return Failed(outcome.strMessage + "\n没有写入任何寄存器");
+        return Failed(outcome.strMessage + TR("\n没有写入任何寄存器"));
     std::vector<RestoreStep> steps = PlanRestore(chosen, drive);
     std::string text;
     if (args.bDryRun) {
@@ -56,7 +57,7 @@ Outcome RunRestore(const ParsedArgs& args)
             text += step.target.strRef + ": " + DescribeSide(drive, step.target.view) + " → " +
                     FormatRegisterBits(step.target.view.type, step.target.nBits) + "\n";
         if (steps.empty())
-            text = "驱动器与快照相同，不需要写入\n";
+            text = TR("驱动器与快照相同，不需要写入\n");
         return WriteOutput(std::string(), text, Encoding::Utf8);
     }
     const LinkSettings& settings = link.listLinks.front();
@@ -77,7 +78,7 @@ Outcome RunRestore(const ParsedArgs& args)
                     "\n";
     }
     if (steps.empty())
-        text = "驱动器与快照相同，不需要写入\n";
+        text = TR("驱动器与快照相同，不需要写入\n");
     if (!(outcome = WriteOutput(std::string(), text, Encoding::Utf8)).IsDone())
         return outcome;
     return RestoreSucceeded(steps) ? Outcome() : Failed(DescribeRestore(steps));
@@ -85,13 +86,13 @@ Outcome RunRestore(const ParsedArgs& args)
 
 const CliCommand kRestoreCommand = {
     {"restore",
-     "快照.txt [寄存器...]",
+     N_("快照.txt [寄存器...]"),
      1,
      -1,
      {ConnectOption(), RegistersOption(), RegisterEncodingOption(), UnitOption(), WordOrderOption(),
       TimeoutOption(), MaxWordsOption(),
-      FlagOption("dry-run", &ParsedArgs::bDryRun, "只列出要写入的寄存器，不写入")},
-     "把驱动器上与快照不同的寄存器（或只是给出的寄存器）写回快照的值，并逐个读回；都保留时退出码为 0。"},
+      FlagOption("dry-run", &ParsedArgs::bDryRun, N_("只列出要写入的寄存器，不写入"))},
+     N_("把驱动器上与快照不同的寄存器（或只是给出的寄存器）写回快照的值，并逐个读回；都保留时退出码为 0。")},
     RunRestore};
 
 }  // namespace cli

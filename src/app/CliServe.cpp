@@ -10,6 +10,7 @@
 #include "model/NumberText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "vdrive/VirtualDrive.h"
 
@@ -40,38 +41,38 @@ Outcome RunServe(const ParsedArgs& args)
     ModbusServerSettings server;
     const bool bRtu = !args.strRtu.empty();
     if (bRtu && !args.strListen.empty())
-        return Usage("--listen 和 --rtu 只能给出一个");
+        return Usage(TR("--listen 和 --rtu 只能给出一个"));
     if (!bRtu) {
         const std::pair<const char*, const std::string*> serial[] = {
             {"baud", &args.strBaud}, {"parity", &args.strParity}, {"stop", &args.strStop}};
         for (const auto& option : serial) {
             if (!option.second->empty())
-                return Usage(std::string("--") + option.first + " 只用于 --rtu");
+                return Usage(std::string("--") + option.first + TR(" 只用于 --rtu"));
         }
     }
     if (bRtu && args.nIdleTimeout)
-        return Usage("--idle-timeout 只用于 Modbus TCP");
+        return Usage(TR("--idle-timeout 只用于 Modbus TCP"));
     if (!args.strListen.empty()) {
         const std::string& text = args.strListen;
         if (!ReadListenAddress(text, &server.strHost, &server.nPort))
-            return Usage("--listen 应写作 主机:端口（端口 0 到 65535）：'" + text + "'");
+            return Usage(TR("--listen 应写作 主机:端口（端口 0 到 65535）：'") + text + "'");
     }
     server.strDevice = args.strRtu;
     if (!args.strBaud.empty()) {
         const std::string& text = args.strBaud;
         if (!ReadSerialBaud(text, &server.nBaud))
-            return Usage("--baud 应为 " + FormatSerialBauds() + "：'" + text + "'");
+            return Usage(TR("--baud 应为 ") + FormatSerialBauds() + TR("：'") + text + "'");
     }
     if (!args.strParity.empty()) {
         const std::string& text = args.strParity;
         if (text != "N" && text != "E" && text != "O")
-            return Usage("--parity 应为 N、E 或 O：'" + text + "'");
+            return Usage(TR("--parity 应为 N、E 或 O：'") + text + "'");
         server.cParity = text[0];
     }
     if (!args.strStop.empty()) {
         const std::string& text = args.strStop;
         if (text != "1" && text != "2")
-            return Usage("--stop 应为 1 或 2：'" + text + "'");
+            return Usage(TR("--stop 应为 1 或 2：'") + text + "'");
         server.nStopBits = text[0] - '0';
     }
     if (args.nUnit)
@@ -113,13 +114,14 @@ Outcome RunServe(const ParsedArgs& args)
         sigaction(SIGTERM, &oldTerm, nullptr);
         return Failed(error);
     }
-    SayLine(std::string("虚拟驱动器已启动：") + (bRtu ? "Modbus RTU " : "Modbus TCP ") +
-            modbus.GetEndpoint() + "，站号 " + std::to_string(server.nUnit) +
-            "，每 1 ms 运行一遍；Ctrl+C 结束");
+    SayLine(std::string(TR("虚拟驱动器已启动：")) + (bRtu ? "Modbus RTU " : "Modbus TCP ") +
+            modbus.GetEndpoint() + TR("，站号 ") + std::to_string(server.nUnit) +
+            TR("，每 1 ms 运行一遍；Ctrl+C 结束"));
 
     const DriveEnd end = drive.Run(nPasses, g_bStopServing);
     if (end == DRIVE_END_FAULT) {
-        SayLine("模拟故障，程序已停止：" + DescribeFault(*drive.GetFault()) + "；仍以故障时的寄存器应答");
+        SayLine(TR("模拟故障，程序已停止：") + DescribeFault(*drive.GetFault()) +
+                TR("；仍以故障时的寄存器应答"));
         while (!g_bStopServing) {
             const timespec wait{0, 20 * 1000 * 1000};
             nanosleep(&wait, nullptr);
@@ -129,27 +131,27 @@ Outcome RunServe(const ParsedArgs& args)
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     if (end == DRIVE_END_FAULT)
-        return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*drive.GetFault())};
-    SayLine("虚拟驱动器已结束：运行了 " + std::to_string(drive.GetPassesRun()) + " 遍");
+        return Outcome{EXIT_FAULT, TR("模拟故障：") + DescribeFault(*drive.GetFault())};
+    SayLine(TR("虚拟驱动器已结束：运行了 ") + std::to_string(drive.GetPassesRun()) + TR(" 遍"));
     return Outcome();
 }
 
 const CliCommand kServeCommand = {
     {"serve",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
      {RegistersOption(), RegisterEncodingOption(),
-      ValueOption("listen", "主机:端口", &ParsedArgs::strListen,
-                  "Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）"),
-      ValueOption("rtu", "设备", &ParsedArgs::strRtu, "改为在串口设备上以 Modbus RTU 应答"),
-      ValueOption("baud", "N", &ParsedArgs::strBaud, "RTU 的波特率（默认 19200）"),
-      ValueOption("parity", "N|E|O", &ParsedArgs::strParity, "RTU 的校验（默认 E）"),
-      ValueOption("stop", "1|2", &ParsedArgs::strStop, "RTU 的停止位（默认 1）"), UnitOption(),
-      IntegerOption("idle-timeout", "秒", &ParsedArgs::nIdleTimeout, 0, kMaxIdleSeconds,
-                    "TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）"),
+      ValueOption("listen", N_("主机:端口"), &ParsedArgs::strListen,
+                  N_("Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）")),
+      ValueOption("rtu", N_("设备"), &ParsedArgs::strRtu, N_("改为在串口设备上以 Modbus RTU 应答")),
+      ValueOption("baud", "N", &ParsedArgs::strBaud, N_("RTU 的波特率（默认 19200）")),
+      ValueOption("parity", "N|E|O", &ParsedArgs::strParity, N_("RTU 的校验（默认 E）")),
+      ValueOption("stop", "1|2", &ParsedArgs::strStop, N_("RTU 的停止位（默认 1）")), UnitOption(),
+      IntegerOption("idle-timeout", N_("秒"), &ParsedArgs::nIdleTimeout, 0, kMaxIdleSeconds,
+                    N_("TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）")),
       WordOrderOption(), PassesOption(kMaxServePasses), SetOption()},
-     "虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。"},
+     N_("虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。")},
     RunServe};
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "sim/SimCsv.h"
 #include "sim/Simulator.h"
 
@@ -27,7 +28,7 @@ Outcome LoadSimulator(CSimulator& sim, const CProgramStore& store, const SimSett
 
 Outcome CannotSimulate(const std::vector<TypeProblem>& problems)
 {
-    std::string message = "C 文本无法编译，不能模拟：";
+    std::string message = TR("C 文本无法编译，不能模拟：");
     for (const TypeProblem& problem : problems) message += "\n  " + DescribeProblem(problem);
     return Failed(message);
 }
@@ -71,17 +72,17 @@ Outcome RunSimulate(const ParsedArgs& args)
     outcome = output.Finish();
     if (!outcome.IsDone() || !bFaulted)
         return outcome;
-    return Outcome{EXIT_FAULT, "模拟故障：" + DescribeFault(*sim.GetFault())};
+    return Outcome{EXIT_FAULT, TR("模拟故障：") + DescribeFault(*sim.GetFault())};
 }
 
 const CliCommand kSimulateCommand = {
     {"simulate",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
      {RegistersOption(), RegisterEncodingOption(), PassesOption(kMaxPasses), SetOption(), WatchOption(),
-      WordOrderOption(), OutputOption("输出.csv")},
-     "按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。"},
+      WordOrderOption(), OutputOption(N_("输出.csv"))},
+     N_("按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。")},
     RunSimulate};
 
 }  // namespace cli

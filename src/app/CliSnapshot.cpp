@@ -5,6 +5,7 @@
 #include "files/FileDigest.h"
 #include "files/FileIO.h"
 #include "files/WriteLog.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -22,7 +23,7 @@ Outcome LoadSnapshot(const ParsedArgs& args, const std::string& path, CRegisterT
     if (!ReadFileBytes(path, bytes, &reason))
         return Failed(OpenFailedText(path, reason));
     if (bytes.size() > kMaxSnapshotBytes)
-        return Failed("快照“" + GetFileName(path) + "”太大，不是参数快照");
+        return Failed(TR("快照“") + GetFileName(path) + TR("”太大，不是参数快照"));
     if (!args.strRegisters.empty()) {
         Outcome outcome = LoadRegisters(args, table);
         if (!outcome.IsDone())
@@ -44,10 +45,10 @@ Outcome LoadSnapshot(const ParsedArgs& args, const std::string& path, CRegisterT
             if (ParseSnapshot(bytes, table, snapshot, error))
                 return Outcome();
         } else {
-            error += "（快照用寄存器文件“" + recorded + "”取得：用 --registers 给出它）";
+            error += TR("（快照用寄存器文件“") + recorded + TR("”取得：用 --registers 给出它）");
         }
     }
-    return Failed(GetFileName(path) + "：" + error);
+    return Failed(GetFileName(path) + TR("：") + error);
 }
 
 Outcome ReadDriveValues(CModbusClient& client, const LinkArgs& link, std::vector<SnapshotEntry>& entries)
@@ -56,7 +57,7 @@ Outcome ReadDriveValues(CModbusClient& client, const LinkArgs& link, std::vector
     if (!client.IsConnected() && !client.Connect(link.listLinks.front(), error))
         return Failed(error.strMessage);
     if (ReadSnapshotValues(client, link.options, entries, error) != SNAPSHOT_READ_DONE)
-        return Failed("读取驱动器失败：" + error.strMessage);
+        return Failed(TR("读取驱动器失败：") + error.strMessage);
     return Outcome();
 }
 
@@ -77,7 +78,7 @@ void RecordWrite(const LinkSettings& settings, const std::string& ref, const std
     std::string error;
     if (!AppendWriteRecord(GetWriteLogPath(), record, &error) && !s_bTold) {
         s_bTold = true;
-        PrintErrorLine("tavrin: 写入已发给驱动器，但没有记入写入记录：" + error);
+        PrintErrorLine(TR("tavrin: 写入已发给驱动器，但没有记入写入记录：") + error);
     }
 }
 

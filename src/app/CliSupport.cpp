@@ -19,6 +19,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "text/ProgramText.h"
@@ -52,56 +53,57 @@ bool IsUtf8Name(const std::string& name)
 
 std::string CheckRegisterFileName(const std::string& value)
 {
-    return value.empty() ? "寄存器文件名为空" : std::string();
+    return value.empty() ? TR("寄存器文件名为空") : std::string();
 }
 
 std::string CheckOutputName(const std::string& value)
 {
-    return value.empty() ? "输出文件名为空" : std::string();
+    return value.empty() ? TR("输出文件名为空") : std::string();
 }
 
 std::string CheckEncodingName(const std::string& value)
 {
     if (IsGbkName(value) || IsUtf8Name(value))
         return std::string();
-    return "未知的编码“" + value + "”（应为 gbk 或 utf-8）";
+    return TR("未知的编码“") + value + TR("”（应为 gbk 或 utf-8）");
 }
 
 std::string CheckRegisterEncodingName(const std::string& value)
 {
     if (IsGbkName(value) || IsUtf8Name(value))
         return std::string();
-    return "未知的寄存器文件编码“" + value + "”（应为 gbk 或 utf-8）";
+    return TR("未知的寄存器文件编码“") + value + TR("”（应为 gbk 或 utf-8）");
 }
 
 }  // namespace
 
 std::string OpenFailedText(const std::string& path, const std::string& reason)
 {
-    return "打开文件“" + GetFileName(path) + "”失败，" + reason;
+    return TR("打开文件“") + GetFileName(path) + TR("”失败，") + reason;
 }
 
 OptionDef RegistersOption()
 {
-    return ValueOption("registers", "文件.ini", &ParsedArgs::strRegisters,
-                       "给寄存器命名的寄存器描述文件（REGLIST 节）", CheckRegisterFileName);
+    return ValueOption("registers", N_("文件.ini"), &ParsedArgs::strRegisters,
+                       N_("给寄存器命名的寄存器描述文件（REGLIST 节）"), CheckRegisterFileName);
 }
 
 OptionDef RegisterEncodingOption()
 {
     return Unlisted(ValueOption("register-encoding", "gbk|utf-8", &ParsedArgs::strRegisterEncoding,
-                                "寄存器描述文件的编码（默认从内容判断）", CheckRegisterEncodingName));
+                                N_("寄存器描述文件的编码（默认从内容判断）"), CheckRegisterEncodingName));
 }
 
 OptionDef EncodingOption()
 {
-    return ValueOption("encoding", "gbk|utf-8", &ParsedArgs::strEncoding, "输出的编码", CheckEncodingName);
+    return ValueOption("encoding", "gbk|utf-8", &ParsedArgs::strEncoding, N_("输出的编码"),
+                       CheckEncodingName);
 }
 
 OptionDef OutputOption(const char* placeholder)
 {
-    return Shown(WithShort(ValueOption("output", "文件", &ParsedArgs::strOutput,
-                                       "把结果写入文件，而不是标准输出", CheckOutputName),
+    return Shown(WithShort(ValueOption("output", N_("文件"), &ParsedArgs::strOutput,
+                                       N_("把结果写入文件，而不是标准输出"), CheckOutputName),
                            'o'),
                  placeholder);
 }
@@ -112,7 +114,7 @@ std::string ReadWordOrderValue(const std::string& value, ParsedArgs& parsed)
 {
     if (ParseWordOrder(value, &parsed.wordOrder))
         return std::string();
-    return "--word-order 应为 low-first 或 high-first：'" + value + "'";
+    return TR("--word-order 应为 low-first 或 high-first：'") + value + "'";
 }
 
 }  // namespace
@@ -120,35 +122,36 @@ std::string ReadWordOrderValue(const std::string& value, ParsedArgs& parsed)
 OptionDef WordOrderOption()
 {
     return CallbackOption("word-order", "low-first|high-first", ReadWordOrderValue,
-                          "32 位值的低位字在前（默认）还是高位字在前");
+                          N_("32 位值的低位字在前（默认）还是高位字在前"));
 }
 
 OptionDef PassesOption(long long nMax)
 {
     return IntegerOption("passes", "N", &ParsedArgs::nPasses, 0, nMax,
-                         "第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）");
+                         N_("第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）"));
 }
 
 OptionDef SetOption()
 {
-    return ListOption("set", "寄存器=值[@T]", &ParsedArgs::listSets,
-                      "运行了 T 遍时写入寄存器（默认 T 为 0）");
+    return ListOption("set", N_("寄存器=值[@T]"), &ParsedArgs::listSets,
+                      N_("运行了 T 遍时写入寄存器（默认 T 为 0）"));
 }
 
 OptionDef WatchOption()
 {
-    return ListOption("watch", "寄存器", &ParsedArgs::listWatches, "要输出的寄存器（默认：程序用到的全部）");
+    return ListOption("watch", N_("寄存器"), &ParsedArgs::listWatches,
+                      N_("要输出的寄存器（默认：程序用到的全部）"));
 }
 
 OptionDef UnitOption()
 {
-    return IntegerOption("unit", "ID", &ParsedArgs::nUnit, 1, 247, "从站站号，1 到 247（默认 1）");
+    return IntegerOption("unit", "ID", &ParsedArgs::nUnit, 1, 247, N_("从站站号，1 到 247（默认 1）"));
 }
 
 OptionDef TimeoutOption()
 {
-    return IntegerOption("timeout", "毫秒", &ParsedArgs::nTimeout, 1, 60000,
-                         "每个请求（连同解析主机名、建立连接）的最长时间（默认 500）");
+    return IntegerOption("timeout", N_("毫秒"), &ParsedArgs::nTimeout, 1, 60000,
+                         N_("每个请求（连同解析主机名、建立连接）的最长时间（默认 500）"));
 }
 
 namespace {
@@ -159,7 +162,7 @@ bool ParseSetWrite(const std::string& text, const CRegisterTable& table, Planned
 {
     const size_t eq = text.find('=');
     if (eq == std::string::npos) {
-        *pError = "--set 应写作 类型:地址=值[@遍数]：'" + text + "'";
+        *pError = TR("--set 应写作 类型:地址=值[@遍数]：'") + text + "'";
         return false;
     }
     if (!ParseRegisterRef(text.substr(0, eq), table, &pWrite->view, pError))
@@ -169,14 +172,14 @@ bool ParseSetWrite(const std::string& text, const CRegisterTable& table, Planned
     const size_t at = valueText.find('@');
     if (at != std::string::npos) {
         if (!ReadWholeNumber(valueText.substr(at + 1), 0, LLONG_MAX, &nAt)) {
-            *pError = "--set 的遍数无效：'" + text + "'";
+            *pError = TR("--set 的遍数无效：'") + text + "'";
             return false;
         }
         valueText.resize(at);
     }
     if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
-        *pError =
-            "--set 的值 '" + valueText + "' 不是 " + GetScalarTypeName(pWrite->view.type) + " 类型能容纳的数";
+        *pError = TR("--set 的值 '") + valueText + TR("' 不是 ") + GetScalarTypeName(pWrite->view.type) +
+                  TR(" 类型能容纳的数");
         return false;
     }
     pWrite->nAfterPass = nAt;
@@ -243,14 +246,14 @@ Outcome LoadProgram(const std::string& path, CProgramStore& store)
         return Failed(OpenFailedText(path, reason));
     switch (ReadProgramFile(bytes, store)) {
     case PRG_LOADED: return Outcome();
-    case PRG_TOO_SHORT: return Failed(OpenFailedText(path, "文件太短，不是过程文件"));
-    case PRG_BAD_CHECKSUM: return Failed(OpenFailedText(path, "文件可能已经损坏"));
-    case PRG_BAD_VERSION: return Failed(OpenFailedText(path, "不支持的文件版本"));
-    case PRG_BAD_RECORD: return Failed(OpenFailedText(path, "文件中有格式错误的记录"));
-    case PRG_CUT: return Failed(OpenFailedText(path, "文件不完整，可能已经损坏"));
-    case PRG_TOO_MANY_RECORDS: return Failed(OpenFailedText(path, "记录超过 255 条，文件可能已经损坏"));
+    case PRG_TOO_SHORT: return Failed(OpenFailedText(path, TR("文件太短，不是过程文件")));
+    case PRG_BAD_CHECKSUM: return Failed(OpenFailedText(path, TR("文件可能已经损坏")));
+    case PRG_BAD_VERSION: return Failed(OpenFailedText(path, TR("不支持的文件版本")));
+    case PRG_BAD_RECORD: return Failed(OpenFailedText(path, TR("文件中有格式错误的记录")));
+    case PRG_CUT: return Failed(OpenFailedText(path, TR("文件不完整，可能已经损坏")));
+    case PRG_TOO_MANY_RECORDS: return Failed(OpenFailedText(path, TR("记录超过 255 条，文件可能已经损坏")));
     }
-    return Failed(OpenFailedText(path, "无法读取"));
+    return Failed(OpenFailedText(path, TR("无法读取")));
 }
 
 Outcome LoadRegisters(const std::string& path, CRegisterTable& table, RegisterEncoding nEncoding)
@@ -287,8 +290,8 @@ Outcome CheckOutputPath(const std::string& path)
     for (const std::string& input : s_listInputs) {
         struct stat in;
         if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-            return Failed("输出文件“" + GetFileName(path) + "”就是输入文件“" + GetFileName(input) +
-                          "”，不能覆盖输入");
+            return Failed(TR("输出文件“") + GetFileName(path) + TR("”就是输入文件“") + GetFileName(input) +
+                          TR("”，不能覆盖输入"));
     }
     return Outcome();
 }
@@ -318,7 +321,7 @@ bool WriteDescriptor(int fd, const char* p, size_t n, int& err)
     return true;
 }
 
-Outcome StandardOutputFailed(int err) { return Failed("写入标准输出失败，" + SystemErrorText(err)); }
+Outcome StandardOutputFailed(int err) { return Failed(TR("写入标准输出失败，") + SystemErrorText(err)); }
 
 }  // namespace
 
@@ -341,7 +344,7 @@ Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding e
     if (!path.empty()) {
         std::string reason;
         if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &reason))
-            return Failed("写入文件“" + GetFileName(path) + "”失败，" + reason);
+            return Failed(TR("写入文件“") + GetFileName(path) + TR("”失败，") + reason);
         return Outcome();
     }
     Outcome flushed = FlushStandardOutput();
@@ -365,7 +368,7 @@ Outcome COutputStream::Open(const std::string& path)
     }
     std::string reason;
     if (!m_file.Open(path, &reason))
-        m_failure = Failed("写入文件“" + GetFileName(path) + "”失败，" + reason);
+        m_failure = Failed(TR("写入文件“") + GetFileName(path) + TR("”失败，") + reason);
     return m_failure;
 }
 
@@ -381,7 +384,7 @@ bool COutputStream::Write(const std::string& utf8)
     } else {
         std::string reason;
         if (!m_file.Write(utf8.data(), utf8.size(), &reason))
-            m_failure = Failed("写入文件“" + GetFileName(m_strPath) + "”失败，" + reason);
+            m_failure = Failed(TR("写入文件“") + GetFileName(m_strPath) + TR("”失败，") + reason);
     }
     return m_failure.IsDone();
 }
@@ -392,7 +395,7 @@ Outcome COutputStream::Finish()
         return m_failure;
     std::string reason;
     if (!m_file.Commit(&reason))
-        m_failure = Failed("写入文件“" + GetFileName(m_strPath) + "”失败，" + reason);
+        m_failure = Failed(TR("写入文件“") + GetFileName(m_strPath) + TR("”失败，") + reason);
     return m_failure;
 }
 

@@ -4,6 +4,7 @@
 #include "files/FileIO.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioReport.h"
 #include "scenario/ScenarioRunner.h"
@@ -17,7 +18,7 @@ Outcome FileError(const std::string& message) { return Outcome{EXIT_USAGE, messa
 
 std::string CheckJunitName(const std::string& value)
 {
-    return value.empty() ? "--junit 需要一个文件名" : std::string();
+    return value.empty() ? TR("--junit 需要一个文件名") : std::string();
 }
 
 Outcome RunTest(const ParsedArgs& args)
@@ -107,12 +108,13 @@ Outcome RunTest(const ParsedArgs& args)
 
 const CliCommand kTestCommand = {
     {"test",
-     "程序.prg 场景文件...",
+     N_("程序.prg 场景文件..."),
      2,
      -1,
      {RegistersOption(), RegisterEncodingOption(), WordOrderOption(),
-      ValueOption("junit", "输出.xml", &ParsedArgs::strJunit, "另把结果写成 JUnit XML 报告", CheckJunitName)},
-     "运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。"},
+      ValueOption("junit", N_("输出.xml"), &ParsedArgs::strJunit, N_("另把结果写成 JUnit XML 报告"),
+                  CheckJunitName)},
+     N_("运行测试场景：每个场景一行（通过/失败）；全部通过为 0，有失败为 1，用法或文件错误为 2。")},
     RunTest};
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include "files/FileIO.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "text/ProgramText.h"
 
 namespace cli {
@@ -25,8 +26,9 @@ Outcome RunText(const ParsedArgs& args)
     CProgramStore check;
     TextError error;
     if (!ReadProgramText(text, &table, check, error)) {
-        const std::string name = args.strOutput.empty() ? "标准输出" : GetFileName(args.strOutput);
-        return Outcome{EXIT_DONE, "警告：文本不能还原为同一程序（" + name + ":" + error.Format() + "）"};
+        const std::string name = args.strOutput.empty() ? TR("标准输出") : GetFileName(args.strOutput);
+        return Outcome{EXIT_DONE,
+                       TR("警告：文本不能还原为同一程序（") + name + ":" + error.Format() + TR("）")};
     }
     return Outcome();
 }
@@ -34,11 +36,11 @@ Outcome RunText(const ParsedArgs& args)
 }  // namespace
 
 const CliCommand kTextCommand = {{"text",
-                                  "程序.prg",
+                                  N_("程序.prg"),
                                   1,
                                   1,
-                                  {RegistersOption(), RegisterEncodingOption(), OutputOption("输出.txt")},
-                                  "写出程序的文本形式（UTF-8）：每项一段，每条语句一行。"},
+                                  {RegistersOption(), RegisterEncodingOption(), OutputOption(N_("输出.txt"))},
+                                  N_("写出程序的文本形式（UTF-8）：每项一段，每条语句一行。")},
                                  RunText};
 
 }  // namespace cli

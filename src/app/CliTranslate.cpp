@@ -1,6 +1,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "translate/CodeTranslator.h"
 
 namespace cli {
@@ -22,11 +23,11 @@ Outcome RunTranslate(const ParsedArgs& args)
 
 const CliCommand kTranslateCommand = {
     {"translate",
-     "程序.prg",
+     N_("程序.prg"),
      1,
      1,
-     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption("输出.c")},
-     "输出程序的 C 伪代码（默认编码 gbk）。"},
+     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption(N_("输出.c"))},
+     N_("输出程序的 C 伪代码（默认编码 gbk）。")},
     RunTranslate};
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include "app/CliLink.h"
 #include "app/CliSnapshot.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
@@ -16,7 +17,7 @@ Outcome RunWrite(const ParsedArgs& args)
     if (!outcome.IsDone())
         return outcome;
     if (args.listOperands.empty())
-        return Usage("没有给出要写入的寄存器（如 U16:0x0010=1）");
+        return Usage(TR("没有给出要写入的寄存器（如 U16:0x0010=1）"));
 
     CRegisterTable table;
     outcome = LoadRegisters(args, table);
@@ -29,7 +30,7 @@ Outcome RunWrite(const ParsedArgs& args)
     for (const std::string& text : args.listOperands) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos)
-            return Usage("写入应写作 类型:地址=值：'" + text + "'");
+            return Usage(TR("写入应写作 类型:地址=值：'") + text + "'");
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text.substr(0, eq), table, &view, &error))
@@ -37,8 +38,8 @@ Outcome RunWrite(const ParsedArgs& args)
         uint32_t nBits = 0;
         const std::string value = text.substr(eq + 1);
         if (!ParseRegisterValue(view.type, value, &nBits))
-            return Usage("值 '" + value + "' 不是 " + std::string(GetScalarTypeName(view.type)) +
-                         " 类型能容纳的数");
+            return Usage(TR("值 '") + value + TR("' 不是 ") + std::string(GetScalarTypeName(view.type)) +
+                         TR(" 类型能容纳的数"));
         names.push_back(text.substr(0, eq));
         views.push_back(view);
         values.push_back(nBits);
@@ -72,7 +73,7 @@ Outcome RunWrite(const ParsedArgs& args)
     std::vector<uint32_t> back;
     if (!ReadRegisters(client, views, link.options, back, error)) {
         for (size_t i = 0; i < views.size(); ++i) record(i, "", "ok");
-        return Failed("已写入，但读回失败：" + error.strMessage);
+        return Failed(TR("已写入，但读回失败：") + error.strMessage);
     }
     for (size_t i = 0; i < views.size(); ++i)
         record(i, FormatRegisterBits(views[i].type, back[i]), back[i] == values[i] ? "ok" : "not-stuck");
@@ -91,9 +92,9 @@ Outcome RunWrite(const ParsedArgs& args)
                 bOverwritten = bOverwritten || std::find(mine.begin(), mine.end(), w) != mine.end();
         }
         if (!bOverwritten && back[i] != values[i])
-            notStuck += (notStuck.empty() ? "" : "\n") + names[i] + " 写入 " +
-                        FormatRegisterBits(views[i].type, values[i]) + "，读回 " +
-                        FormatRegisterBits(views[i].type, back[i]) + "：驱动器没有保留写入的值";
+            notStuck += (notStuck.empty() ? "" : "\n") + names[i] + TR(" 写入 ") +
+                        FormatRegisterBits(views[i].type, values[i]) + TR("，读回 ") +
+                        FormatRegisterBits(views[i].type, back[i]) + TR("：驱动器没有保留写入的值");
     }
     outcome = WriteOutput(std::string(), text, Encoding::Utf8);
     if (!outcome.IsDone())
@@ -102,12 +103,12 @@ Outcome RunWrite(const ParsedArgs& args)
 }
 
 const CliCommand kWriteCommand = {{"write",
-                                   "寄存器=值...",
+                                   N_("寄存器=值..."),
                                    0,
                                    -1,
                                    {ConnectOption(), RegistersOption(), RegisterEncodingOption(),
                                     UnitOption(), WordOrderOption(), TimeoutOption()},
-                                   "向驱动器写入寄存器并读回；读回的值不同时退出码为 1。"},
+                                   N_("向驱动器写入寄存器并读回；读回的值不同时退出码为 1。")},
                                   RunWrite};
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include "app/CliCommands.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
 namespace cli {
 
@@ -41,7 +42,7 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         if (!allOf(text, 2, std::isxdigit) || text.size() > 2 + 8 ||
             std::stoul(text.substr(2), nullptr, 16) > 0xFFFF)
-            return Usage("寄存器地址“" + text + "”无效，应在 0x0000 到 0xFFFF 之间");
+            return Usage(TR("寄存器地址“") + text + TR("”无效，应在 0x0000 到 0xFFFF 之间"));
         query.bRegister = true;
         query.nValue = static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
         return Outcome();
@@ -49,7 +50,7 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
     if (allOf(text, 0, std::isdigit)) {
         const unsigned long id = text.size() > 3 ? 999 : std::stoul(text);
         if (id > 254 || id == 127)
-            return Usage("ID“" + text + "”无效，过程是 0 到 126，条件是 128 到 254");
+            return Usage(TR("ID“") + text + TR("”无效，过程是 0 到 126，条件是 128 到 254"));
         query.nValue = static_cast<uint32_t>(id);
         return Outcome();
     }
@@ -62,7 +63,8 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
             return Outcome();
         }
     }
-    return Usage("无法识别“" + text + "”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID");
+    return Usage(TR("无法识别“") + text +
+                 TR("”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID"));
 }
 
 void AppendRows(std::string& text, const std::vector<XrefRow>& rows)
@@ -74,7 +76,7 @@ void AppendRows(std::string& text, const std::vector<XrefRow>& rows)
         text += '\n';
     }
     if (rows.empty())
-        text += "    （没有引用）\n";
+        text += TR("    （没有引用）\n");
 }
 
 void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex& index,
@@ -88,7 +90,7 @@ void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index, co
 {
     text += GetItemName(nId);
     if (!store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F))
-        text += "（不存在）";
+        text += TR("（不存在）");
     text += '\n';
     AppendRows(text, GetItemRows(index, nId));
 }
@@ -142,11 +144,11 @@ Outcome RunXref(const ParsedArgs& args)
 // The program, then what to look up.
 const CliCommand kXrefCommand = {
     {"xref",
-     "程序.prg [寄存器或ID...]",
+     N_("程序.prg [寄存器或ID...]"),
      1,
      -1,
-     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption("输出.txt")},
-     "引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。"},
+     {RegistersOption(), RegisterEncodingOption(), EncodingOption(), OutputOption(N_("输出.txt"))},
+     N_("引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。")},
     RunXref};
 
 }  // namespace cli

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/Translate.h"
+
 namespace {
 
 struct ErrnoText {
@@ -14,64 +16,64 @@ struct ErrnoText {
 // meet; others go by their names.
 const ErrnoText kTexts[] = {
     // Files and devices.
-    {ENOENT, "文件不存在"},
-    {EACCES, "没有访问权限"},
-    {EPERM, "没有访问权限"},
-    {EISDIR, "这是一个文件夹"},
-    {ENOSPC, "磁盘空间不足"},
-    {EDQUOT, "超出磁盘配额"},
-    {EROFS, "文件系统只读"},
-    {ENXIO, "设备不存在，或管道的另一端没有程序在读取"},
-    {EAGAIN, "资源暂时不可用"},
-    {EIO, "输入输出错误"},
-    {EXDEV, "不能跨文件系统移动文件"},
-    {ENAMETOOLONG, "文件名过长"},
-    {EEXIST, "文件已存在"},
-    {ELOOP, "符号链接层数过多"},
-    {ENOTDIR, "路径中有一部分不是文件夹"},
-    {EFBIG, "文件过大"},
-    {EOVERFLOW, "文件过大"},
-    {EBUSY, "设备或资源忙"},
-    {ETXTBSY, "文件正在使用中"},
-    {EPIPE, "管道或连接的另一端已关闭"},
-    {EMFILE, "打开的文件过多"},
-    {ENFILE, "系统打开的文件过多"},
-    {ENOMEM, "内存不足"},
-    {EINVAL, "参数无效"},
-    {EBADF, "文件描述符无效"},
-    {ENODEV, "设备不存在"},
-    {ENOTEMPTY, "文件夹不为空"},
-    {EMLINK, "链接过多"},
-    {EOPNOTSUPP, "不支持该操作"},
-    {ETIMEDOUT, "操作超时"},
-    {EINTR, "操作被中断"},
-    {ESTALE, "网络文件已失效"},
-    {ENOTTY, "不是串口设备"},
-    {ENOSYS, "系统不支持该功能"},
-    {EILSEQ, "无效的字节序列"},
-    {ERANGE, "数值超出范围"},
+    {ENOENT, N_("文件不存在")},
+    {EACCES, N_("没有访问权限")},
+    {EPERM, N_("没有访问权限")},
+    {EISDIR, N_("这是一个文件夹")},
+    {ENOSPC, N_("磁盘空间不足")},
+    {EDQUOT, N_("超出磁盘配额")},
+    {EROFS, N_("文件系统只读")},
+    {ENXIO, N_("设备不存在，或管道的另一端没有程序在读取")},
+    {EAGAIN, N_("资源暂时不可用")},
+    {EIO, N_("输入输出错误")},
+    {EXDEV, N_("不能跨文件系统移动文件")},
+    {ENAMETOOLONG, N_("文件名过长")},
+    {EEXIST, N_("文件已存在")},
+    {ELOOP, N_("符号链接层数过多")},
+    {ENOTDIR, N_("路径中有一部分不是文件夹")},
+    {EFBIG, N_("文件过大")},
+    {EOVERFLOW, N_("文件过大")},
+    {EBUSY, N_("设备或资源忙")},
+    {ETXTBSY, N_("文件正在使用中")},
+    {EPIPE, N_("管道或连接的另一端已关闭")},
+    {EMFILE, N_("打开的文件过多")},
+    {ENFILE, N_("系统打开的文件过多")},
+    {ENOMEM, N_("内存不足")},
+    {EINVAL, N_("参数无效")},
+    {EBADF, N_("文件描述符无效")},
+    {ENODEV, N_("设备不存在")},
+    {ENOTEMPTY, N_("文件夹不为空")},
+    {EMLINK, N_("链接过多")},
+    {EOPNOTSUPP, N_("不支持该操作")},
+    {ETIMEDOUT, N_("操作超时")},
+    {EINTR, N_("操作被中断")},
+    {ESTALE, N_("网络文件已失效")},
+    {ENOTTY, N_("不是串口设备")},
+    {ENOSYS, N_("系统不支持该功能")},
+    {EILSEQ, N_("无效的字节序列")},
+    {ERANGE, N_("数值超出范围")},
     // Sockets.
-    {EADDRINUSE, "地址已被占用"},
-    {EADDRNOTAVAIL, "本机没有这个地址"},
-    {EAFNOSUPPORT, "系统不支持这类地址"},
-    {EPROTONOSUPPORT, "系统不支持该协议"},
-    {ENOTSOCK, "不是网络连接"},
-    {ENETDOWN, "网络已停用"},
-    {ENETUNREACH, "网络不可达"},
-    {ENETRESET, "网络重置了连接"},
-    {EHOSTDOWN, "主机已关机"},
-    {EHOSTUNREACH, "主机不可达"},
-    {ECONNREFUSED, "连接被拒绝"},
-    {ECONNRESET, "连接被对方重置"},
-    {ECONNABORTED, "连接被中止"},
-    {ENOTCONN, "没有连接"},
-    {EISCONN, "已经连接"},
-    {ESHUTDOWN, "连接已关闭发送"},
-    {ENOBUFS, "系统缓冲区不足"},
-    {EMSGSIZE, "消息过长"},
-    {EALREADY, "操作已在进行"},
-    {EINPROGRESS, "操作未在时限内完成"},
-    {ECANCELED, "操作已取消"},
+    {EADDRINUSE, N_("地址已被占用")},
+    {EADDRNOTAVAIL, N_("本机没有这个地址")},
+    {EAFNOSUPPORT, N_("系统不支持这类地址")},
+    {EPROTONOSUPPORT, N_("系统不支持该协议")},
+    {ENOTSOCK, N_("不是网络连接")},
+    {ENETDOWN, N_("网络已停用")},
+    {ENETUNREACH, N_("网络不可达")},
+    {ENETRESET, N_("网络重置了连接")},
+    {EHOSTDOWN, N_("主机已关机")},
+    {EHOSTUNREACH, N_("主机不可达")},
+    {ECONNREFUSED, N_("连接被拒绝")},
+    {ECONNRESET, N_("连接被对方重置")},
+    {ECONNABORTED, N_("连接被中止")},
+    {ENOTCONN, N_("没有连接")},
+    {EISCONN, N_("已经连接")},
+    {ESHUTDOWN, N_("连接已关闭发送")},
+    {ENOBUFS, N_("系统缓冲区不足")},
+    {EMSGSIZE, N_("消息过长")},
+    {EALREADY, N_("操作已在进行")},
+    {EINPROGRESS, N_("操作未在时限内完成")},
+    {ECANCELED, N_("操作已取消")},
 };
 
 }  // namespace
@@ -80,9 +82,9 @@ std::string SystemErrorText(int nErrno)
 {
     for (const ErrnoText& entry : kTexts) {
         if (entry.nErrno == nErrno)
-            return entry.pText;
+            return TranslateText(entry.pText);
     }
-    const std::string number = "（代码 " + std::to_string(nErrno) + "）";
     const char* pName = strerrorname_np(nErrno);
-    return pName ? "系统错误 " + std::string(pName) + number : "系统错误" + number;
+    return pName ? FormatText(TR("系统错误 %1（代码 %2）"), {pName, std::to_string(nErrno)})
+                 : FormatText(TR("系统错误（代码 %1）"), {std::to_string(nErrno)});
 }

@@ -1,0 +1,169 @@
+// The English face of the command line: what a user reads under an English
+// locale holds no Chinese, and data is the same in both languages.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../translate/translate_test_support.h"
+#include "ProgramRun.h"
+#include "app/CliCommands.h"
+#include "files/ProgramFile.h"
+
+using namespace tavrin_test;
+
+namespace {
+
+const std::string kDemo = std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.prg";
+const std::string kRegisters = std::string(TAVRIN_SOURCE_DIR) + "/examples/registers.ini";
+
+// The first Chinese character (CJK ideographs and punctuation, full-width
+// forms) of the UTF-8 text, or "".
+std::string FirstChinese(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        uint32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+        for (size_t k = 1; k < len && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || cp == 0x201C || cp == 0x201D)
+            return text.substr(i, len);
+        i += len;
+    }
+    return "";
+}
+
+class EnglishFace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_strDir = MakeScratchFolder("tavrin_english");
+        ASSERT_FALSE(m_strDir.empty());
+    }
+    void TearDown() override { RemoveScratchFolder(m_strDir); }
+
+    std::string Path(const std::string& name) const { return m_strDir + name; }
+
+    // tavrin under the given locale variables ("LANG=en_US.UTF-8", ...).
+    RunResult RunIn(const std::vector<std::string>& locale, const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> all = {"-u", "LC_ALL", "-u", "LC_MESSAGES"};
+        all.insert(all.end(), locale.begin(), locale.end());
+        all.push_back(TAVRIN_EXE);
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProgram("env", all, m_strDir);
+    }
+    RunResult RunEnglish(const std::vector<std::string>& args) const
+    {
+        return RunIn({"LANG=en_US.UTF-8"}, args);
+    }
+
+    std::string Save(const CProgramStore& store, const std::string& name) const
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(WriteProgramFile(store, bytes));
+        std::ofstream(Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return Path(name);
+    }
+
+    std::string m_strDir;
+};
+
+TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
+{
+    // A program with findings of every severity: a call of nothing (an
+    // error), an empty procedure (a warning), registers outside the table.
+    CProgramStore findings;
+    AddProcedure(findings, 4, EXEC_ALWAYS, {{T(TK_CALL, 9)}, {T(TK_REG_U16, 0x30), T(TK_EQ), T(TK_U16, 1)}});
+    AddProcedure(findings, 0, EXEC_ALWAYS, {});
+    AddProcedure(findings, 5, EXEC_ONCE, {{T(TK_GOTO, 0)}});
+    const std::string findingsPath = Save(findings, "findings.prg");
+
+    struct Case {
+        std::vector<std::string> args;
+        int nExit;
+    };
+    const Case kCases[] = {
+        {{"--help"}, 0},
+        {{"frob"}, 2},
+        {{"--bogus"}, 2},
+        {{"check", "--bogus", kDemo}, 2},
+        {{"check"}, 2},
+        {{"check", kDemo, kDemo}, 2},
+        {{"check", kDemo, "--output"}, 2},
+        {{"simulate", kDemo, "--passes", "x"}, 2},
+        {{"check", Path("missing.prg")}, 1},
+        {{"translate", Path("missing.prg")}, 1},
+        {{"check", kDemo, "--registers", Path("missing.ini")}, 1},
+        {{"check", kDemo, "--registers", kRegisters}, 0},
+        {{"check", findingsPath, "--registers", kRegisters}, 1},
+    };
+    for (const Case& c : kCases) {
+        const RunResult r = RunEnglish(c.args);
+        std::string shown;
+        for (const std::string& arg : c.args) shown += arg + " ";
+        EXPECT_EQ(r.nExit, c.nExit) << shown << r.strErr;
+        EXPECT_EQ(FirstChinese(r.strOut), "") << shown << "\n" << r.strOut;
+        EXPECT_EQ(FirstChinese(r.strErr), "") << shown << "\n" << r.strErr;
+        EXPECT_FALSE(r.strOut.empty() && r.strErr.empty()) << shown;
+    }
+    // Every command's own usage.
+    for (const cli::CliCommand* pCommand : cli::GetCommands()) {
+        const RunResult r = RunEnglish({pCommand->def.pszName, "--help"});
+        EXPECT_EQ(r.nExit, 0) << pCommand->def.pszName;
+        EXPECT_EQ(FirstChinese(r.strOut), "") << r.strOut;
+    }
+}
+
+TEST_F(EnglishFace, LanguageFollowsTheFirstLocaleVariableSet)
+{
+    struct Case {
+        std::vector<std::string> locale;
+        bool bEnglish;
+    };
+    const Case kCases[] = {
+        {{"LANG=en_US.UTF-8"}, true},
+        {{"LC_ALL=en_US.UTF-8", "LANG=zh_CN.UTF-8"}, true},
+        {{"LC_MESSAGES=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}, true},
+        {{"LC_ALL=zh_CN.UTF-8", "LANG=en_US.UTF-8"}, false},
+        {{"LANG=C.UTF-8"}, false},
+        {{"LANG=POSIX"}, false},
+        {{}, false},
+    };
+    for (const Case& c : kCases) {
+        const RunResult r = RunIn(c.locale, {"--help"});
+        ASSERT_EQ(r.nExit, 0);
+        EXPECT_EQ(r.strOut.rfind(c.bEnglish ? "Usage:" : "用法：", 0), 0u)
+            << (c.locale.empty() ? "" : c.locale.front()) << "\n"
+            << r.strOut;
+    }
+}
+
+TEST_F(EnglishFace, DataIsTheSameInBothLanguages)
+{
+    // The C text, the text form, the item list and the simulator's CSV are
+    // data: byte for byte the same whatever the language.
+    const std::vector<std::vector<std::string>> kCommands = {
+        {"translate", kDemo, "--registers", kRegisters},
+        {"translate", kDemo, "--registers", kRegisters, "--encoding", "utf-8"},
+        {"translate", kDemo},
+        {"text", kDemo, "--registers", kRegisters},
+        {"list", kDemo, "--registers", kRegisters},
+        {"simulate", kDemo, "--registers", kRegisters, "--passes", "3"},
+    };
+    for (const std::vector<std::string>& args : kCommands) {
+        const RunResult chinese = RunIn({"LANG=zh_CN.UTF-8"}, args);
+        const RunResult english = RunEnglish(args);
+        ASSERT_EQ(chinese.nExit, 0) << args.front() << chinese.strErr;
+        ASSERT_EQ(english.nExit, 0) << args.front() << english.strErr;
+        EXPECT_FALSE(chinese.strOut.empty()) << args.front();
+        EXPECT_TRUE(chinese.strOut == english.strOut) << args.front();
+    }
+}
+
+}  // namespace

@@ -38,6 +38,10 @@ no register was written</translation>
         <translation> written </translation>
     </message>
     <message>
+        <source> 列：</source>
+        <translation>: </translation>
+    </message>
+    <message>
         <source> 到 </source>
         <translation> to </translation>
     </message>
@@ -52,6 +56,10 @@ no register was written</translation>
     <message>
         <source> 是驱动器拒绝读取的字，不能恢复</source>
         <translation> is a word the drive refused to read; it cannot be restored</translation>
+    </message>
+    <message>
+        <source> 次，每个 --connect 一个</source>
+        <translation> times, once for each --connect</translation>
     </message>
     <message>
         <source> 的第二个字</source>
@@ -110,8 +118,28 @@ no register was written</translation>
         <translation>--listen must be written HOST:PORT (port 0 to 65535): '</translation>
     </message>
     <message>
+        <source>--mqtt-password-file 需要 --mqtt-user</source>
+        <translation>--mqtt-password-file needs --mqtt-user</translation>
+    </message>
+    <message>
+        <source>--name 应给出 </source>
+        <translation>--name must be given </translation>
+    </message>
+    <message>
         <source>--parity 应为 N、E 或 O：'</source>
         <translation>--parity must be N, E or O: '</translation>
+    </message>
+    <message>
+        <source>--pre 与 --post 只与 --trigger 一起使用</source>
+        <translation>--pre and --post go with --trigger only</translation>
+    </message>
+    <message>
+        <source>--publish：</source>
+        <translation>--publish: </translation>
+    </message>
+    <message>
+        <source>--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用</source>
+        <translation>--qos, --client-id, --name, --mqtt-user and --mqtt-password-file go with --publish only</translation>
     </message>
     <message>
         <source>--samples 与 --duration 只能给出一个</source>
@@ -132,6 +160,10 @@ no register was written</translation>
     <message>
         <source>--stop 应为 1 或 2：'</source>
         <translation>--stop must be 1 or 2: '</translation>
+    </message>
+    <message>
+        <source>--trigger 第 </source>
+        <translation>--trigger column </translation>
     </message>
     <message>
         <source>--version 不带参数</source>
@@ -178,6 +210,26 @@ no register was written</translation>
         <translation>ID '</translation>
     </message>
     <message>
+        <source>MQTT 客户端标识（默认由程序库生成）</source>
+        <translation>the MQTT client ID (default: made by the library)</translation>
+    </message>
+    <message>
+        <source>MQTT 密码所在的文件（第一行）</source>
+        <translation>the file holding the MQTT password (its first line)</translation>
+    </message>
+    <message>
+        <source>MQTT 服务质量（默认 0）</source>
+        <translation>the MQTT quality of service (default 0)</translation>
+    </message>
+    <message>
+        <source>MQTT 用户名</source>
+        <translation>the MQTT user name</translation>
+    </message>
+    <message>
+        <source>MQTT：发布了 %1 条消息，丢弃 %2 条</source>
+        <translation>MQTT: published %1 messages, dropped %2</translation>
+    </message>
+    <message>
         <source>Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）</source>
         <translation>the Modbus TCP address to listen on (default 127.0.0.1:1502; port 0: any free port)</translation>
     </message>
@@ -200,6 +252,10 @@ no register was written</translation>
     <message>
         <source>[程序.prg]</source>
         <translation>[PROGRAM.prg]</translation>
+    </message>
+    <message>
+        <source>mqtt://主机[:端口]/前缀</source>
+        <translation>mqtt://HOST[:PORT]/PREFIX</translation>
     </message>
     <message>
         <source>tavrin [文件.prg | 文件.ini]...</source>
@@ -250,6 +306,10 @@ no register was written</translation>
     <message>
         <source>”无效，过程是 0 到 126，条件是 128 到 254</source>
         <translation>' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
+    </message>
+    <message>
+        <source>”的第一行是空的</source>
+        <translation>' has an empty first line</translation>
     </message>
     <message>
         <source>”（应为 gbk 或 utf-8）</source>
@@ -364,8 +424,8 @@ no register was written</translation>
         <translation>writing the output failed</translation>
     </message>
     <message>
-        <source>写出 N 行后结束</source>
-        <translation>stop after N lines</translation>
+        <source>写出 N 行后结束（有 --trigger 时：等待触发的样本数）</source>
+        <translation>stop after N lines (with --trigger: the samples to wait for the trigger)</translation>
     </message>
     <message>
         <source>写出程序的文本形式（UTF-8）：每项一段，每条语句一行。</source>
@@ -394,6 +454,10 @@ no register was written</translation>
     <message>
         <source>只能给出一个程序文件</source>
         <translation>give only one program file</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>NAME</translation>
     </message>
     <message>
         <source>向驱动器写入寄存器并读回；读回的值不同时退出码为 1。</source>
@@ -456,6 +520,10 @@ no register was written</translation>
         <translation>two entries of the register table at the start address %1 are both named %2; the C text defines REG_%2 once</translation>
     </message>
     <message>
+        <source>密码文件“</source>
+        <translation>the password file '</translation>
+    </message>
+    <message>
         <source>已写入，但读回失败：</source>
         <translation>written, but reading back failed: </translation>
     </message>
@@ -512,6 +580,10 @@ no register was written</translation>
         <translation>runs %1, but no jump, condition target or call runs it</translation>
     </message>
     <message>
+        <source>把每个驱动器的每个样本作为一条 JSON 消息发布到 MQTT 代理（前缀/驱动器）</source>
+        <translation>publish each sample of each drive as a JSON message to an MQTT broker (PREFIX/DRIVE)</translation>
+    </message>
+    <message>
         <source>把结果写入文件，而不是标准输出</source>
         <translation>write the result into a file, not the standard output</translation>
     </message>
@@ -528,8 +600,8 @@ no register was written</translation>
         <translation>Compares two programs (.prg or text form) item by item by ID; 0 when the same, 1 when different, 2 on an error.</translation>
     </message>
     <message>
-        <source>按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，每个寄存器一列）；超时或断线时该行为空，并自动重连。未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。</source>
-        <translation>Polls the drive's registers at an interval, writing CSV (time_ms the time of the poll, a column per register); on a timeout or a lost link the row is empty and the link reconnects. Without --watch it watches the online window's registers of the program's settings (PROGRAM.tavrin), else the registers the program uses.</translation>
+        <source>按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；超时或断线时该行为空，并自动重连。未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。</source>
+        <translation>Polls the drive's registers at an interval, writing CSV (time_ms the time of the poll, time_utc the same in UTC, a column per register); on a timeout or a lost link the row is empty and the link reconnects. Without --watch it watches the online window's registers of the program's settings (PROGRAM.tavrin), else the registers the program uses.</translation>
     </message>
     <message>
         <source>提示</source>
@@ -644,6 +716,10 @@ no register was written</translation>
         <translation>cannot be read</translation>
     </message>
     <message>
+        <source>无法读取密码文件“</source>
+        <translation>cannot read the password file '</translation>
+    </message>
+    <message>
         <source>显示本用法</source>
         <translation>show this usage</translation>
     </message>
@@ -680,6 +756,10 @@ no register was written</translation>
         <translation>this machine has no such address</translation>
     </message>
     <message>
+        <source>条件</source>
+        <translation>CONDITION</translation>
+    </message>
+    <message>
         <source>条件 </source>
         <translation>condition </translation>
     </message>
@@ -698,6 +778,10 @@ no register was written</translation>
     <message>
         <source>条件常态</source>
         <translation>always on condition</translation>
+    </message>
+    <message>
+        <source>条件由假变真时写出它之前、当时和之后的行，然后结束（如 "REG[U16,MODE] == 7"）</source>
+        <translation>when the condition turns from false to true, write the rows before, at and after it, then stop (such as "REG[U16,MODE] == 7")</translation>
     </message>
     <message>
         <source>条件表达式不完整</source>
@@ -814,6 +898,10 @@ no register was written</translation>
 </translation>
     </message>
     <message>
+        <source>用户</source>
+        <translation>USER</translation>
+    </message>
+    <message>
         <source>用法：</source>
         <translation>Usage:</translation>
     </message>
@@ -824,6 +912,10 @@ no register was written</translation>
     <message>
         <source>画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。</source>
         <translation>Draws the program's state diagram: procedures, conditions, calls and jumps (default SVG, to the standard output).</translation>
+    </message>
+    <message>
+        <source>相距不超过 N 个字的寄存器用一个请求连同其间的字一起读（默认 8，0 为不合并）</source>
+        <translation>read registers at most N words apart in one request, with the words between (default 8, 0: never merge)</translation>
     </message>
     <message>
         <source>真目标</source>
@@ -958,6 +1050,26 @@ no register was written</translation>
         <translation>the registers to write out (default: all the program uses)</translation>
     </message>
     <message>
+        <source>触发之前写出的行数（默认 100）</source>
+        <translation>the rows written before the trigger (default 100)</translation>
+    </message>
+    <message>
+        <source>触发之后写出的行数（默认 100）</source>
+        <translation>the rows written after the trigger (default 100)</translation>
+    </message>
+    <message>
+        <source>触发条件“%1”在%2 个样本内没有成立</source>
+        <translation>the trigger condition '%1' did not hold within %2 samples</translation>
+    </message>
+    <message>
+        <source>触发条件“%1”在%2 秒内没有成立</source>
+        <translation>the trigger condition '%1' did not hold within %2 seconds</translation>
+    </message>
+    <message>
+        <source>触发条件“%1”在运行被中断之前没有成立</source>
+        <translation>the trigger condition '%1' did not hold before the run was interrupted</translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation>warning</translation>
     </message>
@@ -1078,6 +1190,10 @@ no register was written</translation>
         <translation>OUTPUT.xml</translation>
     </message>
     <message>
+        <source>输出以 UTF-8 BOM 开头，供电子表格程序认出中文</source>
+        <translation>begin the output with a UTF-8 BOM, so that spreadsheets read Chinese names</translation>
+    </message>
+    <message>
         <source>输出文件“</source>
         <translation>the output file '</translation>
     </message>
@@ -1130,8 +1246,8 @@ no register was written</translation>
         <translation>Runs test scenarios: a line per scenario (passed/failed); 0 when all pass, 1 when one fails, 2 on a usage or file error.</translation>
     </message>
     <message>
-        <source>运行这么多秒后结束</source>
-        <translation>stop after this many seconds</translation>
+        <source>运行这么多秒后结束（有 --trigger 时：等待触发的时间）</source>
+        <translation>stop after this many seconds (with --trigger: the time to wait for the trigger)</translation>
     </message>
     <message>
         <source>这是一个文件夹</source>
@@ -1186,6 +1302,10 @@ no register was written</translation>
 </source>
         <translation>the drive is the same as the snapshot; nothing to write
 </translation>
+    </message>
+    <message>
+        <source>驱动器在主题中的名称，每个 --connect 一个</source>
+        <translation>the drive's name in the topic, one for each --connect</translation>
     </message>
     <message>
         <source>驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>

@@ -278,19 +278,21 @@ Outcome RunMonitor(const ParsedArgs& args)
     }
     if (pPublisher) {
         pPublisher->Finish(2000);
-        PrintErrorLine(TR("MQTT：发布了 ") + std::to_string(pPublisher->GetSent()) + TR(" 条消息，丢弃 ") +
-                       std::to_string(pPublisher->GetDropped()) + TR(" 条"));
+        PrintErrorLine(
+            FormatText(TR("MQTT：发布了 %1 条消息，丢弃 %2 条"),
+                       {std::to_string(pPublisher->GetSent()), std::to_string(pPublisher->GetDropped())}));
     }
     const bool bCloseFailed = pOut != stdout && std::fclose(pOut) != 0;
     if (bWriteFailed || bCloseFailed)
         return Failed(TR("写入输出失败") +
                       (args.strOutput.empty() ? std::string() : TR("：") + args.strOutput));
     if (bNoTrigger)
-        return Failed(TR("触发条件“") + args.strTrigger + TR("”在") +
-                      (interrupt.IsInterrupted() ? std::string(TR("运行被中断之前"))
-                       : nSamples >= 0           ? std::to_string(nSamples) + TR(" 个样本内")
-                                                 : std::to_string(nDuration) + TR(" 秒内")) +
-                      TR("没有成立"));
+        return Failed(interrupt.IsInterrupted()
+                          ? FormatText(TR("触发条件“%1”在运行被中断之前没有成立"), {args.strTrigger})
+                      : nSamples >= 0 ? FormatText(TR("触发条件“%1”在%2 个样本内没有成立"),
+                                                   {args.strTrigger, std::to_string(nSamples)})
+                                      : FormatText(TR("触发条件“%1”在%2 秒内没有成立"),
+                                                   {args.strTrigger, std::to_string(nDuration)}));
     return Outcome();
 }
 

@@ -53,6 +53,7 @@
 #include "link/ModbusServer.h"
 #include "model/Expression.h"
 #include "model/Record.h"
+#include "model/Translate.h"
 #include "online/OnlineSession.h"
 #include "ui/ConnectDlg.h"
 #include "ui/GraphDlg.h"
@@ -809,8 +810,8 @@ void ShootGraphWithSimulator(CMainDlg& main)
 void ShootRecovery(CMainDlg& main)
 {
     CRecoveryDlg dlg(&main);
-    dlg.m_strText = "上次运行时有未保存的修改（驱动器调试程序-第二版.prg），保存于 " +
-                    FormatLocalTime(std::time(nullptr)) + "。\n要恢复这些修改吗？";
+    dlg.m_strText = TR("上次运行时有未保存的修改（") + std::string("驱动器调试程序-第二版.prg") + TR("）") +
+                    TR("，保存于 ") + FormatLocalTime(std::time(nullptr)) + TR("。\n要恢复这些修改吗？");
     QueueModalHook([](CDialog& box) {
         Shoot(box, "recovery");
         box.EndDialog(IDCANCEL);

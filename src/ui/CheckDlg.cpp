@@ -6,6 +6,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 
@@ -29,12 +30,12 @@ std::string SummaryText(const FindingCounts& counts, size_t nShown)
 {
     const size_t nTotal = static_cast<size_t>(counts.nErrors + counts.nWarnings + counts.nNotes);
     if (nTotal == 0)
-        return "没有发现问题。";
-    std::string text = std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
-                       " 个警告，" + std::to_string(counts.nNotes) + " 个提示。";
+        return TR("没有发现问题。");
+    std::string text = std::to_string(counts.nErrors) + TR(" 个错误，") + std::to_string(counts.nWarnings) +
+                       TR(" 个警告，") + std::to_string(counts.nNotes) + TR(" 个提示。");
     if (nShown < nTotal)
-        text += "只列出前 " + std::to_string(nShown) + " 条。";
-    return text + "双击一行打开该项目的编辑器。";
+        text += FormatText(TR("只列出前 %1 条。"), {std::to_string(nShown)});
+    return text + TR("双击一行打开该项目的编辑器。");
 }
 
 int SelectedRow(const CListCtrl& list)
@@ -125,11 +126,11 @@ BOOL CCheckDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, "级别", LVCFMT_LEFT, 70);
-    m_list.InsertColumn(1, "代码", LVCFMT_LEFT, 60);
-    m_list.InsertColumn(2, "项目", LVCFMT_LEFT, 80);
-    m_list.InsertColumn(3, "语句", LVCFMT_CENTER, 45);
-    m_list.InsertColumn(4, "说明", LVCFMT_LEFT, 520);
+    m_list.InsertColumn(0, TR("级别"), LVCFMT_LEFT, 70);
+    m_list.InsertColumn(1, TR("代码"), LVCFMT_LEFT, 60);
+    m_list.InsertColumn(2, TR("项目"), LVCFMT_LEFT, 80);
+    m_list.InsertColumn(3, TR("语句"), LVCFMT_CENTER, 45);
+    m_list.InsertColumn(4, TR("说明"), LVCFMT_LEFT, 520);
     RunCheck();
     return TRUE;
 }
@@ -200,7 +201,7 @@ void CXrefDlg::DoDataExchange(CDataExchange* pDX)
 
 std::string CXrefDlg::GetTitle() const
 {
-    return "引用 - " + (m_bRegister ? GetRegisterTitle(m_wAddress, m_pTable) : GetItemName(m_nId));
+    return TR("引用 - ") + (m_bRegister ? GetRegisterTitle(m_wAddress, m_pTable) : GetItemName(m_nId));
 }
 
 BOOL CXrefDlg::OnInitDialog()
@@ -209,10 +210,10 @@ BOOL CXrefDlg::OnInitDialog()
     ModifyStyle(0, WS_THICKFRAME, 0);
     SetWindowText(GetTitle());
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, "用法", LVCFMT_LEFT, 60);
-    m_list.InsertColumn(1, "位置", LVCFMT_LEFT, 110);
-    m_list.InsertColumn(2, "类型", LVCFMT_LEFT, 130);
-    m_list.InsertColumn(3, "内容", LVCFMT_LEFT, 400);
+    m_list.InsertColumn(0, TR("用法"), LVCFMT_LEFT, 60);
+    m_list.InsertColumn(1, TR("位置"), LVCFMT_LEFT, 110);
+    m_list.InsertColumn(2, TR("类型"), LVCFMT_LEFT, 130);
+    m_list.InsertColumn(3, TR("内容"), LVCFMT_LEFT, 400);
     Refresh();
     return TRUE;
 }
@@ -235,7 +236,7 @@ void CXrefDlg::Refresh()
         m_list.SetItemData(nRow, static_cast<DWORD_PTR>(i));
     }
     if (m_rows.empty())
-        m_list.InsertItem(0, "（没有引用）");
+        m_list.InsertItem(0, TR("（没有引用）"));
 }
 
 void CXrefDlg::OnOpenRow(NMHDR*, LRESULT* pResult)

@@ -4,6 +4,7 @@
 
 #include "model/Composing.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
 
@@ -83,8 +84,8 @@ BOOL CConditionDlg::OnInitDialog()
     if (CWnd* pId = GetDlgItem(IDC_ITEM_ID))
         pId->EnableWindow(FALSE);
     if (CWnd* pOK = GetDlgItem(IDOK))
-        pOK->SetWindowText("编辑条件");
-    SetWindowText("编辑触发条件");
+        pOK->SetWindowText(TR("编辑条件"));
+    SetWindowText(TR("编辑触发条件"));
 
     m_record.assign(CONDITION_RECORD_SIZE, 0);
     std::copy_n(m_pEditRecord->begin(), std::min(m_pEditRecord->size(), CONDITION_RECORD_SIZE),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Translate.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/res/Resource.h"
 
@@ -62,17 +63,17 @@ BOOL CConnectDlg::OnInitDialog()
     GetDlgItem(IDC_CON_TIMEOUT)->SetWindowText(fields.strTimeout);
     GetDlgItem(IDC_CON_INTERVAL)->SetWindowText(fields.strInterval);
     static const LabelAccessKey kKeys[] = {
-        {"连接方式:", "连接方式(&M):", IDC_CON_MODE},
-        {"TCP 地址:", "TCP 地址(&A):", IDC_CON_HOST},
-        {"端口:", "端口(&P):", IDC_CON_PORT},
-        {"串口:", "串口(&S):", IDC_CON_DEVICE},
-        {"波特率:", "波特率(&B):", IDC_CON_BAUD},
-        {"校验:", "校验(&Y):", IDC_CON_PARITY},
-        {"停止位:", "停止位(&O):", IDC_CON_STOP},
-        {"站号:", "站号(&U):", IDC_CON_UNIT},
-        {"字序:", "字序(&W):", IDC_CON_ORDER},
-        {"超时(毫秒):", "超时(&T)(毫秒):", IDC_CON_TIMEOUT},
-        {"轮询间隔(毫秒):", "轮询间隔(&I)(毫秒):", IDC_CON_INTERVAL},
+        {N_("连接方式:"), N_("连接方式(&M):"), IDC_CON_MODE},
+        {N_("TCP 地址:"), N_("TCP 地址(&A):"), IDC_CON_HOST},
+        {N_("端口:"), N_("端口(&P):"), IDC_CON_PORT},
+        {N_("串口:"), N_("串口(&S):"), IDC_CON_DEVICE},
+        {N_("波特率:"), N_("波特率(&B):"), IDC_CON_BAUD},
+        {N_("校验:"), N_("校验(&Y):"), IDC_CON_PARITY},
+        {N_("停止位:"), N_("停止位(&O):"), IDC_CON_STOP},
+        {N_("站号:"), N_("站号(&U):"), IDC_CON_UNIT},
+        {N_("字序:"), N_("字序(&W):"), IDC_CON_ORDER},
+        {N_("超时(毫秒):"), N_("超时(&T)(毫秒):"), IDC_CON_TIMEOUT},
+        {N_("轮询间隔(毫秒):"), N_("轮询间隔(&I)(毫秒):"), IDC_CON_INTERVAL},
     };
     SetLabelAccessKeys(*this, kKeys);
     ShowMode();
@@ -125,7 +126,7 @@ void CConnectDlg::OnOK()
     fields.strInterval = GetDlgItem(IDC_CON_INTERVAL)->GetWindowText();
     std::string strError;
     if (fields.bSerial && m_listPorts.empty() && fields.strDevice.empty())
-        strError = "没有找到串口（/dev/ttyS*、/dev/ttyUSB*、/dev/ttyACM*）";
+        strError = TR("没有找到串口（/dev/ttyS*、/dev/ttyUSB*、/dev/ttyACM*）");
     else if (MakeOnlineSettings(fields, &m_settings, &strError))
         strError.clear();
     if (!strError.empty()) {
@@ -134,7 +135,7 @@ void CConnectDlg::OnOK()
     }
     // The try runs on its own thread: the window never waits for a drive.
     m_probe.Start(m_settings.link);
-    ShowResult("正在连接 " + FormatConnectionAddress(m_settings.link.address) + " …");
+    ShowResult(TR("正在连接 ") + FormatConnectionAddress(m_settings.link.address) + " …");
     EnableFields(false);
     SetTimer(kProbeTimer, kProbeTimerMs);
 }

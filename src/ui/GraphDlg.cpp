@@ -10,6 +10,7 @@
 #include "analysis/ProgramCheck.h"
 #include "graph/StateGraph.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "ui/res/Resource.h"
 #include "ui/widgets/GraphView.h"
 
@@ -17,7 +18,7 @@ CGraphDlg* g_pGraphDlg = nullptr;
 
 namespace {
 
-const char* const kHelpText = "Ctrl+滚轮缩放，Ctrl+0 适应窗口，双击节点编辑。";
+const char* const kHelpText = N_("Ctrl+滚轮缩放，Ctrl+0 适应窗口，双击节点编辑。");
 
 }  // namespace
 
@@ -122,13 +123,14 @@ void CGraphDlg::ShowStatus(bool bBusy)
     if (!pStatus || !m_pView)
         return;
     if (bBusy) {
-        pStatus->SetWindowText("正在布局流程图…");
+        pStatus->SetWindowText(TR("正在布局流程图…"));
     } else if (!m_pView->GetError().isEmpty()) {
         pStatus->SetWindowText(m_pView->GetError().toStdString());
     } else if (m_pView->GetGraph().listNodes.empty()) {
-        pStatus->SetWindowText("程序中还没有过程或条件。");
+        pStatus->SetWindowText(TR("程序中还没有过程或条件。"));
     } else {
-        pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + "。" + kHelpText);
+        pStatus->SetWindowText(GetGraphSummaryText(SummarizeGraph(m_pView->GetGraph())) + TR("。") +
+                               TranslateText(kHelpText));
     }
 }
 
@@ -173,8 +175,9 @@ void CGraphDlg::LayoutControls(int cx, int cy)
     const int nBusyRoom = m_pBusy && m_pBusy->isVisible() ? std::min(120, nBesideW / 3) + nMargin : 0;
     // Decided by the width alone, for the longest text the line shows, so
     // that a new text never moves the view (and its fitted picture).
-    const QString longest = QString::fromStdString(
-        "9999 个过程，9999 个函数条件，9999 条条件箭头，9999 条调用/转跳箭头。" + std::string(kHelpText));
+    const QString longest =
+        QString::fromStdString(TR("9999 个过程，9999 个函数条件，9999 条条件箭头，9999 条调用/转跳箭头。") +
+                               std::string(TranslateText(kHelpText)));
     if (pLabel && pLabel->fontMetrics().horizontalAdvance(longest) > nBesideW - nBusyRoom) {
         pLabel->setWordWrap(true);
         const QRect room(0, 0, std::max(10, cx - 2 * nMargin - nBusyRoom), 10000);

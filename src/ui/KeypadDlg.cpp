@@ -13,6 +13,7 @@
 #include "model/EditorRules.h"
 #include "model/RegisterTable.h"
 #include "model/Token.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
 
@@ -151,11 +152,11 @@ BOOL CKeypadDlg::OnInitDialog()
          m_bStatementStyle ? std::vector<OperatorKey>(std::begin(kStatementKeys), std::end(kStatementKeys))
                            : std::vector<OperatorKey>(std::begin(kConditionKeys), std::end(kConditionKeys)))
         setHint(k.nCtrlId, m_bStatementStyle ? GetProcedureKeyHint(k.key) : GetConditionKeyHint(k.key));
-    setHint(IDC_KEY_BACK, "键盘: Backspace（删去光标前的一项）");
-    setHint(IDC_INSERT_REG, "键盘: 地址框中按 Ctrl+Enter");
-    setHint(IDC_INSERT_VALUE, "键盘: 数据框中按 Ctrl+Enter；表达式框中直接输入数字");
-    setHint(IDC_DISPLAY, "光标: ←/→、Home/End 或单击；Shift+←/→ "
-                         "选中光标旁的一项，再按键替换它；键盘输入运算符，数字转到数据框");
+    setHint(IDC_KEY_BACK, TR("键盘: Backspace（删去光标前的一项）"));
+    setHint(IDC_INSERT_REG, TR("键盘: 地址框中按 Ctrl+Enter"));
+    setHint(IDC_INSERT_VALUE, TR("键盘: 数据框中按 Ctrl+Enter；表达式框中直接输入数字"));
+    setHint(IDC_DISPLAY, TR("光标: ←/→、Home/End 或单击；Shift+←/→ "
+                            "选中光标旁的一项，再按键替换它；键盘输入运算符，数字转到数据框"));
 
     // Left, Right, Home and End move the caret instead of scrolling the box.
     m_editDisplay.MapMessage(WM_KEYDOWN, [this](WPARAM wParam, LPARAM) -> LRESULT {
@@ -228,7 +229,7 @@ void CKeypadDlg::SelectBesideCaret(bool bAfter)
     const int nToken = GetTokenBesideCaret(*pCurrent, GetCaret(), bAfter);
     m_cPreviousTyped = 0;
     if (nToken < 0) {
-        ShowRefusal(bAfter ? "光标后没有可选的项" : "光标前没有可选的项");
+        ShowRefusal(bAfter ? TR("光标后没有可选的项") : TR("光标前没有可选的项"));
         return;
     }
     // The caret stands before the selected token.
@@ -424,7 +425,7 @@ void CKeypadDlg::ApplyTypedChar(char c)
     m_cPreviousTyped = c;
     if (!typed.bKey) {
         if (c > ' ' && c < 0x7F)
-            ShowRefusal(std::string("“") + c + "”不是这个编辑器的键");
+            ShowRefusal(std::string("“") + c + TR("”不是这个编辑器的键"));
         return;
     }
     if (!typed.bReplace) {
@@ -547,12 +548,12 @@ void CKeypadDlg::RemoveBeforeCaret()
     // A selected token goes itself; else the one before the caret.
     const int nCaret = nSelected >= 0 ? nSelected + 1 : GetCaret();
     if (nCaret >= pCurrent->GetTokenCount()) {
-        ShowRefusal(pCurrent->GetTokenCount() == 0 ? "没有可删去的项" : "");
+        ShowRefusal(pCurrent->GetTokenCount() == 0 ? TR("没有可删去的项") : "");
         pCurrent->RemoveLastToken();
         if (nSelected >= 0)
             SetCaret(-1);
     } else if (nCaret == 0) {
-        ShowRefusal("光标前没有可删去的项");
+        ShowRefusal(TR("光标前没有可删去的项"));
     } else {
         const int nAfter = RemoveTokenBefore(*pCurrent, nCaret);
         if (nAfter >= 0)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "model/Translate.h"
 #include "ui/KeypadDlg.h"
 #include "ui/res/Resource.h"
 
@@ -17,14 +18,14 @@ struct AccessKey {
 
 // clang-format off
 constexpr AccessKey kAccessKeys[] = {
-    {"起始地址: 0x", "起始地址(&A): 0x", IDC_REG_ADDR},
-    {"数值:",        "数值(&V):",        IDC_VALUE},
-    {"过程序号:",    "过程序号(&N):",    IDC_PROC_NUMBER},
-    {"源过程:",      "源过程(&S):",      IDC_SOURCE},
-    {"目标TRUE:",    "目标&TRUE:",       IDC_TRUE},
-    {"目标FALSE:",   "目标&FALSE:",      IDC_FALSE},
-    {"条件ID:",      "条件&ID:",         IDC_ITEM_ID},
-    {"过程ID:",      "过程&ID:",         IDC_ITEM_ID},
+    {N_("起始地址: 0x"), N_("起始地址(&A): 0x"), IDC_REG_ADDR},
+    {N_("数值:"),        N_("数值(&V):"),        IDC_VALUE},
+    {N_("过程序号:"),    N_("过程序号(&N):"),    IDC_PROC_NUMBER},
+    {N_("源过程:"),      N_("源过程(&S):"),      IDC_SOURCE},
+    {N_("目标TRUE:"),    N_("目标&TRUE:"),       IDC_TRUE},
+    {N_("目标FALSE:"),   N_("目标&FALSE:"),      IDC_FALSE},
+    {N_("条件ID:"),      N_("条件&ID:"),         IDC_ITEM_ID},
+    {N_("过程ID:"),      N_("过程&ID:"),         IDC_ITEM_ID},
 };
 // clang-format on
 
@@ -38,9 +39,10 @@ void CKeypadDlg::SetAccessKeys()
     for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
         for (const AccessKey& key : kAccessKeys) {
             CWnd* pBox = GetDlgItem(key.nCtrlId);
-            if (!pBox || !pBox->GetWidget() || pLabel->text() != QString::fromUtf8(key.pszShown))
+            if (!pBox || !pBox->GetWidget() ||
+                pLabel->text() != QString::fromUtf8(TranslateText(key.pszShown)))
                 continue;
-            pLabel->setText(QString::fromUtf8(key.pszText));
+            pLabel->setText(QString::fromUtf8(TranslateText(key.pszText)));
             pLabel->setBuddy(pBox->GetWidget());
             break;
         }

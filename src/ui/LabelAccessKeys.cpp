@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "model/Translate.h"
 #include "ui/toolkit/Dialog.h"
 
 void SetLabelAccessKeys(CDialog& dlg, const LabelAccessKey* pKeys, std::size_t nKeys)
@@ -13,9 +14,10 @@ void SetLabelAccessKeys(CDialog& dlg, const LabelAccessKey* pKeys, std::size_t n
     for (QLabel* pLabel : pSelf->findChildren<QLabel*>()) {
         for (const LabelAccessKey* pKey = pKeys; pKey != pKeys + nKeys; ++pKey) {
             CWnd* pTarget = dlg.GetDlgItem(pKey->nCtrlId);
-            if (!pTarget || !pTarget->GetWidget() || pLabel->text() != QString::fromUtf8(pKey->pszShown))
+            if (!pTarget || !pTarget->GetWidget() ||
+                pLabel->text() != QString::fromUtf8(TranslateText(pKey->pszShown)))
                 continue;
-            pLabel->setText(QString::fromUtf8(pKey->pszText));
+            pLabel->setText(QString::fromUtf8(TranslateText(pKey->pszText)));
             pLabel->setBuddy(pTarget->GetWidget());
             break;
         }

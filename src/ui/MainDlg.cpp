@@ -11,6 +11,7 @@
 #include "files/OpenSave.h"
 #include "files/ProgramFile.h"
 #include "model/ItemText.h"
+#include "model/Translate.h"
 #include "ui/AboutDlg.h"
 #include "ui/PreviewDlg.h"
 #include "ui/RecoveryDlg.h"
@@ -20,13 +21,13 @@
 
 CMainDlg* g_pMainDlg = nullptr;
 
-const char* const kDiscardQuestion = "当前程序尚未保存，确定要放弃修改吗?";
-const char* const kDeleteQuestion = "与该ID相关联的条件也会被删除，真的要删除该过程吗?";
+const char* const kDiscardQuestion = N_("当前程序尚未保存，确定要放弃修改吗?");
+const char* const kDeleteQuestion = N_("与该ID相关联的条件也会被删除，真的要删除该过程吗?");
 
 namespace {
 
-const char kOpenFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|";
-const char kSaveFilter[] = "Zorvik自定义过程文件(*.prg)|*.prg|";
+const char kOpenFilter[] = N_("Zorvik自定义过程文件(*.prg)|*.prg|寄存器描述文件(*.ini)|*.ini|");
+const char kSaveFilter[] = N_("Zorvik自定义过程文件(*.prg)|*.prg|");
 
 constexpr UINT_PTR kAutosaveTimer = 1;
 
@@ -126,10 +127,10 @@ BOOL CMainDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     m_list.SetExtendedStyle((m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT) & ~LVS_EX_CHECKBOXES);
-    m_list.InsertColumn(0, "过程ID", LVCFMT_CENTER, 50);
-    m_list.InsertColumn(1, "类型", LVCFMT_CENTER, 40);
-    m_list.InsertColumn(2, "用法", LVCFMT_CENTER, 100);
-    m_list.InsertColumn(3, "内容", LVCFMT_CENTER, 250);
+    m_list.InsertColumn(0, TR("过程ID"), LVCFMT_CENTER, 50);
+    m_list.InsertColumn(1, TR("类型"), LVCFMT_CENTER, 40);
+    m_list.InsertColumn(2, TR("用法"), LVCFMT_CENTER, 100);
+    m_list.InsertColumn(3, TR("内容"), LVCFMT_CENTER, 250);
     m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 
@@ -162,7 +163,8 @@ bool CMainDlg::ConfirmDiscard()
 {
     if (!m_bModified)
         return true;
-    return MessageBox(kDiscardQuestion, "注意", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return MessageBox(TranslateText(kDiscardQuestion), TR("注意"),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
@@ -231,13 +233,13 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
 void CMainDlg::DeleteSelectedItems(const char* pszVerb)
 {
     const std::vector<const Record*> selected = GetSelectedRecords();
-    std::string strName = std::string(pszVerb) + " " + std::to_string(selected.size()) + " 项";
+    std::string strName = std::string(pszVerb) + " " + std::to_string(selected.size()) + TR(" 项");
     if (selected.size() == 1)
-        strName = std::string(pszVerb) + (IsConditionRecord(*selected.front()) ? "条件 " : "过程 ") +
+        strName = std::string(pszVerb) + (IsConditionRecord(*selected.front()) ? TR("条件 ") : TR("过程 ")) +
                   std::to_string(GetRecordId(*selected.front()));
     BeginChange();
     RunDeletionPass(m_store, selected, [this](const Record&) {
-        return MessageBox(kDeleteQuestion, "注意", MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return MessageBox(TranslateText(kDeleteQuestion), TR("注意"), MB_YESNO | MB_ICONQUESTION) == IDYES;
     });
     EndChange(strName);
     RefreshList();
@@ -274,7 +276,7 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
         m_store.RemoveAll();
         m_store.Swap(loaded);
         // The step keeps the file name and saved state of both programs.
-        m_history.CommitReplace(m_store, "打开 " + GetFileName(strPath), strPath, true);
+        m_history.CommitReplace(m_store, TR("打开 ") + GetFileName(strPath), strPath, true);
         m_bModified = false;
         m_strCurrentFile = strPath;
         m_strSuggestedFile.clear();
@@ -284,7 +286,7 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
             StoreRecentFiles(m_recentFiles);
         UpdateWindowState();
     } else if (outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED) {
-        m_history.CommitTableChange(std::move(previousTable), "载入寄存器描述 " + GetFileName(strPath));
+        m_history.CommitTableChange(std::move(previousTable), TR("载入寄存器描述 ") + GetFileName(strPath));
         m_strRegisterFile = strPath;
         UpdateWindowState();
     }
@@ -302,7 +304,7 @@ bool CMainDlg::SaveFile(const std::string& strGivenPath)
     const std::string strPath = AbsolutePath(strGivenPath);
     std::string strMessage;
     if (!SaveProgram(strPath, m_store, strMessage)) {
-        MessageBox(strMessage, "错误", MB_ICONWARNING);
+        MessageBox(strMessage, TR("错误"), MB_ICONWARNING);
         return false;
     }
     SaveSettingsFor(strPath);
@@ -319,8 +321,8 @@ bool CMainDlg::SaveFile(const std::string& strGivenPath)
 
 void CMainDlg::OnOpen()
 {
-    CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, kOpenFilter, this);
-    dlgFile.m_strTitle = "打开程序或寄存器描述文件";
+    CFileDialog dlgFile(TRUE, "*.prg|*.ini", nullptr, OFN_HIDEREADONLY, TranslateText(kOpenFilter), this);
+    dlgFile.m_strTitle = TR("打开程序或寄存器描述文件");
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
@@ -334,8 +336,8 @@ void CMainDlg::OnSave()
     const std::string strSuggested = m_strCurrentFile.empty() ? m_strSuggestedFile : std::string();
     const std::string strSuggestedName = GetFileName(strSuggested);
     CFileDialog dlgFile(FALSE, "*.prg", strSuggestedName.empty() ? nullptr : strSuggestedName.c_str(),
-                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter, this);
-    dlgFile.m_strTitle = "保存程序";
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, TranslateText(kSaveFilter), this);
+    dlgFile.m_strTitle = TR("保存程序");
     // The current file's folder, else the restored one's, else the last used.
     // A relative name of an older recovery record names no folder.
     dlgFile.m_strInitialDir = !m_strCurrentFile.empty()      ? FolderOf(m_strCurrentFile)
@@ -359,7 +361,7 @@ void CMainDlg::UpdateWindowState()
 {
     std::string strTitle;
     if (!m_strCurrentFile.empty() || m_bModified) {
-        strTitle = m_strCurrentFile.empty() ? std::string("未命名") : GetFileName(m_strCurrentFile);
+        strTitle = m_strCurrentFile.empty() ? std::string(TR("未命名")) : GetFileName(m_strCurrentFile);
         if (m_bModified)
             strTitle += "*";
         strTitle += " - ";
@@ -367,9 +369,9 @@ void CMainDlg::UpdateWindowState()
     SetWindowText(strTitle + "Tavrin");
 
     EnableMenuCommand(ID_EDIT_UNDO, m_history.CanUndo());
-    SetMenuCommandText(ID_EDIT_UNDO, ("撤销" + m_history.GetUndoName() + "(&U)").c_str());
+    SetMenuCommandText(ID_EDIT_UNDO, (TR("撤销") + m_history.GetUndoName() + "(&U)").c_str());
     EnableMenuCommand(ID_EDIT_REDO, m_history.CanRedo());
-    SetMenuCommandText(ID_EDIT_REDO, ("重做" + m_history.GetRedoName() + "(&R)").c_str());
+    SetMenuCommandText(ID_EDIT_REDO, (TR("重做") + m_history.GetRedoName() + "(&R)").c_str());
 
     const std::vector<std::string>& files = m_recentFiles.GetFiles();
     for (UINT i = 0; i <= ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1; ++i) {
@@ -383,7 +385,7 @@ void CMainDlg::UpdateWindowState()
             ShowMenuCommand(nId, TRUE);
             EnableMenuCommand(nId, TRUE);
         } else if (i == 0) {
-            SetMenuCommandText(nId, "(无)");
+            SetMenuCommandText(nId, TR("(无)"));
             ShowMenuCommand(nId, TRUE);
             EnableMenuCommand(nId, FALSE);
         } else {
@@ -410,7 +412,7 @@ void CMainDlg::AutosaveIfDue(bool bForce)
     if (!m_pRecovery->Write(m_store, m_strCurrentFile, m_strRegisterFile, now, &strError) &&
         m_pRecovery->IsFolderRefused() && !m_bAutosaveRefusalShown) {
         m_bAutosaveRefusalShown = true;
-        MessageBox(strError, "注意", MB_ICONWARNING);
+        MessageBox(strError, TR("注意"), MB_ICONWARNING);
     }
 }
 
@@ -427,12 +429,12 @@ void CMainDlg::OfferRecovery()
         return;
     const RecoveryCandidate& candidate = found.front();
     CRecoveryDlg dlg(this);
-    const std::string strName = candidate.strOriginalFile.empty() ? std::string("未命名的程序")
+    const std::string strName = candidate.strOriginalFile.empty() ? std::string(TR("未命名的程序"))
                                                                   : GetFileName(candidate.strOriginalFile);
-    dlg.m_strText = "上次运行时有未保存的修改（" + strName + "）";
+    dlg.m_strText = TR("上次运行时有未保存的修改（") + strName + TR("）");
     if (candidate.tWritten != 0)
-        dlg.m_strText += "，保存于 " + FormatLocalTime(candidate.tWritten);
-    dlg.m_strText += "。\n要恢复这些修改吗？";
+        dlg.m_strText += TR("，保存于 ") + FormatLocalTime(candidate.tWritten);
+    dlg.m_strText += TR("。\n要恢复这些修改吗？");
     const INT_PTR nAnswer = dlg.DoModal();
     if (nAnswer == IDC_RECOVERY_DISCARD) {
         RemoveRecovery(candidate);
@@ -444,7 +446,7 @@ void CMainDlg::OfferRecovery()
     std::vector<uint8_t> bytes;
     CProgramStore loaded;
     if (!ReadRecoveryProgram(candidate, bytes) || ReadProgramFile(bytes, loaded) != PRG_LOADED) {
-        MessageBox("恢复文件已损坏，无法恢复", "错误", MB_ICONWARNING);
+        MessageBox(TR("恢复文件已损坏，无法恢复"), TR("错误"), MB_ICONWARNING);
         RemoveRecovery(candidate);
         return;
     }
@@ -455,7 +457,7 @@ void CMainDlg::OfferRecovery()
     // Restored work belongs to no file: the recorded name, which the
     // recovery file's folder could have been given by anyone, is only
     // suggested at the first save.
-    m_history.CommitReplace(m_store, "恢复未保存的修改", std::string(), false);
+    m_history.CommitReplace(m_store, TR("恢复未保存的修改"), std::string(), false);
     m_bModified = true;
     m_strCurrentFile.clear();
     m_strSuggestedFile = candidate.strOriginalFile;
@@ -478,20 +480,20 @@ void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::st
         if (PathExists(strRecorded))
             OpenFile(strRecorded);
         else
-            MessageBox("程序已恢复，但它的寄存器描述文件“" + strRecorded + "”已不存在，未能载入", "注意",
-                       MB_ICONWARNING);
+            MessageBox(TR("程序已恢复，但它的寄存器描述文件“") + strRecorded + TR("”已不存在，未能载入"),
+                       TR("注意"), MB_ICONWARNING);
         return;
     }
     // An older record named the file relative to a folder it did not keep:
     // only the user knows where it is.
     const std::string strName = GetFileName(strRecorded);
-    if (MessageBox("程序已恢复。它的寄存器描述文件“" + strRecorded +
-                       "”没有记录所在的文件夹，无法找到。\n要现在指出它在哪里吗？",
-                   "注意", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(TR("程序已恢复。它的寄存器描述文件“") + strRecorded +
+                       TR("”没有记录所在的文件夹，无法找到。\n要现在指出它在哪里吗？"),
+                   TR("注意"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     CFileDialog dlgFile(TRUE, "*.ini", strName.empty() ? nullptr : strName.c_str(), OFN_HIDEREADONLY,
-                        "寄存器描述文件(*.ini)|*.ini|", this);
-    dlgFile.m_strTitle = "找到寄存器描述文件 " + strName;
+                        TR("寄存器描述文件(*.ini)|*.ini|"), this);
+    dlgFile.m_strTitle = TR("找到寄存器描述文件 ") + strName;
     dlgFile.m_strInitialDir = IsAbsolutePath(strProgram) ? FolderOf(strProgram) : m_strLastFolder;
     if (dlgFile.DoModal() == IDOK)
         OpenFile(dlgFile.GetPathName());

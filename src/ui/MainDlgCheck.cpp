@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/WhereUsed.h"
+#include "model/Translate.h"
 #include "ui/CheckDlg.h"
 #include "ui/MainDlg.h"
 #include "ui/res/Resource.h"
@@ -48,24 +49,24 @@ void CMainDlg::ShowItemMenu()
     const bool bItem = !selected.empty() && m_store.Contains(selected.front()) && !selected.front()->empty();
     const UINT nItemFlags = bItem ? MF_STRING : MF_STRING | MF_GRAYED;
     CMenu menu;
-    menu.AppendMenu(nItemFlags, ID_EDIT_CUT, "剪切(&T)\tCtrl+X");
-    menu.AppendMenu(nItemFlags, ID_EDIT_COPY, "复制(&C)\tCtrl+C");
-    menu.AppendMenu(MF_STRING, ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V");
-    menu.AppendMenu(nItemFlags, ID_EDIT_DELETE, "删除(&D)\tDel");
+    menu.AppendMenu(nItemFlags, ID_EDIT_CUT, TR("剪切(&T)\tCtrl+X"));
+    menu.AppendMenu(nItemFlags, ID_EDIT_COPY, TR("复制(&C)\tCtrl+C"));
+    menu.AppendMenu(MF_STRING, ID_EDIT_PASTE, TR("粘贴(&P)\tCtrl+V"));
+    menu.AppendMenu(nItemFlags, ID_EDIT_DELETE, TR("删除(&D)\tDel"));
     std::vector<uint16_t> registers;
     uint8_t nId = 0;
     if (bItem) {
         const Record& rec = *selected.front();
         nId = GetRecordId(rec);
         menu.AppendMenu(MF_SEPARATOR);
-        menu.AppendMenu(MF_STRING, ID_ITEM_XREF, "查找引用(&R)");
+        menu.AppendMenu(MF_STRING, ID_ITEM_XREF, TR("查找引用(&R)"));
         registers = GetItemRegisters(rec);
         const size_t nMax = ID_ITEM_XREF_REGISTER_LAST - ID_ITEM_XREF_REGISTER_FIRST + 1;
         if (!registers.empty())
             menu.AppendMenu(MF_SEPARATOR);
         for (size_t i = 0; i < registers.size() && i < nMax; ++i)
             menu.AppendMenu(MF_STRING, ID_ITEM_XREF_REGISTER_FIRST + i,
-                            (GetRegisterTitle(registers[i], &m_regTable) + " 的引用").c_str());
+                            (GetRegisterTitle(registers[i], &m_regTable) + TR(" 的引用")).c_str());
     }
     int x = 0, y = 0;
     AfxGetCursorPos(x, y);

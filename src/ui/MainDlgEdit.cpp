@@ -8,6 +8,7 @@
 
 #include "files/ProgramFile.h"
 #include "model/ItemPaste.h"
+#include "model/Translate.h"
 #include "text/ProgramText.h"
 #include "ui/MainDlg.h"
 #include "ui/toolkit/Clipboard.h"
@@ -39,7 +40,7 @@ void CMainDlg::OnCut()
 {
     if (!CopySelectedItems())
         return;
-    DeleteSelectedItems("剪切");
+    DeleteSelectedItems(TR("剪切"));
 }
 
 void CMainDlg::OnPaste()
@@ -58,31 +59,32 @@ void CMainDlg::OnPaste()
         std::string strText;
         if (!GetClipboardFormat("text/plain", strText) ||
             strText.find_first_not_of(" \t\r\n") == std::string::npos) {
-            MessageBox("剪贴板中没有可以粘贴的过程或条件", "粘贴", MB_ICONINFORMATION);
+            MessageBox(TR("剪贴板中没有可以粘贴的过程或条件"), TR("粘贴"), MB_ICONINFORMATION);
             return;
         }
         TextError error;
         if (!ParseProgramText(strText, &m_regTable, records, error)) {
-            MessageBox("剪贴板中的文字不是过程或条件，无法粘贴\n第 " + std::to_string(error.nLine) +
-                           " 行，第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage,
-                       "粘贴", MB_ICONWARNING);
+            MessageBox(
+                FormatText(TR("剪贴板中的文字不是过程或条件，无法粘贴\n第 %1 行，第 %2 列：%3"),
+                           {std::to_string(error.nLine), std::to_string(error.nColumn), error.strMessage}),
+                TR("粘贴"), MB_ICONWARNING);
             return;
         }
         if (records.empty()) {
-            MessageBox("剪贴板中没有可以粘贴的过程或条件", "粘贴", MB_ICONINFORMATION);
+            MessageBox(TR("剪贴板中没有可以粘贴的过程或条件"), TR("粘贴"), MB_ICONINFORMATION);
             return;
         }
     }
     std::string strError;
     if (!PrepareItemsForPaste(m_store, records, &strError)) {
-        MessageBox(strError, "粘贴", MB_ICONWARNING);
+        MessageBox(strError, TR("粘贴"), MB_ICONWARNING);
         return;
     }
     const size_t nFirst = m_store.GetCount();
     const size_t nPasted = records.size();
     BeginChange();
     for (auto& pRecord : records) m_store.Append(std::move(pRecord));
-    EndChange("粘贴 " + std::to_string(nPasted) + " 项");
+    EndChange(TR("粘贴 ") + std::to_string(nPasted) + TR(" 项"));
     RefreshList();
     // The pasted rows are the selection, in view.
     for (int i = 0; i < m_list.GetItemCount(); ++i)

@@ -3,6 +3,7 @@
 #include "files/ProgramFile.h"
 #include "files/UserFiles.h"
 #include "files/WriteLog.h"
+#include "model/Translate.h"
 #include "online/ConnectForm.h"
 #include "online/OnlineSession.h"
 #include "online/Snapshot.h"
@@ -60,7 +61,7 @@ void SetProgramConnection(ProgramSettings& settings, const OnlineSettings& onlin
     settings.strInterval = texts.strInterval;
 }
 
-constexpr const char* kSnapshotFilter = "参数快照(*.txt)|*.txt|所有文件(*)|*|";
+constexpr const char* kSnapshotFilter = N_("参数快照(*.txt)|*.txt|所有文件(*)|*|");
 // A snapshot holds at most some hundred thousand short lines.
 constexpr size_t kMaxSnapshotBytes = 64u << 20;
 
@@ -116,7 +117,7 @@ bool CMainDlg::ChangeOnlineConnection()
 void CMainDlg::OnOnlineDisconnect()
 {
     if (!m_pOnline || !m_pOnline->IsStarted()) {
-        MessageBox("未连接驱动器。", "在线", MB_ICONINFORMATION);
+        MessageBox(TR("未连接驱动器。"), TR("在线"), MB_ICONINFORMATION);
         return;
     }
     m_pOnline->Disconnect();
@@ -152,19 +153,19 @@ void CMainDlg::OnOnlineBackup()
     Snapshot snapshot;
     snapshot.entries = PlanSnapshot(m_regTable, used);
     if (snapshot.entries.empty()) {
-        MessageBox("没有要备份的寄存器：先打开描述寄存器的 .ini 文件，或一个用到寄存器的程序。", "备份参数",
-                   MB_ICONINFORMATION);
+        MessageBox(TR("没有要备份的寄存器：先打开描述寄存器的 .ini 文件，或一个用到寄存器的程序。"),
+                   TR("备份参数"), MB_ICONINFORMATION);
         return;
     }
     OnlineSettings settings;
     if (!ChooseSnapshotDrive(&settings))
         return;
-    std::string strTitle = m_strCurrentFile.empty() ? "驱动器" : GetFileName(m_strCurrentFile);
+    std::string strTitle = m_strCurrentFile.empty() ? TR("驱动器") : GetFileName(m_strCurrentFile);
     if (strTitle.size() > 4 && strTitle.compare(strTitle.size() - 4, 4, ".prg") == 0)
         strTitle.resize(strTitle.size() - 4);
-    CFileDialog dlgFile(FALSE, "*.txt", (strTitle + "-参数快照.txt").c_str(),
-                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSnapshotFilter, this);
-    dlgFile.m_strTitle = "把驱动器参数备份为快照";
+    CFileDialog dlgFile(FALSE, "*.txt", (strTitle + TR("-参数快照.txt")).c_str(),
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, TranslateText(kSnapshotFilter), this);
+    dlgFile.m_strTitle = TR("把驱动器参数备份为快照");
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
@@ -192,25 +193,25 @@ void CMainDlg::OnOnlineRestore() { OpenSnapshotComparison(true); }
 
 void CMainDlg::OpenSnapshotComparison(bool bRestore)
 {
-    const char* pszTitle = bRestore ? "从快照恢复" : "与快照比较";
-    CFileDialog dlgFile(TRUE, "*.txt", nullptr, OFN_HIDEREADONLY, kSnapshotFilter, this);
-    dlgFile.m_strTitle = bRestore ? "打开要恢复到驱动器的参数快照" : "打开要与驱动器比较的参数快照";
+    const char* pszTitle = bRestore ? TR("从快照恢复") : TR("与快照比较");
+    CFileDialog dlgFile(TRUE, "*.txt", nullptr, OFN_HIDEREADONLY, TranslateText(kSnapshotFilter), this);
+    dlgFile.m_strTitle = bRestore ? TR("打开要恢复到驱动器的参数快照") : TR("打开要与驱动器比较的参数快照");
     dlgFile.m_strInitialDir = m_strLastFolder;
     if (dlgFile.DoModal() != IDOK)
         return;
     const std::string path = dlgFile.GetPathName();
     std::string bytes, error;
     if (!ReadFileBytes(path, bytes, &error)) {
-        MessageBox("无法打开快照“" + GetFileName(path) + "”：" + error, pszTitle, MB_ICONWARNING);
+        MessageBox(TR("无法打开快照“") + GetFileName(path) + TR("”：") + error, pszTitle, MB_ICONWARNING);
         return;
     }
     Snapshot snapshot;
     if (bytes.size() > kMaxSnapshotBytes)
-        error = "文件太大，不是参数快照";
+        error = TR("文件太大，不是参数快照");
     else if (ParseSnapshot(bytes, m_regTable, snapshot, error))
         error.clear();
     if (!error.empty()) {
-        MessageBox("快照“" + GetFileName(path) + "”：" + error, pszTitle, MB_ICONWARNING);
+        MessageBox(TR("快照“") + GetFileName(path) + TR("”：") + error, pszTitle, MB_ICONWARNING);
         return;
     }
     OnlineSettings settings;

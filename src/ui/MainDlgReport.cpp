@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 #include "report/ProgramReport.h"
 #include "report/ReportRun.h"
 #include "ui/MainDlg.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const char kPdfFilter[] = "PDF 文件(*.pdf)|*.pdf|";
+const char kPdfFilter[] = N_("PDF 文件(*.pdf)|*.pdf|");
 
 // The worker reads a copy: the window's program stays the window's.
 std::shared_ptr<CProgramStore> CopyStore(const CProgramStore& store)
@@ -45,7 +46,7 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
     std::atomic<bool> bDone{false};
     bool bOk = false;
     std::string strError;
-    QProgressDialog progress(QString::fromStdString(run.GetView().strText), "取消", 0, 0, pParent);
+    QProgressDialog progress(QString::fromStdString(run.GetView().strText), TR("取消"), 0, 0, pParent);
     progress.setWindowTitle(strTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
@@ -84,7 +85,7 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
     return bOk;
 }
 
-std::string PagesText(int nPages) { return "共 " + std::to_string(nPages) + " 页"; }
+std::string PagesText(int nPages) { return FormatText(TR("共 %1 页"), {std::to_string(nPages)}); }
 
 }  // namespace
 
@@ -110,7 +111,7 @@ bool CMainDlg::ExportReportPdf(const std::string& strPath)
     std::string strError;
     int nPages = 0;
     const bool bOk = RunWithProgress(
-        GetWidget(), "导出PDF",
+        GetWidget(), TR("导出PDF"),
         [&](const ReportProgress& fnProgress, std::string* pError) {
             ProgramReport report;
             return BuildProgramReport(*pStore, pTable.get(), info, fnProgress, &report) &&
@@ -119,23 +120,26 @@ bool CMainDlg::ExportReportPdf(const std::string& strPath)
         &strError);
     if (!bOk) {
         if (!strError.empty())
-            MessageBox("导出PDF失败：“" + GetFileName(strPath) + "”\n" + strError, "错误", MB_ICONWARNING);
+            MessageBox(TR("导出PDF失败：“") + GetFileName(strPath) + "”\n" + strError, TR("错误"),
+                       MB_ICONWARNING);
         return false;
     }
     m_strLastFolder = FolderOf(strPath);
     const std::string strWhere = QFileInfo(QString::fromStdString(strPath)).absoluteFilePath().toStdString();
-    MessageBox("报告已导出到\n" + strWhere + "\n" + PagesText(nPages) + "。", "导出PDF", MB_ICONINFORMATION);
+    MessageBox(TR("报告已导出到\n") + strWhere + "\n" + PagesText(nPages) + TR("。"), TR("导出PDF"),
+               MB_ICONINFORMATION);
     return true;
 }
 
 void CMainDlg::OnExportPdf()
 {
-    std::string strName = m_strCurrentFile.empty() ? std::string("未命名") : GetFileName(m_strCurrentFile);
+    std::string strName =
+        m_strCurrentFile.empty() ? std::string(TR("未命名")) : GetFileName(m_strCurrentFile);
     if (const size_t nDot = strName.rfind('.'); nDot != std::string::npos && nDot > 0)
         strName.resize(nDot);
     strName += ".pdf";
-    CFileDialog dlgFile(FALSE, "*.pdf", strName.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPdfFilter,
-                        this);
+    CFileDialog dlgFile(FALSE, "*.pdf", strName.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        TranslateText(kPdfFilter), this);
     dlgFile.m_strInitialDir = m_strCurrentFile.empty() ? m_strLastFolder : FolderOf(m_strCurrentFile);
     if (dlgFile.DoModal() != IDOK)
         return;
@@ -150,7 +154,7 @@ bool CMainDlg::PrintReport(QPrinter& printer)
     std::string strError;
     int nPages = 0;
     const bool bOk = RunWithProgress(
-        GetWidget(), "打印报告",
+        GetWidget(), TR("打印报告"),
         [&](const ReportProgress& fnProgress, std::string* pError) {
             ProgramReport report;
             return BuildProgramReport(*pStore, pTable.get(), info, fnProgress, &report) &&
@@ -159,16 +163,18 @@ bool CMainDlg::PrintReport(QPrinter& printer)
         &strError);
     if (!bOk) {
         if (!strError.empty())
-            MessageBox("打印失败\n" + strError, "错误", MB_ICONWARNING);
+            MessageBox(TR("打印失败\n") + strError, TR("错误"), MB_ICONWARNING);
         return false;
     }
     // A printer that writes a file names it; otherwise the queue it went to.
     std::string strWhere;
     if (!printer.outputFileName().isEmpty())
-        strWhere = "已打印到文件\n" + QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString();
+        strWhere =
+            TR("已打印到文件\n") + QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString();
     else
-        strWhere = "已发送到打印机“" + printer.printerName().toStdString() + "”";
-    MessageBox("报告" + strWhere + "\n" + PagesText(nPages) + "。", "打印报告", MB_ICONINFORMATION);
+        strWhere = TR("已发送到打印机“") + printer.printerName().toStdString() + "”";
+    MessageBox(TR("报告") + strWhere + "\n" + PagesText(nPages) + TR("。"), TR("打印报告"),
+               MB_ICONINFORMATION);
     return true;
 }
 
@@ -178,9 +184,9 @@ void CMainDlg::OnPrint()
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
     printer.setDocName(
-        QString::fromStdString(m_strCurrentFile.empty() ? "未命名" : GetFileName(m_strCurrentFile)));
+        QString::fromStdString(m_strCurrentFile.empty() ? TR("未命名") : GetFileName(m_strCurrentFile)));
     QPrintDialog dialog(&printer, GetWidget());
-    dialog.setWindowTitle("打印程序报告");
+    dialog.setWindowTitle(TR("打印程序报告"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     PrintReport(printer);

@@ -1,4 +1,5 @@
 #include "files/FileIO.h"
+#include "model/Translate.h"
 #include "scenario/ScenarioFile.h"
 #include "ui/MainDlg.h"
 #include "ui/ScenarioDlg.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-const char kScenarioFilter[] = "测试场景文件(*.scn)|*.scn|所有文件(*.*)|*.*|";
+const char kScenarioFilter[] = N_("测试场景文件(*.scn)|*.scn|所有文件(*.*)|*.*|");
 
 }  // namespace
 
@@ -17,8 +18,8 @@ void CMainDlg::OnRunScenarios()
         m_settings.listScenarios.empty() ? std::string() : m_settings.listScenarios.front();
     const std::string strLastName = GetFileName(strLast);
     CFileDialog dlgFile(TRUE, "*.scn", strLastName.empty() ? nullptr : strLastName.c_str(), OFN_HIDEREADONLY,
-                        kScenarioFilter, this);
-    dlgFile.m_strTitle = "运行测试场景文件";
+                        TranslateText(kScenarioFilter), this);
+    dlgFile.m_strTitle = TR("运行测试场景文件");
     dlgFile.m_strInitialDir = strLast.empty() ? m_strLastFolder : FolderOf(strLast);
     if (dlgFile.DoModal() != IDOK)
         return;
@@ -31,7 +32,7 @@ void CMainDlg::RunScenarioFile(const std::string& strPath)
     std::size_t nFingerprint = 0;
     std::string strError;
     if (!CScenarioDlg::ReadFile(strPath, m_regTable, scenarios, &nFingerprint, &strError)) {
-        MessageBox(strError, "测试场景", MB_ICONWARNING);
+        MessageBox(strError, TR("测试场景"), MB_ICONWARNING);
         return;
     }
     NoteScenarioFile(strPath);

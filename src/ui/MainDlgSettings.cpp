@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 #include "online/ConnectForm.h"
 #include "online/OnlineSession.h"
 #include "ui/MainDlg.h"
@@ -29,7 +30,7 @@ void CMainDlg::LoadSettingsFor(const std::string& strProgram, bool bSay)
     for (std::string& path : m_settings.listScenarios) path = ScenarioPathFromSettings(strProgram, path);
     m_strSettingsText = FormatProgramSettings(ForFile(m_settings, strProgram));
     if (bSay && m_bSettingsDamaged && !strWarning.empty())
-        MessageBox(strWarning, "注意", MB_ICONWARNING);
+        MessageBox(strWarning, TR("注意"), MB_ICONWARNING);
 }
 
 void CMainDlg::CollectOnlineSettings()
@@ -51,7 +52,7 @@ bool CMainDlg::SaveSettingsFor(const std::string& strProgram, bool bAfterSave)
         return true;
     std::string strWhere, strError;
     if (!SaveProgramSettings(strProgram, stored, &strWhere, &strError)) {
-        MessageBox(bAfterSave ? "程序已保存，但" + strError : strError, "注意", MB_ICONWARNING);
+        MessageBox(bAfterSave ? TR("程序已保存，但") + strError : strError, TR("注意"), MB_ICONWARNING);
         return false;
     }
     m_strSettingsText = strText;

@@ -1,6 +1,7 @@
 #include "ui/MainDlg.h"
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 #include "sim/SimSession.h"
 #include "ui/SimulatorDlg.h"
 
@@ -9,7 +10,7 @@ void CMainDlg::OnSimulate()
     CSimSession session;
     std::string strMessage;
     if (!session.Load(m_store, m_regTable, SimSettings(), &strMessage)) {
-        MessageBox(strMessage, "模拟运行", MB_ICONWARNING);
+        MessageBox(strMessage, TR("模拟运行"), MB_ICONWARNING);
         return;
     }
     if (!m_settings.listSimWatches.empty())

@@ -8,6 +8,7 @@
 
 #include "files/WriteLog.h"
 #include "model/NumberText.h"
+#include "model/Translate.h"
 #include "sim/WatchList.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
@@ -73,9 +74,9 @@ BOOL COnlineDlg::OnInitDialog()
     m_addType.SetCurSel(SCALAR_S16);
     InitWatchAddRow({m_addType, m_editAddAddress});
     static const LabelAccessKey kKeys[] = {
-        {"寄存器（勾选的画在右侧，双击数值写入驱动器）:", "寄存器(&G)（勾选的画在右侧，双击数值写入驱动器）:",
-         IDC_ONL_REGISTERS},
-        {"触发:", "触发(&T):", IDC_ONL_TRIG_EXPR},
+        {N_("寄存器（勾选的画在右侧，双击数值写入驱动器）:"),
+         N_("寄存器(&G)（勾选的画在右侧，双击数值写入驱动器）:"), IDC_ONL_REGISTERS},
+        {N_("触发:"), N_("触发(&T):"), IDC_ONL_TRIG_EXPR},
     };
     SetLabelAccessKeys(*this, kKeys);
     // Narrowed, the window keeps its table, a plot that reads and the
@@ -93,10 +94,11 @@ BOOL COnlineDlg::OnInitDialog()
     SetText(IDC_ONL_TRIG_PRE, m_strPre);
     SetText(IDC_ONL_TRIG_POST, m_strPost);
     if (CWnd* p = GetDlgItem(IDC_ONL_TRIG_EXPR))
-        p->SetToolTip("触发条件，与测试场景和断点的写法相同，例如 REG[U16,MODE] == 7；按“准备”后等它成立");
-    if (CWnd* p = GetDlgItem(IDC_ONL_TRIG_ARM))
         p->SetToolTip(
-            "等触发条件由假变真（第一个样本就为真也算），记下之前与之后的样本并冻结显示；再按一次重新开始");
+            TR("触发条件，与测试场景和断点的写法相同，例如 REG[U16,MODE] == 7；按“准备”后等它成立"));
+    if (CWnd* p = GetDlgItem(IDC_ONL_TRIG_ARM))
+        p->SetToolTip(TR(
+            "等触发条件由假变真（第一个样本就为真也算），记下之前与之后的样本并冻结显示；再按一次重新开始"));
     m_pTraceSource.reset();
     FillRegisters();
     Refresh();
@@ -255,9 +257,10 @@ void COnlineDlg::Refresh()
     const std::vector<std::string> failures = m_session.TakeWriteFailures();
     const std::string strUnrecorded = RecordFinishedWrites();
     m_bTelling = true;
-    for (const std::string& failure : failures) MessageBox(failure, "写入驱动器", MB_ICONWARNING);
+    for (const std::string& failure : failures) MessageBox(failure, TR("写入驱动器"), MB_ICONWARNING);
     if (!strUnrecorded.empty())
-        MessageBox("写入已发给驱动器，但没有记入写入记录：\n\n" + strUnrecorded, "写入记录", MB_ICONWARNING);
+        MessageBox(TR("写入已发给驱动器，但没有记入写入记录：\n\n") + strUnrecorded, TR("写入记录"),
+                   MB_ICONWARNING);
     m_bTelling = false;
 }
 
@@ -292,10 +295,10 @@ void COnlineDlg::OnExport()
 {
     // A frozen trace is what the window shows, and what goes out.
     if (m_session.GetTriggerState() == ONLTRIG_FROZEN) {
-        ExportWatchCsv(*this, "", "导出触发记录为CSV", [this] { return m_session.GetTraceCsv(); });
+        ExportWatchCsv(*this, "", TR("导出触发记录为CSV"), [this] { return m_session.GetTraceCsv(); });
         return;
     }
-    ExportWatchCsv(*this, "", "导出趋势为CSV", [this] { return m_session.ExportCsv(); });
+    ExportWatchCsv(*this, "", TR("导出趋势为CSV"), [this] { return m_session.ExportCsv(); });
 }
 
 void COnlineDlg::OnArmTrigger()
@@ -306,16 +309,18 @@ void COnlineDlg::OnArmTrigger()
     long long nPre = 0, nPost = 0;
     std::string strError;
     if (!ReadWholeNumber(TrimWatchText(strPre), 0, nMax, &nPre))
-        strError = "“前”应为 0 到 " + std::to_string(nMax) + " 的整数：'" + ShortenWatchText(strPre) + "'";
+        strError =
+            TR("“前”应为 0 到 ") + std::to_string(nMax) + TR(" 的整数：'") + ShortenWatchText(strPre) + "'";
     else if (!ReadWholeNumber(TrimWatchText(strPost), 0, nMax, &nPost))
-        strError = "“后”应为 0 到 " + std::to_string(nMax) + " 的整数：'" + ShortenWatchText(strPost) + "'";
+        strError =
+            TR("“后”应为 0 到 ") + std::to_string(nMax) + TR(" 的整数：'") + ShortenWatchText(strPost) + "'";
     else if (TrimWatchText(strCondition).empty())
-        strError = "请先填写触发条件，例如 REG[U16,MODE] == 7";
+        strError = TR("请先填写触发条件，例如 REG[U16,MODE] == 7");
     if (strError.empty() &&
         m_session.ArmTrigger(strCondition, static_cast<int>(nPre), static_cast<int>(nPost), &strError))
         strError.clear();
     if (!strError.empty()) {
-        MessageBox(strError, "触发", MB_ICONWARNING);
+        MessageBox(strError, TR("触发"), MB_ICONWARNING);
         return;
     }
     m_strTrigger = strCondition;
@@ -369,7 +374,7 @@ void COnlineDlg::ShowTrigger()
         return;
     const int64_t nMark = bFrozen ? m_session.GetTraceTriggerSample() : m_session.GetLiveTriggerSample();
     if (pView->GetMarkedSample() != nMark)
-        pView->SetMarkedSample(nMark, "触发");
+        pView->SetMarkedSample(nMark, TR("触发"));
 }
 
 void COnlineDlg::OnAddAddressChange()
@@ -429,15 +434,15 @@ void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
     std::string strWhat;
     std::string strError;
     if (!m_session.CheckWrite(nRow, text, &strWhat, &strError)) {
-        MessageBox(strError, "写入驱动器", MB_ICONWARNING);
+        MessageBox(strError, TR("写入驱动器"), MB_ICONWARNING);
         return;
     }
     // A write to a running drive cannot be taken back.
-    const std::string question = "向驱动器写入 " + strWhat + "？\n\n写入运行中的驱动器无法撤销。";
-    if (MessageBox(question, "写入驱动器", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const std::string question = TR("向驱动器写入 ") + strWhat + TR("？\n\n写入运行中的驱动器无法撤销。");
+    if (MessageBox(question, TR("写入驱动器"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!m_session.WriteValue(nRow, text, &strError))
-        MessageBox(strError, "写入驱动器", MB_ICONWARNING);
+        MessageBox(strError, TR("写入驱动器"), MB_ICONWARNING);
     Refresh();
 }
 

@@ -6,15 +6,16 @@
 #include "model/EditorRules.h"
 #include "model/ProgramStore.h"
 #include "model/Token.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 
 namespace {
 
-constexpr const char* kAddText = "添加表达式";
-constexpr const char* kEditText = "编辑表达式";
-constexpr const char* kInsertText = "插入表达式";
+constexpr const char* kAddText = N_("添加表达式");
+constexpr const char* kEditText = N_("编辑表达式");
+constexpr const char* kInsertText = N_("插入表达式");
 
 }  // namespace
 
@@ -156,7 +157,7 @@ int CProcedureDlg::GetSelectedIndex() const
 
 void CProcedureDlg::UpdateCommitText()
 {
-    const char* pszText = m_pEdited ? kEditText : (m_nInsertAt >= 0 ? kInsertText : kAddText);
+    const char* pszText = TranslateText(m_pEdited ? kEditText : (m_nInsertAt >= 0 ? kInsertText : kAddText));
     if (CWnd* pCommit = GetDlgItem(IDC_COMMIT))
         pCommit->SetWindowText(pszText);
 }
@@ -227,14 +228,14 @@ void CProcedureDlg::OnStatementsRightClick(NMHDR*, LRESULT* pResult)
     const int nCount = static_cast<int>(m_statements.size());
     const UINT nNone = nIndex < 0 ? MF_GRAYED : 0;
     CMenu menu;
-    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_INSERT, "在此之前插入\tInsert");
-    menu.AppendMenu(MF_STRING | (m_nInsertAt < 0 ? MF_GRAYED : 0), ID_STATEMENT_APPEND, "添加到末尾");
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_INSERT, TR("在此之前插入\tInsert"));
+    menu.AppendMenu(MF_STRING | (m_nInsertAt < 0 ? MF_GRAYED : 0), ID_STATEMENT_APPEND, TR("添加到末尾"));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | (nIndex <= 0 ? MF_GRAYED : 0), ID_STATEMENT_UP, "上移\tAlt+Up");
+    menu.AppendMenu(MF_STRING | (nIndex <= 0 ? MF_GRAYED : 0), ID_STATEMENT_UP, TR("上移\tAlt+Up"));
     menu.AppendMenu(MF_STRING | (nIndex < 0 || nIndex + 1 >= nCount ? MF_GRAYED : 0), ID_STATEMENT_DOWN,
-                    "下移\tAlt+Down");
-    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_COPY, "复制\tCtrl+D");
-    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_DELETE, "删除\tDelete");
+                    TR("下移\tAlt+Down"));
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_COPY, TR("复制\tCtrl+D"));
+    menu.AppendMenu(MF_STRING | nNone, ID_STATEMENT_DELETE, TR("删除\tDelete"));
     int x = 0;
     int y = 0;
     AfxGetCursorPos(x, y);
@@ -293,7 +294,7 @@ BOOL CProcedureDlg::OnInitDialog()
         if (CWnd* pId = GetDlgItem(IDC_ITEM_ID))
             pId->EnableWindow(FALSE);
         if (CWnd* pOK = GetDlgItem(IDOK))
-            pOK->SetWindowText("编辑过程");
+            pOK->SetWindowText(TR("编辑过程"));
     } else {
         ClearStatements();
     }
@@ -302,7 +303,7 @@ BOOL CProcedureDlg::OnInitDialog()
         [this](UINT nChar, UINT nFlags) { return OnStatementKey(nChar, nFlags); });
     m_nInsertAt = -1;
     if (CWnd* pCommit = GetDlgItem(IDC_COMMIT))
-        pCommit->SetToolTip("键盘: 输入框外按 Ctrl+Enter");
+        pCommit->SetToolTip(TR("键盘: 输入框外按 Ctrl+Enter"));
     return TRUE;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -533,7 +534,7 @@ private:
         const double dW = diagram.drawing.dWidth;
         const double dH = diagram.drawing.dHeight;
         if (dW <= 0 || dH <= 0) {
-            AddParagraph("流程图无法绘制。");
+            AddParagraph(TR("流程图无法绘制。"));
             return;
         }
         const double dMinScale = std::min(1.0, kDiagramMinLabelPoints / diagram.drawing.dFontSize);
@@ -544,7 +545,7 @@ private:
             AddDiagramOp(diagram, QRectF(0, 0, dW, dH), QRectF(0, m_dY, dW * Px(dScale), dH * Px(dScale)));
             m_dY += dH * Px(dScale) + Px(6);
             if (dScale < 1.0 - 1e-9)
-                AddParagraph("流程图已按 " + Percent(dScale) + " 缩放以适合页面。");
+                AddParagraph(TR("流程图已按 ") + Percent(dScale) + TR(" 缩放以适合页面。"));
             return;
         }
         // Tiles overlap a little so that nothing is lost at a cut.
@@ -583,13 +584,14 @@ private:
         nCols = tiles(dW, dPageW, dScale);
         nRows = tiles(dH, dPageH, dScale);
         const int nTiles = nCols * nRows;
-        std::string strNote = "流程图较大，按 " + Percent(dScale) + " 缩放（标签约 " +
-                              Points(diagram.drawing.dFontSize * dScale) + " 磅），分 " +
-                              std::to_string(nTiles) + " 页打印（" + std::to_string(nRows) + " 行 × " +
-                              std::to_string(nCols) + " 列，从左到右、从上到下，相邻两页略有重叠）。";
+        std::string strNote = TR("流程图较大，按 ") + Percent(dScale) + TR(" 缩放（标签约 ") +
+                              Points(diagram.drawing.dFontSize * dScale) + TR(" 磅），分 ") +
+                              std::to_string(nTiles) + TR(" 页打印（") + std::to_string(nRows) +
+                              TR(" 行 × ") + std::to_string(nCols) +
+                              TR(" 列，从左到右、从上到下，相邻两页略有重叠）。");
         if (bShrunk)
-            strNote += "图太大，" + std::to_string(kDiagramMaxPages) +
-                       " 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。";
+            strNote += TR("图太大，") + std::to_string(kDiagramMaxPages) +
+                       TR(" 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。");
         AddParagraph(strNote);
         const double dStepW = (dPageW - dOverlap) / Px(dScale);
         const double dStepH = (dPageH - dOverlap) / Px(dScale);
@@ -599,7 +601,7 @@ private:
                 const QRectF source = QRectF(c * dStepW, r * dStepH, dPageW / Px(dScale), dPageH / Px(dScale))
                                           .intersected(QRectF(0, 0, dW, dH));
                 AddText(0, m_dTop,
-                        QString("流程图 %1/%2（第 %3 行，第 %4 列）")
+                        QString(TR("流程图 %1/%2（第 %3 行，第 %4 列）"))
                             .arg(r * nCols + c + 1)
                             .arg(nTiles)
                             .arg(r + 1)
@@ -657,7 +659,7 @@ private:
         }
         m_dY = std::max(m_dY + Px(30), m_dPageHeight * 0.68);
         for (const std::string& field : m_report.signatureFields) {
-            AddText(0, m_dY, Q(field + "："), FONT_BOLD);
+            AddText(0, m_dY, Q(field + TR("：")), FONT_BOLD);
             m_dY += LineHeight(FONT_BODY) + Px(2);
             AddLine(QPointF(dLabel, m_dY), QPointF(m_dWidth * 0.8, m_dY), Qt::black);
             m_dY += Px(20);
@@ -669,7 +671,7 @@ private:
         std::swap(m_pages[nPage], m_pages.back());  // build on the contents page
         const double dSavedY = m_dY;
         m_dY = m_dTop;
-        AddHeading("目录");
+        AddHeading(TR("目录"));
         const double dLine = LineHeight(FONT_BODY) * 1.6;
         const QFontMetricsF metrics(m_fonts[FONT_BODY], &m_device);
         for (size_t i = 0; i < m_report.sections.size() && i < sectionPages.size(); ++i) {
@@ -850,7 +852,7 @@ void PaintPageFrame(QPainter& painter, const CReportLayout& layout, const Progra
         const double dRule = metrics.lineSpacing() + layout.Px(1);
         painter.drawLine(QPointF(0, dRule), QPointF(dWidth, dRule));
     }
-    const QString number = QString("第 %1 页，共 %2 页").arg(nPage).arg(nPages);
+    const QString number = QString(TR("第 %1 页，共 %2 页")).arg(nPage).arg(nPages);
     painter.drawText(QPointF((dWidth - metrics.horizontalAdvance(number)) / 2, dHeight - metrics.descent()),
                      number);
 }
@@ -864,7 +866,7 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
         if (auto* pPrinter = dynamic_cast<QPrinter*>(&device))
             pPrinter->abort();
         if (pError)
-            *pError = "已取消";
+            *pError = TR("已取消");
         return false;
     };
     CReportLayout layout(report, device);
@@ -880,7 +882,7 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
     QPainter painter;
     if (!painter.begin(&device)) {
         if (pError)
-            *pError = "无法开始绘制页面";
+            *pError = TR("无法开始绘制页面");
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -894,7 +896,7 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
         if (i > 0 && !device.newPage()) {
             painter.end();
             if (pError)
-                *pError = "无法开始新的一页";
+                *pError = TR("无法开始新的一页");
             return false;
         }
         const Page& page = pages[static_cast<size_t>(i)];
@@ -943,7 +945,7 @@ bool PaintReport(const ProgramReport& report, QPagedPaintDevice& device, const R
     }
     if (!painter.end()) {
         if (pError)
-            *pError = "绘制页面失败";
+            *pError = TR("绘制页面失败");
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 #include "scenario/ScenarioReport.h"
 #include "sim/SimSession.h"
 #include "ui/SimulatorDlg.h"
@@ -36,9 +37,9 @@ std::string Detail(const ScenarioResult& result)
 {
     std::string text = result.strReason;
     for (size_t i = 0; i < result.values.size(); ++i)
-        text += (i == 0 ? "；" : "，") + result.values[i].strName + " = " + result.values[i].strValue;
+        text += (i == 0 ? TR("；") : TR("，")) + result.values[i].strName + " = " + result.values[i].strValue;
     if (result.nLine > 0)
-        text += "（" + result.strLineText + "）";
+        text += TR("（") + result.strLineText + TR("）");
     return text;
 }
 
@@ -63,7 +64,7 @@ bool CScenarioDlg::ReadFile(const std::string& strPath, const CRegisterTable& ta
     std::string text, reason;
     if (!ReadFileBytes(strPath, text, &reason)) {
         if (pError)
-            *pError = "无法读取 " + GetFileName(strPath) + "：" + reason;
+            *pError = TR("无法读取 ") + GetFileName(strPath) + TR("：") + reason;
         return false;
     }
     TextError error;
@@ -71,8 +72,9 @@ bool CScenarioDlg::ReadFile(const std::string& strPath, const CRegisterTable& ta
     if (!ReadScenarioText(text, ScenarioNameOfPath(strPath), table.GetCount() ? &table : nullptr, read,
                           error)) {
         if (pError)
-            *pError = GetFileName(strPath) + " 第 " + std::to_string(error.nLine) + " 行第 " +
-                      std::to_string(error.nColumn) + " 列：" + error.strMessage;
+            *pError =
+                FormatText(TR("%1 第 %2 行第 %3 列：%4"), {GetFileName(strPath), std::to_string(error.nLine),
+                                                           std::to_string(error.nColumn), error.strMessage});
         return false;
     }
     scenarios.swap(read);
@@ -100,16 +102,16 @@ BOOL CScenarioDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
-    SetWindowText("测试场景 - " + GetFileName(m_strPath));
+    SetWindowText(TR("测试场景 - ") + GetFileName(m_strPath));
     if (CWnd* pStatus = GetDlgItem(IDC_SCN_STATUS))
         if (auto* pLabel = qobject_cast<QLabel*>(pStatus->GetWidget()))
             pLabel->setWordWrap(true);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(kColResult, "结果", LVCFMT_CENTER, 50);
-    m_list.InsertColumn(kColName, "场景", LVCFMT_LEFT, 150);
-    m_list.InsertColumn(kColLine, "行", LVCFMT_CENTER, 40);
-    m_list.InsertColumn(kColPass, "遍", LVCFMT_CENTER, 60);
-    m_list.InsertColumn(kColDetail, "说明", LVCFMT_LEFT, 480);
+    m_list.InsertColumn(kColResult, TR("结果"), LVCFMT_CENTER, 50);
+    m_list.InsertColumn(kColName, TR("场景"), LVCFMT_LEFT, 150);
+    m_list.InsertColumn(kColLine, TR("行"), LVCFMT_CENTER, 40);
+    m_list.InsertColumn(kColPass, TR("遍"), LVCFMT_CENTER, 60);
+    m_list.InsertColumn(kColDetail, TR("说明"), LVCFMT_LEFT, 480);
     StartRun();
     return TRUE;
 }
@@ -131,7 +133,7 @@ void CScenarioDlg::StartRun(bool bReread)
             // Nothing stale stays: the rows were of the text before.
             m_listScenarios.clear();
             m_bShown = true;
-            SetText(*this, IDC_SCN_STATUS, "文件无法使用：" + strError);
+            SetText(*this, IDC_SCN_STATUS, TR("文件无法使用：") + strError);
             return;
         }
         m_bChanged = nFingerprint != m_nFingerprint;
@@ -148,7 +150,7 @@ void CScenarioDlg::StartRun(bool bReread)
     m_pRun->Start(m_store, SimSettings(), m_table, std::move(list));
     if (CWnd* p = GetDlgItem(IDC_SCN_RERUN))
         p->EnableWindow(FALSE);
-    SetText(*this, IDC_SCN_STATUS, "正在运行：0/" + std::to_string(m_listScenarios.size()));
+    SetText(*this, IDC_SCN_STATUS, TR("正在运行：0/") + std::to_string(m_listScenarios.size()));
     SetTimer(kPollTimer, kPollMs);
 }
 
@@ -158,7 +160,8 @@ void CScenarioDlg::OnTimer(UINT_PTR nIDEvent)
         return;
     if (!m_pRun->IsFinished()) {
         SetText(*this, IDC_SCN_STATUS,
-                "正在运行：" + std::to_string(m_pRun->GetDone()) + "/" + std::to_string(m_pRun->GetCount()));
+                TR("正在运行：") + std::to_string(m_pRun->GetDone()) + "/" +
+                    std::to_string(m_pRun->GetCount()));
         return;
     }
     KillTimer(kPollTimer);
@@ -174,24 +177,24 @@ void CScenarioDlg::ShowResults()
         p->EnableWindow(TRUE);
     if (!bLoaded) {
         for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemText(i, kColResult, "");
-        SetText(*this, IDC_SCN_STATUS, "程序无法模拟");
-        MessageBox(strError, "测试场景", MB_ICONWARNING);
+        SetText(*this, IDC_SCN_STATUS, TR("程序无法模拟"));
+        MessageBox(strError, TR("测试场景"), MB_ICONWARNING);
         return;
     }
     int nPassed = 0, nFailed = 0;
     for (size_t i = 0; i < m_listResults.size() && static_cast<int>(i) < m_list.GetItemCount(); ++i) {
         const ScenarioResult& r = m_listResults[i];
         const int nRow = static_cast<int>(i);
-        m_list.SetItemText(nRow, kColResult, r.bPassed ? "通过" : "失败");
+        m_list.SetItemText(nRow, kColResult, r.bPassed ? TR("通过") : TR("失败"));
         m_list.SetItemText(nRow, kColLine, r.nLine > 0 ? std::to_string(r.nLine) : std::string());
         m_list.SetItemText(nRow, kColPass, r.bPassed ? std::string() : std::to_string(r.nPass));
         m_list.SetItemText(nRow, kColDetail, r.bPassed ? std::string() : Detail(r));
         (r.bPassed ? nPassed : nFailed)++;
     }
-    std::string status =
-        (m_bChanged ? "文件已更改，按新内容运行。" : "") + FormatScenarioCount(nPassed, nFailed) + "。";
+    std::string status = (m_bChanged ? TR("文件已更改，按新内容运行。") : "") +
+                         FormatScenarioCount(nPassed, nFailed) + TR("。");
     if (nFailed > 0)
-        status += "双击失败的一行，在模拟窗口中查看该遍。";
+        status += TR("双击失败的一行，在模拟窗口中查看该遍。");
     SetText(*this, IDC_SCN_STATUS, status);
     FitDetailColumn();
 }
@@ -232,12 +235,13 @@ void CScenarioDlg::OpenFailure(int nRow)
     std::string strError;
     if (!ReplayFailure(nRow, session, &strError)) {
         if (!strError.empty())
-            MessageBox(strError, "测试场景", MB_ICONWARNING);
+            MessageBox(strError, TR("测试场景"), MB_ICONWARNING);
         return;
     }
     const ScenarioResult& result = m_listResults[static_cast<size_t>(nRow)];
     CSimulatorDlg dlg(session, m_store, m_table, this);
-    dlg.MarkPass(static_cast<int>(result.nPass), "场景失败：第 " + std::to_string(result.nPass) + " 遍");
+    dlg.MarkPass(static_cast<int>(result.nPass),
+                 FormatText(TR("场景失败：第 %1 遍"), {std::to_string(result.nPass)}));
     dlg.DoModal();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "model/ItemText.h"
+#include "model/Translate.h"
 #include "program/Schedule.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
@@ -37,7 +38,7 @@ public:
     {
     }
 
-    std::string GetStripTitle() const override { return "过程"; }
+    std::string GetStripTitle() const override { return TR("过程"); }
     Span GetStripSpan(int64_t nBegin, int64_t nEnd) const override
     {
         return ConvertSpan(GetHistory().GetProcIds().GetSpan(nBegin, nEnd));
@@ -93,9 +94,9 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_items.SetExtendedStyle(m_items.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_items.InsertColumn(0, "", LVCFMT_CENTER, 24);
     m_items.InsertColumn(1, "ID", LVCFMT_CENTER, 40);
-    m_items.InsertColumn(2, "类型", LVCFMT_CENTER, 40);
-    m_items.InsertColumn(3, "用法", LVCFMT_CENTER, 80);
-    m_items.InsertColumn(4, "内容", LVCFMT_LEFT, 300);
+    m_items.InsertColumn(2, TR("类型"), LVCFMT_CENTER, 40);
+    m_items.InsertColumn(3, TR("用法"), LVCFMT_CENTER, 80);
+    m_items.InsertColumn(4, TR("内容"), LVCFMT_LEFT, 300);
 
     // Room for the longest S32 and FP32 values the CSV writes.
     const QFontMetrics metrics(m_registers.GetWidget()->font());
@@ -222,10 +223,10 @@ void CSimulatorDlg::FillItems()
 void CSimulatorDlg::SetAccessKeys()
 {
     static const LabelAccessKey kKeys[] = {
-        {"速度:", "速度(&S):", IDC_SIM_SPEED},
-        {"断点:", "断点(&B):", IDC_SIM_BREAK},
-        {"程序项（▶ 本遍运行的过程）:", "程序项(&I)（▶ 本遍运行的过程）:", IDC_SIM_ITEMS},
-        {"寄存器（勾选的画在右侧，双击数值可改写）:", "寄存器(&T)（勾选的画在右侧，双击数值可改写）:",
+        {N_("速度:"), N_("速度(&S):"), IDC_SIM_SPEED},
+        {N_("断点:"), N_("断点(&B):"), IDC_SIM_BREAK},
+        {N_("程序项（▶ 本遍运行的过程）:"), N_("程序项(&I)（▶ 本遍运行的过程）:"), IDC_SIM_ITEMS},
+        {N_("寄存器（勾选的画在右侧，双击数值可改写）:"), N_("寄存器(&T)（勾选的画在右侧，双击数值可改写）:"),
          IDC_SIM_REGISTERS},
     };
     SetLabelAccessKeys(*this, kKeys);
@@ -264,20 +265,22 @@ void CSimulatorDlg::ShowState()
 {
     const int nDone = m_session.GetNextPass() - 1;
     if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
-        p->SetWindowText(nDone < 0 ? std::string("当前遍: 未开始") : "当前遍: " + std::to_string(nDone));
+        p->SetWindowText(nDone < 0 ? std::string(TR("当前遍: 未开始"))
+                                   : TR("当前遍: ") + std::to_string(nDone));
     if (CWnd* p = GetDlgItem(IDC_SIM_TIME)) {
         // Past a minute as m:ss.sss and h:mm:ss.sss, as the plot's axis.
         const double dSeconds = m_session.GetSimulatedSeconds();
-        p->SetWindowText("时间: " + CPlotView::FormatTime(dSeconds, 3).toStdString() +
+        p->SetWindowText(TR("时间: ") + CPlotView::FormatTime(dSeconds, 3).toStdString() +
                          (dSeconds < 60 ? " s" : ""));
     }
     // What the pass did, and apart from it where g_nCurProcID ended: a
     // global condition can make a procedure current that never runs.
     const int nRan = m_session.GetRanProcId();
     if (CWnd* p = GetDlgItem(IDC_SIM_CURRENT))
-        p->SetWindowText(nRan < 0 ? std::string("本遍运行: 无") : "本遍运行: 过程 " + std::to_string(nRan));
+        p->SetWindowText(nRan < 0 ? std::string(TR("本遍运行: 无"))
+                                  : TR("本遍运行: 过程 ") + std::to_string(nRan));
     if (CWnd* p = GetDlgItem(IDC_SIM_PREVIOUS))
-        p->SetWindowText("遍末 g_nCurProcID: " + std::to_string(m_session.GetCurrentProcId()));
+        p->SetWindowText(TR("遍末 g_nCurProcID: ") + std::to_string(m_session.GetCurrentProcId()));
 
     // The row of the procedure that ran, the first procedure of that ID.
     int nRow = -1;
@@ -304,7 +307,7 @@ void CSimulatorDlg::ShowState()
 
     const bool bFault = m_session.HasFault();
     if (CWnd* p = GetDlgItem(IDC_SIM_RUN)) {
-        p->SetWindowText(m_session.IsRunning() ? "暂停(F5)" : "运行(F5)");
+        p->SetWindowText(m_session.IsRunning() ? TR("暂停(F5)") : TR("运行(F5)"));
         p->EnableWindow(!bFault);
     }
     if (CWnd* p = GetDlgItem(IDC_SIM_STEP))
@@ -338,8 +341,8 @@ void CSimulatorDlg::AfterPasses()
         m_fnOnProcedure(m_session.GetRanProcId());
     if (m_session.HasFault() && !m_bFaultShown) {
         m_bFaultShown = true;
-        MessageBox("模拟故障：" + m_session.GetFaultMessage() + "\n\n运行已停止；按“复位”从头开始。",
-                   "模拟运行", MB_OK | MB_ICONWARNING);
+        MessageBox(TR("模拟故障：") + m_session.GetFaultMessage() + TR("\n\n运行已停止；按“复位”从头开始。"),
+                   TR("模拟运行"), MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -420,7 +423,8 @@ void CSimulatorDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CSimulatorDlg::OnExport()
 {
-    ExportWatchCsv(*this, m_strExportFolder, "导出模拟结果为CSV", [this] { return m_session.ExportCsv(); });
+    ExportWatchCsv(*this, m_strExportFolder, TR("导出模拟结果为CSV"),
+                   [this] { return m_session.ExportCsv(); });
 }
 
 void CSimulatorDlg::OnRemoveRegisters()
@@ -437,7 +441,7 @@ void CSimulatorDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     std::string strError;
     if (!m_session.WriteValue(nRow, text, &strError)) {
-        MessageBox(strError, "注意", MB_ICONWARNING);
+        MessageBox(strError, TR("注意"), MB_ICONWARNING);
         return;
     }
     m_registers.SetItemText(nRow, WATCH_COL_VALUE, m_session.FormatValue(nRow));

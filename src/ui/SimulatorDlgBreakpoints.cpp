@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/Translate.h"
 #include "scenario/RowCondition.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/res/Resource.h"
@@ -38,8 +39,9 @@ bool CSimulatorDlg::ReadBreakBox(bool bSay)
         m_strBoxProblem = error.strMessage;
         ShowArmedBreakpoint();
         if (bSay) {
-            MessageBox("断点条件第 " + std::to_string(error.nColumn) + " 个字符处：" + error.strMessage,
-                       "模拟运行", MB_ICONWARNING);
+            MessageBox(FormatText(TR("断点条件第 %1 个字符处：%2"),
+                                  {std::to_string(error.nColumn), error.strMessage}),
+                       TR("模拟运行"), MB_ICONWARNING);
             if (pBox)
                 pBox->SetFocus();
         }
@@ -67,18 +69,18 @@ void CSimulatorDlg::ShowArmedBreakpoint()
         return;
     // What is said first stays whole; the condition after it is shortened
     // in the middle to the line's width, and the whole text is the tooltip.
-    std::string strLead = "已设断点：";
+    std::string strLead = TR("已设断点：");
     std::string strFull;
     if (m_strBoxProblem.empty()) {
-        strFull = m_strArmed.empty() ? std::string("未设断点") : strLead + m_strArmed;
+        strFull = m_strArmed.empty() ? std::string(TR("未设断点")) : strLead + m_strArmed;
     } else {
-        const std::string strWhere = "框中条件第 " + std::to_string(m_nBoxColumn) + " 个字符处";
+        const std::string strWhere = FormatText(TR("框中条件第 %1 个字符处"), {std::to_string(m_nBoxColumn)});
         if (m_strArmed.empty()) {
-            strLead = "未设断点；" + strWhere + "：";
+            strLead = TR("未设断点；") + strWhere + TR("：");
             strFull = strLead + m_strBoxProblem;
         } else {
-            strLead = "新条件有误，仍用：";
-            strFull = strWhere + "有误（" + m_strBoxProblem + "），仍用：" + m_strArmed;
+            strLead = TR("新条件有误，仍用：");
+            strFull = strWhere + TR("有误（") + m_strBoxProblem + TR("），仍用：") + m_strArmed;
         }
     }
     QWidget* pWidget = pState->GetWidget();
@@ -116,14 +118,15 @@ void CSimulatorDlg::ShowBreakpoint()
     const int nStop = m_session.GetStopPass();
     if (nStop >= 0) {
         m_nMarkedPass = nStop;
-        m_strMarkLabel = "断点：第 " + std::to_string(nStop) + " 遍";
+        m_strMarkLabel = FormatText(TR("断点：第 %1 遍"), {std::to_string(nStop)});
         m_session.SetStopTest(m_armedTest);  // shown once; armed still for the next 运行
         if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
-            p->SetWindowText("当前遍: " + std::to_string(nStop) + "（断点）");
+            p->SetWindowText(TR("当前遍: ") + std::to_string(nStop) + TR("（断点）"));
         if (!m_strBreakError.empty()) {
             const std::string problem = m_strBreakError;
             m_strBreakError.clear();
-            MessageBox("断点条件无法计算：" + problem + "\n\n运行已停止。", "模拟运行", MB_ICONWARNING);
+            MessageBox(TR("断点条件无法计算：") + problem + TR("\n\n运行已停止。"), TR("模拟运行"),
+                       MB_ICONWARNING);
         }
     } else if (m_session.GetNextPass() <= 0) {
         m_nMarkedPass = -1;  // a reset forgets the mark

@@ -3,6 +3,7 @@
 // are taken into the run here, on the window's thread, before the next
 // pass, so they show in the register table and the plot as typed values do.
 
+#include "model/Translate.h"
 #include "ui/SimulatorDlg.h"
 #include "ui/SlaveDlg.h"
 #include "ui/res/Resource.h"
@@ -68,9 +69,9 @@ void CSimulatorDlg::ShowSlaveState()
 {
     const bool bOn = m_pSlave && m_pSlave->IsRunning();
     if (CWnd* pButton = GetDlgItem(IDC_SIM_SLAVE))
-        pButton->SetWindowText(bOn ? "停止Modbus从站(&M)" : "Modbus从站(&M)...");
+        pButton->SetWindowText(bOn ? TR("停止Modbus从站(&M)") : TR("Modbus从站(&M)..."));
     if (CWnd* pStatus = GetDlgItem(IDC_SIM_SLAVE_STATUS))
-        pStatus->SetWindowText(m_pSlave ? m_pSlave->GetStatus() : "未启用");
+        pStatus->SetWindowText(m_pSlave ? m_pSlave->GetStatus() : TR("未启用"));
 }
 
 void CSimulatorDlg::StopSlave()

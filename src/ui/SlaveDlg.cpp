@@ -1,5 +1,6 @@
 #include "ui/SlaveDlg.h"
 
+#include "model/Translate.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/res/Resource.h"
 #include "vdrive/SessionSlave.h"
@@ -10,9 +11,9 @@ BOOL CSlaveDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     static const LabelAccessKey kKeys[] = {
-        {"地址:", "地址(&H):", IDC_SLAVE_HOST},
-        {"端口:", "端口(&P):", IDC_SLAVE_PORT},
-        {"站号:", "站号(&U):", IDC_SLAVE_UNIT},
+        {N_("地址:"), N_("地址(&H):"), IDC_SLAVE_HOST},
+        {N_("端口:"), N_("端口(&P):"), IDC_SLAVE_PORT},
+        {N_("站号:"), N_("站号(&U):"), IDC_SLAVE_UNIT},
     };
     SetLabelAccessKeys(*this, kKeys);
     return TRUE;
@@ -32,11 +33,11 @@ void CSlaveDlg::OnOK()
         return;
     std::string error;
     if (!CSessionSlave::ReadSettings(m_strHost, m_strPort, m_strUnit, &m_settings, &error)) {
-        MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
+        MessageBox(error, TR("作为Modbus从站"), MB_OK | MB_ICONWARNING);
         return;
     }
     if (m_fnStart && !m_fnStart(m_settings, &error)) {
-        MessageBox(error, "作为Modbus从站", MB_OK | MB_ICONWARNING);
+        MessageBox(error, TR("作为Modbus从站"), MB_OK | MB_ICONWARNING);
         // Most often the port is taken: it is the box to mend.
         if (CWnd* pPort = GetDlgItem(IDC_SLAVE_PORT))
             pPort->SetFocus();

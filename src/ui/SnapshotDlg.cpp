@@ -8,6 +8,7 @@
 
 #include "files/FileIO.h"
 #include "files/WriteLog.h"
+#include "model/Translate.h"
 #include "registers/RegisterValue.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/res/Resource.h"
@@ -118,8 +119,9 @@ BOOL CBackupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetItemText(*this, IDC_SNAP_SOURCE,
-                "从 " + DescribeDrive(m_settings.link) + " 备份到“" + GetFileName(m_strPath) + "”");
-    SetItemText(*this, IDC_SNAP_STATUS, "正在读取 " + CountText(m_snapshot.entries.size()) + " 个寄存器…");
+                TR("从 ") + DescribeDrive(m_settings.link) + TR(" 备份到“") + GetFileName(m_strPath) + "”");
+    SetItemText(*this, IDC_SNAP_STATUS,
+                TR("正在读取 ") + CountText(m_snapshot.entries.size()) + TR(" 个寄存器…"));
     m_pProgress = PlaceProgressBar(*this);
     m_job.StartRead(m_settings.link, m_settings.options, m_snapshot.entries);
     SetTimer(kJobTimer, kJobTimerMs);
@@ -144,7 +146,7 @@ void CBackupDlg::OnTimer(UINT_PTR nIDEvent)
     ShowProgress(m_pProgress, view);
     if (view.nState == SNAPJOB_RUNNING) {
         SetItemText(*this, IDC_SNAP_STATUS,
-                    "正在读取寄存器 " + CountText(view.nDone) + "/" + CountText(view.nTotal) + " …");
+                    TR("正在读取寄存器 ") + CountText(view.nDone) + "/" + CountText(view.nTotal) + " …");
         return;
     }
     KillTimer(kJobTimer);
@@ -158,11 +160,11 @@ void CBackupDlg::Finish(const SnapshotJobView& view)
     if (CWnd* pClose = GetDlgItem(IDCANCEL))
         pClose->SetFocus();
     if (view.nState == SNAPJOB_CANCELLED) {
-        SetItemText(*this, IDC_SNAP_STATUS, "已取消，没有写入快照。");
+        SetItemText(*this, IDC_SNAP_STATUS, TR("已取消，没有写入快照。"));
         return;
     }
     if (view.nState == SNAPJOB_FAILED) {
-        SetItemText(*this, IDC_SNAP_STATUS, "备份失败，没有写入快照：" + view.strError);
+        SetItemText(*this, IDC_SNAP_STATUS, TR("备份失败，没有写入快照：") + view.strError);
         return;
     }
     m_snapshot.entries = m_job.GetEntries();
@@ -174,17 +176,19 @@ void CBackupDlg::Finish(const SnapshotJobView& view)
     const std::string text = FormatSnapshot(m_snapshot);
     std::string error;
     if (!WriteFileAtomic(m_strPath, text.data(), text.size(), &error)) {
-        SetItemText(*this, IDC_SNAP_STATUS, "无法写入快照“" + GetFileName(m_strPath) + "”：" + error);
-        MessageBox("无法写入快照“" + GetFileName(m_strPath) + "”：" + error, "备份参数", MB_ICONWARNING);
+        SetItemText(*this, IDC_SNAP_STATUS, TR("无法写入快照“") + GetFileName(m_strPath) + TR("”：") + error);
+        MessageBox(TR("无法写入快照“") + GetFileName(m_strPath) + TR("”：") + error, TR("备份参数"),
+                   MB_ICONWARNING);
         return;
     }
     const size_t nRefused =
         static_cast<size_t>(std::count_if(m_snapshot.entries.begin(), m_snapshot.entries.end(),
                                           [](const SnapshotEntry& e) { return e.bRefused; }));
-    std::string status = "已备份 " + CountText(m_snapshot.entries.size() - nRefused) + " 个寄存器到“" +
-                         GetFileName(m_strPath) + "”。";
+    std::string status = TR("已备份 ") + CountText(m_snapshot.entries.size() - nRefused) +
+                         TR(" 个寄存器到“") + GetFileName(m_strPath) + TR("”。");
     if (nRefused > 0)
-        status += "\n驱动器拒绝读取 " + CountText(nRefused) + " 个寄存器，已在快照中记为注释，恢复时跳过。";
+        status +=
+            TR("\n驱动器拒绝读取 ") + CountText(nRefused) + TR(" 个寄存器，已在快照中记为注释，恢复时跳过。");
     SetItemText(*this, IDC_SNAP_STATUS, status);
 }
 
@@ -222,21 +226,21 @@ BOOL CSnapshotCompareDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (m_bCheckAll)
-        SetWindowText("从快照恢复");
+        SetWindowText(TR("从快照恢复"));
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    m_list.InsertColumn(SNAP_COL_REGISTER, "寄存器", LVCFMT_LEFT, 240);
-    m_list.InsertColumn(SNAP_COL_DRIVE, "驱动器", LVCFMT_RIGHT, 100);
-    m_list.InsertColumn(SNAP_COL_SNAPSHOT, "快照", LVCFMT_RIGHT, 100);
-    m_list.InsertColumn(SNAP_COL_RESULT, "结果", LVCFMT_LEFT, 120);
+    m_list.InsertColumn(SNAP_COL_REGISTER, TR("寄存器"), LVCFMT_LEFT, 240);
+    m_list.InsertColumn(SNAP_COL_DRIVE, TR("驱动器"), LVCFMT_RIGHT, 100);
+    m_list.InsertColumn(SNAP_COL_SNAPSHOT, TR("快照"), LVCFMT_RIGHT, 100);
+    m_list.InsertColumn(SNAP_COL_RESULT, TR("结果"), LVCFMT_LEFT, 120);
     m_list.SetColumnWidth(SNAP_COL_RESULT, LVSCW_AUTOSIZE_USEHEADER);
     static const LabelAccessKey kKeys[] = {
-        {"不同的寄存器（勾选的可恢复为快照中的值）(&G):", "不同的寄存器（勾选的可恢复为快照中的值）(&G):",
-         IDC_SNAP_LIST},
+        {N_("不同的寄存器（勾选的可恢复为快照中的值）(&G):"),
+         N_("不同的寄存器（勾选的可恢复为快照中的值）(&G):"), IDC_SNAP_LIST},
     };
     SetLabelAccessKeys(*this, kKeys);
     SetItemText(*this, IDC_SNAP_SOURCE,
-                "驱动器 " + DescribeDrive(m_settings.link) + " 与快照“" + m_strSnapshotName + "”（" +
-                    CountText(m_compare.GetSnapshot().entries.size()) + " 个寄存器）");
+                TR("驱动器 ") + DescribeDrive(m_settings.link) + TR(" 与快照“") + m_strSnapshotName +
+                    TR("”（") + CountText(m_compare.GetSnapshot().entries.size()) + TR(" 个寄存器）"));
     m_pProgress = PlaceProgressBar(*this);
     StartCompare();
     return TRUE;
@@ -245,7 +249,7 @@ BOOL CSnapshotCompareDlg::OnInitDialog()
 void CSnapshotCompareDlg::StartCompare()
 {
     m_nWork = WORK_COMPARE;
-    SetItemText(*this, IDC_SNAP_STATUS, "正在读取驱动器…");
+    SetItemText(*this, IDC_SNAP_STATUS, TR("正在读取驱动器…"));
     m_job.StartRead(m_settings.link, m_settings.options, m_compare.GetSnapshot().entries);
     ShowButtons();
     SetTimer(kJobTimer, kJobTimerMs);
@@ -280,7 +284,7 @@ void CSnapshotCompareDlg::FillRows()
         m_list.SetItemText(nRow, SNAP_COL_DRIVE, rows[i].strDrive);
         m_list.SetItemText(nRow, SNAP_COL_SNAPSHOT, rows[i].strSnapshot);
         m_list.SetItemText(nRow, SNAP_COL_RESULT,
-                           rows[i].bRestorable ? rows[i].strResult : std::string("快照中没有值"));
+                           rows[i].bRestorable ? rows[i].strResult : std::string(TR("快照中没有值")));
         m_list.SetCheck(nRow, rows[i].bChecked);
     }
     m_bFilling = false;
@@ -315,8 +319,8 @@ void CSnapshotCompareDlg::OnTimer(UINT_PTR nIDEvent)
     ShowProgress(m_pProgress, view);
     if (view.nState == SNAPJOB_RUNNING) {
         SetItemText(*this, IDC_SNAP_STATUS,
-                    (m_nWork == WORK_COMPARE ? "正在读取驱动器 " : "正在恢复 ") + CountText(view.nDone) +
-                        "/" + CountText(view.nTotal) + " …");
+                    (m_nWork == WORK_COMPARE ? TR("正在读取驱动器 ") : TR("正在恢复 ")) +
+                        CountText(view.nDone) + "/" + CountText(view.nTotal) + " …");
         return;
     }
     KillTimer(kJobTimer);
@@ -332,25 +336,26 @@ void CSnapshotCompareDlg::OnTimer(UINT_PTR nIDEvent)
 void CSnapshotCompareDlg::FinishCompare(const SnapshotJobView& view)
 {
     if (view.nState == SNAPJOB_CANCELLED) {
-        SetItemText(*this, IDC_SNAP_STATUS, "已取消比较。");
+        SetItemText(*this, IDC_SNAP_STATUS, TR("已取消比较。"));
         return;
     }
     if (view.nState == SNAPJOB_FAILED) {
-        SetItemText(*this, IDC_SNAP_STATUS, "无法比较：" + view.strError);
+        SetItemText(*this, IDC_SNAP_STATUS, TR("无法比较：") + view.strError);
         return;
     }
     m_compare.SetDrive(m_job.GetEntries(), m_bCheckAll);
     FillRows();
     const size_t nRows = m_compare.GetRows().size();
     SetItemText(*this, IDC_SNAP_STATUS,
-                nRows == 0 ? "驱动器与快照相同。" : "驱动器与快照有 " + CountText(nRows) + " 个寄存器不同。");
+                nRows == 0 ? TR("驱动器与快照相同。")
+                           : TR("驱动器与快照有 ") + CountText(nRows) + TR(" 个寄存器不同。"));
 }
 
 void CSnapshotCompareDlg::FinishRestore(const SnapshotJobView& view)
 {
     if (view.nState == SNAPJOB_FAILED) {
-        SetItemText(*this, IDC_SNAP_STATUS, "恢复失败，没有写入任何寄存器：" + view.strError);
-        MessageBox("恢复失败，没有写入任何寄存器：" + view.strError, "从快照恢复", MB_ICONWARNING);
+        SetItemText(*this, IDC_SNAP_STATUS, TR("恢复失败，没有写入任何寄存器：") + view.strError);
+        MessageBox(TR("恢复失败，没有写入任何寄存器：") + view.strError, TR("从快照恢复"), MB_ICONWARNING);
         return;
     }
     std::string summary;
@@ -358,10 +363,11 @@ void CSnapshotCompareDlg::FinishRestore(const SnapshotJobView& view)
     m_compare.ApplyRestore(m_job.GetSteps(), view.nState == SNAPJOB_CANCELLED, &summary, &messages);
     FillRows();
     SetItemText(*this, IDC_SNAP_STATUS, summary);
-    for (const std::string& message : messages) MessageBox(message, "从快照恢复", MB_ICONWARNING);
+    for (const std::string& message : messages) MessageBox(message, TR("从快照恢复"), MB_ICONWARNING);
     const std::string unrecorded = m_sink.fnFirstFailure ? m_sink.fnFirstFailure() : std::string();
     if (!unrecorded.empty())
-        MessageBox("写入已发给驱动器，但没有记入写入记录：\n\n" + unrecorded, "写入记录", MB_ICONWARNING);
+        MessageBox(TR("写入已发给驱动器，但没有记入写入记录：\n\n") + unrecorded, TR("写入记录"),
+                   MB_ICONWARNING);
 }
 
 void CSnapshotCompareDlg::OnRestore()
@@ -370,16 +376,16 @@ void CSnapshotCompareDlg::OnRestore()
         return;
     const std::vector<SnapshotEntry> targets = m_compare.GetCheckedTargets();
     if (targets.empty()) {
-        MessageBox("没有勾选要恢复的寄存器。", "从快照恢复", MB_ICONINFORMATION);
+        MessageBox(TR("没有勾选要恢复的寄存器。"), TR("从快照恢复"), MB_ICONINFORMATION);
         return;
     }
-    const std::string question = "向驱动器 " + DescribeDrive(m_settings.link) + " 写入 " +
-                                 CountText(targets.size()) + " 个寄存器，恢复为快照“" + m_strSnapshotName +
-                                 "”中的值？\n\n写入运行中的驱动器无法撤销。";
-    if (MessageBox(question, "从快照恢复", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const std::string question = TR("向驱动器 ") + DescribeDrive(m_settings.link) + TR(" 写入 ") +
+                                 CountText(targets.size()) + TR(" 个寄存器，恢复为快照“") +
+                                 m_strSnapshotName + TR("”中的值？\n\n写入运行中的驱动器无法撤销。");
+    if (MessageBox(question, TR("从快照恢复"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_nWork = WORK_RESTORE;
-    SetItemText(*this, IDC_SNAP_STATUS, "正在恢复…");
+    SetItemText(*this, IDC_SNAP_STATUS, TR("正在恢复…"));
     m_job.StartRestore(m_settings.link, m_settings.options, targets, m_sink.fnRecord);
     ShowButtons();
     SetTimer(kJobTimer, kJobTimerMs);

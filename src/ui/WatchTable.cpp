@@ -8,6 +8,7 @@
 
 #include "files/FileIO.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "sim/WatchList.h"
 #include "ui/toolkit/FileDialog.h"
 
@@ -21,11 +22,11 @@ std::string FormatWatchAddress(uint16_t wAddress)
 void InitWatchTable(CListCtrl& list, int nValueWidth)
 {
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    list.InsertColumn(WATCH_COL_ADDRESS, "地址", LVCFMT_LEFT, 76);
-    list.InsertColumn(WATCH_COL_NAME, "名称", LVCFMT_LEFT, 110);
-    list.InsertColumn(WATCH_COL_COMMENT, "注释", LVCFMT_LEFT, 70);
-    list.InsertColumn(WATCH_COL_TYPE, "类型", LVCFMT_CENTER, 44);
-    list.InsertColumn(WATCH_COL_VALUE, "数值", LVCFMT_RIGHT, nValueWidth);
+    list.InsertColumn(WATCH_COL_ADDRESS, TR("地址"), LVCFMT_LEFT, 76);
+    list.InsertColumn(WATCH_COL_NAME, TR("名称"), LVCFMT_LEFT, 110);
+    list.InsertColumn(WATCH_COL_COMMENT, TR("注释"), LVCFMT_LEFT, 70);
+    list.InsertColumn(WATCH_COL_TYPE, TR("类型"), LVCFMT_CENTER, 44);
+    list.InsertColumn(WATCH_COL_VALUE, TR("数值"), LVCFMT_RIGHT, nValueWidth);
     list.SetColumnEditable(WATCH_COL_VALUE);
 }
 
@@ -67,7 +68,7 @@ bool RemoveSelectedWatches(CWnd& owner, CListCtrl& list, const std::function<voi
         if (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
             rows.push_back(i);
     if (rows.empty()) {
-        owner.MessageBox("请先在寄存器表中选择要删除的行。", "注意", MB_ICONINFORMATION);
+        owner.MessageBox(TR("请先在寄存器表中选择要删除的行。"), TR("注意"), MB_ICONINFORMATION);
         return false;
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) remove(*it);
@@ -97,7 +98,7 @@ bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResu
         return false;
     if (!setPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
         list.SetCheck(pInfo->iItem, FALSE);
-        owner.MessageBox("最多同时绘制 " + std::to_string(nMaxPlotted) + " 个寄存器。", "注意",
+        owner.MessageBox(TR("最多同时绘制 ") + std::to_string(nMaxPlotted) + TR(" 个寄存器。"), TR("注意"),
                          MB_ICONINFORMATION);
         return false;
     }
@@ -108,7 +109,7 @@ void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string
                     const std::function<std::string()>& makeCsv)
 {
     CFileDialog dlgFile(FALSE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        "CSV 文件(*.csv)|*.csv|", &owner);
+                        TR("CSV 文件(*.csv)|*.csv|"), &owner);
     dlgFile.m_strInitialDir = strFolder;
     dlgFile.m_strTitle = strTitle;
     if (dlgFile.DoModal() != IDOK)
@@ -117,8 +118,8 @@ void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string
     const std::string csv = "\xEF\xBB\xBF" + makeCsv();
     std::string strError;
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
-        owner.MessageBox("无法写入文件 " + GetFileName(dlgFile.GetPathName()) + "：" + strError, "错误",
-                         MB_ICONWARNING);
+        owner.MessageBox(TR("无法写入文件 ") + GetFileName(dlgFile.GetPathName()) + TR("：") + strError,
+                         TR("错误"), MB_ICONWARNING);
 }
 
 namespace {
@@ -130,7 +131,7 @@ constexpr size_t kMaxAddLines = 200;
 
 void InitWatchAddRow(const WatchAddRow& row)
 {
-    row.address.SetToolTip("地址（0x0100、256）或寄存器表中的名称（SPD、SPD+1）；Enter 添加");
+    row.address.SetToolTip(TR("地址（0x0100、256）或寄存器表中的名称（SPD、SPD+1）；Enter 添加"));
 }
 
 void UpdateWatchAddRow(CWnd& owner, const WatchAddRow& row, const CRegisterTable& table,
@@ -168,7 +169,7 @@ bool AddFromWatchAddRow(
     std::string strError;
     std::string strNote;
     if (!add(static_cast<ScalarType>(nType), row.address.GetWindowText(), &strError, &strNote)) {
-        owner.MessageBox(strError, "注意", MB_ICONWARNING);
+        owner.MessageBox(strError, TR("注意"), MB_ICONWARNING);
         return false;
     }
     row.address.SetWindowText("");
@@ -178,7 +179,7 @@ bool AddFromWatchAddRow(
     list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     // Added by its address all the same, but not without a word.
     if (!strNote.empty())
-        owner.MessageBox(strNote + "。", "注意", MB_ICONINFORMATION);
+        owner.MessageBox(strNote + TR("。"), TR("注意"), MB_ICONINFORMATION);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/WriteLogDlg.h"
 
+#include "model/Translate.h"
 #include "ui/res/Resource.h"
 
 namespace {
@@ -8,13 +9,13 @@ namespace {
 std::string ResultText(const std::string& strKey)
 {
     if (strKey == "ok")
-        return "已保留";
+        return TR("已保留");
     if (strKey == "not-stuck")
-        return "读回不同";
+        return TR("读回不同");
     if (strKey == "refused")
-        return "被拒绝";
+        return TR("被拒绝");
     if (strKey == "lost")
-        return "连接中断";
+        return TR("连接中断");
     return strKey;
 }
 
@@ -56,10 +57,10 @@ BOOL CWriteLogDlg::OnInitDialog()
         int nFormat;
         int nWidth;
     } columns[] = {
-        {"时间", LVCFMT_LEFT, 196}, {"寄存器", LVCFMT_LEFT, 150}, {"之前", LVCFMT_RIGHT, 64},
-        {"写入", LVCFMT_RIGHT, 64}, {"读回", LVCFMT_RIGHT, 64},   {"结果", LVCFMT_LEFT, 64},
-        {"来源", LVCFMT_LEFT, 96},  {"连接", LVCFMT_LEFT, 150},   {"站号", LVCFMT_RIGHT, 40},
-        {"用户", LVCFMT_LEFT, 80},  {"主机", LVCFMT_LEFT, 120},
+        {TR("时间"), LVCFMT_LEFT, 196}, {TR("寄存器"), LVCFMT_LEFT, 150}, {TR("之前"), LVCFMT_RIGHT, 64},
+        {TR("写入"), LVCFMT_RIGHT, 64}, {TR("读回"), LVCFMT_RIGHT, 64},   {TR("结果"), LVCFMT_LEFT, 64},
+        {TR("来源"), LVCFMT_LEFT, 96},  {TR("连接"), LVCFMT_LEFT, 150},   {TR("站号"), LVCFMT_RIGHT, 40},
+        {TR("用户"), LVCFMT_LEFT, 80},  {TR("主机"), LVCFMT_LEFT, 120},
     };
     int nCol = 0;
     for (const auto& c : columns) m_list.InsertColumn(nCol++, c.pszHeading, c.nFormat, c.nWidth);
@@ -91,11 +92,11 @@ void CWriteLogDlg::OnRefresh()
     if (!bRead)
         status = error;
     else if (m_strPath.empty())
-        status = "没有状态文件夹，写入不被记录";
+        status = TR("没有状态文件夹，写入不被记录");
     else if (m_listRecords.empty())
-        status = "还没有写入记录（" + m_strPath + "）";
+        status = TR("还没有写入记录（") + m_strPath + TR("）");
     else
-        status = std::to_string(m_listRecords.size()) + " 次写入，最新的在前（" + m_strPath + "）";
+        status = std::to_string(m_listRecords.size()) + TR(" 次写入，最新的在前（") + m_strPath + TR("）");
     if (CWnd* p = GetDlgItem(IDC_WLOG_STATUS))
         p->SetWindowText(status);
 }

@@ -28,6 +28,7 @@ cat >"$work/expected" <<'LIST'
 /usr/share/metainfo/org.tavrin.Tavrin.metainfo.xml
 /usr/share/mime/packages/tavrin.xml
 /usr/share/tavrin/translations/tavrin_en.qm
+/usr/share/tavrin/translations/tavrin_ui_en.qm
 LIST
 diff -u "$work/expected" "$work/files"
 

@@ -16,6 +16,7 @@ for f in bin/tavrin \
          share/metainfo/org.tavrin.Tavrin.metainfo.xml \
          share/man/man1/tavrin.1.gz \
          share/tavrin/translations/tavrin_en.qm \
+         share/tavrin/translations/tavrin_ui_en.qm \
          share/icons/hicolor/scalable/apps/org.tavrin.Tavrin.svg; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done

@@ -1,3 +1,4 @@
+#include "model/Translate.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 
@@ -9,7 +10,7 @@ struct StringEntry {
 };
 
 const StringEntry kStrings[] = {
-    {IDS_ABOUTBOX, "关于 Tavrin(&A)..."},
+    {IDS_ABOUTBOX, N_("关于 Tavrin(&A)...")},
 };
 
 }  // namespace
@@ -18,6 +19,6 @@ std::string AfxLoadString(UINT nID)
 {
     for (const StringEntry& entry : kStrings)
         if (entry.nId == nID)
-            return entry.pszText;
+            return TranslateText(entry.pszText);
     return std::string();
 }

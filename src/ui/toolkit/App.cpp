@@ -114,13 +114,31 @@ void EnsureApplication()
     (void)s_pApp;
 }
 
+namespace {
+
+// Qt's Chinese translation and the overrides in front of it, while installed.
+QPointer<QTranslator>& QtChineseTranslator()
+{
+    static QPointer<QTranslator> s_pInstalled;
+    return s_pInstalled;
+}
+
+}  // namespace
+
+void RemoveQtChineseTranslation()
+{
+    // Deleting a translator removes it from the application; the overrides
+    // are its children.
+    delete QtChineseTranslator();
+}
+
 bool InstallQtChineseTranslation()
 {
     QCoreApplication* pApp = QCoreApplication::instance();
     if (!pApp)
         return false;
     // Once per application object; a later one gets its own.
-    static QPointer<QTranslator> s_pInstalled;
+    QPointer<QTranslator>& s_pInstalled = QtChineseTranslator();
     if (s_pInstalled && s_pInstalled->parent() == pApp)
         return true;
     auto* pTranslator = new QTranslator(pApp);
@@ -150,27 +168,40 @@ std::string QtCatalogueText(const char* pszSource)
 
 bool InstallUserLanguage(LanguageKind language)
 {
-    if (language != LANGUAGE_ENGLISH)
-        return InstallQtChineseTranslation();
     QCoreApplication* pApp = QCoreApplication::instance();
+    // The English catalogues of this application object; none under Chinese.
+    static QPointer<QTranslator> s_pCores;
+    static QPointer<QTranslator> s_pWindows;
+    if (language != LANGUAGE_ENGLISH) {
+        delete s_pCores;
+        delete s_pWindows;
+        SetTranslationHook(nullptr);
+        return InstallQtChineseTranslation();
+    }
     if (!pApp)
         return false;
-    static QPointer<QTranslator> s_pInstalled;
-    if (s_pInstalled && s_pInstalled->parent() == pApp)
+    // Qt's own texts (the file and message boxes' buttons) in their English.
+    RemoveQtChineseTranslation();
+    if (s_pCores && s_pCores->parent() == pApp)
         return true;
-    // The installed catalogue first, so that a package may bring a newer
-    // one; else the one built into the program. Qt's own texts stay in
-    // their English.
+    // The installed catalogues first, so that a package may bring newer
+    // ones; else the ones built into the program.
     const QString installed =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrin/translations");
-    auto* pTranslator = new QTranslator(pApp);
-    if (!pTranslator->load(QStringLiteral("tavrin_en"), installed) &&
-        !pTranslator->load(QStringLiteral("tavrin_en"), QStringLiteral(":/i18n"))) {
-        delete pTranslator;
+    auto load = [&](const char* pszName) -> QTranslator* {
+        auto* pTranslator = new QTranslator(pApp);
+        const QString name = QString::fromLatin1(pszName);
+        if (!pTranslator->load(name, installed) && !pTranslator->load(name, QStringLiteral(":/i18n"))) {
+            delete pTranslator;
+            return nullptr;
+        }
+        QCoreApplication::installTranslator(pTranslator);
+        return pTranslator;
+    };
+    s_pCores = load("tavrin_en");
+    s_pWindows = load("tavrin_ui_en");
+    if (!s_pCores || !s_pWindows)
         return false;
-    }
-    QCoreApplication::installTranslator(pTranslator);
-    s_pInstalled = pTranslator;
     SetTranslationHook(QtCatalogueText);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     return true;

@@ -42,10 +42,14 @@ void EnsureApplication();
 // qtbase_zh_CN translation, for the running Qt application. Returns whether
 // the translation was found; without it those texts stay in English.
 bool InstallQtChineseTranslation();
+// Takes Qt's Chinese translation out of the running application again.
+void RemoveQtChineseTranslation();
 // The user's language for the running Qt application: under Chinese Qt's
 // Chinese texts (above); under English the program's English catalogue
-// (tavrin_en.qm), through which TR() of the cores translates too, and Qt's
-// texts as they are. Returns whether the catalogue was found.
+// (tavrin_en.qm, the cores' texts, and tavrin_ui_en.qm, the windows'),
+// through which TR() of the cores translates too, and Qt's texts as they
+// are; either language takes the other's out. Returns whether the
+// catalogues were found.
 bool InstallUserLanguage(LanguageKind language);
 // Makes Qt's system locale Chinese whatever the environment says (the file
 // dialogs' sizes and dates follow it); called before the application object.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "model/Translate.h"
 #include <algorithm>
 #include <cstring>
 
@@ -303,9 +304,9 @@ void CCodeView::keyPressEvent(QKeyEvent* pEvent)
 void CCodeView::contextMenuEvent(QContextMenuEvent* pEvent)
 {
     QMenu menu(this);
-    QAction* pCopy = menu.addAction(QStringLiteral("复制(&C)"), this, &CCodeView::CopySelection);
+    QAction* pCopy = menu.addAction(QString::fromUtf8(TR("复制(&C)")), this, &CCodeView::CopySelection);
     pCopy->setEnabled(!(m_anchor == m_cursor));
-    menu.addAction(QStringLiteral("全选(&A)"), this, &CCodeView::SelectAll);
+    menu.addAction(QString::fromUtf8(TR("全选(&A)")), this, &CCodeView::SelectAll);
     menu.exec(pEvent->globalPos());
 }
 

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include "model/Translate.h"
 #include "ui/toolkit/CodeView.h"
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -570,14 +571,14 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert)
         m_pSystemMenu = std::make_unique<CMenu>();
         const DWORD dwStyle = GetStyle();
         if (dwStyle & WS_MINIMIZEBOX)
-            m_pSystemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "最小化(&N)");
+            m_pSystemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, TR("最小化(&N)"));
         if (dwStyle & WS_MAXIMIZEBOX) {
-            m_pSystemMenu->AppendMenu(MF_STRING, SC_RESTORE, "还原(&R)");
-            m_pSystemMenu->AppendMenu(MF_STRING, SC_MAXIMIZE, "最大化(&X)");
+            m_pSystemMenu->AppendMenu(MF_STRING, SC_RESTORE, TR("还原(&R)"));
+            m_pSystemMenu->AppendMenu(MF_STRING, SC_MAXIMIZE, TR("最大化(&X)"));
         }
         if (dwStyle & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
             m_pSystemMenu->AppendMenu(MF_SEPARATOR);
-        m_pSystemMenu->AppendMenu(MF_STRING, SC_CLOSE, "关闭(&C)\tAlt+F4");
+        m_pSystemMenu->AppendMenu(MF_STRING, SC_CLOSE, TR("关闭(&C)\tAlt+F4"));
     }
     return bRevert ? nullptr : m_pSystemMenu.get();
 }

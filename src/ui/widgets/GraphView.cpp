@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "graph/GraphLayout.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void CGraphView::ShowLayout(const std::shared_ptr<LayoutJob>& pJob)
     m_pRenderer = std::move(pJob->pRenderer);
     m_nodeRects.clear();
     if (!m_pRenderer || !m_pRenderer->isValid()) {
-        m_strError = QStringLiteral("无法显示流程图");
+        m_strError = QString::fromUtf8(TR("无法显示流程图"));
         return;
     }
     m_pSvgItem = new QGraphicsSvgItem();

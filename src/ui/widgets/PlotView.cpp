@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "model/Translate.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -177,7 +178,7 @@ QRect CPlotView::GetLanesRect() const
     const int nLeft = LabelWidth() +
                       std::max({fm.horizontalAdvance(QStringLiteral("-2147483648")),
                                 fm.horizontalAdvance(QStringLiteral("-3.402823e+38")),
-                                fm.horizontalAdvance(QStringLiteral("时间(s)"))}) +
+                                fm.horizontalAdvance(QString::fromUtf8(TR("时间(s)")))}) +
                       10;
     const int nBottom = StripHeight() + fm.height() + 8;
     return QRect(nLeft, kTopMargin, std::max(1, width() - nLeft - 10),
@@ -263,7 +264,7 @@ void CPlotView::DrawTimeAxis(QPainter& p, const Frame& f) const
     const int nDecimals = std::max(0, -static_cast<int>(std::floor(std::log10(dStep) + 1e-9)));
     p.setPen(QColor(150, 150, 150));
     p.drawText(QRect(0, f.nAxisTop, f.lanes.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               t0 + tSpan < 60 ? QStringLiteral("时间(s)") : QStringLiteral("时间"));
+               t0 + tSpan < 60 ? QString::fromUtf8(TR("时间(s)")) : QString::fromUtf8(TR("时间")));
     for (double t = std::ceil(t0 / dStep) * dStep; t <= t0 + tSpan + dStep * 1e-6; t += dStep) {
         const int x = f.lanes.left() + static_cast<int>(std::lround((t - t0) / tSpan * nWidth));
         p.setPen(QColor(230, 230, 230));

@@ -4,7 +4,10 @@
 // failure says in Chinese what happened.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -271,40 +274,36 @@ enum RtuFirst {
     RTU_BAD_CRC_THEN,  // the right answer with a wrong CRC, then the right one
 };
 
+// Bytes waiting to be read on a tty (through any descriptor of it).
+int Waiting(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
 TEST(ModbusClientBounds, RtuNeverTakesAnAnswerForAnotherRequest)
 {
-    // The late answers fall well inside the drain, whatever a loaded
-    // machine adds on the way through socat.
     const int nTimeout = 250;
     for (RtuFirst first : {RTU_LATE, RTU_GARBLED_THEN, RTU_BAD_CRC_THEN}) {
         SCOPED_TRACE(static_cast<int>(first));
         CPtyPair pty;
         ASSERT_TRUE(pty.Start());
+        // The client's line seen from the test: what waits on it unread.
+        const int nLine = ::open(pty.Device().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(nLine, 0);
+        const std::vector<uint8_t> late = hostile::RtuReadAnswer(1, {0x0100});
         std::thread peer([&] {
             const int fd = pty.PeerFd();
-            if (ReadFor(fd, 8, 3000).size() != 8)
+            if (ReadFor(fd, 8, 10000).size() != 8)
                 return;
-            const std::vector<uint8_t> late = hostile::RtuReadAnswer(1, {0x0100});
-            switch (first) {
-            case RTU_LATE:
-                std::this_thread::sleep_for(std::chrono::milliseconds(nTimeout * 6 / 5));
-                pty.Send(late);
-                break;
-            case RTU_GARBLED_THEN:
+            if (first == RTU_GARBLED_THEN) {
                 pty.Send(hostile::RtuReadAnswer(2, {0x0100}));
-                std::this_thread::sleep_for(std::chrono::milliseconds(nTimeout / 5));
-                pty.Send(late);
-                break;
-            case RTU_BAD_CRC_THEN: {
+            } else if (first == RTU_BAD_CRC_THEN) {
                 std::vector<uint8_t> bad = late;
                 bad.back() ^= 1;
                 pty.Send(bad);
-                std::this_thread::sleep_for(std::chrono::milliseconds(nTimeout / 5));
-                pty.Send(late);
-                break;
             }
-            }
-            if (ReadFor(fd, 8, 3000).size() != 8)
+            if (ReadFor(fd, 8, 10000).size() != 8)
                 return;
             pty.Send(hostile::RtuReadAnswer(1, {0x0010}));
         });
@@ -319,10 +318,20 @@ TEST(ModbusClientBounds, RtuNeverTakesAnAnswerForAnotherRequest)
         LinkError error;
         EXPECT_FALSE(client.ReadWords(0x0100, 1, &word, error));
         EXPECT_EQ(error.nStatus, first == RTU_LATE ? LINK_TIMEOUT : LINK_BAD_ANSWER) << error.strMessage;
+        // The right answer to the first request comes after the client gave
+        // it up, and is on the line when the next request is made, however
+        // long a loaded machine takes to carry it there.
+        const int nBefore = Waiting(nLine);
+        ASSERT_GE(nBefore, 0);
+        ASSERT_TRUE(pty.Send(late));
+        for (int i = 0; i < 1000 && Waiting(nLine) < nBefore + static_cast<int>(late.size()); ++i)
+            ::usleep(10000);
+        EXPECT_GE(Waiting(nLine), nBefore + static_cast<int>(late.size()));
         word = 0;
         EXPECT_TRUE(client.ReadWords(0x0010, 1, &word, error)) << error.strMessage;
         EXPECT_EQ(word, 0x0010);
         peer.join();
+        ::close(nLine);
     }
 }
 

@@ -3,8 +3,8 @@
 // a late RTU answer is never taken for the next request's, and every
 // failure says in Chinese what happened.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 #include <sys/ioctl.h>
 #include <unistd.h>

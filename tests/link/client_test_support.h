@@ -192,6 +192,41 @@ private:
     int m_nPort = 0;
 };
 
+// Keeps a port of 127.0.0.1 bound, not listening, while its server is down
+// and until the next one listens on it: connections to it are refused as
+// to a stopped server, and no socket of another process takes it (as its
+// own local port) meanwhile. A server that binds with SO_REUSEADDR, as
+// modbus_server.py does, binds beside it.
+class CPortHold {
+public:
+    explicit CPortHold(int nPort)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(nPort));
+        if (m_fd >= 0 && (setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+                          bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0))
+            Release();
+    }
+    ~CPortHold() { Release(); }
+    CPortHold(const CPortHold&) = delete;
+    CPortHold& operator=(const CPortHold&) = delete;
+
+    bool IsHeld() const { return m_fd >= 0; }
+    void Release()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // A port nobody listens on: taken from the system, then given back.
 inline int FreePort()
 {

@@ -167,15 +167,20 @@ TEST(LinkPoller, ReconnectsAfterTheServerWasKilledAndStartedAgain)
         poller, [](const PollSample& s) { return s.bOk && s.words[0] == 55; }, 5000));
 
     pServer->Kill();
+    linktest::CPortHold hold(nPort);
+    ASSERT_TRUE(hold.IsHeld());
+    // A failure polled before the kill (a slow answer on a loaded machine)
+    // may come first: the poller is seen without its connection once it
+    // has noticed.
     ASSERT_TRUE(TakeUntil(
-        poller, [](const PollSample& s) { return !s.bOk; }, 5000));
-    EXPECT_FALSE(poller.GetStats().bConnected);
+        poller, [&](const PollSample& s) { return !s.bOk && !poller.GetStats().bConnected; }, 20000));
 
     pServer = std::make_unique<CPyServer>();
     ASSERT_EQ(pServer->Start({"--port", std::to_string(nPort), "--set", "5=56"}), nPort);
+    hold.Release();
     std::vector<PollSample> seen;
     ASSERT_TRUE(TakeUntil(
-        poller, [](const PollSample& s) { return s.bOk && s.words[0] == 56; }, 10000, &seen));
+        poller, [](const PollSample& s) { return s.bOk && s.words[0] == 56; }, 20000, &seen));
     EXPECT_TRUE(poller.GetStats().bConnected);
     // Slots only go forward; each is reported once.
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].nTick, seen[i - 1].nTick);

@@ -215,15 +215,26 @@ TEST(LinkCommands, MonitorGoesOnThroughSilenceAndARestartedServer)
     ASSERT_TRUE(monitor.RowWith("50"));
     ASSERT_TRUE(pServer->Command("mute"));
     ASSERT_TRUE(monitor.RowWith(""));
-    EXPECT_NE(monitor.child.ReadErrLine().find("没有应答"), std::string::npos);
+    // Other notes (a loaded machine's skipped polls) may come before it.
+    bool bSaid = false;
+    for (int i = 0; i < 100 && !bSaid; ++i) {
+        const std::string line = monitor.child.ReadErrLine();
+        if (line.empty())
+            break;
+        bSaid = line.find("没有应答") != std::string::npos;
+    }
+    EXPECT_TRUE(bSaid);
     ASSERT_TRUE(pServer->Command("unmute"));
     ASSERT_TRUE(monitor.RowWith("50"));
 
     pServer->Kill();
+    linktest::CPortHold hold(nPort);
+    ASSERT_TRUE(hold.IsHeld());
     ASSERT_TRUE(monitor.RowWith(""));
     pServer = std::make_unique<CPyServer>();
     ASSERT_EQ(pServer->Start({"--port", std::to_string(nPort), "--set", "5=51"}), nPort);
-    ASSERT_TRUE(monitor.RowWith("51", 15000));
+    hold.Release();
+    ASSERT_TRUE(monitor.RowWith("51", 20000));
 
     // Ended by a signal, it still closes its output and exits 0.
     monitor.child.Signal(SIGTERM);

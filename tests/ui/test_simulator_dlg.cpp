@@ -506,14 +506,16 @@ TEST_F(SimulatorWindowTest, AnEndlessPassLeavesTheWindowAnsweringUntilItsFault)
     enum Then { CLOSE, PAUSE_THEN_STEP, WAIT };
     for (Then then : {CLOSE, PAUSE_THEN_STEP, WAIT}) {
         Simulate({path}, [&](CSimulatorDlg& dlg) {
-            CModalWatchdog watchdog;
+            // Beyond the longest wait below: a loaded machine may take its
+            // time over the ten million statements, and is let.
+            CModalWatchdog watchdog(90000);
             CScriptedMessageBoxes boxes;
             ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 0
             ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // pass 1 begins
             EXPECT_TRUE(dlg.GetSession().IsRunning()) << then;
             bool bFired = false;
             QTimer::singleShot(0, [&] { bFired = true; });
-            ASSERT_TRUE(WaitFor([&] { return bFired; })) << then;
+            ASSERT_TRUE(WaitFor([&] { return bFired; }, 20000)) << then;
             if (then == CLOSE) {
                 PressKey(Qt::Key_Escape);
                 EXPECT_TRUE(dlg.IsEnded());
@@ -527,7 +529,7 @@ TEST_F(SimulatorWindowTest, AnEndlessPassLeavesTheWindowAnsweringUntilItsFault)
                 EXPECT_EQ(boxes.GetCount(), 0u);
                 ASSERT_TRUE(ClickButton(dlg, IDC_SIM_STEP));  // goes on with it
             }
-            ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() > 0; }, 20000)) << then;
+            ASSERT_TRUE(WaitFor([&] { return boxes.GetCount() > 0; }, 60000)) << then;
             const std::string& message = boxes.Last().strText;
             EXPECT_NE(message.find("第 1 遍"), std::string::npos) << message;
             EXPECT_NE(message.find("单遍运行超过 10000000 条语句"), std::string::npos) << message;

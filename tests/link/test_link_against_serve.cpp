@@ -99,4 +99,44 @@ TEST(LinkAgainstServe, ReadAndWriteOverRtu)
     socat.Stop();
 }
 
+// A serial drive keeps a thread of its own beside the event loop of the TCP
+// drives: one monitor, both drives' rows merged.
+TEST(LinkAgainstServe, MonitorOfASerialAndATcpDrive)
+{
+    link_test::CChild socat;
+    ASSERT_TRUE(socat.Start({"/usr/bin/socat", "-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"}));
+    ASSERT_NE("", socat.WaitFor("PTY is \\S+[\\s\\S]*PTY is \\S+", true));
+    const std::string err = socat.Err();
+    const std::regex re("PTY is (\\S+)");
+    std::vector<std::string> ptys;
+    for (std::sregex_iterator it(err.begin(), err.end(), re), end; it != end; ++it) ptys.push_back((*it)[1]);
+    ASSERT_EQ(2u, ptys.size()) << err;
+
+    link_test::CChild serial;
+    ASSERT_TRUE(
+        serial.Start({TAVRIN_EXE, "serve", kDemo, "--rtu", ptys[0], "--baud", "38400", "--unit", "7"}));
+    ASSERT_NE("", serial.WaitFor("已启动：Modbus RTU", true)) << serial.Err();
+    link_test::CServe tcp;
+    const int nPort = tcp.Start({kDemo, "--listen", "127.0.0.1:0", "--unit", "7"});
+    ASSERT_GT(nPort, 0) << tcp.Err();
+    const std::string r = "rtu:" + ptys[1] + ",38400,8E1";
+    const std::string t = "tcp://127.0.0.1:" + std::to_string(nPort);
+    int nExit = -1;
+    const std::string csv =
+        RunTavrin({"monitor", "--connect", r, "--connect", t, "--unit", "7", "--watch", "U16:0x0010",
+                   "--watch", "U16:0x0020", "--interval", "100", "--samples", "3"},
+                  &nExit);
+    EXPECT_EQ(nExit, 0) << csv;
+    // MODE is 1 from the program's first pass; a loaded machine may make a
+    // poll late, which standard error says after the rows.
+    const std::string header = "time_ms,time_utc,U16:0x0010@" + r + ",U16:0x0020@" + r + ",U16:0x0010@" + t +
+                               ",U16:0x0020@" + t + "\n";
+    EXPECT_EQ(csv.substr(0, header.size()), header);
+    const std::regex rows("[^\n]+\n([0-9]+,[-0-9T:.]+Z,1,[0-9]+,1,[0-9]+\n){3}([^\n]*轮询[^\n]*\n)*");
+    EXPECT_TRUE(std::regex_match(csv, rows)) << csv;
+    EXPECT_EQ(0, tcp.Stop());
+    EXPECT_EQ(0, serial.Stop());
+    socat.Stop();
+}
+
 }  // namespace

@@ -65,7 +65,8 @@ bool CMonitorMerge::Finish(int64_t nEndTick)
     const bool bOk = Emit(m_nEndTick - 1);
     for (Drive& drive : m_drives) {
         // Its cells of the last rows are empty: not for want of an answer.
-        if (bOk && drive.nSettled + 1 < m_nNextTick)
+        // One that never answered says so even when there is no row at all.
+        if (bOk && (drive.nSettled + 1 < m_nNextTick || drive.nSettled < 0))
             m_noteSink(std::to_string((drive.nSettled + 1) * m_nIntervalMs) + " ms：" + drive.strName +
                        " 在运行结束前没有应答这一时刻起的轮询");
         drive.pending.clear();

@@ -102,6 +102,11 @@ TEST(MonitorMerge, RowsComeInSlotOrderWithEachDrivesAnswer)
          {"0:1,2", "10:1,-"},
          {"10 ms：B 在运行结束前没有应答这一时刻起的轮询"}},
         {"a slot going back is no sample", {{0, 0, 1}, {0, 0, 9}, {1, 0, 2}}, -1, {"0:1,2"}, {}},
+        {"a run no drive answered writes no row and says so",
+         {},
+         2,
+         {},
+         {"0 ms：A 在运行结束前没有应答这一时刻起的轮询", "0 ms：B 在运行结束前没有应答这一时刻起的轮询"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,8 +50,16 @@ no register was written</translation>
         <translation> is for --rtu only</translation>
     </message>
     <message>
+        <source> 和 </source>
+        <translation> and </translation>
+    </message>
+    <message>
         <source> 应为 </source>
         <translation> must be </translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> or </translation>
     </message>
     <message>
         <source> 是驱动器拒绝读取的字，不能恢复</source>
@@ -70,6 +78,10 @@ no register was written</translation>
         <translation> can hold</translation>
     </message>
     <message>
+        <source> 行：</source>
+        <translation>: </translation>
+    </message>
+    <message>
         <source> 遍</source>
         <translation> passes</translation>
     </message>
@@ -84,6 +96,26 @@ no register was written</translation>
     <message>
         <source>' 不是 </source>
         <translation>' is not a number that </translation>
+    </message>
+    <message>
+        <source>' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一</source>
+        <translation>' must be written TYPE:ADDRESS, the type one of S16 U16 S32 U32 FP32</translation>
+    </message>
+    <message>
+        <source>' 的偏移无效</source>
+        <translation>' has an offset that is not valid</translation>
+    </message>
+    <message>
+        <source>' 的地址无效（0 到 0xFFFF）</source>
+        <translation>' has an address that is not valid (0 to 0xFFFF)</translation>
+    </message>
+    <message>
+        <source>' 的地址超出 0xFFFF</source>
+        <translation>' has an address past 0xFFFF</translation>
+    </message>
+    <message>
+        <source>' 的寄存器</source>
+        <translation>'</translation>
     </message>
     <message>
         <source>, 语句 </source>
@@ -272,12 +304,36 @@ no register was written</translation>
 </translation>
     </message>
     <message>
+        <source>“</source>
+        <translation>'</translation>
+    </message>
+    <message>
         <source>“%1”既不是命令，也不是已有的文件；可用的命令：%2</source>
         <translation>'%1' is neither a command nor an existing file; the commands are: %2</translation>
     </message>
     <message>
         <source>”</source>
         <translation>'</translation>
+    </message>
+    <message>
+        <source>”不存在</source>
+        <translation>' does not exist</translation>
+    </message>
+    <message>
+        <source>”不是文件夹</source>
+        <translation>' is not a folder</translation>
+    </message>
+    <message>
+        <source>”不是普通文件</source>
+        <translation>' is not a regular file</translation>
+    </message>
+    <message>
+        <source>”中不能新建文件</source>
+        <translation>' cannot take a new file</translation>
+    </message>
+    <message>
+        <source>”中没有寄存器定义</source>
+        <translation>' defines no register</translation>
     </message>
     <message>
         <source>”中的监视寄存器：</source>
@@ -292,6 +348,10 @@ no register was written</translation>
         <translation>' is too large to be a parameter snapshot</translation>
     </message>
     <message>
+        <source>”失败</source>
+        <translation>' failed</translation>
+    </message>
+    <message>
         <source>”失败，</source>
         <translation>' failed: </translation>
     </message>
@@ -300,12 +360,24 @@ no register was written</translation>
         <translation>' is the input file '</translation>
     </message>
     <message>
+        <source>”属于其他用户或其他用户可以写入，不在其中自动保存</source>
+        <translation>' belongs to another user or others can write to it; nothing is saved there automatically</translation>
+    </message>
+    <message>
+        <source>”已损坏（</source>
+        <translation>' is damaged (</translation>
+    </message>
+    <message>
         <source>”无效，应在 0x0000 到 0xFFFF 之间</source>
         <translation>' is not valid; it must be 0x0000 to 0xFFFF</translation>
     </message>
     <message>
         <source>”无效，过程是 0 到 126，条件是 128 到 254</source>
         <translation>' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
+    </message>
+    <message>
+        <source>”是符号链接，不在其中自动保存</source>
+        <translation>' is a symbolic link; nothing is saved there automatically</translation>
     </message>
     <message>
         <source>”的第一行是空的</source>
@@ -344,6 +416,10 @@ no register was written</translation>
         <translation>not a serial device</translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
         <source>不是网络连接</source>
         <translation>not a network connection</translation>
     </message>
@@ -374,6 +450,10 @@ no register was written</translation>
     <message>
         <source>从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。</source>
         <translation>Reads registers from a running drive (Modbus TCP or RTU), one line REGISTER=VALUE each.</translation>
+    </message>
+    <message>
+        <source>保存文件“</source>
+        <translation>saving the file '</translation>
     </message>
     <message>
         <source>值 '</source>
@@ -418,6 +498,10 @@ no register was written</translation>
     <message>
         <source>写入标准输出失败，</source>
         <translation>writing the standard output failed: </translation>
+    </message>
+    <message>
+        <source>写入记录“</source>
+        <translation>the write record '</translation>
     </message>
     <message>
         <source>写入输出失败</source>
@@ -492,6 +576,18 @@ no register was written</translation>
         <translation>register %1 is written, but the program never reads it</translation>
     </message>
     <message>
+        <source>寄存器 '</source>
+        <translation>register '</translation>
+    </message>
+    <message>
+        <source>寄存器 '%1' 在寄存器表中 %2 的范围之外，请写作 类型:%1</source>
+        <translation>register '%1' is outside %2 of the register table; write it TYPE:%1</translation>
+    </message>
+    <message>
+        <source>寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3</source>
+        <translation>register '%1' lacks its type: the register table has %2 words from it on; write %3</translation>
+    </message>
+    <message>
         <source>寄存器...</source>
         <translation>REGISTER...</translation>
     </message>
@@ -512,8 +608,16 @@ no register was written</translation>
         <translation>the register file's encoding (default: told from its content)</translation>
     </message>
     <message>
+        <source>寄存器文件“</source>
+        <translation>the register file '</translation>
+    </message>
+    <message>
         <source>寄存器文件名为空</source>
         <translation>the register file name is empty</translation>
+    </message>
+    <message>
+        <source>寄存器表中没有名为 '</source>
+        <translation>the register table has no register named '</translation>
     </message>
     <message>
         <source>寄存器表中起始地址 %1 的两项同名 %2，C 文本只定义一次 REG_%2</source>
@@ -534,6 +638,10 @@ no register was written</translation>
     <message>
         <source>常态执行</source>
         <translation>always</translation>
+    </message>
+    <message>
+        <source>应写作 键 = 值</source>
+        <translation>must be written KEY = VALUE</translation>
     </message>
     <message>
         <source>引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。</source>
@@ -562,6 +670,10 @@ no register was written</translation>
     <message>
         <source>快照中的 </source>
         <translation>the snapshot's </translation>
+    </message>
+    <message>
+        <source>恢复文件夹“</source>
+        <translation>the recovery folder '</translation>
     </message>
     <message>
         <source>打开文件“</source>
@@ -660,6 +772,10 @@ no register was written</translation>
         <translation>the file holds a badly formed record</translation>
     </message>
     <message>
+        <source>文件中没有寄存器定义</source>
+        <translation>the file defines no register</translation>
+    </message>
+    <message>
         <source>文件可能已经损坏</source>
         <translation>the file may be damaged</translation>
     </message>
@@ -668,8 +784,16 @@ no register was written</translation>
         <translation>the file name is too long</translation>
     </message>
     <message>
+        <source>文件太大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
         <source>文件太短，不是过程文件</source>
         <translation>the file is too short to be a procedure file</translation>
+    </message>
+    <message>
+        <source>文件夹“</source>
+        <translation>the folder '</translation>
     </message>
     <message>
         <source>文件夹不为空</source>
@@ -682,6 +806,10 @@ no register was written</translation>
     <message>
         <source>文件描述符无效</source>
         <translation>bad file descriptor</translation>
+    </message>
+    <message>
+        <source>文件是只读的</source>
+        <translation>the file is read-only</translation>
     </message>
     <message>
         <source>文件正在使用中</source>
@@ -700,8 +828,28 @@ no register was written</translation>
         <translation>invalid byte sequence</translation>
     </message>
     <message>
+        <source>无法保存程序设置“</source>
+        <translation>cannot save the program settings '</translation>
+    </message>
+    <message>
+        <source>无法写入写入记录“</source>
+        <translation>cannot write to the write record '</translation>
+    </message>
+    <message>
         <source>无法写入文件“</source>
         <translation>cannot write the file '</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹“</source>
+        <translation>cannot create the folder '</translation>
+    </message>
+    <message>
+        <source>无法打开写入记录“</source>
+        <translation>cannot open the write record '</translation>
+    </message>
+    <message>
+        <source>无法打开恢复文件夹“</source>
+        <translation>cannot open the recovery folder '</translation>
     </message>
     <message>
         <source>无法生成报告“</source>
@@ -718,6 +866,10 @@ no register was written</translation>
     <message>
         <source>无法读取密码文件“</source>
         <translation>cannot read the password file '</translation>
+    </message>
+    <message>
+        <source>无法读取程序设置“</source>
+        <translation>cannot read the program settings '</translation>
     </message>
     <message>
         <source>显示本用法</source>
@@ -770,6 +922,10 @@ no register was written</translation>
     <message>
         <source>条件 %1 的来源不是函数，不能被转跳，这条语句不起作用</source>
         <translation>the source of condition %1 is not a function, so it cannot be jumped to; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>条件 %1 过长（%2 字节，最多 65535 字节）</source>
+        <translation>condition %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
         <source>条件单次</source>
@@ -840,6 +996,14 @@ no register was written</translation>
         <translation>MS</translation>
     </message>
     <message>
+        <source>没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）</source>
+        <translation>no state folder to write to (neither HOME nor XDG_STATE_HOME is given)</translation>
+    </message>
+    <message>
+        <source>没有可用的用户文件夹</source>
+        <translation>no user folder is available</translation>
+    </message>
+    <message>
         <source>没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）</source>
         <translation>no --connect given (tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1]])</translation>
     </message>
@@ -878,6 +1042,10 @@ no register was written</translation>
     <message>
         <source>没有连接</source>
         <translation>not connected</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Note</translation>
     </message>
     <message>
         <source>注意：</source>
@@ -962,12 +1130,24 @@ no register was written</translation>
         <translation>PROGRAM-A PROGRAM-B</translation>
     </message>
     <message>
+        <source>程序以 %1 使用 '%2'，请写作 %3</source>
+        <translation>the program uses '%2' as %1; write %3</translation>
+    </message>
+    <message>
         <source>程序设置“</source>
         <translation>the program settings '</translation>
     </message>
     <message>
         <source>符号链接层数过多</source>
         <translation>too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>符号链接构成循环</source>
+        <translation>the symbolic links form a loop</translation>
+    </message>
+    <message>
+        <source>第 </source>
+        <translation>line </translation>
     </message>
     <message>
         <source>第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）</source>
@@ -1032,6 +1212,10 @@ no register was written</translation>
     <message>
         <source>网络重置了连接</source>
         <translation>the network reset the connection</translation>
+    </message>
+    <message>
+        <source>节名应写作 [名称]</source>
+        <translation>a section name must be written [NAME]</translation>
     </message>
     <message>
         <source>虚拟驱动器已启动：</source>
@@ -1100,6 +1284,10 @@ no register was written</translation>
     <message>
         <source>设备或资源忙</source>
         <translation>the device or resource is busy</translation>
+    </message>
+    <message>
+        <source>设置不在任何节中</source>
+        <translation>a setting outside any section</translation>
     </message>
     <message>
         <source>语句不完整</source>
@@ -1226,6 +1414,10 @@ no register was written</translation>
         <translation>procedure %1 runs %2, so it runs anyway; this calls it once more</translation>
     </message>
     <message>
+        <source>过程 %1 过长（%2 字节，最多 65535 字节）</source>
+        <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
+    </message>
+    <message>
         <source>过程没有语句</source>
         <translation>the procedure has no statement</translation>
     </message>
@@ -1248,6 +1440,10 @@ no register was written</translation>
     <message>
         <source>运行这么多秒后结束（有 --trigger 时：等待触发的时间）</source>
         <translation>stop after this many seconds (with --trigger: the time to wait for the trigger)</translation>
+    </message>
+    <message>
+        <source>这不是 Tavrin 程序设置文件</source>
+        <translation>this is not a Tavrin program settings file</translation>
     </message>
     <message>
         <source>这是一个文件夹</source>
@@ -1344,8 +1540,20 @@ no register was written</translation>
         <translation>)</translation>
     </message>
     <message>
+        <source>）；使用默认设置</source>
+        <translation>); using the default settings</translation>
+    </message>
+    <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>，不支持的文件版本</source>
+        <translation>: the file's version is not supported</translation>
+    </message>
+    <message>
+        <source>，文件可能已经损坏</source>
+        <translation>: the file may be damaged</translation>
     </message>
     <message>
         <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>
@@ -1374,6 +1582,10 @@ no register was written</translation>
     <message>
         <source>；仍以故障时的寄存器应答</source>
         <translation>; still answering with the registers as they were at the fault</translation>
+    </message>
+    <message>
+        <source>；使用默认设置</source>
+        <translation>; using the default settings</translation>
     </message>
 </context>
 </TS>

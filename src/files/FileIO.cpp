@@ -1,4 +1,5 @@
 #include "files/FileIO.h"
+#include "model/Translate.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,7 +52,7 @@ std::string MissingPathText(const std::string& path, int err)
         return ErrnoText(err);
     const std::string dir = DirName(path);
     if (!IsFolder(dir))
-        return "文件夹“" + dir + "”不存在";
+        return TR("文件夹“") + dir + TR("”不存在");
     return ErrnoText(ENOENT);
 }
 
@@ -76,12 +77,12 @@ bool ReadInto(const std::string& path, Buffer& out, std::string* pError)
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        SetError(pError, "不是普通文件");
+        SetError(pError, TR("不是普通文件"));
         ::close(fd);
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > MAX_INPUT_FILE_BYTES) {
-        SetError(pError, "文件过大");
+        SetError(pError, TR("文件过大"));
         ::close(fd);
         return false;
     }
@@ -100,7 +101,7 @@ bool ReadInto(const std::string& path, Buffer& out, std::string* pError)
         if (n == 0)
             break;
         if (data.size() + static_cast<size_t>(n) > MAX_INPUT_FILE_BYTES) {
-            SetError(pError, "文件过大");
+            SetError(pError, TR("文件过大"));
             ::close(fd);
             return false;
         }
@@ -310,7 +311,7 @@ bool ResolveTarget(const std::string& requested, std::string& path, struct stat&
     bExists = false;
     const int err = errno;
     if (err != ENOENT) {
-        SetError(pError, err == ELOOP ? "符号链接构成循环" : MissingPathText(requested, err));
+        SetError(pError, err == ELOOP ? TR("符号链接构成循环") : MissingPathText(requested, err));
         return false;
     }
     // A dangling link: follow it by hand to the name that is to be created.
@@ -327,7 +328,7 @@ bool ResolveTarget(const std::string& requested, std::string& path, struct stat&
         target.resize(static_cast<size_t>(n));
         path = target[0] == '/' ? target : DirName(path) + "/" + target;
     }
-    SetError(pError, "符号链接构成循环");
+    SetError(pError, TR("符号链接构成循环"));
     return false;
 }
 
@@ -350,7 +351,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     // Renaming needs only a writable folder; a file the user made read-only
     // is refused as an in-place write would be.
     if (bExists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : "文件是只读的");
+        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : TR("文件是只读的"));
         return false;
     }
     if (bExists && st.st_nlink > 1)
@@ -367,8 +368,8 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         const int err = errno;
-        SetError(pError, err == ENOENT    ? "文件夹“" + dir + "”不存在"
-                         : err == ENOTDIR ? "“" + dir + "”不是文件夹"
+        SetError(pError, err == ENOENT    ? TR("文件夹“") + dir + TR("”不存在")
+                         : err == ENOTDIR ? TR("“") + dir + TR("”不是文件夹")
                                           : ErrnoText(err));
         return false;
     }
@@ -391,7 +392,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
         const int err = errno;
         ::close(dirFd);
         // The folder exists, so ENOENT means it takes no new files (/proc).
-        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”中不能新建文件" : ErrnoText(err));
+        SetError(pError, err == ENOENT ? TR("文件夹“") + dir + TR("”中不能新建文件") : ErrnoText(err));
         return false;
     }
     auto fail = [&](int err) {
@@ -511,7 +512,7 @@ bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pErr
         return true;
     }
     if (bExists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : "文件是只读的");
+        SetError(pError, errno == EROFS ? ErrnoText(EROFS) : TR("文件是只读的"));
         return false;
     }
     m_bInPlace = false;
@@ -527,8 +528,8 @@ bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pErr
     m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_dirFd < 0) {
         const int err = errno;
-        SetError(pError, err == ENOENT    ? "文件夹“" + dir + "”不存在"
-                         : err == ENOTDIR ? "“" + dir + "”不是文件夹"
+        SetError(pError, err == ENOENT    ? TR("文件夹“") + dir + TR("”不存在")
+                         : err == ENOTDIR ? TR("“") + dir + TR("”不是文件夹")
                                           : ErrnoText(err));
         return false;
     }
@@ -544,7 +545,7 @@ bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pErr
         const int err = errno;
         m_strTempName.clear();
         Abandon();
-        SetError(pError, err == ENOENT ? "文件夹“" + dir + "”中不能新建文件" : ErrnoText(err));
+        SetError(pError, err == ENOENT ? TR("文件夹“") + dir + TR("”中不能新建文件") : ErrnoText(err));
         return false;
     }
     m_nWritten = 0;

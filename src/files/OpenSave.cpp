@@ -7,24 +7,31 @@
 #include "files/RegisterFile.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 
-std::string OpenFailedMessage(const std::string& strFileName) { return "打开文件“" + strFileName + "”失败"; }
+std::string OpenFailedMessage(const std::string& strFileName)
+{
+    return TR("打开文件“") + strFileName + TR("”失败");
+}
 
 std::string DamagedFileMessage(const std::string& strFileName)
 {
-    return OpenFailedMessage(strFileName) + "，文件可能已经损坏";
+    return OpenFailedMessage(strFileName) + TR("，文件可能已经损坏");
 }
 
 std::string BadVersionMessage(const std::string& strFileName)
 {
-    return OpenFailedMessage(strFileName) + "，不支持的文件版本";
+    return OpenFailedMessage(strFileName) + TR("，不支持的文件版本");
 }
 
-std::string SaveFailedMessage(const std::string& strFileName) { return "保存文件“" + strFileName + "”失败"; }
+std::string SaveFailedMessage(const std::string& strFileName)
+{
+    return TR("保存文件“") + strFileName + TR("”失败");
+}
 
 std::string NoRegistersMessage(const std::string& strFileName)
 {
-    return "寄存器文件“" + strFileName + "”中没有寄存器定义";
+    return TR("寄存器文件“") + strFileName + TR("”中没有寄存器定义");
 }
 
 OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& store, CRegisterTable& table)
@@ -46,7 +53,7 @@ OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& st
         outcome.bRefresh = true;
         if (table.GetCount() == 0) {
             outcome.strMessage = NoRegistersMessage(name);
-            outcome.strCaption = "注意";
+            outcome.strCaption = TR("注意");
         }
         return outcome;
     }

@@ -5,6 +5,7 @@
 
 #include "model/ProgramStore.h"
 #include "model/Record.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -91,9 +92,9 @@ bool WriteProgramFile(const CProgramStore& store, std::vector<uint8_t>& out, std
         const size_t nLength = GetRecordLength(rec);
         if (nLength > MAX_STORED_LENGTH) {
             if (pError) {
-                *pError = std::string(IsConditionRecord(rec) ? "条件" : "过程") + " " +
-                          std::to_string(GetRecordId(rec)) + " 过长（" + std::to_string(nLength) +
-                          " 字节，最多 65535 字节）";
+                *pError = FormatText(IsConditionRecord(rec) ? TR("条件 %1 过长（%2 字节，最多 65535 字节）")
+                                                            : TR("过程 %1 过长（%2 字节，最多 65535 字节）"),
+                                     {std::to_string(GetRecordId(rec)), std::to_string(nLength)});
             }
             return false;
         }

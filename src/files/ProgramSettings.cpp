@@ -6,6 +6,7 @@
 #include "files/FileDigest.h"
 #include "files/FileIO.h"
 #include "files/UserFiles.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool ParseProgramSettings(const std::string& text, ProgramSettings& settings, st
     bool bMagic = false;
     auto fail = [&](const std::string& why) {
         if (pError)
-            *pError = "第 " + std::to_string(nLine) + " 行：" + why;
+            *pError = TR("第 ") + std::to_string(nLine) + TR(" 行：") + why;
         settings = ProgramSettings();
         return false;
     };
@@ -154,7 +155,7 @@ bool ParseProgramSettings(const std::string& text, ProgramSettings& settings, st
             line = OneLine(line.substr(3));
         if (nLine == 1) {
             if (line != kMagic)
-                return fail("这不是 Tavrin 程序设置文件");
+                return fail(TR("这不是 Tavrin 程序设置文件"));
             bMagic = true;
             continue;
         }
@@ -162,18 +163,18 @@ bool ParseProgramSettings(const std::string& text, ProgramSettings& settings, st
             continue;
         if (line[0] == '[') {
             if (line.back() != ']' || line.size() < 3)
-                return fail("节名应写作 [名称]");
+                return fail(TR("节名应写作 [名称]"));
             section = OneLine(line.substr(1, line.size() - 2));
             if (section.empty() || section.find(']') != std::string::npos)
-                return fail("节名应写作 [名称]");
+                return fail(TR("节名应写作 [名称]"));
             continue;
         }
         const size_t eq = line.find('=');
         if (eq == std::string::npos || section.empty())
-            return fail(section.empty() ? "设置不在任何节中" : "应写作 键 = 值");
+            return fail(section.empty() ? TR("设置不在任何节中") : TR("应写作 键 = 值"));
         const std::string key = OneLine(line.substr(0, eq)), value = OneLine(line.substr(eq + 1));
         if (key.empty())
-            return fail("应写作 键 = 值");
+            return fail(TR("应写作 键 = 值"));
         bool bKnown = false;
         for (const Key& k : kKeys) {
             if (section != k.section || key != k.key)
@@ -189,7 +190,7 @@ bool ParseProgramSettings(const std::string& text, ProgramSettings& settings, st
     }
     if (!bMagic) {
         nLine = 1;
-        return fail("这不是 Tavrin 程序设置文件");
+        return fail(TR("这不是 Tavrin 程序设置文件"));
     }
     return true;
 }
@@ -207,14 +208,15 @@ ProgramSettingsLoad LoadProgramSettings(const std::string& strProgramPath, Progr
     std::string bytes, reason;
     if (!ReadFileBytes(path, bytes, &reason)) {
         if (pWarning)
-            *pWarning = "无法读取程序设置“" + GetFileName(path) + "”：" + reason + "；使用默认设置";
+            *pWarning =
+                TR("无法读取程序设置“") + GetFileName(path) + TR("”：") + reason + TR("；使用默认设置");
         return PROGSET_DAMAGED;
     }
     std::string error;
     if (bytes.size() > kMaxBytes || !ParseProgramSettings(bytes, settings, &error)) {
         if (pWarning)
-            *pWarning = "程序设置“" + GetFileName(path) + "”已损坏（" +
-                        (error.empty() ? std::string("文件太大") : error) + "）；使用默认设置";
+            *pWarning = TR("程序设置“") + GetFileName(path) + TR("”已损坏（") +
+                        (error.empty() ? std::string(TR("文件太大")) : error) + TR("）；使用默认设置");
         settings = ProgramSettings();
         return PROGSET_DAMAGED;
     }
@@ -254,7 +256,7 @@ bool SaveProgramSettings(const std::string& strProgramPath, const ProgramSetting
         return true;
     }
     if (pError)
-        *pError = "无法保存程序设置“" + GetFileName(beside) + "”：" + reason;
+        *pError = TR("无法保存程序设置“") + GetFileName(beside) + TR("”：") + reason;
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "files/FileIO.h"
 #include "files/ProgramFile.h"
 #include "files/UserFiles.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ int OpenStateFolder(const std::string& strStateDir, std::string* pError, bool* p
         if (pUnsafe)
             *pUnsafe = bLink;
         if (pError)
-            *pError = bLink ? "恢复文件夹“" + strStateDir + "”是符号链接，不在其中自动保存"
-                            : "无法打开恢复文件夹“" + strStateDir + "”：" + SystemErrorText(err);
+            *pError = bLink ? TR("恢复文件夹“") + strStateDir + TR("”是符号链接，不在其中自动保存")
+                            : TR("无法打开恢复文件夹“") + strStateDir + TR("”：") + SystemErrorText(err);
         return -1;
     }
     if (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
@@ -106,7 +107,8 @@ int OpenStateFolder(const std::string& strStateDir, std::string* pError, bool* p
         if (pUnsafe)
             *pUnsafe = true;
         if (pError)
-            *pError = "恢复文件夹“" + strStateDir + "”属于其他用户或其他用户可以写入，不在其中自动保存";
+            *pError =
+                TR("恢复文件夹“") + strStateDir + TR("”属于其他用户或其他用户可以写入，不在其中自动保存");
         return -1;
     }
     return fd;

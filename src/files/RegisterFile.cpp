@@ -4,6 +4,7 @@
 #include "files/IniFile.h"
 #include "model/Cp936.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 
 namespace {
@@ -252,7 +253,7 @@ RegisterFileRead ReadRegisterBytes(const std::string& fileBytes, CRegisterTable&
         table.Append(entry);
     }
     if (table.GetCount() == 0)
-        read.listWarnings.push_back("文件中没有寄存器定义");
+        read.listWarnings.push_back(TR("文件中没有寄存器定义"));
     return read;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/FileIO.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool MakeFolders(const std::string& strPath, std::string* pError)
 {
     if (strPath.empty()) {
         if (pError)
-            *pError = "没有可用的用户文件夹";
+            *pError = TR("没有可用的用户文件夹");
         return false;
     }
     for (size_t i = 1; i <= strPath.size(); ++i) {
@@ -49,14 +50,14 @@ bool MakeFolders(const std::string& strPath, std::string* pError)
         const std::string strPart = strPath.substr(0, i);
         if (::mkdir(strPart.c_str(), 0700) != 0 && errno != EEXIST) {
             if (pError)
-                *pError = "无法创建文件夹“" + strPart + "”";
+                *pError = TR("无法创建文件夹“") + strPart + TR("”");
             return false;
         }
     }
     struct stat st {};
     if (::stat(strPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         if (pError)
-            *pError = "“" + strPath + "”不是文件夹";
+            *pError = TR("“") + strPath + TR("”不是文件夹");
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 
 #include "files/FileIO.h"
 #include "files/UserFiles.h"
+#include "model/Translate.h"
 #include "model/UtcTime.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
         record.strHost = HostName();
     if (strPath.empty()) {
         if (pError)
-            *pError = "没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）";
+            *pError = TR("没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）");
         return false;
     }
     const size_t slash = strPath.rfind('/');
@@ -103,7 +104,7 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
     const int fd = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         if (pError)
-            *pError = "无法打开写入记录“" + strPath + "”：" + SystemErrorText(errno);
+            *pError = TR("无法打开写入记录“") + strPath + TR("”：") + SystemErrorText(errno);
         return false;
     }
     const std::string line = FormatWriteRecord(record);
@@ -114,7 +115,8 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
     ::close(fd);
     if (n != static_cast<ssize_t>(line.size()) || !bSynced) {
         if (pError)
-            *pError = "无法写入写入记录“" + strPath + "”：" + SystemErrorText(n < 0 ? nWriteErrno : ENOSPC);
+            *pError =
+                TR("无法写入写入记录“") + strPath + TR("”：") + SystemErrorText(n < 0 ? nWriteErrno : ENOSPC);
         return false;
     }
     return true;
@@ -129,14 +131,14 @@ bool ReadWriteRecords(const std::string& strPath, std::vector<WriteRecord>& reco
         if (errno == ENOENT)
             return true;  // nothing written yet
         if (pError)
-            *pError = "无法打开写入记录“" + strPath + "”：" + SystemErrorText(errno);
+            *pError = TR("无法打开写入记录“") + strPath + TR("”：") + SystemErrorText(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (pError)
-            *pError = "写入记录“" + strPath + "”不是普通文件";
+            *pError = TR("写入记录“") + strPath + TR("”不是普通文件");
         return false;
     }
     const off_t size = st.st_size;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "model/NumberText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -16,20 +17,20 @@ bool FindNamedAddress(const std::string& text, const std::string& address, const
     long long offset = 0;
     if (plus != std::string::npos &&
         !ReadWholeNumber(address.substr(plus + 1), 0, LLONG_MAX - 0xFFFF, &offset)) {
-        *pError = "寄存器 '" + text + "' 的偏移无效";
+        *pError = TR("寄存器 '") + text + TR("' 的偏移无效");
         return false;
     }
     const auto& entries = table.GetEntries();
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [&](const RegisterEntry& e) { return !name.empty() && e.strName == name; });
     if (it == entries.end()) {
-        *pError = "寄存器表中没有名为 '" + name + "' 的寄存器";
+        *pError = TR("寄存器表中没有名为 '") + name + TR("' 的寄存器");
         return false;
     }
     *pValue = it->wBase + offset;
     *ppEntry = &*it;
     if (*pValue > 0xFFFF) {
-        *pError = "寄存器 '" + text + "' 的地址超出 0xFFFF";
+        *pError = TR("寄存器 '") + text + TR("' 的地址超出 0xFFFF");
         return false;
     }
     return true;
@@ -40,7 +41,7 @@ std::string JoinTypes(const std::vector<ScalarType>& types, const std::string& s
     std::string text;
     for (size_t i = 0; i < types.size(); ++i) {
         if (i > 0)
-            text += i + 1 == types.size() ? pszLast : "、";
+            text += i + 1 == types.size() ? pszLast : TR("、");
         text += GetScalarTypeName(types[i]) + suffix;
     }
     return text;
@@ -66,8 +67,9 @@ bool ParseUntypedName(const std::string& text, const CRegisterTable& table, Regi
         return true;
     }
     if (used.size() > 1) {
-        *pError = "程序以 " + JoinTypes(used, std::string(), " 和 ") + " 使用 '" + text + "'，请写作 " +
-                  JoinTypes(used, ":" + text, " 或 ");
+        *pError =
+            FormatText(TR("程序以 %1 使用 '%2'，请写作 %3"), {JoinTypes(used, std::string(), TR(" 和 ")),
+                                                              text, JoinTypes(used, ":" + text, TR(" 或 "))});
         return false;
     }
     const long long nLeft = static_cast<long long>(pEntry->wBase) + pEntry->wCount - value;
@@ -77,15 +79,15 @@ bool ParseUntypedName(const std::string& text, const CRegisterTable& table, Regi
     }
     if (nLeft <= 0) {
         *pError =
-            "寄存器 '" + text + "' 在寄存器表中 " + pEntry->strName + " 的范围之外，请写作 类型:" + text;
+            FormatText(TR("寄存器 '%1' 在寄存器表中 %2 的范围之外，请写作 类型:%1"), {text, pEntry->strName});
         return false;
     }
     // Two words are one 32-bit value; more hold values of either size.
     std::vector<ScalarType> fit = {SCALAR_S32, SCALAR_U32, SCALAR_FP32};
     if (nLeft > 2)
         fit.insert(fit.begin(), {SCALAR_S16, SCALAR_U16});
-    *pError = "寄存器 '" + text + "' 缺少类型：寄存器表中从它起有 " + std::to_string(nLeft) +
-              " 个字，请写作 " + JoinTypes(fit, ":" + text, " 或 ");
+    *pError = FormatText(TR("寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3"),
+                         {text, std::to_string(nLeft), JoinTypes(fit, ":" + text, TR(" 或 "))});
     return false;
 }
 
@@ -100,14 +102,14 @@ bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, Regi
         table.GetCount() > 0)
         return ParseUntypedName(text, table, pView, pError, pUses);
     if (colon == std::string::npos || !FindRegisterType(text.substr(0, colon), &type)) {
-        *pError = "寄存器 '" + text + "' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一";
+        *pError = TR("寄存器 '") + text + TR("' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一");
         return false;
     }
     const std::string address = text.substr(colon + 1);
     long long value = 0;
     if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
         if (!ReadWholeNumber(address, 0, 0xFFFF, &value)) {
-            *pError = "寄存器 '" + text + "' 的地址无效（0 到 0xFFFF）";
+            *pError = TR("寄存器 '") + text + TR("' 的地址无效（0 到 0xFFFF）");
             return false;
         }
     } else {

@@ -418,6 +418,10 @@ Do you want to recover these changes?</translation>
         <translation>&amp;Prime</translation>
     </message>
     <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
         <source>删除	Delete</source>
         <translation>Delete	Delete</translation>
     </message>
@@ -826,8 +830,8 @@ line %1, column %2: %3</translation>
         <translation>Insert</translation>
     </message>
     <message>
-        <source>撤销</source>
-        <translation>Undo</translation>
+        <source>撤销%1(&amp;U)</source>
+        <translation>&amp;Undo %1</translation>
     </message>
     <message>
         <source>撤销(&amp;U)	Ctrl+Z</source>
@@ -1023,7 +1027,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>条件 </source>
-        <translation>condition </translation>
+        <translation> condition </translation>
     </message>
     <message>
         <source>条件&amp;ID:</source>
@@ -1491,7 +1495,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>过程 </source>
-        <translation>procedure </translation>
+        <translation> procedure </translation>
     </message>
     <message>
         <source>过程&amp;ID:</source>
@@ -1594,8 +1598,8 @@ line %1, column %2: %3</translation>
         <translation>At end g_nCurProcID: -1</translation>
     </message>
     <message>
-        <source>重做</source>
-        <translation>Redo</translation>
+        <source>重做%1(&amp;R)</source>
+        <translation>&amp;Redo %1</translation>
     </message>
     <message>
         <source>重做(&amp;R)	Ctrl+Y	Ctrl+Shift+Z</source>

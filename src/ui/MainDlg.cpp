@@ -232,10 +232,11 @@ std::vector<const Record*> CMainDlg::GetSelectedRecords() const
 
 void CMainDlg::DeleteSelectedItems(const char* pszVerb)
 {
+    const std::string strVerb = pszVerb ? pszVerb : TR("删除");
     const std::vector<const Record*> selected = GetSelectedRecords();
-    std::string strName = std::string(pszVerb) + " " + std::to_string(selected.size()) + TR(" 项");
+    std::string strName = strVerb + " " + std::to_string(selected.size()) + TR(" 项");
     if (selected.size() == 1)
-        strName = std::string(pszVerb) + (IsConditionRecord(*selected.front()) ? TR("条件 ") : TR("过程 ")) +
+        strName = strVerb + (IsConditionRecord(*selected.front()) ? TR("条件 ") : TR("过程 ")) +
                   std::to_string(GetRecordId(*selected.front()));
     BeginChange();
     RunDeletionPass(m_store, selected, [this](const Record&) {
@@ -369,9 +370,9 @@ void CMainDlg::UpdateWindowState()
     SetWindowText(strTitle + "Tavrin");
 
     EnableMenuCommand(ID_EDIT_UNDO, m_history.CanUndo());
-    SetMenuCommandText(ID_EDIT_UNDO, (TR("撤销") + m_history.GetUndoName() + "(&U)").c_str());
+    SetMenuCommandText(ID_EDIT_UNDO, FormatText(TR("撤销%1(&U)"), {m_history.GetUndoName()}).c_str());
     EnableMenuCommand(ID_EDIT_REDO, m_history.CanRedo());
-    SetMenuCommandText(ID_EDIT_REDO, (TR("重做") + m_history.GetRedoName() + "(&R)").c_str());
+    SetMenuCommandText(ID_EDIT_REDO, FormatText(TR("重做%1(&R)"), {m_history.GetRedoName()}).c_str());
 
     const std::vector<std::string>& files = m_recentFiles.GetFiles();
     for (UINT i = 0; i <= ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1; ++i) {

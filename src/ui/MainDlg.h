@@ -60,7 +60,7 @@ public:
     void OnAddProcedure();
     void OnEditItem(NMHDR* pNMHDR, LRESULT* pResult);
     // pszVerb names the step: 删除过程 3, 剪切 2 项.
-    void DeleteSelectedItems(const char* pszVerb = "删除");
+    void DeleteSelectedItems(const char* pszVerb = nullptr);  // null: 删除
     void OnCut();
     void OnCopy();
     void OnPaste();

@@ -175,14 +175,14 @@ void COnlineDlg::OnSize(UINT nType, int cx, int cy)
     place(IDC_ONL_WRITE, m, dv(46), cx - 2 * m, dv(8));
     // The 触发 row: narrowed, the condition gives up width so that the
     // state after 准备 can still be read.
-    const int nExprW = std::clamp(cx - m - du(130) - du(353 - 209) - du(39), du(60), du(170));
-    const int nShift = du(170) - nExprW;
+    const int nExprW = std::clamp(cx - m - du(130) - du(353 - 199) - du(39), du(60), du(160));
+    const int nShift = du(160) - nExprW;
     place(IDC_ONL_TRIG_EXPR, du(39), dv(58), nExprW, dv(13));
     const struct {
         int nId, x, y, w, h;  // as the template places them
-    } row[] = {{IDC_ONL_TRIG_PRE_LABEL, 213, 60, 12, 8},
-               {IDC_ONL_TRIG_PRE, 227, 58, 30, 13},
-               {IDC_ONL_TRIG_POST_LABEL, 261, 60, 12, 8},
+    } row[] = {{IDC_ONL_TRIG_PRE_LABEL, 202, 60, 24, 8},
+               {IDC_ONL_TRIG_PRE, 227, 58, 28, 13},
+               {IDC_ONL_TRIG_POST_LABEL, 258, 60, 16, 8},
                {IDC_ONL_TRIG_POST, 275, 58, 30, 13},
                {IDC_ONL_TRIG_ARM, 309, 57, 40, 14}};
     for (const auto& c : row) place(c.nId, du(c.x) - nShift, dv(c.y), du(c.w), dv(c.h));

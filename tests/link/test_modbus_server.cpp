@@ -298,17 +298,32 @@ TEST_F(ModbusServer, OutOfDescriptorsWithNothingToCloseItRestsAndServesLater)
     ModbusServerSettings settings;
     settings.nLogIntervalMs = 500;
     Start(settings);
+    // While the descriptors are taken the log is searched for plain text:
+    // a sanitizer's checks of polymorphic calls (as std::regex makes) need
+    // descriptors of their own.
+    const auto waitForLine = [&](const std::string& part) {
+        for (int i = 0; i < 500; ++i) {
+            for (const std::string& line : Log()) {
+                if (line.find(part) != std::string::npos)
+                    return line;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::string();
+    };
+    const std::string rest = "无法接受新连接：" + SystemErrorText(EMFILE) + "；稍候再接受";
     CSocket waiting(Port(), false);
     CDescriptorHoard hoard(1024);
     ASSERT_TRUE(hoard.IsFull());
     ASSERT_TRUE(waiting.Connect());
-    ASSERT_NE("", WaitForLog("无法接受新连接：" + SystemErrorText(EMFILE) + "；稍候再接受$"));
+    ASSERT_EQ(waitForLine(rest), rest);
     // The tries of an interval, said at its end: a rest of 100 ms makes some
     // five of them, a listener polled without rest thousands.
-    const std::string tries = WaitForLog("稍候再接受（[0-9]+ 秒内 ([0-9]+) 次）");
-    ASSERT_NE("", tries);
-    EXPECT_LE(std::stoi(tries), 50);
+    const std::string counted = waitForLine(rest + "（");
     hoard.Release();
+    const size_t nIn = counted.find("秒内 ");
+    ASSERT_NE(nIn, std::string::npos) << counted;
+    EXPECT_LE(std::stoll(counted.substr(nIn + std::string("秒内 ").size())), 50) << counted;
     ASSERT_TRUE(waiting.Send(ReadRequest(1, 0x10, 1)));
     EXPECT_EQ(11u, waiting.Receive(11, 5).size());
     EXPECT_NE("", WaitForLog("连接已打开"));

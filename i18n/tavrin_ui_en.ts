@@ -867,7 +867,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>文件已更改，按新内容运行。</source>
-        <translation>The file has changed; run with its new content. </translation>
+        <translation>The file has changed; it ran as it is now. </translation>
     </message>
     <message>
         <source>文件无法使用：</source>
@@ -1067,7 +1067,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>框中条件第 %1 个字符处</source>
-        <translation>the condition in the box at character %1</translation>
+        <translation>at character %1</translation>
     </message>
     <message>
         <source>检查程序</source>

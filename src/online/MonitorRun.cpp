@@ -24,16 +24,6 @@ CMonitorMerge::CMonitorMerge(std::vector<std::string> driveNames, std::vector<Re
     }
 }
 
-size_t CMonitorMerge::GetAwaitedDrive() const
-{
-    size_t nAwaited = 0;
-    for (size_t i = 1; i < m_drives.size(); ++i) {
-        if (m_drives[i].nSettled < m_drives[nAwaited].nSettled)
-            nAwaited = i;
-    }
-    return nAwaited;
-}
-
 bool CMonitorMerge::Add(size_t nDrive, const PollSample& sample)
 {
     if (m_bFailed || nDrive >= m_drives.size())

@@ -52,8 +52,6 @@ public:
     bool Finish(int64_t nEndTick);
     // Rows taken by the sink.
     int64_t GetRowCount() const { return m_nRows; }
-    // The slot the next row waits for, and which drive it waits for.
-    size_t GetAwaitedDrive() const;
 
 private:
     struct Drive {

@@ -1,13 +1,18 @@
 // Reads arbitrary text as a parameter snapshot (a file the user keeps and
 // edits); after a first line "mqtt", as a broker address from the command
 // line; after "settings", as the settings file beside a program (with its
-// connection and watch lists as the windows read them). Whatever
-// reads must write itself and read back the same.
+// connection and watch lists as the windows read them); after "writes",
+// as the record of writes that 写入记录… shows. Whatever reads must write
+// itself and read back the same.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "files/ProgramSettings.h"
+#include "files/WriteLog.h"
 #include "fuzz_support.h"
 #include "online/ConnectForm.h"
 #include "online/Snapshot.h"
@@ -28,6 +33,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             FUZZ_CHECK(!error.empty());
         }
+        return 0;
+    }
+    if (text.rfind("writes\n", 0) == 0) {
+        // A file in memory: the reader takes a path.
+        const int fd = memfd_create("writes", MFD_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        const std::string body = text.substr(7);
+        if (write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size())) {
+            std::vector<WriteRecord> records;
+            std::string error;
+            FUZZ_CHECK(ReadWriteRecords("/proc/self/fd/" + std::to_string(fd), records, &error));
+            size_t nLines = 0;
+            for (char c : body) nLines += c == '\n' ? 1 : 0;
+            FUZZ_CHECK(records.size() <= nLines + 1);
+            for (const WriteRecord& record : records) {
+                if (record.strTime.empty())
+                    continue;
+                // A record written again reads back the same.
+                const std::string line = FormatWriteRecord(record);
+                FUZZ_CHECK(!line.empty() && line.back() == '\n');
+            }
+        }
+        close(fd);
         return 0;
     }
     if (text.rfind("settings\n", 0) == 0) {

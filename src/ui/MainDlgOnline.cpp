@@ -129,6 +129,15 @@ bool CMainDlg::ChooseSnapshotDrive(OnlineSettings* pSettings)
 {
     if (m_pOnline && m_pOnline->IsStarted()) {
         *pSettings = m_pOnline->GetSettings();
+        // A serial line carries one master: the online window's polls would
+        // garble the backup's answers.
+        if (pSettings->link.address.bSerial) {
+            const std::string question = "在线窗口正在使用串口 " + pSettings->link.address.strDevice +
+                                         "。\n\n先断开在线窗口的连接，再继续？";
+            if (MessageBox(question, "在线", MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return false;
+            OnOnlineDisconnect();
+        }
         return true;
     }
     // As 连接驱动器…: the program's own connection first, else the last one used.

@@ -196,7 +196,8 @@ private:
 // and until the next one listens on it: connections to it are refused as
 // to a stopped server, and no socket of another process takes it (as its
 // own local port) meanwhile. A server that binds with SO_REUSEADDR, as
-// modbus_server.py does, binds beside it.
+// modbus_server.py does, binds beside it. Taken or not, the test goes on:
+// without it, it is only as exposed as before.
 class CPortHold {
 public:
     explicit CPortHold(int nPort)

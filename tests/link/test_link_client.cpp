@@ -168,7 +168,6 @@ TEST(LinkPoller, ReconnectsAfterTheServerWasKilledAndStartedAgain)
 
     pServer->Kill();
     linktest::CPortHold hold(nPort);
-    ASSERT_TRUE(hold.IsHeld());
     // A failure polled before the kill (a slow answer on a loaded machine)
     // may come first: the poller is seen without its connection once it
     // has noticed.

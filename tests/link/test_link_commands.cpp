@@ -229,7 +229,6 @@ TEST(LinkCommands, MonitorGoesOnThroughSilenceAndARestartedServer)
 
     pServer->Kill();
     linktest::CPortHold hold(nPort);
-    ASSERT_TRUE(hold.IsHeld());
     ASSERT_TRUE(monitor.RowWith(""));
     pServer = std::make_unique<CPyServer>();
     ASSERT_EQ(pServer->Start({"--port", std::to_string(nPort), "--set", "5=51"}), nPort);

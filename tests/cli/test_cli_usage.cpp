@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "app/Cli.h"
 #include "app/CliCommands.h"
+#include "model/Translate.h"
 
 using namespace cli;
 
@@ -96,11 +98,11 @@ std::string RoffText(const std::string& line)
 }
 
 // The section of the manual page from ".SH NAME" to the next one.
-std::vector<std::string> ManSection(const std::string& name)
+std::vector<std::string> ManSection(const std::string& name, const std::string& page = "doc/tavrin.1")
 {
     std::vector<std::string> section;
     bool bIn = false;
-    for (const std::string& line : Lines(ReadSource("doc/tavrin.1"))) {
+    for (const std::string& line : Lines(ReadSource(page))) {
         if (line.rfind(".SH ", 0) == 0) {
             bIn = line == ".SH " + name;
             continue;
@@ -111,10 +113,11 @@ std::vector<std::string> ManSection(const std::string& name)
     return section;
 }
 
-std::vector<std::string> ManSynopses()
+std::vector<std::string> ManSynopses(const std::string& section = "用法",
+                                     const std::string& page = "doc/tavrin.1")
 {
     std::vector<std::string> forms(1);
-    for (const std::string& line : ManSection("用法")) {
+    for (const std::string& line : ManSection(section, page)) {
         if (line == ".br") {
             forms.emplace_back();
             continue;
@@ -143,7 +146,53 @@ std::vector<std::string> ReadmeSynopses()
     return forms;
 }
 
+// The English catalogue as the program reads it, for the usage in English.
+std::map<std::string, std::string>& EnglishTexts()
+{
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+std::string XmlText(std::string text)
+{
+    const std::pair<const char*, const char*> kEntities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [pszEntity, pszText] : kEntities) {
+        for (size_t at = text.find(pszEntity); at != std::string::npos; at = text.find(pszEntity, at + 1))
+            text.replace(at, std::strlen(pszEntity), pszText);
+    }
+    return text;
+}
+
+void ReadEnglishCatalogue()
+{
+    const std::string ts = ReadSource("i18n/tavrin_en.ts");
+    for (size_t at = ts.find("<source>"); at != std::string::npos; at = ts.find("<source>", at + 1)) {
+        const size_t end = ts.find("</source>", at);
+        const size_t open = ts.find('>', ts.find("<translation", end));
+        const size_t close = ts.find("</translation>", open);
+        ASSERT_TRUE(end != std::string::npos && open != std::string::npos && close != std::string::npos);
+        EnglishTexts()[XmlText(ts.substr(at + 8, end - at - 8))] =
+            XmlText(ts.substr(open + 1, close - open - 1));
+    }
+}
+
+std::string EnglishText(const char* pszSource)
+{
+    const auto found = EnglishTexts().find(pszSource);
+    return found != EnglishTexts().end() ? found->second : pszSource;
+}
+
 }  // namespace
+
+TEST(CliUsage, EnglishManualPageShowsTheTablesSynopsesInEnglish)
+{
+    ReadEnglishCatalogue();
+    SetTranslationHook(EnglishText);
+    const std::string expected = Join(GetSynopses());
+    SetTranslationHook(nullptr);
+    EXPECT_EQ(expected, Join(ManSynopses("SYNOPSIS", "doc/tavrin.en.1"))) << "doc/tavrin.en.1's SYNOPSIS";
+}
 
 TEST(CliUsage, ReadmeAndManualPageShowTheTablesSynopses)
 {
@@ -158,28 +207,33 @@ TEST(CliUsage, ManualPageDescribesEveryOptionAndNoOther)
     for (const CliCommand* pCommand : GetCommands()) {
         for (const OptionDef& option : pCommand->def.listOptions) taken.insert(option.pszName);
     }
-    std::set<std::string> described;
-    const std::vector<std::string> section = ManSection("选项");
-    for (size_t i = 0; i + 1 < section.size(); ++i) {
-        if (section[i] != ".TP")
-            continue;
-        const std::string head = section[i + 1];
-        for (size_t at = head.find("\\-\\-"); at != std::string::npos; at = head.find("\\-\\-", at + 1)) {
-            std::string name;
-            for (size_t k = at + 4; k < head.size(); ++k) {
-                if (head[k] == '\\' && k + 1 < head.size() && head[k + 1] == '-') {
-                    name += '-';
-                    ++k;
-                } else if (std::isalnum(static_cast<unsigned char>(head[k]))) {
-                    name += head[k];
-                } else {
-                    break;
+    // The Chinese manual and the English one alike.
+    const std::pair<const char*, const char*> kPages[] = {{"选项", "doc/tavrin.1"},
+                                                          {"OPTIONS", "doc/tavrin.en.1"}};
+    for (const auto& [pszSection, pszPage] : kPages) {
+        std::set<std::string> described;
+        const std::vector<std::string> section = ManSection(pszSection, pszPage);
+        for (size_t i = 0; i + 1 < section.size(); ++i) {
+            if (section[i] != ".TP")
+                continue;
+            const std::string head = section[i + 1];
+            for (size_t at = head.find("\\-\\-"); at != std::string::npos; at = head.find("\\-\\-", at + 1)) {
+                std::string name;
+                for (size_t k = at + 4; k < head.size(); ++k) {
+                    if (head[k] == '\\' && k + 1 < head.size() && head[k + 1] == '-') {
+                        name += '-';
+                        ++k;
+                    } else if (std::isalnum(static_cast<unsigned char>(head[k]))) {
+                        name += head[k];
+                    } else {
+                        break;
+                    }
                 }
+                described.insert(name);
             }
-            described.insert(name);
         }
+        EXPECT_EQ(taken, described) << pszPage;
     }
-    EXPECT_EQ(taken, described);
 }
 
 // One option name is one option: the same field, kind, letter and help in

@@ -24,6 +24,7 @@ cat >"$work/expected" <<'LIST'
 /usr/share/icons/hicolor/48x48/apps/org.tavrin.Tavrin.png
 /usr/share/icons/hicolor/64x64/apps/org.tavrin.Tavrin.png
 /usr/share/icons/hicolor/scalable/apps/org.tavrin.Tavrin.svg
+/usr/share/man/en/man1/tavrin.1.gz
 /usr/share/man/man1/tavrin.1.gz
 /usr/share/metainfo/org.tavrin.Tavrin.metainfo.xml
 /usr/share/mime/packages/tavrin.xml

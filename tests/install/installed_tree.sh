@@ -15,6 +15,7 @@ for f in bin/tavrin \
          share/mime/packages/tavrin.xml \
          share/metainfo/org.tavrin.Tavrin.metainfo.xml \
          share/man/man1/tavrin.1.gz \
+         share/man/en/man1/tavrin.1.gz \
          share/tavrin/translations/tavrin_en.qm \
          share/tavrin/translations/tavrin_ui_en.qm \
          share/icons/hicolor/scalable/apps/org.tavrin.Tavrin.svg; do
@@ -53,6 +54,17 @@ fi
 for cmd in $("$prefix/bin/tavrin" --help | sed -n 's/^  tavrin \([a-z][a-z]*\) .*/\1/p'); do
   gzip -dc "$prefix/share/man/man1/tavrin.1.gz" | grep -q "^\.B tavrin $cmd\$" ||
     { echo "the manual lacks the command $cmd"; exit 1; }
+done
+
+# The English manual renders alike, and has a place for every command of
+# the English usage.
+if command -v man >/dev/null 2>&1; then
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/en/man1/tavrin.1.gz" 2>&1 >/dev/null || true)"
+  [ -z "$warnings" ] || { echo "English man page: $warnings"; exit 1; }
+fi
+for cmd in $(LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 "$prefix/bin/tavrin" --help | sed -n 's/^  tavrin \([a-z][a-z]*\) .*/\1/p'); do
+  gzip -dc "$prefix/share/man/en/man1/tavrin.1.gz" | grep -q "^\.B tavrin $cmd\$" ||
+    { echo "the English manual lacks the command $cmd"; exit 1; }
 done
 
 skipped=0

@@ -203,3 +203,55 @@ TEST_F(OnlineSession, ARefusedWriteIsToldAndStays)
 }
 
 }  // namespace
+
+namespace {
+
+// The trigger's edges on the session: true at the first sample counts (no
+// samples before it then), a condition true from the start does not fire
+// again until it has been false, and a word the drive refuses neither arms
+// nor fires it.
+TEST_F(OnlineSession, TheTriggersTraceTakesItsEdgeWhereverItComes)
+{
+    CPyServer server;
+    // MODE is 7 from the start; words from 0x200 on are refused.
+    ASSERT_GT(server.Start({"--size", "0x200", "--set", "0x10=7"}), 0);
+    struct Case {
+        const char* pszCondition;
+        int nPre, nPost;
+        size_t nRows;  // in the frozen trace; 0: it must not fire
+    };
+    const Case cases[] = {
+        {"REG[U16,MODE] == 7", 5, 2, 3},
+        {"REG[U16,MODE] == 7 AND REG[U16,0x0300] == 0", 5, 2, 0},
+        {"REG[U16,MODE] != 7", 5, 2, 0},
+    };
+    m_session.Connect(Settings(server.GetPort()));
+    ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.GetStats().nAnsweredPolls > 0; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszCondition);
+        std::string error;
+        ASSERT_TRUE(m_session.ArmTrigger(c.pszCondition, c.nPre, c.nPost, &error)) << error;
+        if (c.nRows == 0) {
+            const int64_t nPolls = m_session.GetStats().nAnsweredPolls + m_session.GetStats().nFailedPolls;
+            ASSERT_TRUE(UpdateUntil(m_session, [&] {
+                return m_session.GetStats().nAnsweredPolls + m_session.GetStats().nFailedPolls >= nPolls + 10;
+            }));
+            EXPECT_EQ(m_session.GetTriggerState(), ONLTRIG_ARMED);
+            continue;
+        }
+        ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.GetTriggerState() == ONLTRIG_FROZEN; }));
+        const CSimHistory& trace = m_session.GetTraceHistory();
+        EXPECT_EQ(static_cast<size_t>(trace.GetEndPass() - trace.GetBeginPass()), c.nRows);
+        EXPECT_EQ(m_session.GetTraceTriggerSample(), trace.GetBeginPass());
+        // The CSV: its header and one row a sample.
+        const std::string& csv = m_session.GetTraceCsv();
+        EXPECT_EQ(static_cast<size_t>(std::count(csv.begin(), csv.end(), '\n')), 1 + c.nRows) << csv;
+    }
+    std::string error;
+    EXPECT_FALSE(m_session.ArmTrigger("REG[U16,MODE] == 7", 5, COnlineSession::kMaxTraceSide + 1, &error));
+    EXPECT_FALSE(m_session.ArmTrigger("REG[U16,MODE] == (7", 5, 5, &error));
+    EXPECT_EQ(error.rfind("触发条件第 ", 0), 0u) << error;
+    m_session.Disconnect();
+}
+
+}  // namespace

@@ -21,109 +21,33 @@ The run has stopped; press “Reset“ to start again.</translation>
     </message>
     <message>
         <source>
-驱动器拒绝读取 </source>
+驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。</source>
         <translation>
-The drive refused to read </translation>
-    </message>
-    <message>
-        <source> 与快照“</source>
-        <translation> against snapshot “</translation>
-    </message>
-    <message>
-        <source> 个寄存器…</source>
-        <translation> registers…</translation>
-    </message>
-    <message>
-        <source> 个寄存器。</source>
-        <translation> registers at a time.</translation>
-    </message>
-    <message>
-        <source> 个寄存器不同。</source>
-        <translation> registers.</translation>
-    </message>
-    <message>
-        <source> 个寄存器到“</source>
-        <translation> registers to “</translation>
-    </message>
-    <message>
-        <source> 个寄存器）</source>
-        <translation> registers)</translation>
-    </message>
-    <message>
-        <source> 个寄存器，已在快照中记为注释，恢复时跳过。</source>
-        <translation> registers; they are noted as comments in the snapshot and skipped on restore.</translation>
-    </message>
-    <message>
-        <source> 个寄存器，恢复为快照“</source>
-        <translation> registers, restoring them to the values in snapshot “</translation>
-    </message>
-    <message>
-        <source> 个提示。</source>
-        <translation> notes.</translation>
-    </message>
-    <message>
-        <source> 个警告，</source>
-        <translation> warnings, </translation>
-    </message>
-    <message>
-        <source> 个错误，</source>
-        <translation> errors, </translation>
-    </message>
-    <message>
-        <source> 写入 </source>
-        <translation>: write </translation>
-    </message>
-    <message>
-        <source> 列，从左到右、从上到下，相邻两页略有重叠）。</source>
-        <translation> columns, left to right and top to bottom, neighbouring pages overlapping slightly).</translation>
-    </message>
-    <message>
-        <source> 备份到“</source>
-        <translation> to “</translation>
-    </message>
-    <message>
-        <source> 次写入，最新的在前（</source>
-        <translation> writes, newest first (</translation>
+The drive refused to read %1 registers; they are noted as comments in the snapshot and skipped on restore.</translation>
     </message>
     <message>
         <source> 的引用</source>
         <translation>: references</translation>
     </message>
     <message>
-        <source> 的整数：'</source>
-        <translation>: '</translation>
-    </message>
-    <message>
-        <source> 磅），分 </source>
-        <translation> pt), on </translation>
-    </message>
-    <message>
-        <source> 缩放以适合页面。</source>
-        <translation> to fit the page.</translation>
-    </message>
-    <message>
-        <source> 缩放（标签约 </source>
-        <translation> (labels about </translation>
-    </message>
-    <message>
-        <source> 行 × </source>
-        <translation> rows × </translation>
-    </message>
-    <message>
-        <source> 页打印（</source>
-        <translation> pages (</translation>
-    </message>
-    <message>
-        <source> 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。</source>
-        <translation> pages at a readable size; export the whole diagram as SVG with tavrin graph.</translation>
-    </message>
-    <message>
         <source> 项</source>
         <translation> items</translation>
     </message>
     <message>
+        <source>%1 个错误，%2 个警告，%3 个提示。</source>
+        <translation>%1 errors, %2 warnings, %3 notes. </translation>
+    </message>
+    <message>
+        <source>%1 次写入，最新的在前（%2）</source>
+        <translation>%1 writes, newest first (%2)</translation>
+    </message>
+    <message>
         <source>%1 第 %2 行第 %3 列：%4</source>
         <translation>%1 line %2, column %3: %4</translation>
+    </message>
+    <message>
+        <source>%1有误（%2），仍用：%3</source>
+        <translation>%1 is wrong (%2), still using: %3</translation>
     </message>
     <message>
         <source>(无)</source>
@@ -182,46 +106,16 @@ The drive refused to read </translation>
         <translation>Zorvik custom procedure files (*.prg)|*.prg|Register description files (*.ini)|*.ini|</translation>
     </message>
     <message>
-        <source>“前”应为 0 到 </source>
-        <translation>“Pre” should be a whole number from 0 to </translation>
+        <source>“%1”不是这个编辑器的键</source>
+        <translation>“%1” is not a key of this editor</translation>
     </message>
     <message>
-        <source>“后”应为 0 到 </source>
-        <translation>“Post” should be a whole number from 0 to </translation>
+        <source>“前”应为 0 到 %1 的整数：'%2'</source>
+        <translation>“Pre” should be a whole number from 0 to %1: '%2'</translation>
     </message>
     <message>
-        <source>”。</source>
-        <translation>”.</translation>
-    </message>
-    <message>
-        <source>”不是这个编辑器的键</source>
-        <translation>” is not a key of this editor</translation>
-    </message>
-    <message>
-        <source>”中的值？
-
-写入运行中的驱动器无法撤销。</source>
-        <translation>”?
-
-Writes to a running drive cannot be undone.</translation>
-    </message>
-    <message>
-        <source>”已不存在，未能载入</source>
-        <translation>” no longer exists and was not loaded</translation>
-    </message>
-    <message>
-        <source>”没有记录所在的文件夹，无法找到。
-要现在指出它在哪里吗？</source>
-        <translation>” has no recorded folder and cannot be found.
-Do you want to say where it is now?</translation>
-    </message>
-    <message>
-        <source>”（</source>
-        <translation>” (</translation>
-    </message>
-    <message>
-        <source>”：</source>
-        <translation>”: </translation>
+        <source>“后”应为 0 到 %1 的整数：'%2'</source>
+        <translation>“Post” should be a whole number from 0 to %1: '%2'</translation>
     </message>
     <message>
         <source>←退格</source>
@@ -232,14 +126,16 @@ Do you want to say where it is now?</translation>
         <translation>. </translation>
     </message>
     <message>
-        <source>。
+        <source>上次运行时有未保存的修改（%1）。
 要恢复这些修改吗？</source>
-        <translation>.
+        <translation>The last run left unsaved changes (%1).
 Do you want to recover these changes?</translation>
     </message>
     <message>
-        <source>上次运行时有未保存的修改（</source>
-        <translation>The last run left unsaved changes (</translation>
+        <source>上次运行时有未保存的修改（%1），保存于 %2。
+要恢复这些修改吗？</source>
+        <translation>The last run left unsaved changes (%1), saved at %2.
+Do you want to recover these changes?</translation>
     </message>
     <message>
         <source>上移	Alt+Up</source>
@@ -282,8 +178,8 @@ Do you want to recover these changes?</translation>
         <translation>Before</translation>
     </message>
     <message>
-        <source>从 </source>
-        <translation>Backing up </translation>
+        <source>从 %1 备份到“%2”</source>
+        <translation>Backing up %1 to “%2”</translation>
     </message>
     <message>
         <source>从快照恢复</source>
@@ -512,20 +408,28 @@ line %1, column %2: %3</translation>
         <translation>Post:</translation>
     </message>
     <message>
-        <source>向驱动器 </source>
-        <translation>Drive </translation>
+        <source>向驱动器 %1 写入 %2 个寄存器，恢复为快照“%3”中的值？
+
+写入运行中的驱动器无法撤销。</source>
+        <translation>Write %2 registers to drive %1, restoring the values in snapshot “%3”?
+
+Writes to a running drive cannot be undone.</translation>
     </message>
     <message>
-        <source>向驱动器写入 </source>
-        <translation>Write to drive </translation>
+        <source>向驱动器写入 %1？
+
+写入运行中的驱动器无法撤销。</source>
+        <translation>Write %1 to the drive?
+
+Writes to a running drive cannot be undone.</translation>
     </message>
     <message>
         <source>启动</source>
         <translation>Start</translation>
     </message>
     <message>
-        <source>图太大，</source>
-        <translation>The diagram is too large, </translation>
+        <source>图太大，%1 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。</source>
+        <translation>The diagram is too large for %1 pages at a readable size; export the whole diagram as SVG with tavrin graph.</translation>
     </message>
     <message>
         <source>在此之前插入	Insert</source>
@@ -652,8 +556,10 @@ line %1, column %2: %3</translation>
         <translation>&amp;Export PDF...</translation>
     </message>
     <message>
-        <source>导出PDF失败：“</source>
-        <translation>Exporting the PDF failed: “</translation>
+        <source>导出PDF失败：“%1”
+%2</source>
+        <translation>Exporting the PDF failed: “%1”
+%2</translation>
     </message>
     <message>
         <source>导出模拟结果为CSV</source>
@@ -688,8 +594,8 @@ line %1, column %2: %3</translation>
         <translation>Cancelled; no snapshot was written.</translation>
     </message>
     <message>
-        <source>已备份 </source>
-        <translation>Backed up </translation>
+        <source>已备份 %1 个寄存器到“%2”。</source>
+        <translation>Backed up %1 registers to “%2”.</translation>
     </message>
     <message>
         <source>已打印到文件
@@ -722,6 +628,10 @@ line %1, column %2: %3</translation>
         <translation>Pass: </translation>
     </message>
     <message>
+        <source>当前遍: %1（断点）</source>
+        <translation>Pass: %1 (breakpoint)</translation>
+    </message>
+    <message>
         <source>当前遍: 未开始</source>
         <translation>Pass: not started</translation>
     </message>
@@ -730,8 +640,8 @@ line %1, column %2: %3</translation>
         <translation>Snapshot</translation>
     </message>
     <message>
-        <source>快照“</source>
-        <translation>Snapshot “</translation>
+        <source>快照“%1”：%2</source>
+        <translation>Snapshot “%1”: %2</translation>
     </message>
     <message>
         <source>快照中没有值</source>
@@ -906,12 +816,12 @@ line %1, column %2: %3</translation>
         <translation>None</translation>
     </message>
     <message>
-        <source>无法写入快照“</source>
-        <translation>Cannot write snapshot “</translation>
+        <source>无法写入快照“%1”：%2</source>
+        <translation>Cannot write snapshot “%1”: %2</translation>
     </message>
     <message>
-        <source>无法写入文件 </source>
-        <translation>Cannot write the file </translation>
+        <source>无法写入文件 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
     </message>
     <message>
         <source>无法开始新的一页</source>
@@ -922,8 +832,8 @@ line %1, column %2: %3</translation>
         <translation>cannot start drawing the pages</translation>
     </message>
     <message>
-        <source>无法打开快照“</source>
-        <translation>Cannot open snapshot “</translation>
+        <source>无法打开快照“%1”：%2</source>
+        <translation>Cannot open snapshot “%1”: %2</translation>
     </message>
     <message>
         <source>无法显示流程图</source>
@@ -962,8 +872,8 @@ line %1, column %2: %3</translation>
         <translation>C&amp;hange drive...</translation>
     </message>
     <message>
-        <source>最多同时绘制 </source>
-        <translation>At most </translation>
+        <source>最多同时绘制 %1 个寄存器。</source>
+        <translation>At most %1 registers are plotted at a time.</translation>
     </message>
     <message>
         <source>最大化(&amp;X)</source>
@@ -980,10 +890,6 @@ line %1, column %2: %3</translation>
     <message>
         <source>最近打开的文件(&amp;R)</source>
         <translation>&amp;Recent Files</translation>
-    </message>
-    <message>
-        <source>有误（</source>
-        <translation> is wrong (</translation>
     </message>
     <message>
         <source>未准备</source>
@@ -1106,8 +1012,8 @@ line %1, column %2: %3</translation>
         <translation>Restoring…</translation>
     </message>
     <message>
-        <source>正在读取 </source>
-        <translation>Reading </translation>
+        <source>正在读取 %1 个寄存器…</source>
+        <translation>Reading %1 registers…</translation>
     </message>
     <message>
         <source>正在读取寄存器 </source>
@@ -1178,16 +1084,16 @@ line %1, column %2: %3</translation>
         <translation>Flow diagram %1/%2 (row %3, column %4)</translation>
     </message>
     <message>
-        <source>流程图已按 </source>
-        <translation>The flow diagram is scaled by </translation>
+        <source>流程图已按 %1 缩放以适合页面。</source>
+        <translation>The flow diagram is scaled by %1 to fit the page.</translation>
     </message>
     <message>
         <source>流程图无法绘制。</source>
         <translation>The flow diagram cannot be drawn.</translation>
     </message>
     <message>
-        <source>流程图较大，按 </source>
-        <translation>The flow diagram is large; it is printed on </translation>
+        <source>流程图较大，按 %1 缩放（标签约 %2 磅），分 %3 页打印（%4 行 × %5 列，从左到右、从上到下，相邻两页略有重叠）。</source>
+        <translation>The flow diagram is large: it is scaled by %1 (labels about %2 pt) and printed on %3 pages (%4 rows × %5 columns, left to right and top to bottom, neighbouring pages overlapping slightly).</translation>
     </message>
     <message>
         <source>测试场景</source>
@@ -1294,12 +1200,14 @@ line %1, column %2: %3</translation>
         <translation>The program was saved, but </translation>
     </message>
     <message>
-        <source>程序已恢复。它的寄存器描述文件“</source>
-        <translation>The program was recovered. Its register description file “</translation>
+        <source>程序已恢复。它的寄存器描述文件“%1”没有记录所在的文件夹，无法找到。
+要现在指出它在哪里吗？</source>
+        <translation>The program was recovered. Its register description file “%1” has no recorded folder and cannot be found.
+Do you want to say where it is now?</translation>
     </message>
     <message>
-        <source>程序已恢复，但它的寄存器描述文件“</source>
-        <translation>The program was recovered, but its register description file “</translation>
+        <source>程序已恢复，但它的寄存器描述文件“%1”已不存在，未能载入</source>
+        <translation>The program was recovered, but its register description file “%1” no longer exists and was not loaded</translation>
     </message>
     <message>
         <source>程序无法模拟</source>
@@ -1538,8 +1446,8 @@ line %1, column %2: %3</translation>
         <translation>&amp;Restore</translation>
     </message>
     <message>
-        <source>还没有写入记录（</source>
-        <translation>No writes recorded yet (</translation>
+        <source>还没有写入记录（%1）</source>
+        <translation>No writes recorded yet (%1)</translation>
     </message>
     <message>
         <source>连接</source>
@@ -1646,12 +1554,12 @@ line %1, column %2: %3</translation>
         <translation>Drive</translation>
     </message>
     <message>
-        <source>驱动器 </source>
-        <translation>Drive </translation>
+        <source>驱动器 %1 与快照“%2”（%3 个寄存器）</source>
+        <translation>Drive %1 against snapshot “%2” (%3 registers)</translation>
     </message>
     <message>
-        <source>驱动器与快照有 </source>
-        <translation>The drive and the snapshot differ in </translation>
+        <source>驱动器与快照有 %1 个寄存器不同。</source>
+        <translation>The drive and the snapshot differ in %1 registers.</translation>
     </message>
     <message>
         <source>驱动器与快照相同。</source>
@@ -1666,10 +1574,6 @@ line %1, column %2: %3</translation>
         <translation> (</translation>
     </message>
     <message>
-        <source>（断点）</source>
-        <translation> (breakpoint)</translation>
-    </message>
-    <message>
         <source>（没有引用）</source>
         <translation>(no references)</translation>
     </message>
@@ -1678,16 +1582,8 @@ line %1, column %2: %3</translation>
         <translation>)</translation>
     </message>
     <message>
-        <source>），仍用：</source>
-        <translation>), still using: </translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
-    </message>
-    <message>
-        <source>，保存于 </source>
-        <translation>, saved at </translation>
     </message>
     <message>
         <source>：</source>
@@ -1696,14 +1592,6 @@ line %1, column %2: %3</translation>
     <message>
         <source>；</source>
         <translation>; </translation>
-    </message>
-    <message>
-        <source>？
-
-写入运行中的驱动器无法撤销。</source>
-        <translation>?
-
-Writes to a running drive cannot be undone.</translation>
     </message>
 </context>
 </TS>

@@ -810,8 +810,8 @@ void ShootGraphWithSimulator(CMainDlg& main)
 void ShootRecovery(CMainDlg& main)
 {
     CRecoveryDlg dlg(&main);
-    dlg.m_strText = TR("上次运行时有未保存的修改（") + std::string("驱动器调试程序-第二版.prg") + TR("）") +
-                    TR("，保存于 ") + FormatLocalTime(std::time(nullptr)) + TR("。\n要恢复这些修改吗？");
+    dlg.m_strText = FormatText(TR("上次运行时有未保存的修改（%1），保存于 %2。\n要恢复这些修改吗？"),
+                               {"驱动器调试程序-第二版.prg", FormatLocalTime(std::time(nullptr))});
     QueueModalHook([](CDialog& box) {
         Shoot(box, "recovery");
         box.EndDialog(IDCANCEL);

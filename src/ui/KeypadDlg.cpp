@@ -425,7 +425,7 @@ void CKeypadDlg::ApplyTypedChar(char c)
     m_cPreviousTyped = c;
     if (!typed.bKey) {
         if (c > ' ' && c < 0x7F)
-            ShowRefusal(std::string("“") + c + TR("”不是这个编辑器的键"));
+            ShowRefusal(FormatText(TR("“%1”不是这个编辑器的键"), {std::string(1, c)}));
         return;
     }
     if (!typed.bReplace) {

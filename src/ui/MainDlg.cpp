@@ -432,10 +432,10 @@ void CMainDlg::OfferRecovery()
     CRecoveryDlg dlg(this);
     const std::string strName = candidate.strOriginalFile.empty() ? std::string(TR("未命名的程序"))
                                                                   : GetFileName(candidate.strOriginalFile);
-    dlg.m_strText = TR("上次运行时有未保存的修改（") + strName + TR("）");
-    if (candidate.tWritten != 0)
-        dlg.m_strText += TR("，保存于 ") + FormatLocalTime(candidate.tWritten);
-    dlg.m_strText += TR("。\n要恢复这些修改吗？");
+    dlg.m_strText = candidate.tWritten != 0
+                        ? FormatText(TR("上次运行时有未保存的修改（%1），保存于 %2。\n要恢复这些修改吗？"),
+                                     {strName, FormatLocalTime(candidate.tWritten)})
+                        : FormatText(TR("上次运行时有未保存的修改（%1）。\n要恢复这些修改吗？"), {strName});
     const INT_PTR nAnswer = dlg.DoModal();
     if (nAnswer == IDC_RECOVERY_DISCARD) {
         RemoveRecovery(candidate);
@@ -481,15 +481,17 @@ void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::st
         if (PathExists(strRecorded))
             OpenFile(strRecorded);
         else
-            MessageBox(TR("程序已恢复，但它的寄存器描述文件“") + strRecorded + TR("”已不存在，未能载入"),
-                       TR("注意"), MB_ICONWARNING);
+            MessageBox(
+                FormatText(TR("程序已恢复，但它的寄存器描述文件“%1”已不存在，未能载入"), {strRecorded}),
+                TR("注意"), MB_ICONWARNING);
         return;
     }
     // An older record named the file relative to a folder it did not keep:
     // only the user knows where it is.
     const std::string strName = GetFileName(strRecorded);
-    if (MessageBox(TR("程序已恢复。它的寄存器描述文件“") + strRecorded +
-                       TR("”没有记录所在的文件夹，无法找到。\n要现在指出它在哪里吗？"),
+    if (MessageBox(FormatText(TR("程序已恢复。它的寄存器描述文件“%1”没有记录所在的文件夹，无法找到。\n"
+                                 "要现在指出它在哪里吗？"),
+                              {strRecorded}),
                    TR("注意"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     CFileDialog dlgFile(TRUE, "*.ini", strName.empty() ? nullptr : strName.c_str(), OFN_HIDEREADONLY,

@@ -211,7 +211,8 @@ void CMainDlg::OpenSnapshotComparison(bool bRestore)
     const std::string path = dlgFile.GetPathName();
     std::string bytes, error;
     if (!ReadFileBytes(path, bytes, &error)) {
-        MessageBox(TR("无法打开快照“") + GetFileName(path) + TR("”：") + error, pszTitle, MB_ICONWARNING);
+        MessageBox(FormatText(TR("无法打开快照“%1”：%2"), {GetFileName(path), error}), pszTitle,
+                   MB_ICONWARNING);
         return;
     }
     Snapshot snapshot;
@@ -220,7 +221,7 @@ void CMainDlg::OpenSnapshotComparison(bool bRestore)
     else if (ParseSnapshot(bytes, m_regTable, snapshot, error))
         error.clear();
     if (!error.empty()) {
-        MessageBox(TR("快照“") + GetFileName(path) + TR("”：") + error, pszTitle, MB_ICONWARNING);
+        MessageBox(FormatText(TR("快照“%1”：%2"), {GetFileName(path), error}), pszTitle, MB_ICONWARNING);
         return;
     }
     OnlineSettings settings;

@@ -120,7 +120,7 @@ bool CMainDlg::ExportReportPdf(const std::string& strPath)
         &strError);
     if (!bOk) {
         if (!strError.empty())
-            MessageBox(TR("导出PDF失败：“") + GetFileName(strPath) + "”\n" + strError, TR("错误"),
+            MessageBox(FormatText(TR("导出PDF失败：“%1”\n%2"), {GetFileName(strPath), strError}), TR("错误"),
                        MB_ICONWARNING);
         return false;
     }

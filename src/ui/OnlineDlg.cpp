@@ -310,10 +310,10 @@ void COnlineDlg::OnArmTrigger()
     std::string strError;
     if (!ReadWholeNumber(TrimWatchText(strPre), 0, nMax, &nPre))
         strError =
-            TR("“前”应为 0 到 ") + std::to_string(nMax) + TR(" 的整数：'") + ShortenWatchText(strPre) + "'";
+            FormatText(TR("“前”应为 0 到 %1 的整数：'%2'"), {std::to_string(nMax), ShortenWatchText(strPre)});
     else if (!ReadWholeNumber(TrimWatchText(strPost), 0, nMax, &nPost))
-        strError =
-            TR("“后”应为 0 到 ") + std::to_string(nMax) + TR(" 的整数：'") + ShortenWatchText(strPost) + "'";
+        strError = FormatText(TR("“后”应为 0 到 %1 的整数：'%2'"),
+                              {std::to_string(nMax), ShortenWatchText(strPost)});
     else if (TrimWatchText(strCondition).empty())
         strError = TR("请先填写触发条件，例如 REG[U16,MODE] == 7");
     if (strError.empty() &&
@@ -438,7 +438,8 @@ void COnlineDlg::OnRegisterEdited(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     }
     // A write to a running drive cannot be taken back.
-    const std::string question = TR("向驱动器写入 ") + strWhat + TR("？\n\n写入运行中的驱动器无法撤销。");
+    const std::string question =
+        FormatText(TR("向驱动器写入 %1？\n\n写入运行中的驱动器无法撤销。"), {strWhat});
     if (MessageBox(question, TR("写入驱动器"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!m_session.WriteValue(nRow, text, &strError))

@@ -545,7 +545,7 @@ private:
             AddDiagramOp(diagram, QRectF(0, 0, dW, dH), QRectF(0, m_dY, dW * Px(dScale), dH * Px(dScale)));
             m_dY += dH * Px(dScale) + Px(6);
             if (dScale < 1.0 - 1e-9)
-                AddParagraph(TR("流程图已按 ") + Percent(dScale) + TR(" 缩放以适合页面。"));
+                AddParagraph(FormatText(TR("流程图已按 %1 缩放以适合页面。"), {Percent(dScale)}));
             return;
         }
         // Tiles overlap a little so that nothing is lost at a cut.
@@ -584,14 +584,15 @@ private:
         nCols = tiles(dW, dPageW, dScale);
         nRows = tiles(dH, dPageH, dScale);
         const int nTiles = nCols * nRows;
-        std::string strNote = TR("流程图较大，按 ") + Percent(dScale) + TR(" 缩放（标签约 ") +
-                              Points(diagram.drawing.dFontSize * dScale) + TR(" 磅），分 ") +
-                              std::to_string(nTiles) + TR(" 页打印（") + std::to_string(nRows) +
-                              TR(" 行 × ") + std::to_string(nCols) +
-                              TR(" 列，从左到右、从上到下，相邻两页略有重叠）。");
+        std::string strNote = FormatText(
+            TR("流程图较大，按 %1 缩放（标签约 %2 磅），分 %3 页打印（%4 行 × %5 列，从左到右、从上到下，"
+               "相邻两页略有重叠）。"),
+            {Percent(dScale), Points(diagram.drawing.dFontSize * dScale), std::to_string(nTiles),
+             std::to_string(nRows), std::to_string(nCols)});
         if (bShrunk)
-            strNote += TR("图太大，") + std::to_string(kDiagramMaxPages) +
-                       TR(" 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。");
+            strNote +=
+                FormatText(TR("图太大，%1 页放不下可读的大小；完整的图可用 tavrin graph 导出为 SVG 查看。"),
+                           {std::to_string(kDiagramMaxPages)});
         AddParagraph(strNote);
         const double dStepW = (dPageW - dOverlap) / Px(dScale);
         const double dStepH = (dPageH - dOverlap) / Px(dScale);

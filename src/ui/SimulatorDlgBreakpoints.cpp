@@ -80,7 +80,7 @@ void CSimulatorDlg::ShowArmedBreakpoint()
             strFull = strLead + m_strBoxProblem;
         } else {
             strLead = TR("新条件有误，仍用：");
-            strFull = strWhere + TR("有误（") + m_strBoxProblem + TR("），仍用：") + m_strArmed;
+            strFull = FormatText(TR("%1有误（%2），仍用：%3"), {strWhere, m_strBoxProblem, m_strArmed});
         }
     }
     QWidget* pWidget = pState->GetWidget();
@@ -121,7 +121,7 @@ void CSimulatorDlg::ShowBreakpoint()
         m_strMarkLabel = FormatText(TR("断点：第 %1 遍"), {std::to_string(nStop)});
         m_session.SetStopTest(m_armedTest);  // shown once; armed still for the next 运行
         if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
-            p->SetWindowText(TR("当前遍: ") + std::to_string(nStop) + TR("（断点）"));
+            p->SetWindowText(FormatText(TR("当前遍: %1（断点）"), {std::to_string(nStop)}));
         if (!m_strBreakError.empty()) {
             const std::string problem = m_strBreakError;
             m_strBreakError.clear();

@@ -119,9 +119,9 @@ BOOL CBackupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetItemText(*this, IDC_SNAP_SOURCE,
-                TR("从 ") + DescribeDrive(m_settings.link) + TR(" 备份到“") + GetFileName(m_strPath) + "”");
+                FormatText(TR("从 %1 备份到“%2”"), {DescribeDrive(m_settings.link), GetFileName(m_strPath)}));
     SetItemText(*this, IDC_SNAP_STATUS,
-                TR("正在读取 ") + CountText(m_snapshot.entries.size()) + TR(" 个寄存器…"));
+                FormatText(TR("正在读取 %1 个寄存器…"), {CountText(m_snapshot.entries.size())}));
     m_pProgress = PlaceProgressBar(*this);
     m_job.StartRead(m_settings.link, m_settings.options, m_snapshot.entries);
     SetTimer(kJobTimer, kJobTimerMs);
@@ -176,19 +176,21 @@ void CBackupDlg::Finish(const SnapshotJobView& view)
     const std::string text = FormatSnapshot(m_snapshot);
     std::string error;
     if (!WriteFileAtomic(m_strPath, text.data(), text.size(), &error)) {
-        SetItemText(*this, IDC_SNAP_STATUS, TR("无法写入快照“") + GetFileName(m_strPath) + TR("”：") + error);
-        MessageBox(TR("无法写入快照“") + GetFileName(m_strPath) + TR("”：") + error, TR("备份参数"),
-                   MB_ICONWARNING);
+        const std::string strMessage =
+            FormatText(TR("无法写入快照“%1”：%2"), {GetFileName(m_strPath), error});
+        SetItemText(*this, IDC_SNAP_STATUS, strMessage);
+        MessageBox(strMessage, TR("备份参数"), MB_ICONWARNING);
         return;
     }
     const size_t nRefused =
         static_cast<size_t>(std::count_if(m_snapshot.entries.begin(), m_snapshot.entries.end(),
                                           [](const SnapshotEntry& e) { return e.bRefused; }));
-    std::string status = TR("已备份 ") + CountText(m_snapshot.entries.size() - nRefused) +
-                         TR(" 个寄存器到“") + GetFileName(m_strPath) + TR("”。");
+    std::string status =
+        FormatText(TR("已备份 %1 个寄存器到“%2”。"),
+                   {CountText(m_snapshot.entries.size() - nRefused), GetFileName(m_strPath)});
     if (nRefused > 0)
-        status +=
-            TR("\n驱动器拒绝读取 ") + CountText(nRefused) + TR(" 个寄存器，已在快照中记为注释，恢复时跳过。");
+        status += FormatText(TR("\n驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。"),
+                             {CountText(nRefused)});
     SetItemText(*this, IDC_SNAP_STATUS, status);
 }
 
@@ -239,8 +241,9 @@ BOOL CSnapshotCompareDlg::OnInitDialog()
     };
     SetLabelAccessKeys(*this, kKeys);
     SetItemText(*this, IDC_SNAP_SOURCE,
-                TR("驱动器 ") + DescribeDrive(m_settings.link) + TR(" 与快照“") + m_strSnapshotName +
-                    TR("”（") + CountText(m_compare.GetSnapshot().entries.size()) + TR(" 个寄存器）"));
+                FormatText(TR("驱动器 %1 与快照“%2”（%3 个寄存器）"),
+                           {DescribeDrive(m_settings.link), m_strSnapshotName,
+                            CountText(m_compare.GetSnapshot().entries.size())}));
     m_pProgress = PlaceProgressBar(*this);
     StartCompare();
     return TRUE;
@@ -348,7 +351,7 @@ void CSnapshotCompareDlg::FinishCompare(const SnapshotJobView& view)
     const size_t nRows = m_compare.GetRows().size();
     SetItemText(*this, IDC_SNAP_STATUS,
                 nRows == 0 ? TR("驱动器与快照相同。")
-                           : TR("驱动器与快照有 ") + CountText(nRows) + TR(" 个寄存器不同。"));
+                           : FormatText(TR("驱动器与快照有 %1 个寄存器不同。"), {CountText(nRows)}));
 }
 
 void CSnapshotCompareDlg::FinishRestore(const SnapshotJobView& view)
@@ -379,9 +382,9 @@ void CSnapshotCompareDlg::OnRestore()
         MessageBox(TR("没有勾选要恢复的寄存器。"), TR("从快照恢复"), MB_ICONINFORMATION);
         return;
     }
-    const std::string question = TR("向驱动器 ") + DescribeDrive(m_settings.link) + TR(" 写入 ") +
-                                 CountText(targets.size()) + TR(" 个寄存器，恢复为快照“") +
-                                 m_strSnapshotName + TR("”中的值？\n\n写入运行中的驱动器无法撤销。");
+    const std::string question =
+        FormatText(TR("向驱动器 %1 写入 %2 个寄存器，恢复为快照“%3”中的值？\n\n写入运行中的驱动器无法撤销。"),
+                   {DescribeDrive(m_settings.link), CountText(targets.size()), m_strSnapshotName});
     if (MessageBox(question, TR("从快照恢复"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_nWork = WORK_RESTORE;

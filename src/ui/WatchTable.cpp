@@ -98,8 +98,8 @@ bool ApplyWatchCheck(CWnd& owner, CListCtrl& list, NMHDR* pNMHDR, LRESULT* pResu
         return false;
     if (!setPlotted(pInfo->iItem, nImage == INDEXTOSTATEIMAGEMASK(2))) {
         list.SetCheck(pInfo->iItem, FALSE);
-        owner.MessageBox(TR("最多同时绘制 ") + std::to_string(nMaxPlotted) + TR(" 个寄存器。"), TR("注意"),
-                         MB_ICONINFORMATION);
+        owner.MessageBox(FormatText(TR("最多同时绘制 %1 个寄存器。"), {std::to_string(nMaxPlotted)}),
+                         TR("注意"), MB_ICONINFORMATION);
         return false;
     }
     return true;
@@ -118,8 +118,9 @@ void ExportWatchCsv(CWnd& owner, const std::string& strFolder, const std::string
     const std::string csv = "\xEF\xBB\xBF" + makeCsv();
     std::string strError;
     if (!WriteFileAtomic(dlgFile.GetPathName(), csv.data(), csv.size(), &strError))
-        owner.MessageBox(TR("无法写入文件 ") + GetFileName(dlgFile.GetPathName()) + TR("：") + strError,
-                         TR("错误"), MB_ICONWARNING);
+        owner.MessageBox(
+            FormatText(TR("无法写入文件 %1：%2"), {GetFileName(dlgFile.GetPathName()), strError}), TR("错误"),
+            MB_ICONWARNING);
 }
 
 namespace {

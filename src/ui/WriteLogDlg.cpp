@@ -94,9 +94,10 @@ void CWriteLogDlg::OnRefresh()
     else if (m_strPath.empty())
         status = TR("没有状态文件夹，写入不被记录");
     else if (m_listRecords.empty())
-        status = TR("还没有写入记录（") + m_strPath + TR("）");
+        status = FormatText(TR("还没有写入记录（%1）"), {m_strPath});
     else
-        status = std::to_string(m_listRecords.size()) + TR(" 次写入，最新的在前（") + m_strPath + TR("）");
+        status =
+            FormatText(TR("%1 次写入，最新的在前（%2）"), {std::to_string(m_listRecords.size()), m_strPath});
     if (CWnd* p = GetDlgItem(IDC_WLOG_STATUS))
         p->SetWindowText(status);
 }

@@ -143,7 +143,9 @@ void CMqttPublisher::Finish(int nWaitMs)
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_bConnected)
                 Flush();
-            if (m_queue.empty() || std::chrono::steady_clock::now() >= until)
+            // A broker that is away is not waited for: the run ends when
+            // the user asked, and what is queued counts as dropped.
+            if (m_queue.empty() || !m_bConnected || std::chrono::steady_clock::now() >= until)
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

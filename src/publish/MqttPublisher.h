@@ -38,8 +38,9 @@ public:
     // settings the library refuses (a broker that is away is no error).
     bool Start(const MqttSettings& settings, std::string* pError);
     void Publish(const std::string& topic, const std::string& payload);
-    // Sends what is queued for at most nWaitMs while connected, then
-    // disconnects. Messages still queued count as dropped.
+    // Sends what is queued for at most nWaitMs while connected (at once
+    // when the broker is away), then disconnects. Messages still queued
+    // count as dropped.
     void Finish(int nWaitMs);
 
     size_t GetDropped() const;

@@ -145,6 +145,7 @@ TEST_F(EnglishWindowTest, MainWindowItsMenusAndEditorsShowEnglish)
             {"C preview", &CMainDlg::OnTranslate},
             {"check window", &CMainDlg::OnCheck},
             {"about box", &CMainDlg::OnAbout},
+            {"simulator", &CMainDlg::OnSimulate},
         };
         for (const Opened& o : kOpened) {
             QueueModalHook([&](CDialog& d) {

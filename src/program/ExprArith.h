@@ -131,7 +131,7 @@ inline int64_t RuleDivF32(int64_t a, int64_t b) { return FloatResult(AsFloat(a) 
     {                                                                                                        \
         float x = AsFloat(a);                                                                                \
         const float y = AsFloat(b);                                                                          \
-        __asm__(INSN " %1, %0" : "+x"(x) : "x"(y));                                                          \
+        __asm__(INSN " %1, %0" : "+x"(x) : "xm"(y));                                                         \
         return FromFloat(x);                                                                                 \
     }
 TAVRIN_SSE_OP(AddF32, "addss")

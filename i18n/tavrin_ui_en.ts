@@ -448,6 +448,14 @@ Writes to a running drive cannot be undone.</translation>
         <translation>Online Monitor</translation>
     </message>
     <message>
+        <source>在线窗口正在使用串口 %1。
+
+先断开在线窗口的连接，再继续？</source>
+        <translation>The online window is using serial port %1.
+
+Disconnect the online window first and go on?</translation>
+    </message>
+    <message>
         <source>地址</source>
         <translation>Address</translation>
     </message>

@@ -132,9 +132,10 @@ bool CMainDlg::ChooseSnapshotDrive(OnlineSettings* pSettings)
         // A serial line carries one master: the online window's polls would
         // garble the backup's answers.
         if (pSettings->link.address.bSerial) {
-            const std::string question = "在线窗口正在使用串口 " + pSettings->link.address.strDevice +
-                                         "。\n\n先断开在线窗口的连接，再继续？";
-            if (MessageBox(question, "在线", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            const std::string question =
+                FormatText(TR("在线窗口正在使用串口 %1。\n\n先断开在线窗口的连接，再继续？"),
+                           {pSettings->link.address.strDevice});
+            if (MessageBox(question, TR("在线"), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return false;
             OnOnlineDisconnect();
         }

@@ -16,6 +16,14 @@ no register was written</translation>
 </translation>
     </message>
     <message>
+        <source> 个地址）</source>
+        <translation> addresses)</translation>
+    </message>
+    <message>
+        <source> 个地址，按地址添加</source>
+        <translation> addresses; added by address</translation>
+    </message>
+    <message>
         <source> 个提示
 </source>
         <translation> notes
@@ -28,6 +36,10 @@ no register was written</translation>
     <message>
         <source> 个错误，</source>
         <translation> errors, </translation>
+    </message>
+    <message>
+        <source> 个）</source>
+        <translation>)</translation>
     </message>
     <message>
         <source> 之间的整数：'</source>
@@ -54,6 +66,10 @@ no register was written</translation>
         <translation> and </translation>
     </message>
     <message>
+        <source> 已在表中</source>
+        <translation> is already in the table</translation>
+    </message>
+    <message>
         <source> 应为 </source>
         <translation> must be </translation>
     </message>
@@ -70,6 +86,10 @@ no register was written</translation>
         <translation> times, once for each --connect</translation>
     </message>
     <message>
+        <source> 的 </source>
+        <translation> with its </translation>
+    </message>
+    <message>
         <source> 的第二个字</source>
         <translation> second word</translation>
     </message>
@@ -78,12 +98,32 @@ no register was written</translation>
         <translation> can hold</translation>
     </message>
     <message>
+        <source> 缺少表达式（应在条件行的下一行）</source>
+        <translation> lacks its expression (on the line after the condition's line)</translation>
+    </message>
+    <message>
         <source> 行：</source>
         <translation>: </translation>
     </message>
     <message>
+        <source> 超出 </source>
+        <translation> is past </translation>
+    </message>
+    <message>
+        <source> 过长（超过 65535 字节）</source>
+        <translation> is too long (over 65535 bytes)</translation>
+    </message>
+    <message>
         <source> 遍</source>
         <translation> passes</translation>
+    </message>
+    <message>
+        <source> 遍，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> 遍：</source>
+        <translation>: </translation>
     </message>
     <message>
         <source>%1 不带参数：“%2”</source>
@@ -96,6 +136,10 @@ no register was written</translation>
     <message>
         <source>' 不是 </source>
         <translation>' is not a number that </translation>
+    </message>
+    <message>
+        <source>' 不是地址，也不是寄存器表中的名称</source>
+        <translation>' is neither an address nor a name of the register table</translation>
     </message>
     <message>
         <source>' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一</source>
@@ -206,6 +250,10 @@ no register was written</translation>
         <translation>--word-order must be low-first or high-first: '</translation>
     </message>
     <message>
+        <source>0x 之后缺少十六进制数字</source>
+        <translation>hexadecimal digits missing after 0x</translation>
+    </message>
+    <message>
         <source>32 位值的低位字在前（默认）还是高位字在前</source>
         <translation>32-bit values with the low word first (default) or the high word first</translation>
     </message>
@@ -226,8 +274,20 @@ no register was written</translation>
         <translation>the C text cannot be compiled, so it cannot be simulated: </translation>
     </message>
     <message>
+        <source>C 文本无法编译，不能运行场景：</source>
+        <translation>the C text cannot be compiled, so the scenarios cannot run: </translation>
+    </message>
+    <message>
         <source>C 文本无法编译，无法列出程序的寄存器：</source>
         <translation>the C text cannot be compiled, so the program's registers cannot be listed: </translation>
+    </message>
+    <message>
+        <source>CALL、GOTO 之后不能再有内容</source>
+        <translation>nothing may follow CALL or GOTO</translation>
+    </message>
+    <message>
+        <source>CALL、GOTO 只能单独成为一条语句</source>
+        <translation>CALL and GOTO must be statements of their own</translation>
     </message>
     <message>
         <source>ID %1 已被前面的条件使用，调用、转跳和条件目标只会找到前一个</source>
@@ -266,6 +326,10 @@ no register was written</translation>
         <translation>the Modbus TCP address to listen on (default 127.0.0.1:1502; port 0: any free port)</translation>
     </message>
     <message>
+        <source>REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]</source>
+        <translation>REG must be followed by '[TYPE,ADDRESS]', such as REG[U16,0x0010]</translation>
+    </message>
+    <message>
         <source>RTU 的停止位（默认 1）</source>
         <translation>RTU stop bits (default 1)</translation>
     </message>
@@ -278,8 +342,24 @@ no register was written</translation>
         <translation>RTU baud rate (default 19200)</translation>
     </message>
     <message>
+        <source>S16 的范围（-32768~32767）</source>
+        <translation>the range of S16 (-32768 to 32767)</translation>
+    </message>
+    <message>
+        <source>S32 的范围（-2147483648~2147483647）</source>
+        <translation>the range of S32 (-2147483648 to 2147483647)</translation>
+    </message>
+    <message>
         <source>TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）</source>
         <translation>close a TCP connection that completes no request for this long (default 60; 0: never)</translation>
+    </message>
+    <message>
+        <source>U16 的范围（0~65535）</source>
+        <translation>the range of U16 (0 to 65535)</translation>
+    </message>
+    <message>
+        <source>U32 的范围（0~4294967295）</source>
+        <translation>the range of U32 (0 to 4294967295)</translation>
     </message>
     <message>
         <source>[程序.prg]</source>
@@ -288,6 +368,14 @@ no register was written</translation>
     <message>
         <source>mqtt://主机[:端口]/前缀</source>
         <translation>mqtt://HOST[:PORT]/PREFIX</translation>
+    </message>
+    <message>
+        <source>nan(…) 中应为 0x 加 8 位十六进制的位模式</source>
+        <translation>nan(…) must hold 0x and a bit pattern of 8 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>nan(…) 中的位模式不是 NaN</source>
+        <translation>the bit pattern in nan(…) is not a NaN</translation>
     </message>
     <message>
         <source>tavrin [文件.prg | 文件.ini]...</source>
@@ -308,12 +396,52 @@ no register was written</translation>
         <translation>'</translation>
     </message>
     <message>
+        <source>“%1”不是 %2 类型能容纳的数</source>
+        <translation>'%1' is not a number that %2 can hold</translation>
+    </message>
+    <message>
         <source>“%1”既不是命令，也不是已有的文件；可用的命令：%2</source>
         <translation>'%1' is neither a command nor an existing file; the commands are: %2</translation>
     </message>
     <message>
+        <source>“+”之后应为地址偏移（整数）</source>
+        <translation>'+' must be followed by an address offset (a whole number)</translation>
+    </message>
+    <message>
+        <source>“=”之前应为一个寄存器</source>
+        <translation>one register must come before '='</translation>
+    </message>
+    <message>
+        <source>“=”之前缺少寄存器</source>
+        <translation>a register is missing before '='</translation>
+    </message>
+    <message>
+        <source>“=”之后缺少值</source>
+        <translation>a value is missing after '='</translation>
+    </message>
+    <message>
+        <source>“=”之后缺少表达式</source>
+        <translation>an expression is missing after '='</translation>
+    </message>
+    <message>
+        <source>“@”之后应为遍数，例如 @3 或 @3..10</source>
+        <translation>'@' must be followed by a pass, such as @3 or @3..10</translation>
+    </message>
+    <message>
+        <source>“场景”之后应为空格和场景名</source>
+        <translation>'场景' (scenario) must be followed by a space and the scenario's name</translation>
+    </message>
+    <message>
+        <source>“场景”之后缺少场景名</source>
+        <translation>the scenario's name is missing after '场景' (scenario)</translation>
+    </message>
+    <message>
         <source>”</source>
         <translation>'</translation>
+    </message>
+    <message>
+        <source>”不含任何地址</source>
+        <translation>' holds no address</translation>
     </message>
     <message>
         <source>”不存在</source>
@@ -384,8 +512,16 @@ no register was written</translation>
         <translation>' has an empty first line</translation>
     </message>
     <message>
+        <source>”的范围（共 </source>
+        <translation>' (</translation>
+    </message>
+    <message>
         <source>”（应为 gbk 或 utf-8）</source>
         <translation>' (must be gbk or utf-8)</translation>
+    </message>
+    <message>
+        <source>”（应为 u、l、ul 或 f）</source>
+        <translation>' (must be u, l, ul or f)</translation>
     </message>
     <message>
         <source>”，不能覆盖输入</source>
@@ -400,8 +536,24 @@ no register was written</translation>
         <translation>': a register is written 0x0040 or a name of the register table, a procedure or condition as a decimal ID</translation>
     </message>
     <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
+    <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>一条语句只能有一个“=”</source>
+        <translation>a statement can have one '=' only</translation>
+    </message>
+    <message>
+        <source>一行应以“@遍数”或“场景”开始</source>
+        <translation>a line must begin with '@PASS' or '场景' (scenario)</translation>
+    </message>
+    <message>
+        <source>不成立</source>
+        <translation>does not hold</translation>
     </message>
     <message>
         <source>不支持的文件版本</source>
@@ -432,6 +584,10 @@ no register was written</translation>
         <translation>give --connect to compare with a drive, or a second snapshot</translation>
     </message>
     <message>
+        <source>两目标ID不能相同</source>
+        <translation>the two target IDs cannot be the same</translation>
+    </message>
+    <message>
         <source>主机:端口</source>
         <translation>HOST:PORT</translation>
     </message>
@@ -456,6 +612,10 @@ no register was written</translation>
         <translation>saving the file '</translation>
     </message>
     <message>
+        <source>修改 </source>
+        <translation>changed </translation>
+    </message>
+    <message>
         <source>值 '</source>
         <translation>the value '</translation>
     </message>
@@ -474,6 +634,14 @@ no register was written</translation>
     <message>
         <source>假目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行</source>
         <translation>the false target procedure %1 runs %2; as the current procedure it runs nothing</translation>
+    </message>
+    <message>
+        <source>偏移超出寄存器“</source>
+        <translation>the offset is outside the register '</translation>
+    </message>
+    <message>
+        <source>共 %1 个场景：%2 个通过，%3 个失败</source>
+        <translation>%1 scenarios: %2 passed, %3 failed</translation>
     </message>
     <message>
         <source>内存不足</source>
@@ -516,8 +684,16 @@ no register was written</translation>
         <translation>Writes the program's text form (UTF-8): a paragraph per item, a line per statement.</translation>
     </message>
     <message>
+        <source>删除 </source>
+        <translation>removed </translation>
+    </message>
+    <message>
         <source>单次执行</source>
         <translation>once</translation>
+    </message>
+    <message>
+        <source>单遍运行超过 %1 条语句</source>
+        <translation>a single pass ran more than %1 statements</translation>
     </message>
     <message>
         <source>参数无效</source>
@@ -550,6 +726,26 @@ no register was written</translation>
     <message>
         <source>地址已被占用</source>
         <translation>the address is in use</translation>
+    </message>
+    <message>
+        <source>地址应写成 0x 加十六进制数字（例如 0x0010），或写寄存器名</source>
+        <translation>an address is written 0x and hexadecimal digits (such as 0x0010), or as a register name</translation>
+    </message>
+    <message>
+        <source>场景“%1”已在第 %2 行定义</source>
+        <translation>the scenario '%1' is already defined on line %2</translation>
+    </message>
+    <message>
+        <source>场景太大：一个场景的行最多共 4 GB</source>
+        <translation>the scenario is too large: a scenario's lines hold at most 4 GB</translation>
+    </message>
+    <message>
+        <source>多余的“)”</source>
+        <translation>a ')' too many</translation>
+    </message>
+    <message>
+        <source>失败 </source>
+        <translation>failed </translation>
     </message>
     <message>
         <source>寄存器</source>
@@ -600,8 +796,24 @@ no register was written</translation>
         <translation>REGISTER=VALUE[@T]</translation>
     </message>
     <message>
+        <source>寄存器“</source>
+        <translation>the register '</translation>
+    </message>
+    <message>
+        <source>寄存器之后应为“=”</source>
+        <translation>'=' must follow the register</translation>
+    </message>
+    <message>
         <source>寄存器地址“</source>
         <translation>the register address '</translation>
+    </message>
+    <message>
+        <source>寄存器地址之后应为“]”</source>
+        <translation>']' must follow the register address</translation>
+    </message>
+    <message>
+        <source>寄存器地址超出 0x0000~0xFFFF</source>
+        <translation>the register address is outside 0x0000 to 0xFFFF</translation>
     </message>
     <message>
         <source>寄存器描述文件的编码（默认从内容判断）</source>
@@ -616,6 +828,18 @@ no register was written</translation>
         <translation>the register file name is empty</translation>
     </message>
     <message>
+        <source>寄存器类型之后应为“,”和地址</source>
+        <translation>',' and the address must follow the register type</translation>
+    </message>
+    <message>
+        <source>寄存器类型应为 S16、U16、S32、U32 或 FP32</source>
+        <translation>the register type must be S16, U16, S32, U32 or FP32</translation>
+    </message>
+    <message>
+        <source>寄存器表中没有“</source>
+        <translation>the register table has no '</translation>
+    </message>
+    <message>
         <source>寄存器表中没有名为 '</source>
         <translation>the register table has no register named '</translation>
     </message>
@@ -628,6 +852,10 @@ no register was written</translation>
         <translation>the password file '</translation>
     </message>
     <message>
+        <source>已停止</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
         <source>已写入，但读回失败：</source>
         <translation>written, but reading back failed: </translation>
     </message>
@@ -636,8 +864,16 @@ no register was written</translation>
         <translation>already connected</translation>
     </message>
     <message>
+        <source>带小数点或指数的数值只能是 FP32（后缀 f）</source>
+        <translation>a number with a decimal point or an exponent can only be FP32 (suffix f)</translation>
+    </message>
+    <message>
         <source>常态执行</source>
         <translation>always</translation>
+    </message>
+    <message>
+        <source>应为 0~126 的过程ID 或 128~254 的条件ID</source>
+        <translation>must be a procedure ID 0 to 126 or a condition ID 128 to 254</translation>
     </message>
     <message>
         <source>应写作 键 = 值</source>
@@ -686,6 +922,10 @@ no register was written</translation>
     <message>
         <source>打开窗口，并打开给出的文件。</source>
         <translation>Opens the window with the given files.</translation>
+    </message>
+    <message>
+        <source>执行方式应为 条件单次、条件常态、常态执行 或 单次执行</source>
+        <translation>the mode must be 条件单次, 条件常态, 常态执行 or 单次执行</translation>
     </message>
     <message>
         <source>执行方式是%1，但没有转跳、条件目标或调用会运行它</source>
@@ -744,6 +984,14 @@ no register was written</translation>
         <translation>answer as Modbus RTU on a serial device instead</translation>
     </message>
     <message>
+        <source>数值超出 </source>
+        <translation>the number is outside </translation>
+    </message>
+    <message>
+        <source>数值超出 FP32 的范围</source>
+        <translation>the number is outside the range of FP32</translation>
+    </message>
+    <message>
         <source>数值超出范围</source>
         <translation>the value is out of range</translation>
     </message>
@@ -770,6 +1018,10 @@ no register was written</translation>
     <message>
         <source>文件中有格式错误的记录</source>
         <translation>the file holds a badly formed record</translation>
+    </message>
+    <message>
+        <source>文件中没有场景（没有“场景”行，也没有“@遍数”行）</source>
+        <translation>the file holds no scenario (no '场景' line and no '@PASS' line)</translation>
     </message>
     <message>
         <source>文件中没有寄存器定义</source>
@@ -824,6 +1076,26 @@ no register was written</translation>
         <translation>the file is too large</translation>
     </message>
     <message>
+        <source>文本不是有效的 UTF-8（请以 UTF-8 编码保存）</source>
+        <translation>the text is not valid UTF-8 (save it encoded in UTF-8)</translation>
+    </message>
+    <message>
+        <source>文本中有控制字符 U+</source>
+        <translation>the text holds the control character U+</translation>
+    </message>
+    <message>
+        <source>文本中有控制字符 U+007F</source>
+        <translation>the text holds the control character U+007F</translation>
+    </message>
+    <message>
+        <source>新增 </source>
+        <translation>added </translation>
+    </message>
+    <message>
+        <source>新增 %1 项，删除 %2 项，修改 %3 项</source>
+        <translation>%1 items added, %2 removed, %3 changed</translation>
+    </message>
+    <message>
         <source>无效的字节序列</source>
         <translation>invalid byte sequence</translation>
     </message>
@@ -860,6 +1132,18 @@ no register was written</translation>
         <translation>cannot tell what '</translation>
     </message>
     <message>
+        <source>无法识别的字符“</source>
+        <translation>unknown character '</translation>
+    </message>
+    <message>
+        <source>无法识别的数值</source>
+        <translation>unknown number</translation>
+    </message>
+    <message>
+        <source>无法识别的数值后缀“</source>
+        <translation>unknown number suffix '</translation>
+    </message>
+    <message>
         <source>无法读取</source>
         <translation>cannot be read</translation>
     </message>
@@ -886,6 +1170,10 @@ no register was written</translation>
     <message>
         <source>显示版本</source>
         <translation>show the version</translation>
+    </message>
+    <message>
+        <source>期望不成立</source>
+        <translation>expectation not met</translation>
     </message>
     <message>
         <source>未知的寄存器文件编码“</source>
@@ -916,6 +1204,10 @@ no register was written</translation>
         <translation>condition </translation>
     </message>
     <message>
+        <source>条件 %1 已在第 %2 行定义</source>
+        <translation>condition %1 is already defined on line %2</translation>
+    </message>
+    <message>
         <source>条件 %1 的来源不是函数，不能被调用，这条语句不起作用</source>
         <translation>the source of condition %1 is not a function, so it cannot be called; this statement does nothing</translation>
     </message>
@@ -928,8 +1220,20 @@ no register was written</translation>
         <translation>condition %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
+        <source>条件ID应在128~254之间</source>
+        <translation>a condition ID must be 128 to 254</translation>
+    </message>
+    <message>
+        <source>条件中不能使用 CALL 或 GOTO</source>
+        <translation>a condition cannot use CALL or GOTO</translation>
+    </message>
+    <message>
         <source>条件单次</source>
         <translation>once on condition</translation>
+    </message>
+    <message>
+        <source>条件只能有一行表达式</source>
+        <translation>a condition has one line of expression only</translation>
     </message>
     <message>
         <source>条件常态</source>
@@ -940,12 +1244,28 @@ no register was written</translation>
         <translation>when the condition turns from false to true, write the rows before, at and after it, then stop (such as "REG[U16,MODE] == 7")</translation>
     </message>
     <message>
+        <source>条件行应为：条件 ID 源 S TRUE T FALSE F</source>
+        <translation>a condition's line is: 条件 ID 源 S TRUE T FALSE F</translation>
+    </message>
+    <message>
         <source>条件表达式不完整</source>
         <translation>the condition's expression is incomplete</translation>
     </message>
     <message>
         <source>条件表达式是空的</source>
         <translation>the condition's expression is empty</translation>
+    </message>
+    <message>
+        <source>条件表达式过长</source>
+        <translation>the condition's expression is too long</translation>
+    </message>
+    <message>
+        <source>条件表达式过长（超过 252 字节）</source>
+        <translation>the condition's expression is too long (over 252 bytes)</translation>
+    </message>
+    <message>
+        <source>条件读不出：</source>
+        <translation>the condition cannot be read: </translation>
     </message>
     <message>
         <source>来源</source>
@@ -968,12 +1288,52 @@ no register was written</translation>
         <translation>Checks the program: a line per finding; exit status 1 on an error (--werror: on a warning too).</translation>
     </message>
     <message>
+        <source>模拟故障</source>
+        <translation>simulated fault</translation>
+    </message>
+    <message>
         <source>模拟故障，程序已停止：</source>
         <translation>simulated fault, the program stopped: </translation>
     </message>
     <message>
         <source>模拟故障：</source>
         <translation>simulated fault: </translation>
+    </message>
+    <message>
+        <source>此处不能使用该运算符</source>
+        <translation>this operator cannot be used here</translation>
+    </message>
+    <message>
+        <source>此处应为 设置、期望 或 最终（set、expect、eventually）</source>
+        <translation>set, expect or eventually (设置, 期望, 最终) must be here</translation>
+    </message>
+    <message>
+        <source>此处应为“</source>
+        <translation>here must be '</translation>
+    </message>
+    <message>
+        <source>此处应为数值、寄存器、“(”或 NOT</source>
+        <translation>a number, a register, '(' or NOT must be here</translation>
+    </message>
+    <message>
+        <source>此处应为数值、寄存器、“(”或“~”</source>
+        <translation>a number, a register, '(' or '~' must be here</translation>
+    </message>
+    <message>
+        <source>此处应为空格和ID</source>
+        <translation>a space and the ID must be here</translation>
+    </message>
+    <message>
+        <source>此处应为运算符或“)”</source>
+        <translation>an operator or ')' must be here</translation>
+    </message>
+    <message>
+        <source>此行末尾有多余的内容</source>
+        <translation>the line has more at its end</translation>
+    </message>
+    <message>
+        <source>此行没有条件</source>
+        <translation>this line has no condition</translation>
     </message>
     <message>
         <source>每个请求（连同解析主机名、建立连接）的最长时间（默认 500）</source>
@@ -992,6 +1352,10 @@ no register was written</translation>
         <translation>Compares a snapshot with the drive (or two snapshots), a line per register that differs; exit status 0 when the same, 1 when different, 2 on an error.</translation>
     </message>
     <message>
+        <source>比较运算符只能用于条件</source>
+        <translation>comparison operators are for conditions only</translation>
+    </message>
+    <message>
         <source>毫秒</source>
         <translation>MS</translation>
     </message>
@@ -1002,6 +1366,10 @@ no register was written</translation>
     <message>
         <source>没有可用的用户文件夹</source>
         <translation>no user folder is available</translation>
+    </message>
+    <message>
+        <source>没有寄存器表（--registers），不能使用寄存器名“</source>
+        <translation>no register table (--registers), so the register name cannot be used: '</translation>
     </message>
     <message>
         <source>没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）</source>
@@ -1056,6 +1424,14 @@ no register was written</translation>
         <translation>the message is too long</translation>
     </message>
     <message>
+        <source>源ID不能与目标ID相同</source>
+        <translation>the source ID cannot be the same as a target ID</translation>
+    </message>
+    <message>
+        <source>源应为 0~126 的过程ID、全局 或 函数</source>
+        <translation>the source must be a procedure ID 0 to 126, 全局 (global) or 函数 (function)</translation>
+    </message>
+    <message>
         <source>生成可打印的程序报告（PDF，A4）：封面、目录、条目、流程图、寄存器引用和检查结果。</source>
         <translation>Makes a printable report of the program (PDF, A4): cover, contents, items, flow chart, register references and check findings.</translation>
     </message>
@@ -1080,6 +1456,10 @@ no register was written</translation>
     <message>
         <source>画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。</source>
         <translation>Draws the program's state diagram: procedures, conditions, calls and jumps (default SVG, to the standard output).</translation>
+    </message>
+    <message>
+        <source>目标应为 0~126 的过程ID 或 无效</source>
+        <translation>the target must be a procedure ID 0 to 126 or 无效 (none)</translation>
     </message>
     <message>
         <source>相距不超过 N 个字的寄存器用一个请求连同其间的字一起读（默认 8，0 为不合并）</source>
@@ -1150,8 +1530,16 @@ no register was written</translation>
         <translation>line </translation>
     </message>
     <message>
+        <source>第 %1～%2 遍中从未成立</source>
+        <translation>never held in passes %1 to %2</translation>
+    </message>
+    <message>
         <source>第 0 遍之后运行的遍数（默认：simulate 1000 遍，serve 一直运行）</source>
         <translation>the passes to run after pass 0 (default: simulate 1000 passes, serve runs on)</translation>
+    </message>
+    <message>
+        <source>第 0 遍没有行：期望从第 1 遍起</source>
+        <translation>pass 0 has no line: expectations begin at pass 1</translation>
     </message>
     <message>
         <source>管道或连接的另一端已关闭</source>
@@ -1198,6 +1586,34 @@ no register was written</translation>
         <translation>the register file that names the registers (REGLIST section)</translation>
     </message>
     <message>
+        <source>缺少 设置、期望 或 最终</source>
+        <translation>set, expect or eventually is missing</translation>
+    </message>
+    <message>
+        <source>缺少“)”</source>
+        <translation>')' is missing</translation>
+    </message>
+    <message>
+        <source>缺少“=”和要写入的值</source>
+        <translation>'=' and the value to write are missing</translation>
+    </message>
+    <message>
+        <source>缺少寄存器、“=”和值</source>
+        <translation>the register, '=' and the value are missing</translation>
+    </message>
+    <message>
+        <source>缺少寄存器地址或寄存器名</source>
+        <translation>the register address or name is missing</translation>
+    </message>
+    <message>
+        <source>缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）</source>
+        <translation>the mode is missing (条件单次, 条件常态, 常态执行 or 单次执行)</translation>
+    </message>
+    <message>
+        <source>缺少条件表达式</source>
+        <translation>the condition's expression is missing</translation>
+    </message>
+    <message>
         <source>网络不可达</source>
         <translation>the network is unreachable</translation>
     </message>
@@ -1218,6 +1634,10 @@ no register was written</translation>
         <translation>a section name must be written [NAME]</translation>
     </message>
     <message>
+        <source>范围的终点小于起点</source>
+        <translation>the range ends before it begins</translation>
+    </message>
+    <message>
         <source>虚拟驱动器已启动：</source>
         <translation>virtual drive started: </translation>
     </message>
@@ -1228,6 +1648,18 @@ no register was written</translation>
     <message>
         <source>虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。</source>
         <translation>Virtual drive: runs the program in real time (a pass every 1 ms) and serves its registers as a Modbus slave.</translation>
+    </message>
+    <message>
+        <source>表达式不完整</source>
+        <translation>the expression is incomplete</translation>
+    </message>
+    <message>
+        <source>表达式不完整，末尾缺少数值或寄存器</source>
+        <translation>the expression is incomplete: a number or register is missing at its end</translation>
+    </message>
+    <message>
+        <source>表达式不能跨行</source>
+        <translation>an expression cannot span lines</translation>
     </message>
     <message>
         <source>要输出的寄存器（默认：程序用到的全部）</source>
@@ -1266,6 +1698,10 @@ no register was written</translation>
         <translation>warning: the text does not build back into the same program (</translation>
     </message>
     <message>
+        <source>计算条件时</source>
+        <translation>while evaluating the condition: </translation>
+    </message>
+    <message>
         <source>记录超过 255 条，文件可能已经损坏</source>
         <translation>more than 255 records: the file may be damaged</translation>
     </message>
@@ -1290,12 +1726,32 @@ no register was written</translation>
         <translation>a setting outside any section</translation>
     </message>
     <message>
+        <source>设置只能在一个遍数上（@T，不能是范围）</source>
+        <translation>a set is at one pass only (@T, not a range)</translation>
+    </message>
+    <message>
         <source>语句不完整</source>
         <translation>the statement is incomplete</translation>
     </message>
     <message>
         <source>语句不完整：寄存器＝后面没有表达式</source>
         <translation>the statement is incomplete: no expression after REGISTER=</translation>
+    </message>
+    <message>
+        <source>语句之前缺少“过程”或“条件”行</source>
+        <translation>a '过程' (procedure) or '条件' (condition) line is missing before the statement</translation>
+    </message>
+    <message>
+        <source>语句应以寄存器赋值或 CALL、GOTO 开始</source>
+        <translation>a statement begins with a register assignment, CALL or GOTO</translation>
+    </message>
+    <message>
+        <source>语句过长（超过 254 字节）</source>
+        <translation>the statement is too long (over 254 bytes)</translation>
+    </message>
+    <message>
+        <source>请输入寄存器的地址或名称</source>
+        <translation>enter the register's address or name</translation>
     </message>
     <message>
         <source>读</source>
@@ -1410,12 +1866,20 @@ no register was written</translation>
         <translation>procedure </translation>
     </message>
     <message>
+        <source>过程 %1 已在第 %2 行定义</source>
+        <translation>procedure %1 is already defined on line %2</translation>
+    </message>
+    <message>
         <source>过程 %1 的执行方式是%2，它本来就会运行，这里又调用它一次</source>
         <translation>procedure %1 runs %2, so it runs anyway; this calls it once more</translation>
     </message>
     <message>
         <source>过程 %1 过长（%2 字节，最多 65535 字节）</source>
         <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
+    </message>
+    <message>
+        <source>过程ID应在0~126之间</source>
+        <translation>a procedure ID must be 0 to 126</translation>
     </message>
     <message>
         <source>过程没有语句</source>
@@ -1448,6 +1912,10 @@ no register was written</translation>
     <message>
         <source>这是一个文件夹</source>
         <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>这条语句在程序文件中已损坏（只列出了原始字节），不能读入</source>
+        <translation>this statement is damaged in the program file (only its raw bytes are listed) and cannot be read</translation>
     </message>
     <message>
         <source>连接</source>
@@ -1486,12 +1954,30 @@ no register was written</translation>
         <translation>Options:</translation>
     </message>
     <message>
+        <source>通过 </source>
+        <translation>passed </translation>
+    </message>
+    <message>
+        <source>遍数不能超过 </source>
+        <translation>the pass cannot be over </translation>
+    </message>
+    <message>
+        <source>遍数之后应为空格和 设置、期望 或 最终</source>
+        <translation>the pass must be followed by a space and set, expect or eventually</translation>
+    </message>
+    <message>
         <source>链接过多</source>
         <translation>too many links</translation>
     </message>
     <message>
         <source>错误</source>
         <translation>error</translation>
+    </message>
+    <message>
+        <source>顺序改变
+</source>
+        <translation>order changed
+</translation>
     </message>
     <message>
         <source>驱动器与快照相同，不需要写入
@@ -1524,8 +2010,16 @@ no register was written</translation>
         <translation> (the snapshot was taken with the register file '</translation>
     </message>
     <message>
+        <source>（文本相同，记录字节不同）</source>
+        <translation>(the same text, different record bytes)</translation>
+    </message>
+    <message>
         <source>（条件 </source>
         <translation> (condition </translation>
+    </message>
+    <message>
+        <source>（第 </source>
+        <translation> (number </translation>
     </message>
     <message>
         <source>（缺失）</source>
@@ -1568,6 +2062,10 @@ no register was written</translation>
         <translation>, read back </translation>
     </message>
     <message>
+        <source>，顺序改变</source>
+        <translation>, order changed</translation>
+    </message>
+    <message>
         <source>：</source>
         <translation>: </translation>
     </message>
@@ -1578,6 +2076,10 @@ no register was written</translation>
     <message>
         <source>：驱动器没有保留写入的值</source>
         <translation>: the drive did not keep the value written</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
     <message>
         <source>；仍以故障时的寄存器应答</source>

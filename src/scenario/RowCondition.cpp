@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/Translate.h"
 #include "program/ExprEval.h"
 
 const char* const kCurrentProcedureWord = "当前过程";
@@ -53,7 +54,7 @@ bool CRowCondition::Read(const std::string& line, size_t nBegin, size_t nEnd, co
     if (!ReadConditionTokens(line, nBegin, nEnd, pTable, words, tokens, error))
         return false;
     if (tokens.empty()) {
-        error = TextError{1, ColumnOf(line, nBegin), "缺少条件表达式"};
+        error = TextError{1, ColumnOf(line, nBegin), TR("缺少条件表达式")};
         return false;
     }
     std::string problem;

@@ -6,6 +6,7 @@
 
 #include "model/RegisterTable.h"
 #include "model/TextLines.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 #include "text/TextSyntax.h"
@@ -55,7 +56,7 @@ public:
             bOk = ReadLine();
         }
         if (bOk && m_scenarios.empty())
-            bOk = Fail(1, 0, "文件中没有场景（没有“场景”行，也没有“@遍数”行）");
+            bOk = Fail(1, 0, TR("文件中没有场景（没有“场景”行，也没有“@遍数”行）"));
         if (!bOk) {
             error = m_error;
             scenarios.clear();
@@ -119,11 +120,11 @@ private:
             if ((c < 0x20 && c != '\t') || c == 0x7F) {
                 char code[8];
                 std::snprintf(code, sizeof code, "%04X", c);
-                return Fail(i, std::string("文本中有控制字符 U+") + code);
+                return Fail(i, std::string(TR("文本中有控制字符 U+")) + code);
             }
             const size_t n = text_syntax::Utf8Length(p + i, p + m_line.size());
             if (n == 0)
-                return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
+                return Fail(i, TR("文本不是有效的 UTF-8（请以 UTF-8 编码保存）"));
             if (m_nEnd == m_line.size() &&
                 (c == '#' || (c == '/' && i + 1 < m_line.size() && m_line[i + 1] == '/')))
                 m_nEnd = i;
@@ -152,9 +153,9 @@ private:
         if (word == kScenarioWord || Lower(word) == kScenarioWordEn)
             return ReadHeader(nWordEnd);
         if (m_line.compare(nFirst, std::strlen(kScenarioWord), kScenarioWord) == 0)
-            return Fail(nFirst + std::strlen(kScenarioWord), "“场景”之后应为空格和场景名");
+            return Fail(nFirst + std::strlen(kScenarioWord), TR("“场景”之后应为空格和场景名"));
         if (m_line[nFirst] != '@')
-            return Fail(nFirst, "一行应以“@遍数”或“场景”开始");
+            return Fail(nFirst, TR("一行应以“@遍数”或“场景”开始"));
         return ReadStep(nFirst);
     }
 
@@ -162,11 +163,12 @@ private:
     {
         const size_t nName = SkipSpace(nAt);
         if (nName >= m_nEnd)
-            return Fail(nName, "“场景”之后缺少场景名");
+            return Fail(nName, TR("“场景”之后缺少场景名"));
         const std::string name = m_line.substr(nName, m_nEnd - nName);
         const auto found = m_names.find(name);
         if (found != m_names.end())
-            return Fail(nName, "场景“" + name + "”已在第 " + std::to_string(found->second) + " 行定义");
+            return Fail(nName,
+                        FormatText(TR("场景“%1”已在第 %2 行定义"), {name, std::to_string(found->second)}));
         m_names[name] = m_nLine;
         Scenario scenario;
         scenario.strName = name;
@@ -185,9 +187,9 @@ private:
             ++nAt;
         }
         if (nAt == nStart)
-            return Fail(nStart, "“@”之后应为遍数，例如 @3 或 @3..10");
+            return Fail(nStart, TR("“@”之后应为遍数，例如 @3 或 @3..10"));
         if (value > kMaxScenarioPass)
-            return Fail(nStart, "遍数不能超过 " + std::to_string(kMaxScenarioPass));
+            return Fail(nStart, TR("遍数不能超过 ") + std::to_string(kMaxScenarioPass));
         return true;
     }
 
@@ -209,16 +211,16 @@ private:
             if (!ReadPass(nAt, nLast))
                 return false;
             if (nLast < nFirst)
-                return Fail(nLastAt, "范围的终点小于起点");
+                return Fail(nLastAt, TR("范围的终点小于起点"));
             bRange = true;
         }
         line.nFirst = static_cast<int>(nFirst);
         line.nLast = static_cast<int>(nLast);
         if (nAt < m_nEnd && !IsSpaceAt(nAt))
-            return Fail(nAt, "遍数之后应为空格和 设置、期望 或 最终");
+            return Fail(nAt, TR("遍数之后应为空格和 设置、期望 或 最终"));
         const size_t nKeyword = SkipSpace(nAt);
         if (nKeyword >= m_nEnd)
-            return Fail(nKeyword, "缺少 设置、期望 或 最终");
+            return Fail(nKeyword, TR("缺少 设置、期望 或 最终"));
         const size_t nKeywordEnd = FieldEnd(nKeyword);
         const std::string word = m_line.substr(nKeyword, nKeywordEnd - nKeyword);
         const Keyword* pKeyword = nullptr;
@@ -226,12 +228,12 @@ private:
             if (word == k.pszChinese || Lower(word) == k.pszEnglish)
                 pKeyword = &k;
         if (!pKeyword)
-            return Fail(nKeyword, "此处应为 设置、期望 或 最终（set、expect、eventually）");
+            return Fail(nKeyword, TR("此处应为 设置、期望 或 最终（set、expect、eventually）"));
         line.nKind = pKeyword->nKind;
         const size_t nRest = SkipSpace(nKeywordEnd);
         if (line.nKind == SCN_SET) {
             if (bRange)
-                return Fail(nPass, "设置只能在一个遍数上（@T，不能是范围）");
+                return Fail(nPass, TR("设置只能在一个遍数上（@T，不能是范围）"));
             PlannedWrite write;
             if (!ReadWrite(nRest, write))
                 return false;
@@ -239,9 +241,9 @@ private:
             line.nBits = write.nBits;
         } else {
             if (line.nFirst == 0)
-                return Fail(nPass, "第 0 遍没有行：期望从第 1 遍起");
+                return Fail(nPass, TR("第 0 遍没有行：期望从第 1 遍起"));
             if (nRest >= m_nEnd)
-                return Fail(nRest, "缺少条件表达式");
+                return Fail(nRest, TR("缺少条件表达式"));
             // Checked here and dropped: the run reads it again from the text.
             TextError inner;
             if (!m_condition.Read(m_line, nRest, m_nEnd, m_pTable, inner))
@@ -255,7 +257,7 @@ private:
         Scenario& scenario = m_scenarios.back();
         const size_t nLength = m_nEnd - nLineStart;
         if (scenario.strText.size() + nLength > UINT32_MAX)
-            return Fail(nLineStart, "场景太大：一个场景的行最多共 4 GB");
+            return Fail(nLineStart, TR("场景太大：一个场景的行最多共 4 GB"));
         line.nText = static_cast<uint32_t>(scenario.strText.size());
         line.nLength = static_cast<uint32_t>(nLength);
         if (line.nKind != SCN_SET)
@@ -270,14 +272,14 @@ private:
     bool ReadWrite(size_t nAt, PlannedWrite& write)
     {
         if (nAt >= m_nEnd)
-            return Fail(nAt, "缺少寄存器、“=”和值");
+            return Fail(nAt, TR("缺少寄存器、“=”和值"));
         const size_t nEq = m_line.find('=', nAt);
         if (nEq == std::string::npos || nEq >= m_nEnd)
-            return Fail(m_nEnd, "缺少“=”和要写入的值");
+            return Fail(m_nEnd, TR("缺少“=”和要写入的值"));
         size_t nLeftEnd = nEq;
         while (nLeftEnd > nAt && (m_line[nLeftEnd - 1] == ' ' || m_line[nLeftEnd - 1] == '\t')) --nLeftEnd;
         if (nLeftEnd == nAt)
-            return Fail(nAt, "“=”之前缺少寄存器");
+            return Fail(nAt, TR("“=”之前缺少寄存器"));
         const std::string left = m_line.substr(nAt, nLeftEnd - nAt);
         if (Lower(left.substr(0, 3)) == "reg" && left.size() > 3 && (left[3] == '[' || left[3] == ' ')) {
             std::vector<Token> tokens;
@@ -285,7 +287,7 @@ private:
             if (!ReadConditionTokens(m_line, nAt, nLeftEnd, m_pTable, {}, tokens, inner))
                 return Fail(inner);
             if (tokens.size() != 1 || !IsRegisterKind(tokens[0].nKind))
-                return Fail(nAt, "“=”之前应为一个寄存器");
+                return Fail(nAt, TR("“=”之前应为一个寄存器"));
             write.view.type = static_cast<ScalarType>(tokens[0].nKind - TK_REG_S16);
             write.view.wAddress = static_cast<uint16_t>(tokens[0].nValue & 0xFFFF);
         } else {
@@ -296,11 +298,11 @@ private:
         }
         const size_t nValue = SkipSpace(nEq + 1);
         if (nValue >= m_nEnd)
-            return Fail(nValue, "“=”之后缺少值");
+            return Fail(nValue, TR("“=”之后缺少值"));
         const std::string value = m_line.substr(nValue, m_nEnd - nValue);
         if (!ParseRegisterValue(write.view.type, value, &write.nBits))
-            return Fail(nValue,
-                        "“" + value + "”不是 " + GetScalarTypeName(write.view.type) + " 类型能容纳的数");
+            return Fail(nValue, FormatText(TR("“%1”不是 %2 类型能容纳的数"),
+                                           {value, GetScalarTypeName(write.view.type)}));
         return true;
     }
 
@@ -333,7 +335,7 @@ bool ReadScenarioCondition(const Scenario& scenario, const ScenarioLine& line, c
     if (line.nKind == SCN_SET || line.nCondition < line.nText || line.nCondition > nEnd ||
         nEnd > scenario.strText.size()) {
         if (pError)
-            *pError = "此行没有条件";
+            *pError = TR("此行没有条件");
         return false;
     }
     // The line alone: the text reader looks at its whole string.
@@ -341,7 +343,7 @@ bool ReadScenarioCondition(const Scenario& scenario, const ScenarioLine& line, c
     if (condition.Read(text, line.nCondition - line.nText, text.size(), pTable, error))
         return true;
     if (pError)
-        *pError = "条件读不出：" + error.strMessage;
+        *pError = TR("条件读不出：") + error.strMessage;
     return false;
 }
 

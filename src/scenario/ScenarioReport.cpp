@@ -1,6 +1,7 @@
 #include "scenario/ScenarioReport.h"
 
 #include "model/SafeText.h"
+#include "model/Translate.h"
 
 std::string FormatScenarioFailure(const std::string& path, const ScenarioResult& result)
 {
@@ -13,9 +14,10 @@ std::string FormatScenarioFailure(const std::string& path, const ScenarioResult&
     if (result.bFault || result.nLine == 0) {
         text += result.strReason;
     } else {
-        text += "第 " + std::to_string(result.nPass) + " 遍：" + result.strReason;
+        text += TR("第 ") + std::to_string(result.nPass) + TR(" 遍：") + result.strReason;
         for (size_t i = 0; i < result.values.size(); ++i)
-            text += (i == 0 ? "；" : "，") + result.values[i].strName + " = " + result.values[i].strValue;
+            text +=
+                (i == 0 ? TR("；") : TR("，")) + result.values[i].strName + " = " + result.values[i].strValue;
     }
     return text + "\n";
 }
@@ -24,14 +26,14 @@ std::string FormatScenarioResult(const std::string& path, const Scenario& scenar
                                  const ScenarioResult& result)
 {
     std::string text =
-        std::string(result.bPassed ? "通过 " : "失败 ") + path + "：" + scenario.strName + "\n";
+        std::string(result.bPassed ? TR("通过 ") : TR("失败 ")) + path + TR("：") + scenario.strName + "\n";
     return text + FormatScenarioFailure(path, result);
 }
 
 std::string FormatScenarioCount(int nPassed, int nFailed)
 {
-    return "共 " + std::to_string(nPassed + nFailed) + " 个场景：" + std::to_string(nPassed) + " 个通过，" +
-           std::to_string(nFailed) + " 个失败";
+    return FormatText(TR("共 %1 个场景：%2 个通过，%3 个失败"),
+                      {std::to_string(nPassed + nFailed), std::to_string(nPassed), std::to_string(nFailed)});
 }
 
 std::string EscapeXml(const std::string& text)
@@ -82,13 +84,13 @@ std::string WriteJUnitXml(const std::vector<ScenarioFileResults>& files)
             }
             std::string message = result.strReason;
             if (!result.bFault && result.nLine > 0)
-                message = "第 " + std::to_string(result.nPass) + " 遍：" + message;
+                message = TR("第 ") + std::to_string(result.nPass) + TR(" 遍：") + message;
             // Character data keeps its line ends; attribute values would fold them.
             std::string escaped = EscapeXml(FormatScenarioFailure(file.strPath, result));
             size_t at;
             while ((at = escaped.find("&#10;")) != std::string::npos) escaped.replace(at, 5, "\n");
             xml += ">\n      <failure message=\"" + EscapeXml(message) + "\" type=\"" +
-                   (result.bFault ? "模拟故障" : "期望不成立") + "\">" + escaped +
+                   (result.bFault ? TR("模拟故障") : TR("期望不成立")) + "\">" + escaped +
                    "</failure>\n    </testcase>\n";
         }
         xml += "  </testsuite>\n";

@@ -8,6 +8,7 @@
 
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "sim/SimSession.h"
 
@@ -136,7 +137,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
         result.bFault = true;
         result.fault = *sim.GetFault();
         result.nPass = result.fault.nPass;
-        result.strReason = "模拟故障：" + DescribeFault(result.fault);
+        result.strReason = TR("模拟故障：") + DescribeFault(result.fault);
     };
 
     sim.Reset();
@@ -150,7 +151,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
         if (pCancel && (nPass & 1023) == 0 && pCancel->load(std::memory_order_relaxed)) {
             result.bPassed = false;
             result.nPass = nPass;
-            result.strReason = "已停止";
+            result.strReason = TR("已停止");
             return result;
         }
         if (!sim.Step()) {
@@ -180,21 +181,22 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
             bool bTruth = false;
             std::string error;
             if (!entry.condition.Evaluate(sim, &bTruth, &error)) {
-                fail(line, nPass, "计算条件时" + error, &entry.condition);
+                fail(line, nPass, TR("计算条件时") + error, &entry.condition);
                 return result;
             }
             if (line.nKind == SCN_EXPECT) {
                 if (!bTruth) {
-                    fail(line, nPass, "不成立", &entry.condition);
+                    fail(line, nPass, TR("不成立"), &entry.condition);
                     return result;
                 }
             } else if (bTruth) {
                 entry.bDone = true;
             } else if (nPass == line.nLast) {
                 fail(line, nPass,
-                     line.nFirst == line.nLast ? "不成立"
-                                               : "第 " + std::to_string(line.nFirst) + "～" +
-                                                     std::to_string(line.nLast) + " 遍中从未成立",
+                     line.nFirst == line.nLast
+                         ? TR("不成立")
+                         : FormatText(TR("第 %1～%2 遍中从未成立"),
+                                      {std::to_string(line.nFirst), std::to_string(line.nLast)}),
                      &entry.condition);
                 return result;
             }
@@ -221,7 +223,7 @@ bool RunScenarios(const CProgramStore& store, const SimSettings& settings, const
     std::vector<TypeProblem> problems;
     if (!first.Load(store, settings, &problems)) {
         if (pError) {
-            *pError = "C 文本无法编译，不能运行场景：";
+            *pError = TR("C 文本无法编译，不能运行场景：");
             for (const TypeProblem& problem : problems) *pError += "\n  " + DescribeProblem(problem);
         }
         return false;

@@ -1,6 +1,7 @@
 // The pass loop: runs the threaded code that SimCompiler.cpp makes.
 #include <algorithm>
 
+#include "model/Translate.h"
 #include "sim/SimNative.h"
 #include "sim/SimOps.h"
 #include "sim/Simulator.h"
@@ -432,7 +433,7 @@ enter_stops:
     if (m_nPassCost > m_nPassBudget) {
         // Named by the statement that made the call.
         in = returns[depth - 1] - 1;
-        FAULT("单遍运行超过 " + std::to_string(m_nPassBudget) + " 条语句");
+        FAULT(FormatText(TR("单遍运行超过 %1 条语句"), {std::to_string(m_nPassBudget)}));
     }
     m_nResumePc = static_cast<uint32_t>(ip - code);  // ENTER_NATIVE: goes on at its NATIVE
     m_nResumeDepth = depth;

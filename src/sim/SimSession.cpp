@@ -7,6 +7,7 @@
 
 #include "model/NumberText.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
@@ -40,7 +41,7 @@ bool CSimSession::Load(const CProgramStore& store, const CRegisterTable& table, 
     std::vector<TypeProblem> problems;
     if (!m_sim.Load(store, settings, &problems)) {
         if (pMessage) {
-            *pMessage = "C 文本无法编译，不能模拟：";
+            *pMessage = TR("C 文本无法编译，不能模拟：");
             for (const TypeProblem& problem : problems) *pMessage += "\n  " + DescribeProblem(problem);
         }
         return false;
@@ -287,8 +288,8 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
     const std::string strValue = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
         if (pError)
-            *pError = "'" + ShortenWatchText(strValue) + "' 不是 " + GetScalarTypeName(view.type) +
-                      " 类型能容纳的数";
+            *pError = "'" + ShortenWatchText(strValue) + TR("' 不是 ") + GetScalarTypeName(view.type) +
+                      TR(" 类型能容纳的数");
         return false;
     }
     if (m_sim.IsInPass()) {

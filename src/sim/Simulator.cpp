@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/Translate.h"
 #include "sim/SimNative.h"
 #include "sim/SimOps.h"
 
@@ -104,9 +105,9 @@ void CSimulator::WriteBits(const RegisterView& view, uint32_t nBits)
 }
 std::string DescribeFault(const SimFault& fault)
 {
-    std::string text = "第 " + std::to_string(fault.nPass) + " 遍，";
+    std::string text = TR("第 ") + std::to_string(fault.nPass) + TR(" 遍，");
     text += DescribePlace(fault.nItemId, fault.bCondition, fault.nStatement);
-    text += "：";
+    text += TR("：");
     text += fault.strMessage;
     return text;
 }

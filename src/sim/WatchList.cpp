@@ -6,6 +6,7 @@
 
 #include "model/Composing.h"
 #include "model/NumberText.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 
 std::string ShortenWatchText(const std::string& text)
@@ -15,7 +16,7 @@ std::string ShortenWatchText(const std::string& text)
         return text;
     size_t n = kMax;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // not inside a character
-    return text.substr(0, n) + "…";
+    return text.substr(0, n) + TR("…");
 }
 
 namespace {
@@ -35,7 +36,8 @@ std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string&
             continue;
         if (nOffset < entry.wCount)
             return std::string();
-        return strText + " 超出 " + strName + " 的 " + std::to_string(entry.wCount) + " 个地址，按地址添加";
+        return strText + TR(" 超出 ") + strName + TR(" 的 ") + std::to_string(entry.wCount) +
+               TR(" 个地址，按地址添加");
     }
     return std::string();
 }
@@ -57,7 +59,7 @@ bool ParseNewWatch(const CRegisterTable& table, const WatchList& list, ScalarTyp
     const std::string strTrimmed = TrimWatchText(strAddress);
     const std::string strRef = std::string(GetScalarTypeName(type)) + ":" + strTrimmed;
     if (strTrimmed.empty()) {
-        error = "请输入寄存器的地址或名称";
+        error = TR("请输入寄存器的地址或名称");
         return false;
     }
     if (strRef.size() > 80) {
@@ -67,7 +69,7 @@ bool ParseNewWatch(const CRegisterTable& table, const WatchList& list, ScalarTyp
     if (!ParseRegisterRef(strRef, table, &view, &error))
         return false;
     if (std::any_of(list.begin(), list.end(), [&](const WatchedRegister& reg) { return reg.view == view; })) {
-        error = "寄存器 " + FormatRegisterView(view) + " 已在表中";
+        error = TR("寄存器 ") + FormatRegisterView(view) + TR(" 已在表中");
         return false;
     }
     return true;
@@ -126,8 +128,8 @@ bool AddNewWatch(const CRegisterTable& table, WatchList& list, CSimHistory& hist
     std::string error;
     const std::string strText = TrimWatchText(strAddress);
     if (!ParseNewWatch(table, list, type, strText,
-                       "寄存器 '" + ShortenWatchText(strText) + "' 不是地址，也不是寄存器表中的名称", view,
-                       error)) {
+                       TR("寄存器 '") + ShortenWatchText(strText) + TR("' 不是地址，也不是寄存器表中的名称"),
+                       view, error)) {
         if (pError)
             *pError = error;
         return false;

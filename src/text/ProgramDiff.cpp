@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "model/Translate.h"
 #include "text/ProgramText.h"
 
 namespace {
@@ -110,9 +111,9 @@ std::vector<ItemKey> GetKeys(const std::vector<const Record*>& items)
 
 std::string KeyName(const ItemKey& key)
 {
-    std::string name = std::string(key.nId >= 128 ? "条件 " : "过程 ") + std::to_string(key.nId);
+    std::string name = std::string(key.nId >= 128 ? TR("条件 ") : TR("过程 ")) + std::to_string(key.nId);
     if (key.nOccurrence > 0)
-        name += "（第 " + std::to_string(key.nOccurrence + 1) + " 个）";
+        name += TR("（第 ") + std::to_string(key.nOccurrence + 1) + TR(" 个）");
     return name;
 }
 
@@ -265,20 +266,20 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
         const std::vector<std::string> linesB =
             pB ? SplitLines(WriteItemText(*pB, pTable)) : std::vector<std::string>();
         if (pA && pB) {
-            body += "修改 " + KeyName(key) + "\n";
+            body += TR("修改 ") + KeyName(key) + "\n";
             ++nChanged;
         } else if (pB) {
-            body += "新增 " + KeyName(key) + "\n";
+            body += TR("新增 ") + KeyName(key) + "\n";
             ++nAdded;
         } else {
-            body += "删除 " + KeyName(key) + "\n";
+            body += TR("删除 ") + KeyName(key) + "\n";
             ++nRemoved;
         }
         std::vector<std::string> hunks = DiffLines(linesA, linesB, 3);
         // Bytes that differ where the text is the same (a register
         // comment only differs by the table): say so rather than nothing.
         if (hunks.empty())
-            hunks.push_back("（文本相同，记录字节不同）");
+            hunks.push_back(TR("（文本相同，记录字节不同）"));
         AppendLines(body, hunks);
     }
 
@@ -292,7 +293,7 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
             orderB.push_back(KeyName(key));
     const bool bOrder = orderA != orderB;
     if (bOrder) {
-        body += "顺序改变\n";
+        body += TR("顺序改变\n");
         AppendLines(body, DiffLines(orderA, orderB, 1));
     }
 
@@ -301,10 +302,10 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
     if (!diff.bDiffer)
         return diff;
     diff.strText = "--- " + strNameA + "\n+++ " + strNameB + "\n" + body;
-    diff.strText += "新增 " + std::to_string(nAdded) + " 项，删除 " + std::to_string(nRemoved) +
-                    " 项，修改 " + std::to_string(nChanged) + " 项";
+    diff.strText += FormatText(TR("新增 %1 项，删除 %2 项，修改 %3 项"),
+                               {std::to_string(nAdded), std::to_string(nRemoved), std::to_string(nChanged)});
     if (bOrder)
-        diff.strText += "，顺序改变";
+        diff.strText += TR("，顺序改变");
     diff.strText += "\n";
     return diff;
 }

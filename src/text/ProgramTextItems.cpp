@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "text/TextReader.h"
 
 using namespace text_syntax;
@@ -55,12 +56,12 @@ bool CTextReader::ReadMode(size_t nAt, size_t nEnd, int& nMode)
         nMode = EXEC_ONCE;
         return true;
     }
-    return Fail(nAt, "执行方式应为 条件单次、条件常态、常态执行 或 单次执行");
+    return Fail(nAt, TR("执行方式应为 条件单次、条件常态、常态执行 或 单次执行"));
 }
 
 bool CTextReader::ReadSource(size_t nAt, size_t nEnd, uint8_t& value)
 {
-    static const char* const kMessage = "源应为 0~126 的过程ID、全局 或 函数";
+    static const char* const kMessage = TR("源应为 0~126 的过程ID、全局 或 函数");
     if (nAt >= nEnd)
         return Fail(nAt, kMessage);
     const std::string word = m_text.substr(nAt, nEnd - nAt);
@@ -79,7 +80,7 @@ bool CTextReader::ReadSource(size_t nAt, size_t nEnd, uint8_t& value)
 
 bool CTextReader::ReadTarget(size_t nAt, size_t nEnd, uint8_t& value)
 {
-    static const char* const kMessage = "目标应为 0~126 的过程ID 或 无效";
+    static const char* const kMessage = TR("目标应为 0~126 的过程ID 或 无效");
     if (nAt >= nEnd)
         return Fail(nAt, kMessage);
     if (m_text.compare(nAt, nEnd - nAt, kNone) == 0 && nEnd - nAt == std::strlen(kNone)) {
@@ -98,7 +99,7 @@ bool CTextReader::ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const
     const std::string word = m_text.substr(nAt, nEnd - nAt);
     if (word == pszWord || Upper(word) == pszWord || (pszAlias && word == pszAlias))
         return true;
-    return Fail(nAt, std::string("此处应为“") + pszWord + "”");
+    return Fail(nAt, std::string(TR("此处应为“")) + pszWord + TR("”"));
 }
 
 bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
@@ -128,18 +129,18 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
     m_nStoredLength = PROC_STATEMENTS;
 
     if (!bCondition) {
-        if (!ReadId(field(0).first, field(0).second, 0, PROCEDURE_ID_LAST, "过程ID应在0~126之间", m_nId))
+        if (!ReadId(field(0).first, field(0).second, 0, PROCEDURE_ID_LAST, TR("过程ID应在0~126之间"), m_nId))
             return false;
         if (fields.size() < 2)
-            return Fail(m_nLineEnd, "缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）");
+            return Fail(m_nLineEnd, TR("缺少执行方式（条件单次、条件常态、常态执行 或 单次执行）"));
         if (!ReadMode(field(1).first, field(1).second, m_nMode))
             return false;
     } else {
         if (!ReadId(field(0).first, field(0).second, CONDITION_ID_FIRST, CONDITION_ID_LAST,
-                    "条件ID应在128~254之间", m_nId))
+                    TR("条件ID应在128~254之间"), m_nId))
             return false;
         if (fields.size() < nWanted)
-            return Fail(m_nLineEnd, "条件行应为：条件 ID 源 S TRUE T FALSE F");
+            return Fail(m_nLineEnd, TR("条件行应为：条件 ID 源 S TRUE T FALSE F"));
         if (!ExpectWord(field(1).first, field(1).second, kSource, nullptr))
             return false;
         if (!ReadSource(field(2).first, field(2).second, m_source))
@@ -154,17 +155,18 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
             return false;
         // The condition editor's own checks on OK.
         if (m_source <= PROCEDURE_ID_LAST && (m_source == m_true || m_source == m_false))
-            return Fail(field(m_source == m_true ? 4 : 6).first, "源ID不能与目标ID相同");
+            return Fail(field(m_source == m_true ? 4 : 6).first, TR("源ID不能与目标ID相同"));
         if (m_true == m_false)
-            return Fail(field(6).first, "两目标ID不能相同");
+            return Fail(field(6).first, TR("两目标ID不能相同"));
     }
     if (fields.size() > nWanted)
-        return Fail(fields[nWanted].first, "此行末尾有多余的内容");
+        return Fail(fields[nWanted].first, TR("此行末尾有多余的内容"));
 
     const auto found = m_idLines.find(m_nId);
     if (found != m_idLines.end())
-        return Fail(field(0).first, std::string(bCondition ? "条件 " : "过程 ") + std::to_string(m_nId) +
-                                        " 已在第 " + std::to_string(found->second) + " 行定义");
+        return Fail(field(0).first,
+                    FormatText(bCondition ? TR("条件 %1 已在第 %2 行定义") : TR("过程 %1 已在第 %2 行定义"),
+                               {std::to_string(m_nId), std::to_string(found->second)}));
     m_idLines[m_nId] = m_nLine;
     return true;
 }
@@ -178,13 +180,14 @@ bool CTextReader::FinishItem()
         if (!m_bHasExpression) {
             m_error.nLine = m_nItemLine;
             m_error.nColumn = 1;
-            m_error.strMessage = "条件 " + std::to_string(m_nId) + " 缺少表达式（应在条件行的下一行）";
+            m_error.strMessage =
+                TR("条件 ") + std::to_string(m_nId) + TR(" 缺少表达式（应在条件行的下一行）");
             return false;
         }
         auto rec = BuildConditionRecord(m_nId, m_source, m_true, m_false, m_condition);
         // The size was checked token by token; this cannot fail.
         if (!rec) {
-            m_error = TextError{m_nItemLine, 1, "条件表达式过长"};
+            m_error = TextError{m_nItemLine, 1, TR("条件表达式过长")};
             return false;
         }
         m_records.push_back(std::move(rec));
@@ -223,40 +226,41 @@ std::string CTextReader::RefusalMessage(const CExpression& expr, int32_t nKind, 
         nKind == TK_LT || nKind == TK_GT || nKind == TK_LE || nKind == TK_GE || nKind == TK_NE;
     if (expr.m_bStatementStyle) {
         if (tokens.empty())
-            return "语句应以寄存器赋值或 CALL、GOTO 开始";
+            return TR("语句应以寄存器赋值或 CALL、GOTO 开始");
         if (IsJumpKind(tokens[0].nKind))
-            return "CALL、GOTO 之后不能再有内容";
+            return TR("CALL、GOTO 之后不能再有内容");
         if (IsJumpKind(nKind))
-            return "CALL、GOTO 只能单独成为一条语句";
+            return TR("CALL、GOTO 只能单独成为一条语句");
         if (tokens.size() == 1)
-            return "寄存器之后应为“=”";
+            return TR("寄存器之后应为“=”");
         if (nKind == TK_EQ)
-            return "一条语句只能有一个“=”";
+            return TR("一条语句只能有一个“=”");
         if (bComparison)
-            return "比较运算符只能用于条件";
+            return TR("比较运算符只能用于条件");
     } else if (IsJumpKind(nKind)) {
-        return "条件中不能使用 CALL 或 GOTO";
+        return TR("条件中不能使用 CALL 或 GOTO");
     }
     if (nKind == TK_RPAREN && !bExpectOperand && nDepth == 0)
-        return "多余的“)”";
+        return TR("多余的“)”");
     if (bExpectOperand)
-        return expr.m_bStatementStyle ? "此处应为数值、寄存器、“(”或“~”" : "此处应为数值、寄存器、“(”或 NOT";
+        return expr.m_bStatementStyle ? TR("此处应为数值、寄存器、“(”或“~”")
+                                      : TR("此处应为数值、寄存器、“(”或 NOT");
     if (bOperand || nKind == TK_LPAREN || nKind == TK_NOT)
-        return "此处应为运算符或“)”";
-    return "此处不能使用该运算符";
+        return TR("此处应为运算符或“)”");
+    return TR("此处不能使用该运算符");
 }
 
 std::string CTextReader::IncompleteMessage(const CExpression& expr, bool bExpectOperand, long nDepth) const
 {
     if (expr.m_bStatementStyle && expr.GetTokenCount() == 1)
-        return "寄存器之后应为“=”";
+        return TR("寄存器之后应为“=”");
     if (expr.m_bStatementStyle && expr.GetTokenCount() == 2)
-        return "“=”之后缺少表达式";
+        return TR("“=”之后缺少表达式");
     if (bExpectOperand)
-        return "表达式不完整，末尾缺少数值或寄存器";
+        return TR("表达式不完整，末尾缺少数值或寄存器");
     if (nDepth > 0)
-        return "缺少“)”";
-    return "表达式不完整";
+        return TR("缺少“)”");
+    return TR("表达式不完整");
 }
 
 }  // namespace text_reader

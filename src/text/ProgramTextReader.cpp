@@ -15,6 +15,7 @@
 
 #include "model/ProgramStore.h"
 #include "model/TextLines.h"
+#include "model/Translate.h"
 #include "text/TextReader.h"
 
 using namespace text_syntax;
@@ -84,13 +85,13 @@ bool CTextReader::CheckLine()
         if (c < 0x20 && c != '\t') {
             char code[8];
             std::snprintf(code, sizeof code, "%04X", c);
-            return Fail(i, std::string("文本中有控制字符 U+") + code);
+            return Fail(i, std::string(TR("文本中有控制字符 U+")) + code);
         }
         if (c == 0x7F)
-            return Fail(i, "文本中有控制字符 U+007F");
+            return Fail(i, TR("文本中有控制字符 U+007F"));
         const size_t n = Utf8Length(pBegin + i, pEnd);
         if (n == 0)
-            return Fail(i, "文本不是有效的 UTF-8（请以 UTF-8 编码保存）");
+            return Fail(i, TR("文本不是有效的 UTF-8（请以 UTF-8 编码保存）"));
         if (nCut == m_nLineEnd && (c == '#' || (c == '/' && i + 1 < m_nLineEnd && m_text[i + 1] == '/')))
             nCut = i;
         i += n;
@@ -126,7 +127,7 @@ bool CTextReader::Run(std::vector<std::unique_ptr<Record>>& records, TextError& 
         else if (StartsWithWord(nFirst, kCondition))
             bOk = ReadHeader(nFirst, true);
         else if (StartsWith(nFirst, kProcedure) || StartsWith(nFirst, kCondition))
-            bOk = Fail(nFirst + std::strlen(kProcedure), "此处应为空格和ID");
+            bOk = Fail(nFirst + std::strlen(kProcedure), TR("此处应为空格和ID"));
         else
             bOk = ReadExpressionLine(nFirst);
     }
@@ -154,7 +155,7 @@ bool CTextReader::RunCondition(size_t nBegin, size_t nEnd, const std::vector<Tex
     CExpression expr(0);
     bool bOk = m_text.find('\n') >= m_nLineEnd && nBegin <= m_nLineEnd;
     if (!bOk)
-        Fail(std::min(nBegin, m_nLineEnd), "表达式不能跨行");
+        Fail(std::min(nBegin, m_nLineEnd), TR("表达式不能跨行"));
     else
         bOk = CheckLine() && ReadExpression(std::min(nBegin, m_nLineEnd), expr, CONDITION_PACK_CAPACITY);
     if (!bOk) {
@@ -229,12 +230,12 @@ const std::array<RegisterPrefix, SCALAR_REGISTER_TYPES>& RegisterPrefixes()
 bool CTextReader::ReadExpressionLine(size_t nAt)
 {
     if (!m_bInItem)
-        return Fail(nAt, "语句之前缺少“过程”或“条件”行");
+        return Fail(nAt, TR("语句之前缺少“过程”或“条件”行"));
     if (StartsWithWord(nAt, kDamaged))
-        return Fail(nAt, "这条语句在程序文件中已损坏（只列出了原始字节），不能读入");
+        return Fail(nAt, TR("这条语句在程序文件中已损坏（只列出了原始字节），不能读入"));
     if (m_bCondition) {
         if (m_bHasExpression)
-            return Fail(nAt, "条件只能有一行表达式");
+            return Fail(nAt, TR("条件只能有一行表达式"));
         if (!ReadExpression(nAt, m_condition, CONDITION_PACK_CAPACITY))
             return false;
         m_bHasExpression = true;
@@ -252,7 +253,7 @@ bool CTextReader::ReadExpressionLine(size_t nAt)
     ++m_nStatements;
     const size_t nSize = static_cast<size_t>(nPacked);
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
-        return Fail(nAt, "过程 " + std::to_string(m_nId) + " 过长（超过 65535 字节）");
+        return Fail(nAt, TR("过程 ") + std::to_string(m_nId) + TR(" 过长（超过 65535 字节）"));
     m_nStoredLength += nSize;
     m_procedureBytes.insert(m_procedureBytes.end(), aPacked, aPacked + nSize);
     return true;
@@ -288,7 +289,8 @@ bool CTextReader::ReadExpression(size_t nAt, CExpression& expr, int nCapacity, i
                    : (k == TK_S32 || k == TK_U32 || k == TK_FP32) ? 5
                                                                   : 3;
         if (nPacked > nCapacity)
-            return Fail(nStart, bStatement ? "语句过长（超过 254 字节）" : "条件表达式过长（超过 252 字节）");
+            return Fail(nStart,
+                        bStatement ? TR("语句过长（超过 254 字节）") : TR("条件表达式过长（超过 252 字节）"));
         nTokenEnd = nAt;
         if (IsLiteralKind(k) || IsRegisterKind(k) || IsJumpKind(k) || k == TK_RPAREN)
             bExpectOperand = false;
@@ -396,10 +398,10 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
         for (const auto& w : kWords)
             if (WordIs(nAt, nWordEnd, w.pszWord))
                 return op(w.nKind, nWordEnd - nAt);
-        return Fail(nStart, "无法识别“" + m_text.substr(nAt, nWordEnd - nAt) + "”");
+        return Fail(nStart, TR("无法识别“") + m_text.substr(nAt, nWordEnd - nAt) + TR("”"));
     }
     const size_t nChar = std::max<size_t>(1, Utf8Length(m_text.data() + nAt, m_text.data() + m_nLineEnd));
-    return Fail(nStart, "无法识别的字符“" + m_text.substr(nAt, nChar) + "”");
+    return Fail(nStart, TR("无法识别的字符“") + m_text.substr(nAt, nChar) + TR("”"));
 }
 
 bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word,
@@ -410,7 +412,7 @@ bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, cons
         // nan(0xXXXXXXXX): a NaN given by its bits.
         size_t i = nAt + 1;
         if (!StartsWith(i, "0x") && !StartsWith(i, "0X"))
-            return Fail(i, "nan(…) 中应为 0x 加 8 位十六进制的位模式");
+            return Fail(i, TR("nan(…) 中应为 0x 加 8 位十六进制的位模式"));
         i += 2;
         uint64_t nValue = 0;
         const size_t nDigits = i;
@@ -420,16 +422,16 @@ bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, cons
             ++i;
         }
         if (i == nDigits || nValue > 0xFFFFFFFFull)
-            return Fail(nDigits, "nan(…) 中应为 0x 加 8 位十六进制的位模式");
+            return Fail(nDigits, TR("nan(…) 中应为 0x 加 8 位十六进制的位模式"));
         if (i >= m_nLineEnd || m_text[i] != ')')
-            return Fail(i, "缺少“)”");
+            return Fail(i, TR("缺少“)”"));
         nBits = static_cast<uint32_t>(nValue);
         if ((nBits & 0x7F800000u) != 0x7F800000u || (nBits & 0x007FFFFFu) == 0)
-            return Fail(nDigits, "nan(…) 中的位模式不是 NaN");
+            return Fail(nDigits, TR("nan(…) 中的位模式不是 NaN"));
         nAt = i + 1;
     }
     if (nAt < m_nLineEnd && (IsWordChar(m_text[nAt]) || m_text[nAt] == '.'))
-        return Fail(nStart, "无法识别的数值");
+        return Fail(nStart, TR("无法识别的数值"));
     if (bNegative)
         nBits ^= 0x80000000u;
     token = Token{TK_FP32, nBits};
@@ -468,7 +470,7 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
         nAt += 2;
         while (nAt < m_nLineEnd && IsHexDigit(m_text[nAt])) ++nAt;
         if (nAt == nDigits + 2)
-            return Fail(nStart, "0x 之后缺少十六进制数字");
+            return Fail(nStart, TR("0x 之后缺少十六进制数字"));
     } else {
         while (nAt < m_nLineEnd && IsDigit(m_text[nAt])) ++nAt;
         if (nAt < m_nLineEnd && m_text[nAt] == '.') {
@@ -503,18 +505,18 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     else if (WordIs(nNumberEnd, nAt, "F") && !bHex)
         nType = TK_FP32;
     else
-        return Fail(nNumberEnd, "无法识别的数值后缀“" + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
-                                    "”（应为 u、l、ul 或 f）");
+        return Fail(nNumberEnd, TR("无法识别的数值后缀“") + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
+                                    TR("”（应为 u、l、ul 或 f）"));
     if (bReal && nType != TK_FP32)
-        return Fail(nStart, "带小数点或指数的数值只能是 FP32（后缀 f）");
+        return Fail(nStart, TR("带小数点或指数的数值只能是 FP32（后缀 f）"));
 
     if (nType == TK_FP32) {
         float f = 0;
         const auto res = std::from_chars(number.data(), number.data() + number.size(), f);
         if (res.ec == std::errc::result_out_of_range)
-            return Fail(nStart, "数值超出 FP32 的范围");
+            return Fail(nStart, TR("数值超出 FP32 的范围"));
         if (res.ec != std::errc() || res.ptr != number.data() + number.size())
-            return Fail(nStart, "无法识别的数值");
+            return Fail(nStart, TR("无法识别的数值"));
         if (bNegative)
             f = -f;
         uint32_t nBits;
@@ -537,21 +539,21 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
         const char* pszText;
     };
     static const Range kRanges[4] = {
-        {-32768, 32767, 0xFFFF, "S16 的范围（-32768~32767）"},
-        {0, 65535, 0xFFFF, "U16 的范围（0~65535）"},
-        {-2147483648LL, 2147483647LL, 0xFFFFFFFFull, "S32 的范围（-2147483648~2147483647）"},
-        {0, 4294967295LL, 0xFFFFFFFFull, "U32 的范围（0~4294967295）"},
+        {-32768, 32767, 0xFFFF, TR("S16 的范围（-32768~32767）")},
+        {0, 65535, 0xFFFF, TR("U16 的范围（0~65535）")},
+        {-2147483648LL, 2147483647LL, 0xFFFFFFFFull, TR("S32 的范围（-2147483648~2147483647）")},
+        {0, 4294967295LL, 0xFFFFFFFFull, TR("U32 的范围（0~4294967295）")},
     };
     const Range& range = kRanges[nType];
     uint32_t nBits;
     if (bHex && !bNegative) {
         if (nValue > range.nBitsMax)
-            return Fail(nStart, std::string("数值超出 ") + range.pszText);
+            return Fail(nStart, std::string(TR("数值超出 ")) + range.pszText);
         nBits = static_cast<uint32_t>(nValue);
     } else {
         const int64_t nSigned = bNegative ? -static_cast<int64_t>(nValue) : static_cast<int64_t>(nValue);
         if (nSigned < range.nMin || nSigned > range.nMax)
-            return Fail(nStart, std::string("数值超出 ") + range.pszText);
+            return Fail(nStart, std::string(TR("数值超出 ")) + range.pszText);
         nBits = static_cast<uint32_t>(static_cast<uint64_t>(nSigned));
     }
     // What the packed form gives back: 16-bit values with their upper bits clear.
@@ -565,7 +567,7 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
 {
     nAt = SkipSpace(nAt);
     if (nAt >= m_nLineEnd || m_text[nAt] != '[')
-        return Fail(nAt, "REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]");
+        return Fail(nAt, TR("REG 之后应为“[类型,地址]”，例如 REG[U16,0x0010]"));
     nAt = SkipSpace(nAt + 1);
     size_t nTypeEnd = nAt;
     while (nTypeEnd < m_nLineEnd && IsWordChar(m_text[nTypeEnd])) ++nTypeEnd;
@@ -574,10 +576,10 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
     while (nType < SCALAR_REGISTER_TYPES && !WordIs(nAt, nTypeEnd, names[static_cast<size_t>(nType)].psz))
         ++nType;
     if (nType == SCALAR_REGISTER_TYPES)
-        return Fail(nAt, "寄存器类型应为 S16、U16、S32、U32 或 FP32");
+        return Fail(nAt, TR("寄存器类型应为 S16、U16、S32、U32 或 FP32"));
     nAt = SkipSpace(nTypeEnd);
     if (nAt >= m_nLineEnd || m_text[nAt] != ',')
-        return Fail(nAt, "寄存器类型之后应为“,”和地址");
+        return Fail(nAt, TR("寄存器类型之后应为“,”和地址"));
     nAt = SkipSpace(nAt + 1);
 
     uint32_t address = 0;
@@ -591,19 +593,19 @@ bool CTextReader::ReadRegister(size_t& nAt, Token& token)
             ++i;
         }
         if (i == nDigits)
-            return Fail(nAt, "0x 之后缺少十六进制数字");
+            return Fail(nAt, TR("0x 之后缺少十六进制数字"));
         if (nValue > 0xFFFF)
-            return Fail(nAt, "寄存器地址超出 0x0000~0xFFFF");
+            return Fail(nAt, TR("寄存器地址超出 0x0000~0xFFFF"));
         address = static_cast<uint32_t>(nValue);
         nAt = i;
     } else if (nAt < m_nLineEnd && IsDigit(m_text[nAt])) {
-        return Fail(nAt, "地址应写成 0x 加十六进制数字（例如 0x0010），或写寄存器名");
+        return Fail(nAt, TR("地址应写成 0x 加十六进制数字（例如 0x0010），或写寄存器名"));
     } else if (!ReadRegisterName(nAt, address)) {
         return false;
     }
     nAt = SkipSpace(nAt);
     if (nAt >= m_nLineEnd || m_text[nAt] != ']')
-        return Fail(nAt, "寄存器地址之后应为“]”");
+        return Fail(nAt, TR("寄存器地址之后应为“]”"));
     ++nAt;
     token = Token{TK_REG_S16 + nType, address};
     return true;
@@ -653,10 +655,10 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
            m_text[nAt] != ',')
         ++nAt;
     if (nAt == nName)
-        return Fail(nName, "缺少寄存器地址或寄存器名");
+        return Fail(nName, TR("缺少寄存器地址或寄存器名"));
     const std::string name = m_text.substr(nName, nAt - nName);
     if (!m_pTable || m_pTable->GetCount() == 0)
-        return Fail(nName, "没有寄存器表（--registers），不能使用寄存器名“" + name + "”");
+        return Fail(nName, TR("没有寄存器表（--registers），不能使用寄存器名“") + name + TR("”"));
     const RegisterEntry* pEntry = nullptr;
     for (const RegisterEntry& entry : m_pTable->GetEntries()) {
         if (entry.strName == name) {
@@ -665,7 +667,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         }
     }
     if (!pEntry)
-        return Fail(nName, "寄存器表中没有“" + name + "”");
+        return Fail(nName, TR("寄存器表中没有“") + name + TR("”"));
 
     uint64_t nOffset = 0;
     size_t i = SkipSpace(nAt);
@@ -683,13 +685,13 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
             ++i;
         }
         if (i == nFirst)
-            return Fail(nDigits, "“+”之后应为地址偏移（整数）");
+            return Fail(nDigits, TR("“+”之后应为地址偏移（整数）"));
         if (nOffset >= pEntry->wCount || pEntry->wBase + nOffset > 0xFFFF)
-            return Fail(nDigits, "偏移超出寄存器“" + name + "”的范围（共 " + std::to_string(pEntry->wCount) +
-                                     " 个地址）");
+            return Fail(nDigits, TR("偏移超出寄存器“") + name + TR("”的范围（共 ") +
+                                     std::to_string(pEntry->wCount) + TR(" 个地址）"));
         nAt = i;
     } else if (pEntry->wCount == 0) {
-        return Fail(nName, "寄存器“" + name + "”不含任何地址");
+        return Fail(nName, TR("寄存器“") + name + TR("”不含任何地址"));
     }
     address = static_cast<uint32_t>(pEntry->wBase + nOffset);
     return true;
@@ -697,7 +699,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
 
 bool CTextReader::ReadJump(size_t& nAt, int32_t nKind, Token& token)
 {
-    static const char* const kMessage = "应为 0~126 的过程ID 或 128~254 的条件ID";
+    static const char* const kMessage = TR("应为 0~126 的过程ID 或 128~254 的条件ID");
     const size_t nNumber = SkipSpace(nAt);
     size_t i = nNumber;
     long nValue = 0;

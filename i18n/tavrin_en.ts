@@ -142,12 +142,40 @@ no register was written</translation>
         <translation>' is neither an address nor a name of the register table</translation>
     </message>
     <message>
+        <source>' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
+        <translation>' must be written rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
+    </message>
+    <message>
+        <source>' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
+        <translation>' must be written tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
+    </message>
+    <message>
         <source>' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一</source>
         <translation>' must be written TYPE:ADDRESS, the type one of S16 U16 S32 U32 FP32</translation>
     </message>
     <message>
+        <source>' 的 IPv6 地址无效</source>
+        <translation>' has an IPv6 address that is not valid</translation>
+    </message>
+    <message>
+        <source>' 的 IPv6 地址缺少 ]</source>
+        <translation>' lacks the ] of its IPv6 address</translation>
+    </message>
+    <message>
+        <source>' 的串口设备名无效</source>
+        <translation>' has a serial device name that is not valid</translation>
+    </message>
+    <message>
+        <source>' 的主机名无效</source>
+        <translation>' has a host name that is not valid</translation>
+    </message>
+    <message>
         <source>' 的偏移无效</source>
         <translation>' has an offset that is not valid</translation>
+    </message>
+    <message>
+        <source>' 的地址后应为 :端口</source>
+        <translation>' must have :PORT after its address</translation>
     </message>
     <message>
         <source>' 的地址无效（0 到 0xFFFF）</source>
@@ -160,6 +188,30 @@ no register was written</translation>
     <message>
         <source>' 的寄存器</source>
         <translation>'</translation>
+    </message>
+    <message>
+        <source>' 的数据格式应为 8N1、8E1、8O1 或 8N2</source>
+        <translation>' must have the data format 8N1, 8E1, 8O1 or 8N2</translation>
+    </message>
+    <message>
+        <source>' 的波特率无效（1200 到 921600 的标准值）</source>
+        <translation>' has a baud rate that is not valid (a standard value from 1200 to 921600)</translation>
+    </message>
+    <message>
+        <source>' 的端口为空</source>
+        <translation>' has an empty port</translation>
+    </message>
+    <message>
+        <source>' 的端口应为 1 到 65535</source>
+        <translation>' must have a port from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>' 缺少串口设备</source>
+        <translation>' lacks the serial device</translation>
+    </message>
+    <message>
+        <source>' 缺少主机地址</source>
+        <translation>' lacks the host's address</translation>
     </message>
     <message>
         <source>, 语句 </source>
@@ -1920,6 +1972,10 @@ no register was written</translation>
     <message>
         <source>连接</source>
         <translation>LINK</translation>
+    </message>
+    <message>
+        <source>连接 '</source>
+        <translation>the link '</translation>
     </message>
     <message>
         <source>连接已关闭发送</source>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/NumberText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -32,26 +33,26 @@ bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string*
     if (!rest.empty() && rest[0] == '[') {
         const size_t close = rest.find(']');
         if (close == std::string::npos) {
-            *pError = "连接 '" + text + "' 的 IPv6 地址缺少 ]";
+            *pError = TR("连接 '") + text + TR("' 的 IPv6 地址缺少 ]");
             return false;
         }
         host = rest.substr(1, close - 1);
         const std::string after = rest.substr(close + 1);
         if (!after.empty()) {
             if (after[0] != ':') {
-                *pError = "连接 '" + text + "' 的地址后应为 :端口";
+                *pError = TR("连接 '") + text + TR("' 的地址后应为 :端口");
                 return false;
             }
             port = after.substr(1);
             if (port.empty()) {
-                *pError = "连接 '" + text + "' 的端口为空";
+                *pError = TR("连接 '") + text + TR("' 的端口为空");
                 return false;
             }
         }
         for (char c : host) {
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
                   c == '.')) {
-                *pError = "连接 '" + text + "' 的 IPv6 地址无效";
+                *pError = TR("连接 '") + text + TR("' 的 IPv6 地址无效");
                 return false;
             }
         }
@@ -61,24 +62,24 @@ bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string*
         if (colon != std::string::npos) {
             port = rest.substr(colon + 1);
             if (port.empty()) {
-                *pError = "连接 '" + text + "' 的端口为空";
+                *pError = TR("连接 '") + text + TR("' 的端口为空");
                 return false;
             }
         }
         for (char c : host) {
             if (!IsHostChar(c)) {
-                *pError = "连接 '" + text + "' 的主机名无效";
+                *pError = TR("连接 '") + text + TR("' 的主机名无效");
                 return false;
             }
         }
     }
     if (host.empty() || host.size() > 253) {
-        *pError = "连接 '" + text + "' 缺少主机地址";
+        *pError = TR("连接 '") + text + TR("' 缺少主机地址");
         return false;
     }
     int nPort = 502;
     if (!port.empty() && !ReadPort(port, 1, &nPort)) {
-        *pError = "连接 '" + text + "' 的端口应为 1 到 65535";
+        *pError = TR("连接 '") + text + TR("' 的端口应为 1 到 65535");
         return false;
     }
     ConnectionAddress parsed;
@@ -97,7 +98,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     while (true) {
         const size_t comma = rest.find(',', pos);
         if (nFields == 3) {
-            *pError = "连接 '" + text + "' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+            *pError = TR("连接 '") + text + TR("' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]");
             return false;
         }
         fields[nFields++] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
@@ -107,7 +108,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     }
     const std::string& device = fields[0];
     if (device.empty() || device.size() > 200) {
-        *pError = "连接 '" + text + "' 缺少串口设备";
+        *pError = TR("连接 '") + text + TR("' 缺少串口设备");
         return false;
     }
     // Spaces at either end are a typing slip no device name has; taken as
@@ -115,7 +116,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     const bool bPadded = device.front() == ' ' || device.back() == ' ';
     for (char c : device) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || bPadded) {
-            *pError = "连接 '" + text + "' 的串口设备名无效";
+            *pError = TR("连接 '") + text + TR("' 的串口设备名无效");
             return false;
         }
     }
@@ -125,7 +126,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     if (nFields >= 2) {
         int nBaud = 0;
         if (!ReadSerialBaud(fields[1], &nBaud)) {
-            *pError = "连接 '" + text + "' 的波特率无效（1200 到 921600 的标准值）";
+            *pError = TR("连接 '") + text + TR("' 的波特率无效（1200 到 921600 的标准值）");
             return false;
         }
         parsed.nBaud = nBaud;
@@ -136,7 +137,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
             parsed.cParity = frame[1];
             parsed.nStopBits = frame[2] - '0';
         } else {
-            *pError = "连接 '" + text + "' 的数据格式应为 8N1、8E1、8O1 或 8N2";
+            *pError = TR("连接 '") + text + TR("' 的数据格式应为 8N1、8E1、8O1 或 8N2");
             return false;
         }
     }
@@ -152,7 +153,7 @@ bool ParseConnectionAddress(const std::string& text, ConnectionAddress* pAddress
         return ParseTcp(text, pAddress, pError);
     if (text.compare(0, sizeof(kRtuPrefix) - 1, kRtuPrefix) == 0)
         return ParseRtu(text, pAddress, pError);
-    *pError = "连接 '" + text + "' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]";
+    *pError = TR("连接 '") + text + TR("' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]");
     return false;
 }
 
@@ -184,7 +185,7 @@ std::string FormatSerialBauds()
     std::string text;
     for (size_t i = 0; i < bauds.size(); ++i) {
         if (i > 0)
-            text += i + 1 == bauds.size() ? " 或 " : "、";
+            text += i + 1 == bauds.size() ? TR(" 或 ") : TR("、");
         text += std::to_string(bauds[i]);
     }
     return text;

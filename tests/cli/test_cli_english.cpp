@@ -83,6 +83,8 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
     AddProcedure(findings, 0, EXEC_ALWAYS, {});
     AddProcedure(findings, 5, EXEC_ONCE, {{T(TK_GOTO, 0)}});
     const std::string findingsPath = Save(findings, "findings.prg");
+    // A text form whose second line is wrong: the reader's message.
+    WriteWhole(Path("bad.txt"), "过程 0 常态执行\nREG[U16,0x10] = = 1\n");
 
     struct Case {
         std::vector<std::string> args;
@@ -102,6 +104,9 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
         {{"check", kDemo, "--registers", Path("missing.ini")}, 1},
         {{"check", kDemo, "--registers", kRegisters}, 0},
         {{"check", findingsPath, "--registers", kRegisters}, 1},
+        {{"build", Path("bad.txt"), "-o", Path("bad.prg")}, 1},
+        {{"read", "--connect", "tcp://:x", "U16:0x10"}, 2},
+        {{"read", "--connect", "rtu:/dev/null,300", "U16:0x10"}, 2},
     };
     for (const Case& c : kCases) {
         const RunResult r = RunEnglish(c.args);

@@ -92,9 +92,15 @@ void CMainDlg::OnOnlineConnect()
     if (!m_pOnlineDlg) {
         m_pOnlineDlg = std::make_shared<COnlineDlg>(*m_pOnline, this);
         m_pOnlineDlg->m_fnChangeConnection = [this] { return ChangeOnlineConnection(); };
-        // A trigger box of the window starts from the program's settings
-        // (m_settings.strTrigger, strPre, strPost), as the watch list did;
-        // CollectOnlineSettings takes it back.
+        // The trigger box starts from the program's settings, as the watch
+        // list did; CollectOnlineSettings takes it back.
+        if (!m_settings.strTrigger.empty()) {
+            std::string strCondition, strPre, strPost;
+            m_pOnlineDlg->GetTriggerTexts(&strCondition, &strPre, &strPost);
+            m_pOnlineDlg->SetTriggerTexts(m_settings.strTrigger,
+                                          m_settings.strPre.empty() ? strPre : m_settings.strPre,
+                                          m_settings.strPost.empty() ? strPost : m_settings.strPost);
+        }
     }
     m_pOnlineDlg->BringForward();
 }

@@ -8,6 +8,7 @@
 #include "online/ConnectForm.h"
 #include "online/OnlineSession.h"
 #include "ui/MainDlg.h"
+#include "ui/OnlineDlg.h"
 
 namespace {
 
@@ -38,8 +39,16 @@ void CMainDlg::CollectOnlineSettings()
     if (!m_pOnline || !m_bOnlineForProgram)
         return;
     m_settings.listOnlineWatches = m_pOnline->GetWatchTexts();
-    // The trigger box keeps its condition and counts in strTrigger,
-    // strPre and strPost beside these, taken from the online window here.
+    if (!m_pOnlineDlg)
+        return;
+    // The counts are kept only with a condition, so that a box left as it
+    // came makes no file.
+    std::string strTrigger, strPre, strPost;
+    m_pOnlineDlg->GetTriggerTexts(&strTrigger, &strPre, &strPost);
+    const bool bTrigger = !strTrigger.empty();
+    m_settings.strTrigger = strTrigger;
+    m_settings.strPre = bTrigger ? strPre : std::string();
+    m_settings.strPost = bTrigger ? strPost : std::string();
 }
 
 bool CMainDlg::SaveSettingsFor(const std::string& strProgram, bool bAfterSave)

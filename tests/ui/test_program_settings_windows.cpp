@@ -225,7 +225,8 @@ TEST_F(ProgramSettingsWindows, OnlineWindowConnectsAsTheProgramKeepsAndItsListIs
     ASSERT_GT(server.Start({"--set", "0x20=4"}), 0);
     const std::string port = std::to_string(server.GetPort());
     WriteSettings("# tavrin program settings 1\n[online]\nconnection = tcp://127.0.0.1:" + port +
-                  "\ntimeout = 5000\ninterval = 20\nwatch = U16:0x0020\nwatch = S32:0x0100\n");
+                  "\ntimeout = 5000\ninterval = 20\nwatch = U16:0x0020\nwatch = S32:0x0100\n"
+                  "trigger = REG[U16,0x0020] == 5\npre = 7\n");
     Run({m_strProgram}, [&](CMainDlg& main) {
         CModalWatchdog watchdog(30000);
         std::string shownPort;
@@ -248,8 +249,19 @@ TEST_F(ProgramSettingsWindows, OnlineWindowConnectsAsTheProgramKeepsAndItsListIs
         ASSERT_TRUE(TypeText(dlg, IDC_ONL_ADD_ADDRESS, "0x0010"));
         ASSERT_TRUE(ClickButton(dlg, IDC_ONL_ADD));
         ASSERT_EQ(dlg.m_registers.GetItemCount(), 3);
+        // The trigger box starts from the file; its counts not given there
+        // are the box's own.
+        std::string strTrigger, strPre, strPost;
+        dlg.GetTriggerTexts(&strTrigger, &strPre, &strPost);
+        EXPECT_EQ(strTrigger, "REG[U16,0x0020] == 5");
+        EXPECT_EQ(strPre, "7");
+        EXPECT_EQ(strPost, "100");
+        dlg.SetTriggerTexts("REG[U16,0x0020] == 6", "3", "4");
         main.OnQuickSave();
         const ProgramSettings saved = ReadSettings();
+        EXPECT_EQ(saved.strTrigger, "REG[U16,0x0020] == 6");
+        EXPECT_EQ(saved.strPre, "3");
+        EXPECT_EQ(saved.strPost, "4");
         EXPECT_EQ(saved.listOnlineWatches,
                   (std::vector<std::string>{"U16:0x0020", "S32:0x0100", "U16:0x0010"}));
         EXPECT_EQ(saved.strConnection, "tcp://127.0.0.1:" + port);

@@ -13,14 +13,6 @@ The run has stopped.</translation>
     </message>
     <message>
         <source>
-
-运行已停止；按“复位”从头开始。</source>
-        <translation>
-
-The run has stopped; press “Reset“ to start again.</translation>
-    </message>
-    <message>
-        <source>
 驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。</source>
         <translation>
 The drive refused to read %1 registers; they are noted as comments in the snapshot and skipped on restore.</translation>
@@ -48,6 +40,14 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
     <message>
         <source>%1有误（%2），仍用：%3</source>
         <translation>%1 is wrong (%2), still using: %3</translation>
+    </message>
+    <message>
+        <source>%1条件 %2</source>
+        <translation>%1 condition %2</translation>
+    </message>
+    <message>
+        <source>%1过程 %2</source>
+        <translation>%1 procedure %2</translation>
     </message>
     <message>
         <source>(无)</source>
@@ -401,7 +401,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>Name</translation>
+        <translation>NAME</translation>
     </message>
     <message>
         <source>后:</source>
@@ -529,7 +529,7 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>寄存器</source>
-        <translation>Register</translation>
+        <translation>REGISTER</translation>
     </message>
     <message>
         <source>寄存器(&amp;G)（勾选的画在右侧，双击数值写入驱动器）:</source>
@@ -621,7 +621,7 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>常态执行</source>
-        <translation>Always</translation>
+        <translation>always</translation>
     </message>
     <message>
         <source>引用 - </source>
@@ -940,10 +940,6 @@ Disconnect the online window first and go on?</translation>
         <translation>Ran: procedure </translation>
     </message>
     <message>
-        <source>条件 </source>
-        <translation> condition </translation>
-    </message>
-    <message>
         <source>条件&amp;ID:</source>
         <translation>&amp;ID:</translation>
     </message>
@@ -953,15 +949,15 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>条件单次</source>
-        <translation>Cond. once</translation>
+        <translation>once on condition</translation>
     </message>
     <message>
         <source>条件常态</source>
-        <translation>Cond. always</translation>
+        <translation>always on condition</translation>
     </message>
     <message>
         <source>来源</source>
-        <translation>Source</translation>
+        <translation>source</translation>
     </message>
     <message>
         <source>查找引用</source>
@@ -992,8 +988,12 @@ Disconnect the online window first and go on?</translation>
         <translation>Chec&amp;k Program...	F7</translation>
     </message>
     <message>
-        <source>模拟故障：</source>
-        <translation>Simulated fault: </translation>
+        <source>模拟故障：%1
+
+运行已停止；按“复位”从头开始。</source>
+        <translation>Simulated fault: %1
+
+The run has stopped; press “Reset” to start again.</translation>
     </message>
     <message>
         <source>模拟运行</source>
@@ -1165,7 +1165,7 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>用户</source>
-        <translation>User</translation>
+        <translation>USER</translation>
     </message>
     <message>
         <source>用法</source>
@@ -1410,10 +1410,6 @@ Do you want to say where it is now?</translation>
         <translation>Procedure</translation>
     </message>
     <message>
-        <source>过程 </source>
-        <translation> procedure </translation>
-    </message>
-    <message>
         <source>过程&amp;ID:</source>
         <translation>&amp;ID:</translation>
     </message>
@@ -1459,7 +1455,7 @@ Do you want to say where it is now?</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation>Connect</translation>
+        <translation>LINK</translation>
     </message>
     <message>
         <source>连接中断</source>
@@ -1535,7 +1531,7 @@ Do you want to say where it is now?</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation>Error</translation>
+        <translation>error</translation>
     </message>
     <message>
         <source>键盘: Backspace（删去光标前的一项）</source>

@@ -129,9 +129,9 @@ BOOL CCheckDlg::OnInitDialog()
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, TR("级别"), LVCFMT_LEFT, 70);
     m_list.InsertColumn(1, TR("代码"), LVCFMT_LEFT, 60);
-    m_list.InsertColumn(2, TR("项目"), LVCFMT_LEFT, 80);
+    m_list.InsertColumn(2, TR("项目"), LVCFMT_LEFT, 110);
     m_list.InsertColumn(3, TR("语句"), LVCFMT_CENTER, 45);
-    m_list.InsertColumn(4, TR("说明"), LVCFMT_LEFT, 520);
+    m_list.InsertColumn(4, TR("说明"), LVCFMT_LEFT, 490);
     RunCheck();
     return TRUE;
 }
@@ -212,9 +212,9 @@ BOOL CXrefDlg::OnInitDialog()
     SetWindowText(GetTitle());
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, TR("用法"), LVCFMT_LEFT, 60);
-    m_list.InsertColumn(1, TR("位置"), LVCFMT_LEFT, 110);
+    m_list.InsertColumn(1, TR("位置"), LVCFMT_LEFT, 170);
     m_list.InsertColumn(2, TR("类型"), LVCFMT_LEFT, 130);
-    m_list.InsertColumn(3, TR("内容"), LVCFMT_LEFT, 400);
+    m_list.InsertColumn(3, TR("内容"), LVCFMT_LEFT, 340);
     Refresh();
     return TRUE;
 }

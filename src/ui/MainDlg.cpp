@@ -236,8 +236,8 @@ void CMainDlg::DeleteSelectedItems(const char* pszVerb)
     const std::vector<const Record*> selected = GetSelectedRecords();
     std::string strName = strVerb + " " + std::to_string(selected.size()) + TR(" 项");
     if (selected.size() == 1)
-        strName = strVerb + (IsConditionRecord(*selected.front()) ? TR("条件 ") : TR("过程 ")) +
-                  std::to_string(GetRecordId(*selected.front()));
+        strName = FormatText(IsConditionRecord(*selected.front()) ? TR("%1条件 %2") : TR("%1过程 %2"),
+                             {strVerb, std::to_string(GetRecordId(*selected.front()))});
     BeginChange();
     RunDeletionPass(m_store, selected, [this](const Record&) {
         return MessageBox(TranslateText(kDeleteQuestion), TR("注意"), MB_YESNO | MB_ICONQUESTION) == IDYES;

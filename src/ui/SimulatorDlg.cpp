@@ -341,8 +341,9 @@ void CSimulatorDlg::AfterPasses()
         m_fnOnProcedure(m_session.GetRanProcId());
     if (m_session.HasFault() && !m_bFaultShown) {
         m_bFaultShown = true;
-        MessageBox(TR("模拟故障：") + m_session.GetFaultMessage() + TR("\n\n运行已停止；按“复位”从头开始。"),
-                   TR("模拟运行"), MB_OK | MB_ICONWARNING);
+        MessageBox(
+            FormatText(TR("模拟故障：%1\n\n运行已停止；按“复位”从头开始。"), {m_session.GetFaultMessage()}),
+            TR("模拟运行"), MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -198,8 +198,10 @@ bool InstallUserLanguage(LanguageKind language)
         QCoreApplication::installTranslator(pTranslator);
         return pTranslator;
     };
-    s_pCores = load("tavrin_en");
+    // Installed later, asked first: a text both catalogues hold (the check
+    // keeps their translations one) is the cores' as the command line shows it.
     s_pWindows = load("tavrin_ui_en");
+    s_pCores = load("tavrin_en");
     if (!s_pCores || !s_pWindows)
         return false;
     SetTranslationHook(QtCatalogueText);

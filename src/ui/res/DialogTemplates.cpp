@@ -128,8 +128,8 @@ const DialogTemplate kCondition{IDD_CONDITION,
 // ------------------------------------------------------------ 131: procedure editor
 
 const DialogItem kProcedureItems[] = {
-    {IDOK, CtlClass::Button, N_("添加过程"), 143, 220, 48, 15, kDefPush},
-    {IDCANCEL, CtlClass::Button, N_("取 消"), 195, 220, 48, 15, kPush},
+    {IDOK, CtlClass::Button, N_("添加过程"), 146, 220, 48, 15, kDefPush},
+    {IDCANCEL, CtlClass::Button, N_("取 消"), 197, 220, 46, 15, kPush},
     {IDC_DISPLAY, CtlClass::Edit, nullptr, 12, 75, 187, 34, kDisplay},
     {IDC_KEY_LPAREN, CtlClass::Button, "（", 36, 194, 19, 15, kPush},
     {IDC_KEY_RPAREN, CtlClass::Button, "）", 62, 194, 19, 15, kPush},
@@ -163,8 +163,8 @@ const DialogItem kProcedureItems[] = {
     {IDC_STATIC, CtlClass::Static, N_("过程序号:"), 6, 156, 50, 8, kLabel},
     {IDC_KEY_GOTO, CtlClass::Button, N_("转跳到过程"), 148, 152, 50, 15, kPush},
     {IDC_STATIC, CtlClass::Static, N_("过程ID:"), 13, 224, 29, 8, kLabel},
-    {IDC_ITEM_ID, CtlClass::Edit, nullptr, 44, 222, 30, 12, kEntry},
-    {IDC_EXEC_MODE, CtlClass::ComboBox, nullptr, 78, 221, 60, 57, kDropList},
+    {IDC_ITEM_ID, CtlClass::Edit, nullptr, 44, 222, 22, 12, kEntry},
+    {IDC_EXEC_MODE, CtlClass::ComboBox, nullptr, 69, 221, 74, 57, kDropList},
 };
 
 const DialogInitEntry kProcedureInit[] = {

@@ -16,12 +16,36 @@ no register was written</translation>
 </translation>
     </message>
     <message>
+        <source> ms 内只收到 </source>
+        <translation> ms only </translation>
+    </message>
+    <message>
+        <source> ms 内没有应答：</source>
+        <translation> ms: </translation>
+    </message>
+    <message>
+        <source> ms 内没有建立连接</source>
+        <translation> ms passed without a connection</translation>
+    </message>
+    <message>
+        <source> ms 内没有得到答复</source>
+        <translation> ms passed without an answer</translation>
+    </message>
+    <message>
+        <source> 上不停有数据，无法发出请求：</source>
+        <translation> keeps receiving data, the request cannot be sent: </translation>
+    </message>
+    <message>
         <source> 个地址）</source>
         <translation> addresses)</translation>
     </message>
     <message>
         <source> 个地址，按地址添加</source>
         <translation> addresses; added by address</translation>
+    </message>
+    <message>
+        <source> 个字</source>
+        <translation> words</translation>
     </message>
     <message>
         <source> 个提示
@@ -46,6 +70,10 @@ no register was written</translation>
         <translation>: '</translation>
     </message>
     <message>
+        <source> 关闭了连接：</source>
+        <translation> closed the connection: </translation>
+    </message>
+    <message>
         <source> 写入 </source>
         <translation> written </translation>
     </message>
@@ -64,6 +92,18 @@ no register was written</translation>
     <message>
         <source> 和 </source>
         <translation> and </translation>
+    </message>
+    <message>
+        <source> 在 </source>
+        <translation> gave no answer within </translation>
+    </message>
+    <message>
+        <source> 地址）</source>
+        <translation> address)</translation>
+    </message>
+    <message>
+        <source> 字节</source>
+        <translation> bytes</translation>
     </message>
     <message>
         <source> 已在表中</source>
@@ -90,8 +130,20 @@ no register was written</translation>
         <translation> with its </translation>
     </message>
     <message>
+        <source> 的应答不完整（</source>
+        <translation> answered incompletely (within </translation>
+    </message>
+    <message>
+        <source> 的应答无效（</source>
+        <translation> gave an answer that is not valid (</translation>
+    </message>
+    <message>
         <source> 的第二个字</source>
         <translation> second word</translation>
+    </message>
+    <message>
+        <source> 的连接已断开（</source>
+        <translation> was lost (</translation>
     </message>
     <message>
         <source> 类型能容纳的数</source>
@@ -104,6 +156,18 @@ no register was written</translation>
     <message>
         <source> 行：</source>
         <translation>: </translation>
+    </message>
+    <message>
+        <source> 读写失败（</source>
+        <translation> failed to read or write (</translation>
+    </message>
+    <message>
+        <source> 读取失败（</source>
+        <translation> failed to read (</translation>
+    </message>
+    <message>
+        <source> 起 </source>
+        <translation> on, </translation>
     </message>
     <message>
         <source> 超出 </source>
@@ -632,12 +696,24 @@ no register was written</translation>
         <translation>a file cannot be moved across file systems</translation>
     </message>
     <message>
+        <source>与 </source>
+        <translation>the connection with </translation>
+    </message>
+    <message>
         <source>与驱动器比较要给出 --connect，或给出第二个快照</source>
         <translation>give --connect to compare with a drive, or a second snapshot</translation>
     </message>
     <message>
         <source>两目标ID不能相同</source>
         <translation>the two target IDs cannot be the same</translation>
+    </message>
+    <message>
+        <source>串口 </source>
+        <translation>the serial port </translation>
+    </message>
+    <message>
+        <source>串口参数无效</source>
+        <translation>the serial port's settings are not valid</translation>
     </message>
     <message>
         <source>主机:端口</source>
@@ -652,8 +728,20 @@ no register was written</translation>
         <translation>the host is down</translation>
     </message>
     <message>
+        <source>事务号不符</source>
+        <translation>the transaction ID does not match</translation>
+    </message>
+    <message>
         <source>从站站号，1 到 247（默认 1）</source>
         <translation>the slave's unit ID, 1 to 247 (default 1)</translation>
+    </message>
+    <message>
+        <source>从站设备忙</source>
+        <translation>slave device busy</translation>
+    </message>
+    <message>
+        <source>从站设备故障</source>
+        <translation>slave device failure</translation>
     </message>
     <message>
         <source>从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。</source>
@@ -708,6 +796,10 @@ no register was written</translation>
         <translation>write</translation>
     </message>
     <message>
+        <source>写入 </source>
+        <translation>writing </translation>
+    </message>
+    <message>
         <source>写入应写作 类型:地址=值：'</source>
         <translation>a write must be written TYPE:ADDRESS=VALUE: '</translation>
     </message>
@@ -738,6 +830,14 @@ no register was written</translation>
     <message>
         <source>删除 </source>
         <translation>removed </translation>
+    </message>
+    <message>
+        <source>功能码或字节数不符</source>
+        <translation>the function code or byte count does not match</translation>
+    </message>
+    <message>
+        <source>协议号不是 0</source>
+        <translation>the protocol ID is not 0</translation>
     </message>
     <message>
         <source>单次执行</source>
@@ -772,8 +872,20 @@ no register was written</translation>
         <translation>NAME</translation>
     </message>
     <message>
+        <source>名称服务器暂时没有答复</source>
+        <translation>the name server did not answer for now</translation>
+    </message>
+    <message>
         <source>向驱动器写入寄存器并读回；读回的值不同时退出码为 1。</source>
         <translation>Writes registers to the drive and reads them back; exit status 1 when a value read back differs.</translation>
+    </message>
+    <message>
+        <source>否定确认</source>
+        <translation>negative acknowledge</translation>
+    </message>
+    <message>
+        <source>回显与请求不符</source>
+        <translation>the echo does not match the request</translation>
     </message>
     <message>
         <source>地址已被占用</source>
@@ -798,6 +910,10 @@ no register was written</translation>
     <message>
         <source>失败 </source>
         <translation>failed </translation>
+    </message>
+    <message>
+        <source>存储奇偶性差错</source>
+        <translation>memory parity error</translation>
     </message>
     <message>
         <source>寄存器</source>
@@ -904,6 +1020,18 @@ no register was written</translation>
         <translation>the password file '</translation>
     </message>
     <message>
+        <source>已中断</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>已中断：</source>
+        <translation>interrupted: </translation>
+    </message>
+    <message>
+        <source>已中断：连接 </source>
+        <translation>interrupted: connecting to </translation>
+    </message>
+    <message>
         <source>已停止</source>
         <translation>stopped</translation>
     </message>
@@ -930,6 +1058,14 @@ no register was written</translation>
     <message>
         <source>应写作 键 = 值</source>
         <translation>must be written KEY = VALUE</translation>
+    </message>
+    <message>
+        <source>应答后有多余的字节</source>
+        <translation>bytes too many after the answer</translation>
+    </message>
+    <message>
+        <source>异常 </source>
+        <translation>exception </translation>
     </message>
     <message>
         <source>引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。</source>
@@ -1168,6 +1304,10 @@ no register was written</translation>
         <translation>cannot create the folder '</translation>
     </message>
     <message>
+        <source>无法打开串口 </source>
+        <translation>cannot open the serial port </translation>
+    </message>
+    <message>
         <source>无法打开写入记录“</source>
         <translation>cannot open the write record '</translation>
     </message>
@@ -1178,6 +1318,10 @@ no register was written</translation>
     <message>
         <source>无法生成报告“</source>
         <translation>cannot make the report '</translation>
+    </message>
+    <message>
+        <source>无法解析主机名 </source>
+        <translation>cannot look up the host name </translation>
     </message>
     <message>
         <source>无法识别“</source>
@@ -1208,6 +1352,10 @@ no register was written</translation>
         <translation>cannot read the program settings '</translation>
     </message>
     <message>
+        <source>无法连接 </source>
+        <translation>cannot connect to </translation>
+    </message>
+    <message>
         <source>显示本用法</source>
         <translation>show this usage</translation>
     </message>
@@ -1228,6 +1376,10 @@ no register was written</translation>
         <translation>expectation not met</translation>
     </message>
     <message>
+        <source>未定义的异常码 </source>
+        <translation>undefined exception code </translation>
+    </message>
+    <message>
         <source>未知的寄存器文件编码“</source>
         <translation>unknown register file encoding '</translation>
     </message>
@@ -1242,6 +1394,10 @@ no register was written</translation>
     <message>
         <source>未知（</source>
         <translation>unknown (</translation>
+    </message>
+    <message>
+        <source>未连接驱动器</source>
+        <translation>not connected to a drive</translation>
     </message>
     <message>
         <source>本机没有这个地址</source>
@@ -1334,6 +1490,10 @@ no register was written</translation>
     <message>
         <source>标准输出</source>
         <translation>standard output</translation>
+    </message>
+    <message>
+        <source>校验码错误</source>
+        <translation>wrong checksum</translation>
     </message>
     <message>
         <source>检查程序：每个发现一行，有错误时退出码为 1（--werror：警告也算）。</source>
@@ -1460,6 +1620,10 @@ no register was written</translation>
         <translation>no statement calls or jumps to this function condition; it is never evaluated</translation>
     </message>
     <message>
+        <source>没有这个主机</source>
+        <translation>no such host</translation>
+    </message>
+    <message>
         <source>没有连接</source>
         <translation>not connected</translation>
     </message>
@@ -1534,6 +1698,10 @@ no register was written</translation>
         <translation>the true target procedure %1 runs %2; as the current procedure it runs nothing</translation>
     </message>
     <message>
+        <source>确认</source>
+        <translation>acknowledge</translation>
+    </message>
+    <message>
         <source>磁盘空间不足</source>
         <translation>the disk is full</translation>
     </message>
@@ -1570,6 +1738,10 @@ no register was written</translation>
         <translation>the program settings '</translation>
     </message>
     <message>
+        <source>站号不符</source>
+        <translation>the unit does not match</translation>
+    </message>
+    <message>
         <source>符号链接层数过多</source>
         <translation>too many levels of symbolic links</translation>
     </message>
@@ -1596,6 +1768,10 @@ no register was written</translation>
     <message>
         <source>管道或连接的另一端已关闭</source>
         <translation>the other end of the pipe or connection is closed</translation>
+    </message>
+    <message>
+        <source>系统不接受地址 </source>
+        <translation>the system does not take the address </translation>
     </message>
     <message>
         <source>系统不支持该功能</source>
@@ -1664,6 +1840,14 @@ no register was written</translation>
     <message>
         <source>缺少条件表达式</source>
         <translation>the condition's expression is missing</translation>
+    </message>
+    <message>
+        <source>网关目标设备响应失败</source>
+        <translation>gateway target device failed to respond</translation>
+    </message>
+    <message>
+        <source>网关路径不可用</source>
+        <translation>gateway path unavailable</translation>
     </message>
     <message>
         <source>网络不可达</source>
@@ -1802,12 +1986,20 @@ no register was written</translation>
         <translation>the statement is too long (over 254 bytes)</translation>
     </message>
     <message>
+        <source>请求超出范围：</source>
+        <translation>the request is out of range: </translation>
+    </message>
+    <message>
         <source>请输入寄存器的地址或名称</source>
         <translation>enter the register's address or name</translation>
     </message>
     <message>
         <source>读</source>
         <translation>read</translation>
+    </message>
+    <message>
+        <source>读取 </source>
+        <translation>reading </translation>
     </message>
     <message>
         <source>读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。</source>
@@ -2030,6 +2222,22 @@ no register was written</translation>
         <translation>error</translation>
     </message>
     <message>
+        <source>长度字段无效</source>
+        <translation>the length field is not valid</translation>
+    </message>
+    <message>
+        <source>非法功能</source>
+        <translation>illegal function</translation>
+    </message>
+    <message>
+        <source>非法数据值</source>
+        <translation>illegal data value</translation>
+    </message>
+    <message>
+        <source>非法数据地址</source>
+        <translation>illegal data address</translation>
+    </message>
+    <message>
         <source>顺序改变
 </source>
         <translation>order changed
@@ -2046,6 +2254,10 @@ no register was written</translation>
         <translation>the drive's name in the topic, one for each --connect</translation>
     </message>
     <message>
+        <source>驱动器返回异常 </source>
+        <translation>the drive answered with exception </translation>
+    </message>
+    <message>
         <source>驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
         <translation>the drive: tcp://HOST[:PORT] (default 502) or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
     </message>
@@ -2056,6 +2268,10 @@ no register was written</translation>
     <message>
         <source>（不存在）</source>
         <translation> (does not exist)</translation>
+    </message>
+    <message>
+        <source>（不是有效的 </source>
+        <translation> (not a valid </translation>
     </message>
     <message>
         <source>（可给出 --registers，或用 --watch 代替）</source>
@@ -2090,6 +2306,10 @@ no register was written</translation>
         <translation>)</translation>
     </message>
     <message>
+        <source>）：</source>
+        <translation>): </translation>
+    </message>
+    <message>
         <source>）；使用默认设置</source>
         <translation>); using the default settings</translation>
     </message>
@@ -2100,6 +2320,10 @@ no register was written</translation>
     <message>
         <source>，不支持的文件版本</source>
         <translation>: the file's version is not supported</translation>
+    </message>
+    <message>
+        <source>，应为 </source>
+        <translation>, of </translation>
     </message>
     <message>
         <source>，文件可能已经损坏</source>

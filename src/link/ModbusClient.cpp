@@ -25,6 +25,7 @@
 
 #include "link/ModbusFrame.h"
 #include "model/SystemErrorText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -86,17 +87,17 @@ struct Address {
 std::string GetModbusExceptionName(int nCode)
 {
     switch (nCode) {
-    case 1: return "非法功能";
-    case 2: return "非法数据地址";
-    case 3: return "非法数据值";
-    case 4: return "从站设备故障";
-    case 5: return "确认";
-    case 6: return "从站设备忙";
-    case 7: return "否定确认";
-    case 8: return "存储奇偶性差错";
-    case 10: return "网关路径不可用";
-    case 11: return "网关目标设备响应失败";
-    default: return "异常 " + std::to_string(nCode);
+    case 1: return TR("非法功能");
+    case 2: return TR("非法数据地址");
+    case 3: return TR("非法数据值");
+    case 4: return TR("从站设备故障");
+    case 5: return TR("确认");
+    case 6: return TR("从站设备忙");
+    case 7: return TR("否定确认");
+    case 8: return TR("存储奇偶性差错");
+    case 10: return TR("网关路径不可用");
+    case 11: return TR("网关目标设备响应失败");
+    default: return TR("异常 ") + std::to_string(nCode);
     }
 }
 
@@ -244,7 +245,7 @@ CModbusClient::Wait CModbusClient::WaitFor(int fd, short nEvents, Clock::time_po
 bool CModbusClient::ConnectBy(Clock::time_point deadline, LinkError& error)
 {
     if (!m_bOpen) {
-        error = {LINK_NOT_CONNECTED, 0, "未连接驱动器"};
+        error = {LINK_NOT_CONNECTED, 0, TR("未连接驱动器")};
         return false;
     }
     if (IsConnected())
@@ -255,7 +256,7 @@ bool CModbusClient::ConnectBy(Clock::time_point deadline, LinkError& error)
 bool CModbusClient::ConnectRtu(LinkError& error)
 {
     const ConnectionAddress& address = m_settings.address;
-    const std::string failed = "无法打开串口 " + address.strDevice + "：";
+    const std::string failed = TR("无法打开串口 ") + address.strDevice + TR("：");
     struct stat st;
     if (::stat(address.strDevice.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         error = {LINK_OPEN_FAILED, 0, failed + SystemErrorText(EISDIR)};
@@ -264,7 +265,7 @@ bool CModbusClient::ConnectRtu(LinkError& error)
     modbus_t* pCtx =
         modbus_new_rtu(address.strDevice.c_str(), address.nBaud, address.cParity, 8, address.nStopBits);
     if (!pCtx) {
-        error = {LINK_OPEN_FAILED, 0, failed + "串口参数无效"};
+        error = {LINK_OPEN_FAILED, 0, failed + TR("串口参数无效")};
         return false;
     }
     if (modbus_connect(pCtx) != 0) {
@@ -315,7 +316,7 @@ bool CModbusClient::Resolve(Clock::time_point deadline, std::string& strError, s
             return true;
         }
     }
-    strError = wait == WAIT_CANCELLED ? std::string("已中断") : std::string();
+    strError = wait == WAIT_CANCELLED ? std::string(TR("已中断")) : std::string();
     return false;
 }
 
@@ -323,7 +324,7 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
 {
     const ConnectionAddress& address = m_settings.address;
     const std::string& host = address.strHost;
-    const std::string failed = "无法连接 " + Where() + "：";
+    const std::string failed = TR("无法连接 ") + Where() + TR("：");
     std::vector<Address> addresses;
     // An address written as one is never looked up: the system takes it or not.
     const bool bIpv6 = host.find(':') != std::string::npos;
@@ -348,31 +349,33 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
     }
     if ((bIpv6 || bIpv4) && addresses.empty()) {
         error = {LINK_NO_HOST, 0,
-                 failed + "系统不接受地址 " + host + "（不是有效的 " + (bIpv6 ? "IPv6" : "IPv4") + " 地址）"};
+                 failed + TR("系统不接受地址 ") + host + TR("（不是有效的 ") + (bIpv6 ? "IPv6" : "IPv4") +
+                     TR(" 地址）")};
         return false;
     }
     if (addresses.empty()) {
         std::shared_ptr<Lookup> pDone;
         std::string strError;
         if (!Resolve(deadline, strError, pDone)) {
-            if (strError == "已中断")
-                error = {LINK_CANCELLED, 0, "已中断：连接 " + Where()};
+            if (strError == TR("已中断"))
+                error = {LINK_CANCELLED, 0, TR("已中断：连接 ") + Where()};
             else
                 error = {LINK_NO_HOST, 0,
-                         "无法解析主机名 " + host + "：" +
-                             (strError.empty() ? std::to_string(m_settings.nTimeoutMs) + " ms 内没有得到答复"
-                                               : strError)};
+                         TR("无法解析主机名 ") + host + TR("：") +
+                             (strError.empty()
+                                  ? std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有得到答复")
+                                  : strError)};
             return false;
         }
         if (pDone->nResult != 0 || pDone->addresses.empty()) {
             std::string reason;
             switch (pDone->nResult) {
-            case EAI_AGAIN: reason = "名称服务器暂时没有答复"; break;
+            case EAI_AGAIN: reason = TR("名称服务器暂时没有答复"); break;
             case EAI_SYSTEM: reason = SystemErrorText(pDone->nErrno); break;
             case EAI_MEMORY: reason = SystemErrorText(ENOMEM); break;
-            default: reason = "没有这个主机"; break;
+            default: reason = TR("没有这个主机"); break;
             }
-            error = {LINK_NO_HOST, 0, "无法解析主机名 " + host + "：" + reason};
+            error = {LINK_NO_HOST, 0, TR("无法解析主机名 ") + host + TR("：") + reason};
             return false;
         }
         addresses = pDone->addresses;
@@ -392,10 +395,10 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
                 if (wait != WAIT_READY) {
                     ::close(fd);
                     if (wait == WAIT_CANCELLED)
-                        error = {LINK_CANCELLED, 0, "已中断：连接 " + Where()};
+                        error = {LINK_CANCELLED, 0, TR("已中断：连接 ") + Where()};
                     else if (wait == WAIT_TIMEOUT)
                         error = {LINK_REFUSED, 0,
-                                 failed + std::to_string(m_settings.nTimeoutMs) + " ms 内没有建立连接"};
+                                 failed + std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有建立连接")};
                     else
                         error = {LINK_REFUSED, 0, failed + SystemErrorText(errno)};
                     return false;
@@ -418,7 +421,7 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
     // The address family or the address itself: the system will not use it.
     if (nLastErrno == EAFNOSUPPORT || nLastErrno == EADDRNOTAVAIL || nLastErrno == EINVAL)
         error = {LINK_NO_HOST, 0,
-                 failed + "系统不接受地址 " + host + "（" + SystemErrorText(nLastErrno) + "）"};
+                 failed + TR("系统不接受地址 ") + host + TR("（") + SystemErrorText(nLastErrno) + TR("）")};
     else
         error = {LINK_REFUSED, 0, failed + SystemErrorText(nLastErrno)};
     return false;
@@ -442,7 +445,7 @@ bool CModbusClient::Drain(LinkError& error)
     while (true) {
         const Wait wait = WaitFor(m_nFd, POLLIN, until);
         if (wait == WAIT_CANCELLED) {
-            error = {LINK_CANCELLED, 0, "已中断"};
+            error = {LINK_CANCELLED, 0, TR("已中断")};
             return false;
         }
         if (wait == WAIT_TIMEOUT) {
@@ -457,8 +460,8 @@ bool CModbusClient::Drain(LinkError& error)
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return Lost("串口 " + m_settings.address.strDevice + " 读取失败（" +
-                            SystemErrorText(n == 0 ? EIO : errno) + "）",
+            return Lost(TR("串口 ") + m_settings.address.strDevice + TR(" 读取失败（") +
+                            SystemErrorText(n == 0 ? EIO : errno) + TR("）"),
                         error);
         lastByte = Clock::now();
     }
@@ -475,20 +478,20 @@ bool CModbusClient::PrepareLine(const std::string& what, LinkError& error)
     for (int nRound = 0; nRound < 3; ++nRound) {
         if (m_bDrain && !Drain(error)) {
             if (error.nStatus == LINK_CANCELLED)
-                error.strMessage = "已中断：" + what;
+                error.strMessage = TR("已中断：") + what;
             return false;
         }
         const Wait wait = WaitFor(m_nFd, POLLIN, m_lineFree + SilentInterval());
         if (wait == WAIT_TIMEOUT)
             return true;
         if (wait == WAIT_CANCELLED) {
-            error = {LINK_CANCELLED, 0, "已中断：" + what};
+            error = {LINK_CANCELLED, 0, TR("已中断：") + what};
             return false;
         }
         m_bDrain = true;
     }
     error = {LINK_BAD_ANSWER, 0,
-             "串口 " + m_settings.address.strDevice + " 上不停有数据，无法发出请求：" + what};
+             TR("串口 ") + m_settings.address.strDevice + TR(" 上不停有数据，无法发出请求：") + what};
     return false;
 }
 
@@ -524,13 +527,14 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     const auto timedOut = [&](size_t nHave, size_t nWant) {
         if (nHave == 0)
             error = {LINK_TIMEOUT, 0,
-                     where + " 在 " + std::to_string(m_settings.nTimeoutMs) + " ms 内没有应答：" + what};
+                     where + TR(" 在 ") + std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有应答：") +
+                         what};
         else
             error = {LINK_BAD_ANSWER, 0,
-                     where + " 的应答不完整（" + std::to_string(m_settings.nTimeoutMs) + " ms 内只收到 " +
-                         std::to_string(nHave) + " 字节" +
-                         (nWant ? "，应为 " + std::to_string(nWant) + " 字节" : std::string()) + "）：" +
-                         what};
+                     where + TR(" 的应答不完整（") + std::to_string(m_settings.nTimeoutMs) +
+                         TR(" ms 内只收到 ") + std::to_string(nHave) + TR(" 字节") +
+                         (nWant ? TR("，应为 ") + std::to_string(nWant) + TR(" 字节") : std::string()) +
+                         TR("）：") + what};
         if (bRtu)
             m_bDrain = true;
         else
@@ -538,7 +542,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
         return false;
     };
     const auto bad = [&](const std::string& reason) {
-        error = {LINK_BAD_ANSWER, 0, where + " 的应答无效（" + reason + "）：" + what};
+        error = {LINK_BAD_ANSWER, 0, where + TR(" 的应答无效（") + reason + TR("）：") + what};
         if (bRtu)
             m_bDrain = true;
         else
@@ -547,15 +551,16 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     };
     const auto broken = [&](int nErrno) {
         if (nErrno == 0)
-            return Lost(where + " 关闭了连接：" + what, error);
+            return Lost(where + TR(" 关闭了连接：") + what, error);
         if (bRtu)
-            return Lost("串口 " + m_settings.address.strDevice + " 读写失败（" + SystemErrorText(nErrno) +
-                            "）：" + what,
+            return Lost(TR("串口 ") + m_settings.address.strDevice + TR(" 读写失败（") +
+                            SystemErrorText(nErrno) + TR("）：") + what,
                         error);
-        return Lost("与 " + where + " 的连接已断开（" + SystemErrorText(nErrno) + "）：" + what, error);
+        return Lost(TR("与 ") + where + TR(" 的连接已断开（") + SystemErrorText(nErrno) + TR("）：") + what,
+                    error);
     };
     const auto cancelled = [&] {
-        error = {LINK_CANCELLED, 0, "已中断：" + what};
+        error = {LINK_CANCELLED, 0, TR("已中断：") + what};
         if (bRtu)
             m_bDrain = true;
         else
@@ -610,49 +615,50 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
             m_lineFree = std::max(m_lineFree, Clock::now());
             const size_t nLength = GetRtuAnswerLength(nUnit, pPdu, answer, nHave);
             if (nLength == SIZE_MAX)
-                return bad(answer[0] != nUnit ? "站号不符" : "功能码或字节数不符");
+                return bad(answer[0] != nUnit ? TR("站号不符") : TR("功能码或字节数不符"));
             nWant = nLength;
         } else if (nHave >= 6) {
             if (ReadBe16(answer + 2) != 0)
-                return bad("协议号不是 0");
+                return bad(TR("协议号不是 0"));
             nWant = GetTcpAnswerLength(answer);
             if (nWant == 0)
-                return bad("长度字段无效");
+                return bad(TR("长度字段无效"));
         }
         if (nWant != 0 && nHave > nWant)
-            return bad("应答后有多余的字节");
+            return bad(TR("应答后有多余的字节"));
     }
     int nCheck = 0;
     if (bRtu) {
         nCheck = CheckRtuAnswer(nUnit, pPdu, nPdu, answer, nHave, pWords);
         if (nCheck == EMBBADCRC)
-            return bad("校验码错误");
+            return bad(TR("校验码错误"));
     } else {
         if (ReadBe16(answer) != m_wTransaction)
-            return bad("事务号不符");
+            return bad(TR("事务号不符"));
         if (answer[6] != nUnit)
-            return bad("站号不符");
+            return bad(TR("站号不符"));
         nCheck = CheckAnswerPdu(pPdu, answer + kMbapHeaderBytes, nHave - kMbapHeaderBytes, pWords);
     }
     if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
         const int nCode = nCheck - MODBUS_ENOBASE;
         error = {LINK_EXCEPTION, nCode,
-                 "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) + "）：" +
-                     what};
+                 TR("驱动器返回异常 ") + std::to_string(nCode) + TR("（") + GetModbusExceptionName(nCode) +
+                     TR("）：") + what};
         return false;
     }
     if (nCheck == EMBBADEXC)
-        return bad("未定义的异常码 " + std::to_string(bRtu ? answer[2] : answer[8]));
+        return bad(TR("未定义的异常码 ") + std::to_string(bRtu ? answer[2] : answer[8]));
     if (nCheck != 0)
-        return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? "功能码或字节数不符" : "回显与请求不符");
+        return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? TR("功能码或字节数不符")
+                                                               : TR("回显与请求不符"));
     return true;
 }
 
 bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
 {
-    const std::string what = "读取 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    const std::string what = TR("读取 ") + Hex4(wStart) + TR(" 起 ") + std::to_string(nCount) + TR(" 个字");
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
         return false;
     }
     const uint8_t pdu[5] = {MODBUS_FC_READ_HOLDING_REGISTERS, static_cast<uint8_t>(wStart >> 8),
@@ -666,14 +672,14 @@ bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& err
     const uint8_t pdu[5] = {MODBUS_FC_WRITE_SINGLE_REGISTER, static_cast<uint8_t>(wAddress >> 8),
                             static_cast<uint8_t>(wAddress), static_cast<uint8_t>(wValue >> 8),
                             static_cast<uint8_t>(wValue)};
-    return Transact(pdu, sizeof pdu, nullptr, "写入 " + Hex4(wAddress), error);
+    return Transact(pdu, sizeof pdu, nullptr, TR("写入 ") + Hex4(wAddress), error);
 }
 
 bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
 {
-    const std::string what = "写入 " + Hex4(wStart) + " 起 " + std::to_string(nCount) + " 个字";
+    const std::string what = TR("写入 ") + Hex4(wStart) + TR(" 起 ") + std::to_string(nCount) + TR(" 个字");
     if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, "请求超出范围：" + what};
+        error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
         return false;
     }
     uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {

@@ -58,6 +58,10 @@ no register was written</translation>
         <translation> warnings, </translation>
     </message>
     <message>
+        <source> 个连接</source>
+        <translation> connections</translation>
+    </message>
+    <message>
         <source> 个错误，</source>
         <translation> errors, </translation>
     </message>
@@ -110,6 +114,14 @@ no register was written</translation>
         <translation> is already in the table</translation>
     </message>
     <message>
+        <source> 已连接</source>
+        <translation> connected</translation>
+    </message>
+    <message>
+        <source> 已重新连接</source>
+        <translation> reconnected</translation>
+    </message>
+    <message>
         <source> 应为 </source>
         <translation> must be </translation>
     </message>
@@ -118,8 +130,20 @@ no register was written</translation>
         <translation> or </translation>
     </message>
     <message>
+        <source> 拒绝连接：</source>
+        <translation> refused the connection: </translation>
+    </message>
+    <message>
+        <source> 无法连接</source>
+        <translation> cannot be reached</translation>
+    </message>
+    <message>
         <source> 是驱动器拒绝读取的字，不能恢复</source>
         <translation> is a word the drive refused to read; it cannot be restored</translation>
+    </message>
+    <message>
+        <source> 条），每秒重试</source>
+        <translation> messages), retrying every second</translation>
     </message>
     <message>
         <source> 次，每个 --connect 一个</source>
@@ -140,6 +164,10 @@ no register was written</translation>
     <message>
         <source> 的第二个字</source>
         <translation> second word</translation>
+    </message>
+    <message>
+        <source> 的连接已断开</source>
+        <translation> lost its connection</translation>
     </message>
     <message>
         <source> 的连接已断开（</source>
@@ -418,6 +446,14 @@ no register was written</translation>
         <translation>ID '</translation>
     </message>
     <message>
+        <source>MQTT 代理 </source>
+        <translation>MQTT broker </translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '</source>
+        <translation>the MQTT broker address '</translation>
+    </message>
+    <message>
         <source>MQTT 客户端标识（默认由程序库生成）</source>
         <translation>the MQTT client ID (default: made by the library)</translation>
     </message>
@@ -468,6 +504,10 @@ no register was written</translation>
     <message>
         <source>TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）</source>
         <translation>close a TCP connection that completes no request for this long (default 60; 0: never)</translation>
+    </message>
+    <message>
+        <source>TLS 握手失败</source>
+        <translation>the TLS handshake failed</translation>
     </message>
     <message>
         <source>U16 的范围（0~65535）</source>
@@ -668,8 +708,16 @@ no register was written</translation>
         <translation>a line must begin with '@PASS' or '场景' (scenario)</translation>
     </message>
     <message>
+        <source>不以 mqtt:// 或 mqtts:// 开头</source>
+        <translation>does not begin with mqtt:// or mqtts://</translation>
+    </message>
+    <message>
         <source>不成立</source>
         <translation>does not hold</translation>
+    </message>
+    <message>
+        <source>不支持的协议版本</source>
+        <translation>unsupported protocol version</translation>
     </message>
     <message>
         <source>不支持的文件版本</source>
@@ -746,6 +794,26 @@ no register was written</translation>
     <message>
         <source>从运行中的驱动器（Modbus TCP 或 RTU）读取寄存器，每个一行 寄存器=值。</source>
         <translation>Reads registers from a running drive (Modbus TCP or RTU), one line REGISTER=VALUE each.</translation>
+    </message>
+    <message>
+        <source>代理关闭了连接</source>
+        <translation>the broker closed the connection</translation>
+    </message>
+    <message>
+        <source>代理在保活时间内没有应答</source>
+        <translation>the broker did not answer within the keep-alive time</translation>
+    </message>
+    <message>
+        <source>代理暂不可用</source>
+        <translation>the broker is not available for now</translation>
+    </message>
+    <message>
+        <source>代理的应答不合协议</source>
+        <translation>the broker's answer breaks the protocol</translation>
+    </message>
+    <message>
+        <source>代码 </source>
+        <translation>code </translation>
     </message>
     <message>
         <source>保存文件“</source>
@@ -896,6 +964,14 @@ no register was written</translation>
         <translation>an address is written 0x and hexadecimal digits (such as 0x0010), or as a register name</translation>
     </message>
     <message>
+        <source>地址无效</source>
+        <translation>the address is not valid</translation>
+    </message>
+    <message>
+        <source>地址无效：'</source>
+        <translation>the address is not valid: '</translation>
+    </message>
+    <message>
         <source>场景“%1”已在第 %2 行定义</source>
         <translation>the scenario '%1' is already defined on line %2</translation>
     </message>
@@ -914,6 +990,10 @@ no register was written</translation>
     <message>
         <source>存储奇偶性差错</source>
         <translation>memory parity error</translation>
+    </message>
+    <message>
+        <source>客户端标识不被接受</source>
+        <translation>the client ID is not accepted</translation>
     </message>
     <message>
         <source>寄存器</source>
@@ -1288,6 +1368,10 @@ no register was written</translation>
         <translation>invalid byte sequence</translation>
     </message>
     <message>
+        <source>无法使用 MQTT 代理 </source>
+        <translation>cannot use the MQTT broker </translation>
+    </message>
+    <message>
         <source>无法保存程序设置“</source>
         <translation>cannot save the program settings '</translation>
     </message>
@@ -1300,8 +1384,16 @@ no register was written</translation>
         <translation>cannot write the file '</translation>
     </message>
     <message>
+        <source>无法创建 MQTT 客户端</source>
+        <translation>cannot create the MQTT client</translation>
+    </message>
+    <message>
         <source>无法创建文件夹“</source>
         <translation>cannot create the folder '</translation>
+    </message>
+    <message>
+        <source>无法启动 MQTT 线程</source>
+        <translation>cannot start the MQTT thread</translation>
     </message>
     <message>
         <source>无法打开串口 </source>
@@ -1318,6 +1410,10 @@ no register was written</translation>
     <message>
         <source>无法生成报告“</source>
         <translation>cannot make the report '</translation>
+    </message>
+    <message>
+        <source>无法解析主机名</source>
+        <translation>cannot look up the host name</translation>
     </message>
     <message>
         <source>无法解析主机名 </source>
@@ -1374,6 +1470,10 @@ no register was written</translation>
     <message>
         <source>期望不成立</source>
         <translation>expectation not met</translation>
+    </message>
+    <message>
+        <source>未启用</source>
+        <translation>Off</translation>
     </message>
     <message>
         <source>未定义的异常码 </source>
@@ -1512,6 +1612,10 @@ no register was written</translation>
         <translation>simulated fault: </translation>
     </message>
     <message>
+        <source>此 libmosquitto 不支持 TLS</source>
+        <translation>this libmosquitto does not support TLS</translation>
+    </message>
+    <message>
         <source>此处不能使用该运算符</source>
         <translation>this operator cannot be used here</translation>
     </message>
@@ -1572,6 +1676,10 @@ no register was written</translation>
         <translation>MS</translation>
     </message>
     <message>
+        <source>没有主机</source>
+        <translation>has no host</translation>
+    </message>
+    <message>
         <source>没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）</source>
         <translation>no state folder to write to (neither HOME nor XDG_STATE_HOME is given)</translation>
     </message>
@@ -1582,6 +1690,10 @@ no register was written</translation>
     <message>
         <source>没有寄存器表（--registers），不能使用寄存器名“</source>
         <translation>no register table (--registers), so the register name cannot be used: '</translation>
+    </message>
+    <message>
+        <source>没有授权</source>
+        <translation>not authorized</translation>
     </message>
     <message>
         <source>没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）</source>
@@ -1662,6 +1774,18 @@ no register was written</translation>
         <translation>USER</translation>
     </message>
     <message>
+        <source>用户名或密码不被接受</source>
+        <translation>the user name or password is not accepted</translation>
+    </message>
+    <message>
+        <source>用户名或密码无效</source>
+        <translation>the user name or password is not valid</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation>wrong user name or password</translation>
+    </message>
+    <message>
         <source>用法：</source>
         <translation>Usage:</translation>
     </message>
@@ -1672,6 +1796,30 @@ no register was written</translation>
     <message>
         <source>画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。</source>
         <translation>Draws the program's state diagram: procedures, conditions, calls and jumps (default SVG, to the standard output).</translation>
+    </message>
+    <message>
+        <source>的 IPv6 地址应写在 [ ] 中</source>
+        <translation>must write its IPv6 address in [ ]</translation>
+    </message>
+    <message>
+        <source>的 IPv6 地址缺少 ]</source>
+        <translation>lacks the ] of its IPv6 address</translation>
+    </message>
+    <message>
+        <source>的主机名无效</source>
+        <translation>has a host name that is not valid</translation>
+    </message>
+    <message>
+        <source>的前缀含有 + 、# 或控制字符</source>
+        <translation>has a prefix holding +, # or control characters</translation>
+    </message>
+    <message>
+        <source>的端口无效</source>
+        <translation>has a port that is not valid</translation>
+    </message>
+    <message>
+        <source>的端口无效（1 到 65535）</source>
+        <translation>has a port that is not valid (1 to 65535)</translation>
     </message>
     <message>
         <source>目标应为 0~126 的过程ID 或 无效</source>
@@ -1740,6 +1888,14 @@ no register was written</translation>
     <message>
         <source>站号不符</source>
         <translation>the unit does not match</translation>
+    </message>
+    <message>
+        <source>站号应为 1 到 247 之间的整数：'</source>
+        <translation>the unit must be a whole number from 1 to 247: '</translation>
+    </message>
+    <message>
+        <source>端口应为 0 到 65535 之间的整数：'</source>
+        <translation>the port must be a whole number from 0 to 65535: '</translation>
     </message>
     <message>
         <source>符号链接层数过多</source>
@@ -2174,6 +2330,10 @@ no register was written</translation>
         <translation>the connection was shut down for sending</translation>
     </message>
     <message>
+        <source>连接已断开</source>
+        <translation>the connection was lost</translation>
+    </message>
+    <message>
         <source>连接被中止</source>
         <translation>connection aborted</translation>
     </message>
@@ -2220,6 +2380,10 @@ no register was written</translation>
     <message>
         <source>错误</source>
         <translation>error</translation>
+    </message>
+    <message>
+        <source>错误 </source>
+        <translation>error </translation>
     </message>
     <message>
         <source>长度字段无效</source>
@@ -2278,6 +2442,10 @@ no register was written</translation>
         <translation> (give --registers, or --watch instead)</translation>
     </message>
     <message>
+        <source>（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation> (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
         <source>（快照用寄存器文件“</source>
         <translation> (the snapshot was taken with the register file '</translation>
     </message>
@@ -2304,6 +2472,10 @@ no register was written</translation>
     <message>
         <source>）</source>
         <translation>)</translation>
+    </message>
+    <message>
+        <source>），消息暂存（至多 </source>
+        <translation>); messages are kept (at most </translation>
     </message>
     <message>
         <source>）：</source>

@@ -3,12 +3,13 @@
 #include <cctype>
 
 #include "model/NumberText.h"
+#include "model/Translate.h"
 
 bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::string* pError)
 {
     auto fail = [&](const std::string& why) {
         if (pError)
-            *pError = "MQTT 代理地址 '" + text + "' " + why + "（应写作 mqtt://主机[:端口]/前缀）";
+            *pError = TR("MQTT 代理地址 '") + text + "' " + why + TR("（应写作 mqtt://主机[:端口]/前缀）");
         return false;
     };
     MqttAddress address;
@@ -20,7 +21,7 @@ bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::strin
         address.bTls = true;
         address.nPort = 8883;
     } else {
-        return fail("不以 mqtt:// 或 mqtts:// 开头");
+        return fail(TR("不以 mqtt:// 或 mqtts:// 开头"));
     }
     const size_t slash = rest.find('/');
     std::string hostPort = rest.substr(0, slash);
@@ -28,24 +29,24 @@ bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::strin
     while (!address.strPrefix.empty() && address.strPrefix.back() == '/') address.strPrefix.pop_back();
     for (unsigned char c : address.strPrefix) {
         if (c == '+' || c == '#' || c < 0x20 || c == 0x7F)
-            return fail("的前缀含有 + 、# 或控制字符");
+            return fail(TR("的前缀含有 + 、# 或控制字符"));
     }
     if (hostPort.empty())
-        return fail("没有主机");
+        return fail(TR("没有主机"));
     const bool bBracketed = hostPort[0] == '[';
     if (bBracketed) {
         const size_t close = hostPort.find(']');
         if (close == std::string::npos)
-            return fail("的 IPv6 地址缺少 ]");
+            return fail(TR("的 IPv6 地址缺少 ]"));
         address.strHost = hostPort.substr(1, close - 1);
         hostPort = hostPort.substr(close + 1);
         if (!hostPort.empty() && hostPort[0] != ':')
-            return fail("的端口无效");
+            return fail(TR("的端口无效"));
         hostPort = hostPort.empty() ? std::string() : hostPort.substr(1);
         if (!hostPort.empty() || text.find("]:") != std::string::npos) {
             long long port = 0;
             if (!ReadWholeNumber(hostPort, 1, 65535, &port))
-                return fail("的端口无效（1 到 65535）");
+                return fail(TR("的端口无效（1 到 65535）"));
             address.nPort = static_cast<int>(port);
         }
     } else {
@@ -54,12 +55,12 @@ bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::strin
         if (colon != std::string::npos) {
             long long port = 0;
             if (!ReadWholeNumber(hostPort.substr(colon + 1), 1, 65535, &port))
-                return fail("的端口无效（1 到 65535）");
+                return fail(TR("的端口无效（1 到 65535）"));
             address.nPort = static_cast<int>(port);
         }
     }
     if (address.strHost.empty())
-        return fail("没有主机");
+        return fail(TR("没有主机"));
     // An IPv6 address only in brackets, and nothing else that a URL gives
     // another meaning.
     const bool bV6 = address.strHost.find(':') != std::string::npos;
@@ -67,10 +68,10 @@ bool ParseMqttAddress(const std::string& text, MqttAddress* pAddress, std::strin
         const bool bBad = c <= 0x20 || c >= 0x7F || c == '@' || c == '[' || c == ']' || c == '/' ||
                           c == '?' || c == '#' || (bV6 && !std::isxdigit(c) && c != ':' && c != '.');
         if (bBad)
-            return fail("的主机名无效");
+            return fail(TR("的主机名无效"));
     }
     if (bV6 && !bBracketed)
-        return fail("的 IPv6 地址应写在 [ ] 中");
+        return fail(TR("的 IPv6 地址应写在 [ ] 中"));
     *pAddress = address;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "model/SystemErrorText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -19,30 +20,30 @@ std::string Where(const MqttAddress& address) { return FormatMqttAddress(address
 std::string ResultText(int rc, int nErrno)
 {
     switch (rc) {
-    case MOSQ_ERR_SUCCESS: return "代理关闭了连接";
-    case MOSQ_ERR_NOMEM: return "内存不足";
-    case MOSQ_ERR_PROTOCOL: return "代理的应答不合协议";
+    case MOSQ_ERR_SUCCESS: return TR("代理关闭了连接");
+    case MOSQ_ERR_NOMEM: return TR("内存不足");
+    case MOSQ_ERR_PROTOCOL: return TR("代理的应答不合协议");
     case MOSQ_ERR_NO_CONN:
-    case MOSQ_ERR_CONN_REFUSED: return "连接被拒绝";
-    case MOSQ_ERR_CONN_LOST: return "连接已断开";
-    case MOSQ_ERR_TLS: return "TLS 握手失败";
-    case MOSQ_ERR_AUTH: return "用户名或密码不被接受";
-    case MOSQ_ERR_EAI: return "无法解析主机名";
-    case MOSQ_ERR_KEEPALIVE: return "代理在保活时间内没有应答";
+    case MOSQ_ERR_CONN_REFUSED: return TR("连接被拒绝");
+    case MOSQ_ERR_CONN_LOST: return TR("连接已断开");
+    case MOSQ_ERR_TLS: return TR("TLS 握手失败");
+    case MOSQ_ERR_AUTH: return TR("用户名或密码不被接受");
+    case MOSQ_ERR_EAI: return TR("无法解析主机名");
+    case MOSQ_ERR_KEEPALIVE: return TR("代理在保活时间内没有应答");
     case MOSQ_ERR_ERRNO: return SystemErrorText(nErrno);
-    default: return "错误 " + std::to_string(rc);
+    default: return TR("错误 ") + std::to_string(rc);
     }
 }
 
 std::string ConnackText(int rc)
 {
     switch (rc) {
-    case 1: return "不支持的协议版本";
-    case 2: return "客户端标识不被接受";
-    case 3: return "代理暂不可用";
-    case 4: return "用户名或密码错误";
-    case 5: return "没有授权";
-    default: return "代码 " + std::to_string(rc);
+    case 1: return TR("不支持的协议版本");
+    case 2: return TR("客户端标识不被接受");
+    case 3: return TR("代理暂不可用");
+    case 4: return TR("用户名或密码错误");
+    case 5: return TR("没有授权");
+    default: return TR("代码 ") + std::to_string(rc);
     }
 }
 
@@ -70,13 +71,13 @@ bool CMqttPublisher::Start(const MqttSettings& settings, std::string* pError)
     m_settings = settings;
     auto fail = [&](const std::string& why) {
         if (pError)
-            *pError = "无法使用 MQTT 代理 " + Where(settings.address) + "：" + why;
+            *pError = TR("无法使用 MQTT 代理 ") + Where(settings.address) + TR("：") + why;
         return false;
     };
     m_pMosq =
         mosquitto_new(settings.strClientId.empty() ? nullptr : settings.strClientId.c_str(), true, this);
     if (!m_pMosq)
-        return fail("无法创建 MQTT 客户端");
+        return fail(TR("无法创建 MQTT 客户端"));
     mosquitto_connect_callback_set(m_pMosq, &CMqttPublisher::ConnectCallback);
     mosquitto_disconnect_callback_set(m_pMosq, &CMqttPublisher::DisconnectCallback);
     // Back within 2 s of the broker's return: try every second.
@@ -87,19 +88,19 @@ bool CMqttPublisher::Start(const MqttSettings& settings, std::string* pError)
         mosquitto_username_pw_set(m_pMosq, settings.strUser.c_str(),
                                   settings.strPassword.empty() ? nullptr : settings.strPassword.c_str()) !=
             MOSQ_ERR_SUCCESS)
-        return fail("用户名或密码无效");
+        return fail(TR("用户名或密码无效"));
     if (settings.address.bTls) {
         if (mosquitto_int_option(m_pMosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1) != MOSQ_ERR_SUCCESS)
-            return fail("此 libmosquitto 不支持 TLS");
+            return fail(TR("此 libmosquitto 不支持 TLS"));
     }
     const int rc =
         mosquitto_connect_async(m_pMosq, settings.address.strHost.c_str(), settings.address.nPort, 30);
     if (rc == MOSQ_ERR_INVAL)
-        return fail("地址无效");
+        return fail(TR("地址无效"));
     if (rc != MOSQ_ERR_SUCCESS)
         OnDisconnect(rc);  // away now; the loop tries again
     if (mosquitto_loop_start(m_pMosq) != MOSQ_ERR_SUCCESS)
-        return fail("无法启动 MQTT 线程");
+        return fail(TR("无法启动 MQTT 线程"));
     m_bLoopStarted = true;
     return true;
 }
@@ -197,13 +198,13 @@ void CMqttPublisher::OnConnect(int rc)
         if (rc != 0) {
             // Refused by the broker (credentials, client id): said once per change.
             if (!m_bToldAway)
-                line = "MQTT 代理 " + Where(m_settings.address) + " 拒绝连接：" + ConnackText(rc);
+                line = TR("MQTT 代理 ") + Where(m_settings.address) + TR(" 拒绝连接：") + ConnackText(rc);
             m_bToldAway = true;
         } else {
             m_bConnected = true;
             m_bToldAway = false;
-            line = std::string("MQTT 代理 ") + Where(m_settings.address) +
-                   (m_bEverConnected ? " 已重新连接" : " 已连接");
+            line = std::string(TR("MQTT 代理 ")) + Where(m_settings.address) +
+                   (m_bEverConnected ? TR(" 已重新连接") : TR(" 已连接"));
             m_bEverConnected = true;
             Flush();
         }
@@ -220,9 +221,9 @@ void CMqttPublisher::OnDisconnect(int rc)
         const bool bWas = m_bConnected;
         m_bConnected = false;
         if (bWas || !m_bToldAway) {
-            line = "MQTT 代理 " + Where(m_settings.address) + (bWas ? " 的连接已断开" : " 无法连接") + "（" +
-                   ResultText(rc, errno) + "），消息暂存（至多 " + std::to_string(kMaxQueued) +
-                   " 条），每秒重试";
+            line = TR("MQTT 代理 ") + Where(m_settings.address) +
+                   (bWas ? TR(" 的连接已断开") : TR(" 无法连接")) + TR("（") + ResultText(rc, errno) +
+                   TR("），消息暂存（至多 ") + std::to_string(kMaxQueued) + TR(" 条），每秒重试");
             m_bToldAway = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "link/ConnectionAddress.h"
 #include "link/ModbusServer.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "sim/SimSession.h"
 
@@ -20,16 +21,16 @@ bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& 
                                  const std::string& strUnit, SlaveSettings* pSettings, std::string* pError)
 {
     if (strHost.empty() || strHost.find_first_of(" \t") != std::string::npos) {
-        *pError = "地址无效：'" + strHost + "'";
+        *pError = TR("地址无效：'") + strHost + "'";
         return false;
     }
     int nPort = 0, nUnit = 0;
     if (!ReadPort(strPort, 0, &nPort)) {
-        *pError = "端口应为 0 到 65535 之间的整数：'" + strPort + "'";
+        *pError = TR("端口应为 0 到 65535 之间的整数：'") + strPort + "'";
         return false;
     }
     if (!ReadUnit(strUnit, &nUnit)) {
-        *pError = "站号应为 1 到 247 之间的整数：'" + strUnit + "'";
+        *pError = TR("站号应为 1 到 247 之间的整数：'") + strUnit + "'";
         return false;
     }
     pSettings->strHost = strHost;
@@ -83,8 +84,8 @@ void CSessionSlave::Publish(const CSimSession& session)
 std::string CSessionSlave::GetStatus() const
 {
     if (!IsRunning())
-        return "未启用";
-    return GetEndpoint() + "\n" + std::to_string(m_pServer->GetConnectionCount()) + " 个连接";
+        return TR("未启用");
+    return GetEndpoint() + "\n" + std::to_string(m_pServer->GetConnectionCount()) + TR(" 个连接");
 }
 
 std::vector<std::string> CSessionSlave::TakeLog()

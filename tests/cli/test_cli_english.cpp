@@ -107,6 +107,7 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
         {{"build", Path("bad.txt"), "-o", Path("bad.prg")}, 1},
         {{"read", "--connect", "tcp://:x", "U16:0x10"}, 2},
         {{"read", "--connect", "rtu:/dev/null,300", "U16:0x10"}, 2},
+        {{"monitor", "--connect", "tcp://127.0.0.1:1", "--watch", "U16:0x10", "--publish", "mqtt:///x"}, 2},
         // Nothing listens on port 1 of the loopback: the link's own error.
         {{"read", "--connect", "tcp://127.0.0.1:1", "--timeout", "200", "U16:0x10"}, 1},
     };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/ProgramStore.h"
+#include "model/UtcTime.h"
 #include "online/Snapshot.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
@@ -60,6 +61,8 @@ void COnlineSession::Connect(const OnlineSettings& settings)
     const std::vector<RegisterView> views = PlanViews();
     const std::vector<WordSpan> plan = PlanRegisterReads(views, m_settings.options.nMaxWords);
     m_listPlans.push_back(Plan{0, views, CWordLayout(plan)});
+    // The wall clock beside the poller's start: each row's time_utc follows from its time_ms.
+    m_nStartUtcMs = GetUtcMillisNow();
     m_poller.Start(m_settings.link, plan, m_settings.nIntervalMs, LinkClock::now());
 }
 
@@ -109,7 +112,10 @@ bool COnlineSession::Update(double dNowMs)
         m_strLastError = sample.bOk ? std::string() : sample.error.strMessage;
         if (m_listViewSets.empty() || m_listViewSets.back() != current.views)
             m_listViewSets.push_back(current.views);
-        Row row{sample.dTimeMs, static_cast<int>(m_listViewSets.size()) - 1, {}};
+        Row row{sample.dTimeMs,
+                m_nStartUtcMs + std::llround(sample.dTimeMs),
+                static_cast<int>(m_listViewSets.size()) - 1,
+                {}};
         for (const RegisterView& view : current.views) {
             uint32_t nBits = 0;
             row.values.push_back(
@@ -358,7 +364,7 @@ std::string COnlineSession::ExportCsv() const
         views.push_back(reg.view);
         columns.push_back(FormatRegisterView(reg.view));
     }
-    std::string csv = FormatMonitorHeader(columns);
+    std::string csv = FormatMonitorHeader(columns, true);
     std::vector<std::string> values(views.size());
     for (size_t r = m_nFirstRow; r < m_listRows.size(); ++r) {
         const Row& row = m_listRows[r];
@@ -368,7 +374,7 @@ std::string COnlineSession::ExportCsv() const
             values[i] =
                 it == rowViews.end() ? std::string() : row.values[static_cast<size_t>(it - rowViews.begin())];
         }
-        csv += FormatMonitorRow(row.dTimeMs, values);
+        csv += FormatMonitorRow(row.dTimeMs, FormatUtcMillis(row.nUtcMs), values);
     }
     return csv;
 }
@@ -464,7 +470,7 @@ void COnlineSession::FreezeTrace()
         m_traceHistory.SetRecording(m_traceHistory.AddSeries(), reg.bPlotted);
     std::vector<std::string> columns;
     for (const WatchedRegister& reg : m_listTraceWatched) columns.push_back(FormatRegisterView(reg.view));
-    m_strTraceCsv = FormatMonitorHeader(columns);
+    m_strTraceCsv = FormatMonitorHeader(columns, true);
     std::vector<std::string> values(m_listTraceWatched.size());
     for (TraceSample& sample : m_listTrace) {
         // A register added or removed meanwhile: the trace keeps the list of now.
@@ -476,7 +482,7 @@ void COnlineSession::FreezeTrace()
             values[i] = it == rowViews.end() ? std::string()
                                              : sample.row.values[static_cast<size_t>(it - rowViews.begin())];
         }
-        m_strTraceCsv += FormatMonitorRow(sample.row.dTimeMs, values);
+        m_strTraceCsv += FormatMonitorRow(sample.row.dTimeMs, FormatUtcMillis(sample.row.nUtcMs), values);
     }
     m_nTraceTrigger = m_traceHistory.GetBeginPass() + static_cast<int64_t>(m_nTraceBefore);
     m_nLiveTriggerSample = -1;

@@ -114,9 +114,12 @@ public:
 
     // Series i is watched register i; sample k is poll slot k.
     const CSimHistory& GetHistory() const { return m_history; }
-    // `tavrin monitor`'s CSV of the polls so far, one column per watched
-    // register (empty where a row did not read it).
+    // `tavrin monitor`'s CSV of the polls so far: time_ms, time_utc, one
+    // column per watched register (empty where a row did not read it).
     std::string ExportCsv() const;
+    // The wall clock when the last Connect started polling, in milliseconds
+    // since 1970: a row's time_utc is it plus the row's time_ms.
+    int64_t GetStartUtcMs() const { return m_nStartUtcMs; }
 
     // 触发: a condition in the form of scenarios and breakpoints
     // (REG[U16,MODE] == 7) read by monitor's reader; when it turns true
@@ -142,6 +145,7 @@ public:
 private:
     struct Row {
         double dTimeMs;
+        int64_t nUtcMs;
         int nViews;  // which entry of m_listViewSets the values follow
         std::vector<std::string> values;
     };
@@ -178,6 +182,7 @@ private:
     std::vector<std::vector<RegisterView>> m_listViewSets;  // of the rows
     std::vector<Row> m_listRows;
     size_t m_nFirstRow = 0;  // rows before it are dropped
+    int64_t m_nStartUtcMs = 0;
     int64_t m_nNextTick = 0;
     // A write the user asked for: one request, or two for a 32-bit
     // register at 0xFFFF, whose next word is at 0.

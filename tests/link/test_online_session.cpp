@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
 
 #include "client_test_support.h"
@@ -10,6 +11,7 @@
 #include "files/ProgramFile.h"
 #include "files/RegisterFile.h"
 #include "model/ProgramStore.h"
+#include "model/UtcTime.h"
 #include "online/OnlineSession.h"
 
 namespace {
@@ -69,6 +71,7 @@ protected:
     CProgramStore m_store;
     CRegisterTable m_table;
     COnlineSession m_session;
+    int64_t m_nBeforeUtcMs = 0, m_nAfterUtcMs = 0;
 };
 
 TEST_F(OnlineSession, ShowsWritesAndExportsTheProgramsRegisters)
@@ -80,7 +83,9 @@ TEST_F(OnlineSession, ShowsWritesAndExportsTheProgramsRegisters)
     EXPECT_EQ(m_session.GetWatched()[static_cast<size_t>(nMode)].strName, "MODE");
     EXPECT_EQ(m_session.GetStatusText(), "未连接");
 
+    m_nBeforeUtcMs = GetUtcMillisNow();
     m_session.Connect(Settings(server.GetPort()));
+    m_nAfterUtcMs = GetUtcMillisNow();
     ASSERT_TRUE(UpdateUntil(m_session, [&] { return m_session.FormatValue(nMode) == "3"; }));
     EXPECT_TRUE(m_session.IsConnected());
     EXPECT_EQ(m_session.GetStatusText().rfind("已连接 tcp://127.0.0.1:", 0), 0u) << m_session.GetStatusText();
@@ -115,10 +120,24 @@ TEST_F(OnlineSession, ShowsWritesAndExportsTheProgramsRegisters)
 
     const std::string csv = m_session.ExportCsv();
     const std::string header = csv.substr(0, csv.find('\n'));
-    EXPECT_EQ(header, "time_ms,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100,U16:0x0300");
+    EXPECT_EQ(header, "time_ms,time_utc,U16:0x0010,U16:0x0020,S16:0x0041,S32:0x0100,U16:0x0300");
     // Rows before the register was added have its column empty.
     EXPECT_NE(csv.find(",3,0,0,0,\n"), std::string::npos) << csv.substr(0, 400);
     EXPECT_NE(csv.find(",3,0,0,-100000,0\n"), std::string::npos);
+    // Each row's wall-clock time as monitor writes it: the start of polling
+    // plus its time_ms, and the start taken while Connect ran.
+    EXPECT_GE(m_session.GetStartUtcMs(), m_nBeforeUtcMs);
+    EXPECT_LE(m_session.GetStartUtcMs(), m_nAfterUtcMs);
+    std::istringstream rows(csv.substr(header.size() + 1));
+    size_t nRows = 0;
+    for (std::string line; std::getline(rows, line); ++nRows) {
+        const size_t comma = line.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        const long long nTimeMs = std::stoll(line.substr(0, comma));
+        EXPECT_EQ(line.substr(comma + 1, 25), FormatUtcMillis(m_session.GetStartUtcMs() + nTimeMs) + ",")
+            << line;
+    }
+    EXPECT_GT(nRows, 0u);
 }
 
 TEST_F(OnlineSession, SilenceEmptiesTheValuesAndIsCounted)
@@ -246,6 +265,7 @@ TEST_F(OnlineSession, TheTriggersTraceTakesItsEdgeWhereverItComes)
         // The CSV: its header and one row a sample.
         const std::string& csv = m_session.GetTraceCsv();
         EXPECT_EQ(static_cast<size_t>(std::count(csv.begin(), csv.end(), '\n')), 1 + c.nRows) << csv;
+        EXPECT_EQ(csv.rfind("time_ms,time_utc,", 0), 0u) << csv;
     }
     std::string error;
     EXPECT_FALSE(m_session.ArmTrigger("REG[U16,MODE] == 7", 5, COnlineSession::kMaxTraceSide + 1, &error));

@@ -145,8 +145,11 @@ void CMqttPublisher::Finish(int nWaitMs)
             if (m_bConnected)
                 Flush();
             // A broker that is away is not waited for: the run ends when
-            // the user asked, and what is queued counts as dropped.
-            if (m_queue.empty() || !m_bConnected || std::chrono::steady_clock::now() >= until)
+            // the user asked, and what is queued counts as dropped. One
+            // that has not yet answered the connect is: a short run ends
+            // before a loaded machine's connect completes.
+            const bool bAway = !m_bConnected && m_bToldAway;
+            if (m_queue.empty() || bAway || std::chrono::steady_clock::now() >= until)
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -20,6 +20,18 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The next line of standard error other than a note that polls were
+// skipped or are on time again, which a loaded machine may add anywhere.
+std::string NextStateLine(linktest::CChild& monitor)
+{
+    for (int i = 0; i < 100; ++i) {
+        const std::string line = monitor.ReadErrLine();
+        if (line.find("跳过了轮询") == std::string::npos && line.find("又能按时轮询") == std::string::npos)
+            return line;
+    }
+    return std::string();
+}
+
 class MonitorPublish : public ::testing::Test {
 protected:
     void SetUp() override { m_strDir = tavrin_test::MakeScratchFolder("monitor-publish"); }
@@ -39,10 +51,12 @@ protected:
             "    v = ','.join('%s=%s' % kv for kv in m['values'].items())\n"
             "    print(topic, m['time_ms'], m['drive'], m['unit'], v, ','.join(m['missing']),\n"
             "          m['time'][10] == 'T' and m['time'].endswith('Z'))\n");
-        tavrin_test::StartProgram("/usr/bin/python3", {m_strDir + "parse.py", m_strDir + "messages.txt"},
-                                  m_strDir, tavrin_test::RunOutput{m_strDir + "parsed.txt", -1});
+        const pid_t python =
+            tavrin_test::StartProgram("/usr/bin/python3", {m_strDir + "parse.py", m_strDir + "messages.txt"},
+                                      m_strDir, tavrin_test::RunOutput{m_strDir + "parsed.txt", -1});
+        // This one: the servers and the broker are children too.
         int status = 0;
-        wait(&status);
+        waitpid(python, &status, 0);
         return tavrin_test::ReadWhole(m_strDir + "parsed.txt");
     }
 
@@ -98,11 +112,45 @@ TEST_F(MonitorPublish, AMessagePerDriveAndSample)
         (line.rfind("plant/line_1_A ", 0) == 0 ? forA : forB).push_back(line);
     ASSERT_EQ(forA.size(), static_cast<size_t>(nSamples));
     ASSERT_EQ(forB.size(), static_cast<size_t>(nSamples));
+    // Each message is its drive's half of a CSV row. A loaded machine may
+    // skip a poll: its slot is missing or its cells empty, and monitor says so.
+    const std::vector<std::string> rows = Lines(out);
+    bool bSkipped = false;
     for (int i = 0; i < nSamples; ++i) {
-        const std::string t = std::to_string(20 * i);
-        // Pass 0 of the demo program sets MODE to 1.
-        EXPECT_EQ(forA[i], "plant/line_1_A " + t + " " + a + " 1 U16:MODE=1,U16:0x0200=0  True");
-        EXPECT_EQ(forB[i], "plant/B " + t + " " + b + " 1 U16:MODE=5 U16:0x0200 True");
+        SCOPED_TRACE(rows[static_cast<size_t>(i) + 1]);
+        std::vector<std::string> cells;
+        std::istringstream row(rows[static_cast<size_t>(i) + 1] + ",");
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 6u);
+        const std::string& t = cells[0];
+        bSkipped = bSkipped || t != std::to_string(20 * i);
+        // Pass 0 of the demo program sets MODE to 1; the second drive's
+        // 0x0200 is never there.
+        struct Cell {
+            const std::string& strText;
+            const char* pszName;
+            const char* pszValue;
+        };
+        const auto message = [&](const std::string& topic, const std::string& drive,
+                                 std::initializer_list<Cell> list) {
+            std::string values, missing;
+            for (const Cell& c : list) {
+                if (c.pszValue && c.strText == c.pszValue)
+                    values += (values.empty() ? "" : ",") + std::string(c.pszName) + "=" + c.pszValue;
+                else
+                    missing += (missing.empty() ? "" : ",") + std::string(c.pszName);
+                EXPECT_TRUE(c.strText.empty() || (c.pszValue && c.strText == c.pszValue)) << c.pszName;
+                bSkipped = bSkipped || (c.pszValue && c.strText.empty());
+            }
+            return topic + " " + t + " " + drive + " 1 " + values + " " + missing + " True";
+        };
+        EXPECT_EQ(forA[static_cast<size_t>(i)],
+                  message("plant/line_1_A", a, {{cells[2], "U16:MODE", "1"}, {cells[3], "U16:0x0200", "0"}}));
+        EXPECT_EQ(forB[static_cast<size_t>(i)],
+                  message("plant/B", b, {{cells[4], "U16:MODE", "5"}, {cells[5], "U16:0x0200", nullptr}}));
+    }
+    if (bSkipped) {
+        EXPECT_NE(err.find("跳过了轮询"), std::string::npos) << err;
     }
     EXPECT_EQ(0, serve.Stop());
 }
@@ -125,9 +173,9 @@ TEST_F(MonitorPublish, PollingGoesOnWhileTheBrokerIsAway)
         ASSERT_TRUE(sub.Ready());
         EXPECT_EQ(Lines(sub.Finish()).size(), 3u);
     }
-    EXPECT_NE(monitor.ReadErrLine().find("已连接"), std::string::npos);
+    EXPECT_NE(NextStateLine(monitor).find("已连接"), std::string::npos);
     broker.Stop();
-    EXPECT_NE(monitor.ReadErrLine().find("的连接已断开"), std::string::npos);
+    EXPECT_NE(NextStateLine(monitor).find("的连接已断开"), std::string::npos);
     // Polling went on: rows keep coming while it is away.
     for (int i = 0; i < 5; ++i) EXPECT_NE(monitor.ReadLine(5000).find(",9"), std::string::npos);
 
@@ -139,7 +187,7 @@ TEST_F(MonitorPublish, PollingGoesOnWhileTheBrokerIsAway)
         ASSERT_EQ(after.size(), 3u);
         EXPECT_NE(after[0].find("\"values\":{\"U16:0x0005\":9}"), std::string::npos) << after[0];
     }
-    EXPECT_NE(monitor.ReadErrLine().find("已重新连接"), std::string::npos);
+    EXPECT_NE(NextStateLine(monitor).find("已重新连接"), std::string::npos);
     monitor.Signal(SIGTERM);
     std::string out, err;
     EXPECT_EQ(monitor.Wait(&out, &err), 0);

@@ -155,6 +155,29 @@ TEST_F(Publishing, MessagesReachASubscriberAndSurviveABrokerRestart)
     EXPECT_NE(lines[2].find("已重新连接"), std::string::npos) << lines[2];
 }
 
+// A run that ends before the broker has answered the first connect:
+// Finish waits for that answer and sends, rather than dropping it all.
+TEST_F(Publishing, ARunShorterThanTheConnectStillDelivers)
+{
+    brokertest::CBroker broker(m_strDir);
+    ASSERT_TRUE(broker.Start());
+    brokertest::CSubscriber sub(m_strDir, broker.GetPort(), "plant/#", 2, 10);
+    ASSERT_TRUE(sub.Ready());
+    MqttSettings settings;
+    ASSERT_TRUE(ParseMqttAddress("mqtt://127.0.0.1:" + std::to_string(broker.GetPort()) + "/plant",
+                                 &settings.address, nullptr));
+    settings.nQos = 1;
+    CMqttPublisher publisher;
+    std::string error;
+    ASSERT_TRUE(publisher.Start(settings, &error)) << error;
+    publisher.Publish("plant/d1", "1");
+    publisher.Publish("plant/d1", "2");
+    publisher.Finish(5000);
+    EXPECT_EQ(publisher.GetSent(), 2u);
+    EXPECT_EQ(publisher.GetDropped(), 0u);
+    EXPECT_EQ(sub.Finish(), "plant/d1 1\nplant/d1 2\n");
+}
+
 TEST_F(Publishing, ABrokerThatNeverComesKeepsTheNewestAndCountsTheRest)
 {
     MqttSettings settings;

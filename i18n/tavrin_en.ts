@@ -756,6 +756,10 @@ no register was written</translation>
         <translation>the two target IDs cannot be the same</translation>
     </message>
     <message>
+        <source>两目标ID不能相同!</source>
+        <translation>The two target IDs cannot be the same!</translation>
+    </message>
+    <message>
         <source>串口 </source>
         <translation>the serial port </translation>
     </message>
@@ -848,6 +852,10 @@ no register was written</translation>
         <translation>the offset is outside the register '</translation>
     </message>
     <message>
+        <source>全局</source>
+        <translation>global</translation>
+    </message>
+    <message>
         <source>共 %1 个场景：%2 个通过，%3 个失败</source>
         <translation>%1 scenarios: %2 passed, %3 failed</translation>
     </message>
@@ -894,6 +902,14 @@ no register was written</translation>
     <message>
         <source>写出程序的文本形式（UTF-8）：每项一段，每条语句一行。</source>
         <translation>Writes the program's text form (UTF-8): a paragraph per item, a line per statement.</translation>
+    </message>
+    <message>
+        <source>函数</source>
+        <translation>function</translation>
+    </message>
+    <message>
+        <source>删去这一项后表达式不成立</source>
+        <translation>Without this item the expression would not hold</translation>
     </message>
     <message>
         <source>删除 </source>
@@ -986,6 +1002,10 @@ no register was written</translation>
     <message>
         <source>失败 </source>
         <translation>failed </translation>
+    </message>
+    <message>
+        <source>子过程序号应在0~254范围</source>
+        <translation>The called item ID should be between 0 and 254</translation>
     </message>
     <message>
         <source>存储奇偶性差错</source>
@@ -1132,6 +1152,14 @@ no register was written</translation>
         <translation>always</translation>
     </message>
     <message>
+        <source>常态执行的过程不能被调用!</source>
+        <translation>A procedure that always runs cannot be called!</translation>
+    </message>
+    <message>
+        <source>常态执行的过程不能被跳转!</source>
+        <translation>A procedure that always runs cannot be jumped to!</translation>
+    </message>
+    <message>
         <source>应为 0~126 的过程ID 或 128~254 的条件ID</source>
         <translation>must be a procedure ID 0 to 126 or a condition ID 128 to 254</translation>
     </message>
@@ -1178,6 +1206,30 @@ no register was written</translation>
     <message>
         <source>恢复文件夹“</source>
         <translation>the recovery folder '</translation>
+    </message>
+    <message>
+        <source>所选项不能换成寄存器：表达式将不成立</source>
+        <translation>The selection cannot become a register: the expression would not hold</translation>
+    </message>
+    <message>
+        <source>所选项不能换成括号：表达式将不成立</source>
+        <translation>The selection cannot become a parenthesis: the expression would not hold</translation>
+    </message>
+    <message>
+        <source>所选项不能换成数值：表达式将不成立</source>
+        <translation>The selection cannot become a value: the expression would not hold</translation>
+    </message>
+    <message>
+        <source>所选项不能换成调用或转跳：表达式将不成立</source>
+        <translation>The selection cannot become a call or jump: the expression would not hold</translation>
+    </message>
+    <message>
+        <source>所选项不能换成运算符：表达式将不成立</source>
+        <translation>The selection cannot become an operator: the expression would not hold</translation>
+    </message>
+    <message>
+        <source>所选项不能换成这一项：表达式将不成立</source>
+        <translation>The selection cannot become this item: the expression would not hold</translation>
     </message>
     <message>
         <source>打开文件“</source>
@@ -1362,6 +1414,10 @@ no register was written</translation>
     <message>
         <source>新增 %1 项，删除 %2 项，修改 %3 项</source>
         <translation>%1 items added, %2 removed, %3 changed</translation>
+    </message>
+    <message>
+        <source>无效</source>
+        <translation>none</translation>
     </message>
     <message>
         <source>无效的字节序列</source>
@@ -1620,6 +1676,30 @@ no register was written</translation>
         <translation>this operator cannot be used here</translation>
     </message>
     <message>
+        <source>此处不能插入寄存器</source>
+        <translation>A register cannot be inserted here</translation>
+    </message>
+    <message>
+        <source>此处不能插入括号</source>
+        <translation>A parenthesis cannot be inserted here</translation>
+    </message>
+    <message>
+        <source>此处不能插入数值</source>
+        <translation>A value cannot be inserted here</translation>
+    </message>
+    <message>
+        <source>此处不能插入调用或转跳</source>
+        <translation>A call or jump cannot be inserted here</translation>
+    </message>
+    <message>
+        <source>此处不能插入运算符</source>
+        <translation>An operator cannot be inserted here</translation>
+    </message>
+    <message>
+        <source>此处不能插入这一项</source>
+        <translation>This item cannot be inserted here</translation>
+    </message>
+    <message>
         <source>此处应为 设置、期望 或 最终（set、expect、eventually）</source>
         <translation>set, expect or eventually (设置, 期望, 最终) must be here</translation>
     </message>
@@ -1754,6 +1834,18 @@ no register was written</translation>
     <message>
         <source>源ID不能与目标ID相同</source>
         <translation>the source ID cannot be the same as a target ID</translation>
+    </message>
+    <message>
+        <source>源ID不能与目标ID相同!</source>
+        <translation>The source ID cannot be the same as a target ID!</translation>
+    </message>
+    <message>
+        <source>源ID为“函数”的条件ID才能被调用!</source>
+        <translation>Only a condition whose source is “function” can be called!</translation>
+    </message>
+    <message>
+        <source>源ID为“函数”的条件ID才能被跳转!</source>
+        <translation>Only a condition whose source is “function” can be jumped to!</translation>
     </message>
     <message>
         <source>源应为 0~126 的过程ID、全局 或 函数</source>
@@ -2050,8 +2142,20 @@ no register was written</translation>
         <translation>the expression is incomplete: a number or register is missing at its end</translation>
     </message>
     <message>
+        <source>表达式不能为空</source>
+        <translation>The expression cannot be empty</translation>
+    </message>
+    <message>
         <source>表达式不能跨行</source>
         <translation>an expression cannot span lines</translation>
+    </message>
+    <message>
+        <source>表达式输入不完整</source>
+        <translation>The expression is incomplete</translation>
+    </message>
+    <message>
+        <source>表达式过长</source>
+        <translation>The expression is too long</translation>
     </message>
     <message>
         <source>要输出的寄存器（默认：程序用到的全部）</source>
@@ -2278,12 +2382,32 @@ no register was written</translation>
         <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
+        <source>过程ID不存在!</source>
+        <translation>No item has this ID!</translation>
+    </message>
+    <message>
+        <source>过程ID已存在</source>
+        <translation>This ID is already used</translation>
+    </message>
+    <message>
+        <source>过程ID已存在!</source>
+        <translation>This ID is already used!</translation>
+    </message>
+    <message>
         <source>过程ID应在0~126之间</source>
         <translation>a procedure ID must be 0 to 126</translation>
     </message>
     <message>
+        <source>过程ID应在128~254之间</source>
+        <translation>The ID should be between 128 and 254</translation>
+    </message>
+    <message>
         <source>过程没有语句</source>
         <translation>the procedure has no statement</translation>
+    </message>
+    <message>
+        <source>过程表达式不能为空!</source>
+        <translation>The procedure has no statement!</translation>
     </message>
     <message>
         <source>过程调用形成循环：%1，在驱动器上会无限递归</source>
@@ -2292,6 +2416,10 @@ no register was written</translation>
     <message>
         <source>过程调用经条件的分支形成循环：%1，条件一直成立时会无限递归</source>
         <translation>procedure calls form a loop through a condition's branches: %1; it recurses without end while the condition holds</translation>
+    </message>
+    <message>
+        <source>过程过长</source>
+        <translation>The procedure is too long</translation>
     </message>
     <message>
         <source>运行了 T 遍时写入寄存器（默认 T 为 0）</source>
@@ -2384,6 +2512,18 @@ no register was written</translation>
     <message>
         <source>错误 </source>
         <translation>error </translation>
+    </message>
+    <message>
+        <source>键盘: %1</source>
+        <translation>Keyboard: %1</translation>
+    </message>
+    <message>
+        <source>键盘: %1 再按 %2</source>
+        <translation>Keyboard: %1 then %2</translation>
+    </message>
+    <message>
+        <source>键盘: %1 或 %2</source>
+        <translation>Keyboard: %1 or %2</translation>
     </message>
     <message>
         <source>长度字段无效</source>

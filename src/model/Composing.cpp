@@ -8,6 +8,7 @@
 #include "model/Record.h"
 #include "model/RegisterTable.h"
 #include "model/Token.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 
 namespace {
@@ -70,19 +71,21 @@ TypedKey MapCommonChar(char c)
     }
 }
 
+std::string KeyHint(const char* pszKey) { return FormatText(TR("键盘: %1"), {pszKey}); }
+
 std::string GetCommonKeyHint(KeypadKey key)
 {
     switch (key) {
-    case KEY_ADD: return "键盘: +";
-    case KEY_SUB: return "键盘: -";
-    case KEY_MUL: return "键盘: *";
-    case KEY_DIV: return "键盘: /";
-    case KEY_LPAREN: return "键盘: (";
-    case KEY_RPAREN: return "键盘: )";
-    case KEY_AND: return "键盘: &";
-    case KEY_OR: return "键盘: |";
-    case KEY_NOT: return "键盘: ! 或 ~";
-    case KEY_EQ: return "键盘: =";
+    case KEY_ADD: return KeyHint("+");
+    case KEY_SUB: return KeyHint("-");
+    case KEY_MUL: return KeyHint("*");
+    case KEY_DIV: return KeyHint("/");
+    case KEY_LPAREN: return KeyHint("(");
+    case KEY_RPAREN: return KeyHint(")");
+    case KEY_AND: return KeyHint("&");
+    case KEY_OR: return KeyHint("|");
+    case KEY_NOT: return FormatText(TR("键盘: %1 或 %2"), {"!", "~"});
+    case KEY_EQ: return KeyHint("=");
     default: return "";
     }
 }
@@ -170,20 +173,24 @@ int ReplaceTokenAt(CExpression& expr, int nToken, int32_t nKind, uint32_t nValue
 std::string DescribeRefusedToken(int32_t nKind, bool bReplace)
 {
     if (nKind < 0)
-        return "删去这一项后表达式不成立";
-    const char* pszWhat = "这一项";
+        return TR("删去这一项后表达式不成立");
+    // Whole sentences, so that a translation can put the word in its place.
+    struct Refusal {
+        const char* pszReplace;
+        const char* pszInsert;
+    };
+    Refusal refusal = {N_("所选项不能换成这一项：表达式将不成立"), N_("此处不能插入这一项")};
     if (IsLiteralKind(nKind))
-        pszWhat = "数值";
+        refusal = {N_("所选项不能换成数值：表达式将不成立"), N_("此处不能插入数值")};
     else if (IsRegisterKind(nKind))
-        pszWhat = "寄存器";
+        refusal = {N_("所选项不能换成寄存器：表达式将不成立"), N_("此处不能插入寄存器")};
     else if (nKind == TK_LPAREN || nKind == TK_RPAREN)
-        pszWhat = "括号";
+        refusal = {N_("所选项不能换成括号：表达式将不成立"), N_("此处不能插入括号")};
     else if (IsOperatorKind(nKind))
-        pszWhat = "运算符";
+        refusal = {N_("所选项不能换成运算符：表达式将不成立"), N_("此处不能插入运算符")};
     else if (IsJumpKind(nKind))
-        pszWhat = "调用或转跳";
-    return bReplace ? std::string("所选项不能换成") + pszWhat + "：表达式将不成立"
-                    : std::string("此处不能插入") + pszWhat;
+        refusal = {N_("所选项不能换成调用或转跳：表达式将不成立"), N_("此处不能插入调用或转跳")};
+    return TranslateText(bReplace ? refusal.pszReplace : refusal.pszInsert);
 }
 
 void GetTokenCharRange(const CExpression& expr, const CRegisterTable* pTable, int nToken, int* pFirst,
@@ -296,11 +303,11 @@ TypedKey MapProcedureChar(char c)
 std::string GetConditionKeyHint(KeypadKey key)
 {
     switch (key) {
-    case KEY_LT: return "键盘: <";
-    case KEY_GT: return "键盘: >";
-    case KEY_LE: return "键盘: < 再按 =";
-    case KEY_GE: return "键盘: > 再按 =";
-    case KEY_NE: return "键盘: ! 再按 =";
+    case KEY_LT: return KeyHint("<");
+    case KEY_GT: return KeyHint(">");
+    case KEY_LE: return FormatText(TR("键盘: %1 再按 %2"), {"<", "="});
+    case KEY_GE: return FormatText(TR("键盘: %1 再按 %2"), {">", "="});
+    case KEY_NE: return FormatText(TR("键盘: %1 再按 %2"), {"!", "="});
     case KEY_XOR: return "";
     default: return GetCommonKeyHint(key);
     }
@@ -309,7 +316,7 @@ std::string GetConditionKeyHint(KeypadKey key)
 std::string GetProcedureKeyHint(KeypadKey key)
 {
     if (key == KEY_XOR)
-        return "键盘: ^";
+        return KeyHint("^");
     if (GetProcedureKeyToken(key) < 0)
         return "";
     return GetCommonKeyHint(key);

@@ -3,6 +3,7 @@
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
 #include "model/Token.h"
+#include "model/Translate.h"
 #include "model/ValueEntry.h"
 
 namespace {
@@ -99,7 +100,7 @@ EditorVerdict CheckProcedureIdText(const std::string& strId)
 {
     const int32_t n = ReadDecimalId(strId);
     if (n < PROCEDURE_ID_FIRST || n > PROCEDURE_ID_LAST)
-        return Refuse("过程ID应在0~126之间", true);
+        return Refuse(TR("过程ID应在0~126之间"), true);
     return {};
 }
 
@@ -107,7 +108,7 @@ EditorVerdict CheckConditionIdText(const std::string& strId)
 {
     const int32_t n = ReadDecimalId(strId);
     if (n < CONDITION_ID_FIRST || n > CONDITION_ID_LAST)
-        return Refuse("过程ID应在128~254之间", true);
+        return Refuse(TR("过程ID应在128~254之间"), true);
     return {};
 }
 
@@ -116,15 +117,15 @@ EditorVerdict CheckConditionIdText(const std::string& strId)
 std::vector<ComboEntry> GetSourceEntries(const CProgramStore& store)
 {
     std::vector<ComboEntry> entries = GetOfferedProcedures(store);
-    entries.push_back({"全局", SOURCE_GLOBAL});
-    entries.push_back({"函数", SOURCE_FUNCTION});
+    entries.push_back({TR("全局"), SOURCE_GLOBAL});
+    entries.push_back({TR("函数"), SOURCE_FUNCTION});
     return entries;
 }
 
 std::vector<ComboEntry> GetTargetEntries(const CProgramStore& store)
 {
     std::vector<ComboEntry> entries = GetOfferedProcedures(store);
-    entries.push_back({"无效", TARGET_NONE});
+    entries.push_back({TR("无效"), TARGET_NONE});
     return entries;
 }
 
@@ -176,19 +177,19 @@ EditorVerdict CheckConditionOK(const CExpression& expr, const std::string& strId
         return verdict;
 
     if (!expr.IsValid(1))
-        return Refuse(expr.GetTokenCount() >= 1 ? "表达式不完整" : "表达式不能为空");
+        return Refuse(expr.GetTokenCount() >= 1 ? TR("表达式不完整") : TR("表达式不能为空"));
 
     const int32_t n = ReadDecimalId(strId);
     const bool bFits = expr.GetPackedSize(CONDITION_PACK_CAPACITY) <= CONDITION_PACK_CAPACITY;
 
     if (nSource >= 0 && nSource <= PROCEDURE_ID_LAST && (nSource == nTrue || nSource == nFalse))
-        return Refuse("源ID不能与目标ID相同!");
+        return Refuse(TR("源ID不能与目标ID相同!"));
     if (nTrue == nFalse)
-        return Refuse("两目标ID不能相同!");
+        return Refuse(TR("两目标ID不能相同!"));
     if (bAddMode && store.IsIdUsed(ITEM_CONDITION, static_cast<uint8_t>(n & 0x7F)))
-        return Refuse("过程ID已存在", true);
+        return Refuse(TR("过程ID已存在"), true);
     if (!bFits)
-        return Refuse("表达式过长");
+        return Refuse(TR("表达式过长"));
     return {};
 }
 
@@ -205,11 +206,11 @@ void FillConditionHeader(Record& rec, int nId, int nSource, int nTrue, int nFals
 EditorVerdict CheckStatementCommit(const CExpression* pCurrent)
 {
     if (!pCurrent || pCurrent->GetTokenCount() == 0)
-        return Refuse("表达式不能为空");
+        return Refuse(TR("表达式不能为空"));
     if (!pCurrent->IsValid(1))
-        return Refuse("表达式输入不完整");
+        return Refuse(TR("表达式输入不完整"));
     if (pCurrent->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
-        return Refuse("表达式过长");
+        return Refuse(TR("表达式过长"));
     return {};
 }
 
@@ -219,7 +220,7 @@ PendingVerdict CheckPendingStatementOK(const CExpression* pPending)
     if (!pPending || pPending->GetTokenCount() == 0)
         return result;
     if (pPending->GetPackedSize(STATEMENT_PACK_CAPACITY) > STATEMENT_PACK_CAPACITY)
-        result.verdict = Refuse("表达式过长");
+        result.verdict = Refuse(TR("表达式过长"));
     else
         result.bAskDiscard = true;
     return result;
@@ -237,16 +238,17 @@ EditorVerdict CheckJumpTarget(const std::string& strProcNumber, int nJumpKind, c
     const ProgramItem item =
         store.Find(static_cast<int>((bits >> 7) & 1u), static_cast<uint8_t>(bits & 0x7Fu));
     if (!item)
-        return Refuse("过程ID不存在!");
+        return Refuse(TR("过程ID不存在!"));
     const Record& rec = *item;
     if (IsConditionRecord(rec)) {
         if (rec.size() <= COND_SOURCE || rec[COND_SOURCE] != SOURCE_FUNCTION)
-            return Refuse(bJump ? "源ID为“函数”的条件ID才能被跳转!" : "源ID为“函数”的条件ID才能被调用!");
+            return Refuse(bJump ? TR("源ID为“函数”的条件ID才能被跳转!")
+                                : TR("源ID为“函数”的条件ID才能被调用!"));
     } else if (rec.size() <= PROC_MODE || rec[PROC_MODE] != EXEC_COND_ONCE) {
-        return Refuse(bJump ? "常态执行的过程不能被跳转!" : "常态执行的过程不能被调用!");
+        return Refuse(bJump ? TR("常态执行的过程不能被跳转!") : TR("常态执行的过程不能被调用!"));
     }
     if (n < 0 || n > CONDITION_ID_LAST)
-        return Refuse("子过程序号应在0~254范围");
+        return Refuse(TR("子过程序号应在0~254范围"));
     return {};
 }
 
@@ -258,7 +260,7 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
         return verdict;
 
     if (statements.empty())
-        return Refuse("过程表达式不能为空!");
+        return Refuse(TR("过程表达式不能为空!"));
 
     // A record cannot hold an empty statement (its length byte ends the
     // list), nor should it hold one changed in place into a broken form;
@@ -267,11 +269,11 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
     for (size_t i = 0; i < statements.size(); ++i) {
         const char* pszProblem = nullptr;
         if (!statements[i]->IsValid(1)) {
-            pszProblem = "表达式输入不完整";
+            pszProblem = TR("表达式输入不完整");
         } else {
             const size_t nSize = origins.GetStoredBytes(*statements[i]).size();
             if (nSize == 0)
-                pszProblem = "表达式过长";
+                pszProblem = TR("表达式过长");
             nLength += nSize;
         }
         if (pszProblem) {
@@ -283,10 +285,10 @@ EditorVerdict CheckProcedureOK(const std::vector<const CExpression*>& statements
 
     const int32_t n = ReadDecimalId(strId);
     if (bAddMode && store.IsIdUsed(ITEM_PROCEDURE, static_cast<uint8_t>(n)))
-        return Refuse("过程ID已存在!", true);
+        return Refuse(TR("过程ID已存在!"), true);
 
     // The file keeps each record's length in 16 bits.
     if (nLength > MAX_STORED_LENGTH)
-        return Refuse("过程过长");
+        return Refuse(TR("过程过长"));
     return {};
 }

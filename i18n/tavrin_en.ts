@@ -222,6 +222,10 @@ no register was written</translation>
         <translation>%1 takes no arguments: '%2'</translation>
     </message>
     <message>
+        <source>%1 个过程，%2 个函数条件，%3 条条件箭头，%4 条调用/转跳箭头</source>
+        <translation>%1 procedures, %2 function conditions, %3 condition arrows, %4 call/jump arrows</translation>
+    </message>
+    <message>
         <source>%1 需要 %2</source>
         <translation>%1 needs %2</translation>
     </message>
@@ -696,6 +700,10 @@ no register was written</translation>
         <translation>…</translation>
     </message>
     <message>
+        <source>…共 %1 条语句</source>
+        <translation>… %1 statements in all</translation>
+    </message>
+    <message>
         <source>、</source>
         <translation>, </translation>
     </message>
@@ -710,6 +718,10 @@ no register was written</translation>
     <message>
         <source>不以 mqtt:// 或 mqtts:// 开头</source>
         <translation>does not begin with mqtt:// or mqtts://</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>missing</translation>
     </message>
     <message>
         <source>不成立</source>
@@ -732,12 +744,20 @@ no register was written</translation>
         <translation>not a serial device</translation>
     </message>
     <message>
+        <source>不是函数条件</source>
+        <translation>not a function condition</translation>
+    </message>
+    <message>
         <source>不是普通文件</source>
         <translation>not a regular file</translation>
     </message>
     <message>
         <source>不是网络连接</source>
         <translation>not a network connection</translation>
+    </message>
+    <message>
+        <source>不是过程</source>
+        <translation>not a procedure</translation>
     </message>
     <message>
         <source>不能跨文件系统移动文件</source>
@@ -908,6 +928,10 @@ no register was written</translation>
         <translation>function</translation>
     </message>
     <message>
+        <source>函数 %1</source>
+        <translation>Function %1</translation>
+    </message>
+    <message>
         <source>删去这一项后表达式不成立</source>
         <translation>Without this item the expression would not hold</translation>
     </message>
@@ -962,6 +986,10 @@ no register was written</translation>
     <message>
         <source>向驱动器写入寄存器并读回；读回的值不同时退出码为 1。</source>
         <translation>Writes registers to the drive and reads them back; exit status 1 when a value read back differs.</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
     </message>
     <message>
         <source>否定确认</source>
@@ -1170,6 +1198,10 @@ no register was written</translation>
     <message>
         <source>应答后有多余的字节</source>
         <translation>bytes too many after the answer</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>异常 </source>
@@ -1440,6 +1472,10 @@ no register was written</translation>
         <translation>cannot write the file '</translation>
     </message>
     <message>
+        <source>无法写出流程图</source>
+        <translation>cannot write the diagram</translation>
+    </message>
+    <message>
         <source>无法创建 MQTT 客户端</source>
         <translation>cannot create the MQTT client</translation>
     </message>
@@ -1448,8 +1484,16 @@ no register was written</translation>
         <translation>cannot create the folder '</translation>
     </message>
     <message>
+        <source>无法启动 Graphviz</source>
+        <translation>cannot start Graphviz</translation>
+    </message>
+    <message>
         <source>无法启动 MQTT 线程</source>
         <translation>cannot start the MQTT thread</translation>
+    </message>
+    <message>
+        <source>无法建立流程图</source>
+        <translation>cannot build the diagram</translation>
     </message>
     <message>
         <source>无法打开串口 </source>
@@ -1462,6 +1506,14 @@ no register was written</translation>
     <message>
         <source>无法打开恢复文件夹“</source>
         <translation>cannot open the recovery folder '</translation>
+    </message>
+    <message>
+        <source>无法生成 PNG 图片</source>
+        <translation>cannot make the PNG image</translation>
+    </message>
+    <message>
+        <source>无法生成 SVG 图片</source>
+        <translation>cannot make the SVG image</translation>
     </message>
     <message>
         <source>无法生成报告“</source>
@@ -1826,6 +1878,10 @@ no register was written</translation>
     <message>
         <source>注意：</source>
         <translation>note: </translation>
+    </message>
+    <message>
+        <source>流程图布局失败</source>
+        <translation>the diagram could not be laid out</translation>
     </message>
     <message>
         <source>消息过长</source>
@@ -2382,6 +2438,10 @@ no register was written</translation>
         <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
+        <source>过程 %1（%2）</source>
+        <translation>Procedure %1 (%2)</translation>
+    </message>
+    <message>
         <source>过程ID不存在!</source>
         <translation>No item has this ID!</translation>
     </message>
@@ -2594,6 +2654,10 @@ no register was written</translation>
         <translation>(the same text, different record bytes)</translation>
     </message>
     <message>
+        <source>（无语句）</source>
+        <translation>(no statement)</translation>
+    </message>
+    <message>
         <source>（条件 </source>
         <translation> (condition </translation>
     </message>
@@ -2628,6 +2692,14 @@ no register was written</translation>
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>，%1 个无效目标（红框）</source>
+        <translation>, %1 invalid targets (red frame)</translation>
+    </message>
+    <message>
+        <source>，%1 条从不判断（灰色）</source>
+        <translation>, %1 never tested (grey)</translation>
     </message>
     <message>
         <source>，不支持的文件版本</source>

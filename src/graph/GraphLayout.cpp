@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graph/StateGraph.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -468,21 +469,21 @@ bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat f
         return false;
     };
     if (!pContext)
-        return fail("无法启动 Graphviz");
+        return fail(TR("无法启动 Graphviz"));
 
     Agdisc_t disc = {&AgMemDisc, &AgIdDisc, &g_stringIo};
     std::vector<Agnode_t*> nodes;
     std::vector<Agedge_t*> edges;
     Agraph_t* pGraph = MakeGraph(graph, resolved, &disc, &nodes, &edges, pDrawing != nullptr);
     if (!pGraph)
-        return fail("无法建立流程图");
+        return fail(TR("无法建立流程图"));
 
     bool bDone = true;
     if (!pDrawing && format == GRAPH_DOT) {
         if (agwrite(pGraph, pOut) != 0)
-            bDone = fail("无法写出流程图");
+            bDone = fail(TR("无法写出流程图"));
     } else if (gvLayout(pContext, pGraph, ChooseLayoutEngine(graph)) != 0) {
-        bDone = fail("流程图布局失败");
+        bDone = fail(TR("流程图布局失败"));
     } else if (pDrawing) {
         ReadDrawing(nodes, edges, pDrawing);
         pDrawing->strFontName = resolved.strFontName;
@@ -492,7 +493,7 @@ bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat f
         unsigned int nLength = 0;
         const char* pszFormat = format == GRAPH_PNG ? "png" : "svg";
         if (gvRenderData(pContext, pGraph, pszFormat, &pData, &nLength) != 0 || !pData)
-            bDone = fail(format == GRAPH_PNG ? "无法生成 PNG 图片" : "无法生成 SVG 图片");
+            bDone = fail(format == GRAPH_PNG ? TR("无法生成 PNG 图片") : TR("无法生成 SVG 图片"));
         else
             pOut->assign(pData, nLength);
         if (pData)

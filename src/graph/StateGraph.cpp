@@ -9,6 +9,7 @@
 #include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "program/Schedule.h"
 
 long StateGraph::FindNode(const std::string& strName) const
@@ -91,21 +92,22 @@ size_t CGraphBuilder::ProcedureNode(int nId)
         if (it != m_nodeByName.end())
             return it->second;
     }
-    return MissingNode(nId, pFound ? "不是过程" : "不存在");
+    return MissingNode(nId, pFound ? TR("不是过程") : TR("不存在"));
 }
 
 size_t CGraphBuilder::FunctionNode(ProgramItem pCondition)
 {
     const int nId = GetRecordId(*pCondition);
     const std::string strId = std::to_string(nId);
-    return AddNode(GNODE_FUNCTION, nId, "f" + strId, "函数 " + strId, pCondition);
+    return AddNode(GNODE_FUNCTION, nId, "f" + strId, FormatText(TR("函数 %1"), {strId}), pCondition);
 }
 
 void CGraphBuilder::AddProcedureNode(ProgramItem pProcedure)
 {
     const int nId = GetRecordId(*pProcedure);
     const std::string strId = std::to_string(nId);
-    std::string strLabel = "过程 " + strId + "（" + GetExecModeListText(GetExecMode(pProcedure)) + "）";
+    std::string strLabel =
+        FormatText(TR("过程 %1（%2）"), {strId, TranslateText(GetExecModeListText(GetExecMode(pProcedure)))});
     const auto spans = GetStatementSpans(*pProcedure);
     CExpression statement(1);
     for (size_t i = 0; i < spans.size() && i < kGraphStatementLines; ++i) {
@@ -113,9 +115,9 @@ void CGraphBuilder::AddProcedureNode(ProgramItem pProcedure)
         strLabel += "\n" + CleanGraphText(statement.GetText(m_pTable) + ";", kGraphLineBytes);
     }
     if (spans.empty())
-        strLabel += "\n（无语句）";
+        strLabel += std::string("\n") + TR("（无语句）");
     else if (spans.size() > kGraphStatementLines)
-        strLabel += "\n…共 " + std::to_string(spans.size()) + " 条语句";
+        strLabel += "\n" + FormatText(TR("…共 %1 条语句"), {std::to_string(spans.size())});
     AddNode(GNODE_PROCEDURE, nId, "p" + strId, strLabel, pProcedure);
 }
 
@@ -143,7 +145,7 @@ void CGraphBuilder::AddConditionArrows(ProgramItem pCondition)
         return;
     size_t nFrom = 0;
     if (nSource == SOURCE_GLOBAL) {
-        nFrom = AddNode(GNODE_GLOBAL, -1, "global", "全局", nullptr);
+        nFrom = AddNode(GNODE_GLOBAL, -1, "global", TR("全局"), nullptr);
     } else if (nSource == SOURCE_FUNCTION) {
         // Calls reach the first condition with the ID; a later one is never run.
         if (m_schedule.FindItem(nId) != pCondition)
@@ -158,7 +160,7 @@ void CGraphBuilder::AddConditionArrows(ProgramItem pCondition)
         AddEdge(GEDGE_TRUE, nFrom, ProcedureNode(nTrue), pCondition,
                 CleanGraphText(std::to_string(nId) + ": " + strText, kGraphLineBytes), bGreyed);
     if (IsProcedureTarget(nFalse))
-        AddEdge(GEDGE_FALSE, nFrom, ProcedureNode(nFalse), pCondition, "否", bGreyed);
+        AddEdge(GEDGE_FALSE, nFrom, ProcedureNode(nFalse), pCondition, TR("否"), bGreyed);
 }
 
 void CGraphBuilder::AddCallArrows(ProgramItem pProcedure)
@@ -177,8 +179,8 @@ void CGraphBuilder::AddCallArrows(ProgramItem pProcedure)
         switch (ResolveCallTarget(m_schedule, token, &pTarget)) {
         case CALL_TO_PROCEDURE: nTo = ProcedureNode(nTarget); break;
         case CALL_TO_FUNCTION_CONDITION: nTo = FunctionNode(pTarget); break;
-        case CALL_TO_MISSING_ITEM: nTo = MissingNode(nTarget, "不存在"); break;
-        case CALL_TO_OTHER_CONDITION: nTo = MissingNode(nTarget, "不是函数条件"); break;
+        case CALL_TO_MISSING_ITEM: nTo = MissingNode(nTarget, TR("不存在")); break;
+        case CALL_TO_OTHER_CONDITION: nTo = MissingNode(nTarget, TR("不是函数条件")); break;
         }
         const GraphEdgeKind kind = token.nKind == TK_CALL ? GEDGE_CALL : GEDGE_GOTO;
         const auto key = std::make_tuple(nFrom, nTo, static_cast<int>(kind));
@@ -199,9 +201,9 @@ StateGraph CGraphBuilder::Build()
     else
         m_unplaced.insert(m_schedule.listUnplaced.begin(), m_schedule.listUnplaced.end());
     if (!m_schedule.listOnce.empty())
-        AddNode(GNODE_START, -1, "start", "开始", nullptr);
+        AddNode(GNODE_START, -1, "start", TR("开始"), nullptr);
     if (!m_schedule.listGlobal.empty())
-        AddNode(GNODE_GLOBAL, -1, "global", "全局", nullptr);
+        AddNode(GNODE_GLOBAL, -1, "global", TR("全局"), nullptr);
     // Nodes first, in list order, so that the layout follows the list.
     for (ProgramItem item : m_items) {
         if (!item || item->empty())
@@ -213,7 +215,7 @@ StateGraph CGraphBuilder::Build()
             FunctionNode(item);
     }
     for (ProgramItem item : m_schedule.listOnce)
-        AddEdge(GEDGE_START, AddNode(GNODE_START, -1, "start", "开始", nullptr),
+        AddEdge(GEDGE_START, AddNode(GNODE_START, -1, "start", TR("开始"), nullptr),
                 ProcedureNode(GetRecordId(*item)), nullptr, std::string(), false);
     for (ProgramItem item : m_items) {
         if (!item || item->empty())
@@ -315,14 +317,14 @@ GraphSummary SummarizeGraph(const StateGraph& graph)
 
 std::string GetGraphSummaryText(const GraphSummary& summary)
 {
-    std::string text = std::to_string(summary.nProcedures) + " 个过程，" +
-                       std::to_string(summary.nFunctions) + " 个函数条件，" +
-                       std::to_string(summary.nConditionArrows) + " 条条件箭头，" +
-                       std::to_string(summary.nCallArrows) + " 条调用/转跳箭头";
+    std::string text =
+        FormatText(TR("%1 个过程，%2 个函数条件，%3 条条件箭头，%4 条调用/转跳箭头"),
+                   {std::to_string(summary.nProcedures), std::to_string(summary.nFunctions),
+                    std::to_string(summary.nConditionArrows), std::to_string(summary.nCallArrows)});
     if (summary.nGreyed > 0)
-        text += "，" + std::to_string(summary.nGreyed) + " 条从不判断（灰色）";
+        text += FormatText(TR("，%1 条从不判断（灰色）"), {std::to_string(summary.nGreyed)});
     if (summary.nMissing > 0)
-        text += "，" + std::to_string(summary.nMissing) + " 个无效目标（红框）";
+        text += FormatText(TR("，%1 个无效目标（红框）"), {std::to_string(summary.nMissing)});
     return text;
 }
 

@@ -226,6 +226,14 @@ no register was written</translation>
         <translation>%1 procedures, %2 function conditions, %3 condition arrows, %4 call/jump arrows</translation>
     </message>
     <message>
+        <source>%1 个过程，%2 个条件</source>
+        <translation>%1 procedures, %2 conditions</translation>
+    </message>
+    <message>
+        <source>%1 个错误，%2 个警告，%3 个提示。</source>
+        <translation>%1 errors, %2 warnings, %3 notes. </translation>
+    </message>
+    <message>
         <source>%1 需要 %2</source>
         <translation>%1 needs %2</translation>
     </message>
@@ -308,6 +316,10 @@ no register was written</translation>
     <message>
         <source>' 缺少主机地址</source>
         <translation>' lacks the host's address</translation>
+    </message>
+    <message>
+        <source>* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。</source>
+        <translation>* There a 32-bit value starting at the address before is read or written; this address is its second word.</translation>
     </message>
     <message>
         <source>, 语句 </source>
@@ -512,6 +524,10 @@ no register was written</translation>
     <message>
         <source>TLS 握手失败</source>
         <translation>the TLS handshake failed</translation>
+    </message>
+    <message>
+        <source>Tavrin 版本</source>
+        <translation>Tavrin version</translation>
     </message>
     <message>
         <source>U16 的范围（0~65535）</source>
@@ -840,6 +856,10 @@ no register was written</translation>
         <translation>code </translation>
     </message>
     <message>
+        <source>位置</source>
+        <translation>Where</translation>
+    </message>
+    <message>
         <source>保存文件“</source>
         <translation>saving the file '</translation>
     </message>
@@ -888,8 +908,16 @@ no register was written</translation>
         <translation>out of memory, cannot finish</translation>
     </message>
     <message>
+        <source>内容</source>
+        <translation>Content</translation>
+    </message>
+    <message>
         <source>写</source>
         <translation>write</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Written</translation>
     </message>
     <message>
         <source>写入 </source>
@@ -1000,6 +1028,10 @@ no register was written</translation>
         <translation>the echo does not match the request</translation>
     </message>
     <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
         <source>地址已被占用</source>
         <translation>the address is in use</translation>
     </message>
@@ -1038,6 +1070,14 @@ no register was written</translation>
     <message>
         <source>存储奇偶性差错</source>
         <translation>memory parity error</translation>
+    </message>
+    <message>
+        <source>审核人</source>
+        <translation>Reviewer</translation>
+    </message>
+    <message>
+        <source>审核日期</source>
+        <translation>Review date</translation>
     </message>
     <message>
         <source>客户端标识不被接受</source>
@@ -1096,6 +1136,10 @@ no register was written</translation>
         <translation>the register '</translation>
     </message>
     <message>
+        <source>寄存器与引用</source>
+        <translation>Registers and references</translation>
+    </message>
+    <message>
         <source>寄存器之后应为“=”</source>
         <translation>'=' must follow the register</translation>
     </message>
@@ -1112,8 +1156,20 @@ no register was written</translation>
         <translation>the register address is outside 0x0000 to 0xFFFF</translation>
     </message>
     <message>
+        <source>寄存器引用</source>
+        <translation>register references</translation>
+    </message>
+    <message>
         <source>寄存器描述文件的编码（默认从内容判断）</source>
         <translation>the register file's encoding (default: told from its content)</translation>
+    </message>
+    <message>
+        <source>寄存器文件</source>
+        <translation>Register file</translation>
+    </message>
+    <message>
+        <source>寄存器文件 SHA-256</source>
+        <translation>Register file SHA-256</translation>
     </message>
     <message>
         <source>寄存器文件“</source>
@@ -1146,6 +1202,10 @@ no register was written</translation>
     <message>
         <source>密码文件“</source>
         <translation>the password file '</translation>
+    </message>
+    <message>
+        <source>尚未保存，报告按窗口中的程序生成</source>
+        <translation>not saved yet; the report shows the program in the window</translation>
     </message>
     <message>
         <source>已中断</source>
@@ -1388,6 +1448,10 @@ no register was written</translation>
         <translation>the file name is too long</translation>
     </message>
     <message>
+        <source>文件大小</source>
+        <translation>File size</translation>
+    </message>
+    <message>
         <source>文件太大</source>
         <translation>the file is too large</translation>
     </message>
@@ -1420,6 +1484,10 @@ no register was written</translation>
         <translation>the file is in use</translation>
     </message>
     <message>
+        <source>文件状态</source>
+        <translation>File state</translation>
+    </message>
+    <message>
         <source>文件系统只读</source>
         <translation>the file system is read-only</translation>
     </message>
@@ -1446,6 +1514,10 @@ no register was written</translation>
     <message>
         <source>新增 %1 项，删除 %2 项，修改 %3 项</source>
         <translation>%1 items added, %2 removed, %3 changed</translation>
+    </message>
+    <message>
+        <source>无发现。</source>
+        <translation>Nothing found.</translation>
     </message>
     <message>
         <source>无效</source>
@@ -1520,6 +1592,10 @@ no register was written</translation>
         <translation>cannot make the report '</translation>
     </message>
     <message>
+        <source>无法生成流程图：</source>
+        <translation>The diagram could not be made: </translation>
+    </message>
+    <message>
         <source>无法解析主机名</source>
         <translation>cannot look up the host name</translation>
     </message>
@@ -1560,6 +1636,10 @@ no register was written</translation>
         <translation>cannot connect to </translation>
     </message>
     <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
         <source>显示本用法</source>
         <translation>show this usage</translation>
     </message>
@@ -1580,8 +1660,16 @@ no register was written</translation>
         <translation>expectation not met</translation>
     </message>
     <message>
+        <source>未加载</source>
+        <translation>not loaded</translation>
+    </message>
+    <message>
         <source>未启用</source>
         <translation>Off</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>Untitled</translation>
     </message>
     <message>
         <source>未定义的异常码 </source>
@@ -1684,6 +1772,18 @@ no register was written</translation>
         <translation>the condition cannot be read: </translation>
     </message>
     <message>
+        <source>条目</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>条目列表</source>
+        <translation>item list</translation>
+    </message>
+    <message>
+        <source>条目文本</source>
+        <translation>Item texts</translation>
+    </message>
+    <message>
         <source>来源</source>
         <translation>source</translation>
     </message>
@@ -1708,6 +1808,10 @@ no register was written</translation>
         <translation>Checks the program: a line per finding; exit status 1 on an error (--werror: on a warning too).</translation>
     </message>
     <message>
+        <source>检查结果</source>
+        <translation>Check results</translation>
+    </message>
+    <message>
         <source>模拟故障</source>
         <translation>simulated fault</translation>
     </message>
@@ -1718,6 +1822,10 @@ no register was written</translation>
     <message>
         <source>模拟故障：</source>
         <translation>simulated fault: </translation>
+    </message>
+    <message>
+        <source>正在准备内容：</source>
+        <translation>Preparing the content: </translation>
     </message>
     <message>
         <source>此 libmosquitto 不支持 TLS</source>
@@ -1880,6 +1988,14 @@ no register was written</translation>
         <translation>note: </translation>
     </message>
     <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>流程图布局</source>
+        <translation>diagram layout</translation>
+    </message>
+    <message>
         <source>流程图布局失败</source>
         <translation>the diagram could not be laid out</translation>
     </message>
@@ -1932,6 +2048,10 @@ no register was written</translation>
     <message>
         <source>用户名或密码错误</source>
         <translation>wrong user name or password</translation>
+    </message>
+    <message>
+        <source>用法</source>
+        <translation>Usage</translation>
     </message>
     <message>
         <source>用法：</source>
@@ -2026,8 +2146,36 @@ no register was written</translation>
         <translation>PROGRAM-A PROGRAM-B</translation>
     </message>
     <message>
+        <source>程序不使用寄存器。</source>
+        <translation>The program uses no register.</translation>
+    </message>
+    <message>
+        <source>程序中没有条目。</source>
+        <translation>The program has no item.</translation>
+    </message>
+    <message>
         <source>程序以 %1 使用 '%2'，请写作 %3</source>
         <translation>the program uses '%2' as %1; write %3</translation>
+    </message>
+    <message>
+        <source>程序报告</source>
+        <translation>Program report</translation>
+    </message>
+    <message>
+        <source>程序文件</source>
+        <translation>Program file</translation>
+    </message>
+    <message>
+        <source>程序条目列表</source>
+        <translation>Program items</translation>
+    </message>
+    <message>
+        <source>程序检查</source>
+        <translation>program check</translation>
+    </message>
+    <message>
+        <source>程序流程图</source>
+        <translation>Program Flow Diagram</translation>
     </message>
     <message>
         <source>程序设置“</source>
@@ -2070,8 +2218,16 @@ no register was written</translation>
         <translation>pass 0 has no line: expectations begin at pass 1</translation>
     </message>
     <message>
+        <source>签名</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
         <source>管道或连接的另一端已关闭</source>
         <translation>the other end of the pipe or connection is closed</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
     </message>
     <message>
         <source>系统不接受地址 </source>
@@ -2104,6 +2260,10 @@ no register was written</translation>
     <message>
         <source>系统错误（代码 %1）</source>
         <translation>system error (code %1)</translation>
+    </message>
+    <message>
+        <source>级别</source>
+        <translation>Level</translation>
     </message>
     <message>
         <source>给出的文件太多</source>
@@ -2218,6 +2378,10 @@ no register was written</translation>
         <translation>the registers to write out (default: all the program uses)</translation>
     </message>
     <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
         <source>触发之前写出的行数（默认 100）</source>
         <translation>the rows written before the trigger (default 100)</translation>
     </message>
@@ -2302,6 +2466,10 @@ no register was written</translation>
         <translation>the statement is too long (over 254 bytes)</translation>
     </message>
     <message>
+        <source>说明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
         <source>请求超出范围：</source>
         <translation>the request is out of range: </translation>
     </message>
@@ -2312,6 +2480,10 @@ no register was written</translation>
     <message>
         <source>读</source>
         <translation>read</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
     </message>
     <message>
         <source>读取 </source>
@@ -2440,6 +2612,10 @@ no register was written</translation>
     <message>
         <source>过程 %1（%2）</source>
         <translation>Procedure %1 (%2)</translation>
+    </message>
+    <message>
+        <source>过程ID</source>
+        <translation>ID</translation>
     </message>
     <message>
         <source>过程ID不存在!</source>
@@ -2656,6 +2832,10 @@ no register was written</translation>
     <message>
         <source>（无语句）</source>
         <translation>(no statement)</translation>
+    </message>
+    <message>
+        <source>（未描述）</source>
+        <translation>(not described)</translation>
     </message>
     <message>
         <source>（条件 </source>

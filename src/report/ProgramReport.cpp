@@ -13,6 +13,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/SafeText.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "text/ProgramText.h"
 
@@ -31,10 +32,10 @@ std::string Hex4(unsigned nValue)
 ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
-    section.strTitle = "程序条目列表";
+    section.strTitle = TR("程序条目列表");
     ReportBlock block;
     block.kind = BLOCK_TABLE;
-    block.table.headers = {"过程ID", "类型", "用法", "内容"};
+    block.table.headers = {TR("过程ID"), TR("类型"), TR("用法"), TR("内容")};
     block.table.widths = {0.10, 0.10, 0.16, 0.64};
     for (size_t i = 0; i < store.GetCount(); ++i) {
         const ItemTexts texts = GetItemTexts(*store.GetAt(i), pTable, kListContentBytes);
@@ -43,7 +44,7 @@ ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTa
     }
     if (block.table.rows.empty()) {
         block.kind = BLOCK_PARAGRAPH;
-        block.strText = "程序中没有条目。";
+        block.strText = TR("程序中没有条目。");
     }
     section.blocks.push_back(std::move(block));
     return section;
@@ -52,7 +53,7 @@ ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTa
 ReportSection MakeItemTexts(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
-    section.strTitle = "条目文本";
+    section.strTitle = TR("条目文本");
     for (size_t i = 0; i < store.GetCount(); ++i) {
         ReportBlock block;
         block.kind = BLOCK_CODE;
@@ -64,7 +65,7 @@ ReportSection MakeItemTexts(const CProgramStore& store, const CRegisterTable* pT
     }
     if (section.blocks.empty()) {
         ReportBlock block;
-        block.strText = "程序中没有条目。";
+        block.strText = TR("程序中没有条目。");
         section.blocks.push_back(std::move(block));
     }
     return section;
@@ -73,7 +74,7 @@ ReportSection MakeItemTexts(const CProgramStore& store, const CRegisterTable* pT
 ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
-    section.strTitle = "程序流程图";
+    section.strTitle = TR("程序流程图");
     const std::vector<ProgramItem> neverEvaluated = FindNeverEvaluatedConditions(store);
     ReportBlock block;
     block.diagram.graph = BuildStateGraph(store, pTable, &neverEvaluated);
@@ -82,7 +83,7 @@ ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTab
         block.kind = BLOCK_DIAGRAM;
     } else {
         block.diagram = ReportDiagram();
-        block.strText = "无法生成流程图：" + error;
+        block.strText = TR("无法生成流程图：") + error;
     }
     section.blocks.push_back(std::move(block));
     return section;
@@ -131,12 +132,12 @@ private:
 ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
-    section.strTitle = "寄存器与引用";
+    section.strTitle = TR("寄存器与引用");
     CWhereUsedIndex index;
     index.Build(store);
     ReportBlock block;
     block.kind = BLOCK_TABLE;
-    block.table.headers = {"地址", "名称", "注释", "类型", "读取", "写入"};
+    block.table.headers = {TR("地址"), TR("名称"), TR("注释"), TR("类型"), TR("读取"), TR("写入")};
     block.table.widths = {0.08, 0.15, 0.13, 0.08, 0.28, 0.28};
     bool bAnySecondWord = false;
     for (uint16_t wAddress : index.GetUsedAddresses()) {
@@ -147,7 +148,7 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
         strName = IsolateName(strName);
         strComment = IsolateName(strComment);
         if (strName.empty())
-            strName = "（未描述）";
+            strName = TR("（未描述）");
         std::vector<ScalarType> types;
         CPlaceList reads;
         CPlaceList writes;
@@ -167,12 +168,12 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
     }
     if (block.table.rows.empty()) {
         block.kind = BLOCK_PARAGRAPH;
-        block.strText = "程序不使用寄存器。";
+        block.strText = TR("程序不使用寄存器。");
     }
     section.blocks.push_back(std::move(block));
     if (bAnySecondWord) {
         ReportBlock note;
-        note.strText = "* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。";
+        note.strText = TR("* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。");
         section.blocks.push_back(std::move(note));
     }
     return section;
@@ -181,20 +182,21 @@ ReportSection MakeRegisters(const CProgramStore& store, const CRegisterTable* pT
 ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTable)
 {
     ReportSection section;
-    section.strTitle = "检查结果";
+    section.strTitle = TR("检查结果");
     const std::vector<Finding> findings = CheckProgram(store, pTable);
     const FindingCounts counts = CountFindings(findings);
     ReportBlock summary;
     summary.strText = findings.empty()
-                          ? "无发现。"
-                          : std::to_string(counts.nErrors) + " 个错误，" + std::to_string(counts.nWarnings) +
-                                " 个警告，" + std::to_string(counts.nNotes) + " 个提示。";
+                          ? TR("无发现。")
+                          : FormatText(TR("%1 个错误，%2 个警告，%3 个提示。"),
+                                       {std::to_string(counts.nErrors), std::to_string(counts.nWarnings),
+                                        std::to_string(counts.nNotes)});
     section.blocks.push_back(std::move(summary));
     if (findings.empty())
         return section;
     ReportBlock block;
     block.kind = BLOCK_TABLE;
-    block.table.headers = {"位置", "级别", "规则", "说明"};
+    block.table.headers = {TR("位置"), TR("级别"), TR("规则"), TR("说明")};
     block.table.widths = {0.18, 0.09, 0.10, 0.63};
     for (const Finding& finding : findings) {
         block.table.rows.push_back({GetFindingPlace(finding), GetSeverityWord(finding.severity),
@@ -209,14 +211,15 @@ ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTa
 ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTotal)
 {
     // The sections in the order BuildProgramReport makes them.
-    static const char* const kSectionWork[] = {"条目列表", "条目文本", "流程图布局", "寄存器引用",
-                                               "程序检查"};
+    static const char* const kSectionWork[] = {N_("条目列表"), N_("条目文本"), N_("流程图布局"),
+                                               N_("寄存器引用"), N_("程序检查")};
     ReportProgressView view;
     switch (stage) {
     case RSTAGE_CONTENT:
-        view.strText = "正在准备内容：";
-        view.strText +=
-            nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork)) ? kSectionWork[nDone] : "…";
+        view.strText = TR("正在准备内容：");
+        view.strText += nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork))
+                            ? TranslateText(kSectionWork[nDone])
+                            : "…";
         view.strText += "（" + std::to_string(nDone + 1) + "/" + std::to_string(nTotal) + "）";
         view.nValue = nDone;
         view.nMaximum = nTotal;
@@ -259,30 +262,31 @@ bool BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable
 {
     ProgramReport& report = *pReport;
     report = ProgramReport();
-    report.strTitle = "程序报告";
+    report.strTitle = TR("程序报告");
     const std::string strProgram =
-        info.program.strName.empty() ? "未命名" : DropBidiControls(info.program.strName);
-    report.cover.emplace_back("程序文件", strProgram);
+        info.program.strName.empty() ? TR("未命名") : DropBidiControls(info.program.strName);
+    report.cover.emplace_back(TR("程序文件"), strProgram);
     if (!info.program.strSha256.empty()) {
-        report.cover.emplace_back("文件大小", FormatFileSize(info.program.nSize));
+        report.cover.emplace_back(TR("文件大小"), FormatFileSize(info.program.nSize));
         report.cover.emplace_back("SHA-256", info.program.strSha256);
     } else {
-        report.cover.emplace_back("文件状态", "尚未保存，报告按窗口中的程序生成");
+        report.cover.emplace_back(TR("文件状态"), TR("尚未保存，报告按窗口中的程序生成"));
     }
     if (info.registers.strName.empty()) {
-        report.cover.emplace_back("寄存器文件", "未加载");
+        report.cover.emplace_back(TR("寄存器文件"), TR("未加载"));
     } else {
-        report.cover.emplace_back("寄存器文件", DropBidiControls(info.registers.strName));
+        report.cover.emplace_back(TR("寄存器文件"), DropBidiControls(info.registers.strName));
         if (!info.registers.strSha256.empty())
-            report.cover.emplace_back("寄存器文件 SHA-256", info.registers.strSha256);
+            report.cover.emplace_back(TR("寄存器文件 SHA-256"), info.registers.strSha256);
     }
     size_t nProcedures = 0;
     for (size_t i = 0; i < store.GetCount(); ++i) nProcedures += IsConditionRecord(*store.GetAt(i)) ? 0 : 1;
-    report.cover.emplace_back("条目", std::to_string(nProcedures) + " 个过程，" +
-                                          std::to_string(store.GetCount() - nProcedures) + " 个条件");
-    report.cover.emplace_back("日期", info.strDate);
-    report.cover.emplace_back("Tavrin 版本", info.strVersion);
-    report.signatureFields = {"审核人", "签名", "审核日期"};
+    report.cover.emplace_back(
+        TR("条目"), FormatText(TR("%1 个过程，%2 个条件"), {std::to_string(nProcedures),
+                                                            std::to_string(store.GetCount() - nProcedures)}));
+    report.cover.emplace_back(TR("日期"), info.strDate);
+    report.cover.emplace_back(TR("Tavrin 版本"), info.strVersion);
+    report.signatureFields = {TR("审核人"), TR("签名"), TR("审核日期")};
     report.strHeader = strProgram;
     report.strDate = info.strDate;
 

@@ -234,8 +234,16 @@ no register was written</translation>
         <translation>%1 errors, %2 warnings, %3 notes. </translation>
     </message>
     <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
         <source>%1 需要 %2</source>
         <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 字节）</source>
+        <translation>%1 (%2 bytes)</translation>
     </message>
     <message>
         <source>' 不是 </source>
@@ -1826,6 +1834,18 @@ no register was written</translation>
     <message>
         <source>正在准备内容：</source>
         <translation>Preparing the content: </translation>
+    </message>
+    <message>
+        <source>正在完成文件（%1 页）</source>
+        <translation>Finishing the file (%1 pages)</translation>
+    </message>
+    <message>
+        <source>正在排版：已排 %1 页</source>
+        <translation>Laying out: %1 pages so far</translation>
+    </message>
+    <message>
+        <source>正在绘制：第 %1 页，共 %2 页</source>
+        <translation>Drawing: page %1 of %2</translation>
     </message>
     <message>
         <source>此 libmosquitto 不支持 TLS</source>

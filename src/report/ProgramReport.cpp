@@ -224,29 +224,31 @@ ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTot
         view.nValue = nDone;
         view.nMaximum = nTotal;
         break;
-    case RSTAGE_LAYOUT: view.strText = "正在排版：已排 " + std::to_string(nDone) + " 页"; break;
+    case RSTAGE_LAYOUT: view.strText = FormatText(TR("正在排版：已排 %1 页"), {std::to_string(nDone)}); break;
     case RSTAGE_PAINT:
-        view.strText = "正在绘制：第 " + std::to_string(nDone) + " 页，共 " + std::to_string(nTotal) + " 页";
+        view.strText =
+            FormatText(TR("正在绘制：第 %1 页，共 %2 页"), {std::to_string(nDone), std::to_string(nTotal)});
         view.nValue = nDone;
         view.nMaximum = nTotal;
         break;
-    case RSTAGE_FINISH: view.strText = "正在完成文件（" + std::to_string(nTotal) + " 页）"; break;
+    case RSTAGE_FINISH:
+        view.strText = FormatText(TR("正在完成文件（%1 页）"), {std::to_string(nTotal)});
+        break;
     }
     return view;
 }
 
 std::string FormatFileSize(uint64_t nBytes)
 {
-    char buf[64];
+    const std::string strBytes = std::to_string(nBytes);
     if (nBytes < 1024)
-        std::snprintf(buf, sizeof buf, "%llu 字节", static_cast<unsigned long long>(nBytes));
-    else if (nBytes < 1024 * 1024)
-        std::snprintf(buf, sizeof buf, "%.1f KB（%llu 字节）", nBytes / 1024.0,
-                      static_cast<unsigned long long>(nBytes));
+        return FormatText(TR("%1 字节"), {strBytes});
+    char buf[32];
+    if (nBytes < 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KB", nBytes / 1024.0);
     else
-        std::snprintf(buf, sizeof buf, "%.1f MB（%llu 字节）", nBytes / (1024.0 * 1024.0),
-                      static_cast<unsigned long long>(nBytes));
-    return buf;
+        std::snprintf(buf, sizeof buf, "%.1f MB", nBytes / (1024.0 * 1024.0));
+    return FormatText(TR("%1（%2 字节）"), {buf, strBytes});
 }
 
 ProgramReport BuildProgramReport(const CProgramStore& store, const CRegisterTable* pTable,

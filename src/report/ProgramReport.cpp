@@ -104,12 +104,12 @@ public:
             return;
         if (!bSameItem) {
             if (m_bAny)
-                m_strText += "；";
-            m_strText += place.bCondition ? "条件 " : "过程 ";
+                m_strText += TR("；");
+            m_strText += place.bCondition ? TR("条件 ") : TR("过程 ");
             m_strText += std::to_string(place.nItemId);
         }
         if (!place.bCondition && place.nStatement >= 0) {
-            m_strText += bSameItem ? "、" : ", 语句 ";
+            m_strText += bSameItem ? TR("、") : TR(", 语句 ");
             m_strText += std::to_string(place.nStatement + 1);
         }
         if (bSecondWord)

@@ -218,6 +218,10 @@ no register was written</translation>
         <translation>: </translation>
     </message>
     <message>
+        <source>%1 ms：%2 在运行结束前没有应答这一时刻起的轮询</source>
+        <translation>%1 ms: %2 answered none of the polls from this time on before the run ended</translation>
+    </message>
+    <message>
         <source>%1 不带参数：“%2”</source>
         <translation>%1 takes no arguments: '%2'</translation>
     </message>
@@ -234,8 +238,32 @@ no register was written</translation>
         <translation>%1 errors, %2 warnings, %3 notes. </translation>
     </message>
     <message>
+        <source>%1 写入 %2 被拒绝：%3</source>
+        <translation>%1: writing %2 was refused: %3</translation>
+    </message>
+    <message>
+        <source>%1 写入 %2，%3</source>
+        <translation>%1: wrote %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 写入 %2，读回 %3：驱动器没有保留写入的值</source>
+        <translation>%1: wrote %2, read back %3: the drive did not keep the value written</translation>
+    </message>
+    <message>
         <source>%1 字节</source>
         <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 未写入（已取消）</source>
+        <translation>%1 not written (cancelled)</translation>
+    </message>
+    <message>
+        <source>%1 未写入：%2</source>
+        <translation>%1 not written: %2</translation>
+    </message>
+    <message>
+        <source>%1 未写入：连接已中断</source>
+        <translation>%1 not written: the connection was lost</translation>
     </message>
     <message>
         <source>%1 需要 %2</source>
@@ -244,6 +272,14 @@ no register was written</translation>
     <message>
         <source>%1（%2 字节）</source>
         <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1：%2 又能按时轮询</source>
+        <translation>%1: %2 keeps up with the poll interval again</translation>
+    </message>
+    <message>
+        <source>%1：%2 跟不上轮询间隔，跳过了轮询；这些时刻的行中它的值为空</source>
+        <translation>%1: %2 cannot keep up with the poll interval and skipped polls; its values are empty in those rows</translation>
     </message>
     <message>
         <source>' 不是 </source>
@@ -584,6 +620,10 @@ no register was written</translation>
         <translation>'%1' is not a number that %2 can hold</translation>
     </message>
     <message>
+        <source>“%1”不是 --connect 给出的连接</source>
+        <translation>'%1' is not a connection given with --connect</translation>
+    </message>
+    <message>
         <source>“%1”既不是命令，也不是已有的文件；可用的命令：%2</source>
         <translation>'%1' is neither a command nor an existing file; the commands are: %2</translation>
     </message>
@@ -610,6 +650,18 @@ no register was written</translation>
     <message>
         <source>“@”之后应为遍数，例如 @3 或 @3..10</source>
         <translation>'@' must be followed by a pass, such as @3 or @3..10</translation>
+    </message>
+    <message>
+        <source>“@连接”只能跟在一个寄存器之后</source>
+        <translation>'@CONNECTION' may only follow a single register</translation>
+    </message>
+    <message>
+        <source>“@连接”只能跟在寄存器之后，例如 REG[U16,MODE]@tcp://主机:502</source>
+        <translation>'@CONNECTION' may only follow a register, as in REG[U16,MODE]@tcp://HOST:502</translation>
+    </message>
+    <message>
+        <source>“”不是 --connect 给出的连接（“@”之后缺少连接）</source>
+        <translation>'' is not a connection given with --connect (the connection after '@' is missing)</translation>
     </message>
     <message>
         <source>“场景”之后应为空格和场景名</source>
@@ -880,6 +932,10 @@ no register was written</translation>
         <translation>the value '</translation>
     </message>
     <message>
+        <source>值 '%1' 不是 %2 类型能容纳的数</source>
+        <translation>the value '%1' is no number a %2 can hold</translation>
+    </message>
+    <message>
         <source>假目标</source>
         <translation>false target</translation>
     </message>
@@ -1108,6 +1164,10 @@ no register was written</translation>
         <translation>register %1 has the same name %3 as %2; the C text writes its registers by address</translation>
     </message>
     <message>
+        <source>寄存器 %1 出现了两次</source>
+        <translation>register %1 appears twice</translation>
+    </message>
+    <message>
         <source>寄存器 %1 的名称“%2”不能用作 C 标识符，C 文本按地址写它的寄存器</source>
         <translation>the name '%2' of register %1 cannot be a C identifier; the C text writes its registers by address</translation>
     </message>
@@ -1236,6 +1296,10 @@ no register was written</translation>
         <translation>written, but reading back failed: </translation>
     </message>
     <message>
+        <source>已恢复 %1 个寄存器，共 %2 个要写</source>
+        <translation>%1 of %2 registers to write restored</translation>
+    </message>
+    <message>
         <source>已经连接</source>
         <translation>already connected</translation>
     </message>
@@ -1258,6 +1322,10 @@ no register was written</translation>
     <message>
         <source>应为 0~126 的过程ID 或 128~254 的条件ID</source>
         <translation>must be a procedure ID 0 to 126 or a condition ID 128 to 254</translation>
+    </message>
+    <message>
+        <source>应写作 寄存器=值：'%1'</source>
+        <translation>expected REGISTER=VALUE: '%1'</translation>
     </message>
     <message>
         <source>应写作 键 = 值</source>
@@ -1302,6 +1370,10 @@ no register was written</translation>
     <message>
         <source>快照中的 </source>
         <translation>the snapshot's </translation>
+    </message>
+    <message>
+        <source>快照的行数太多</source>
+        <translation>the snapshot has too many lines</translation>
     </message>
     <message>
         <source>恢复文件夹“</source>
@@ -1362,6 +1434,10 @@ no register was written</translation>
     <message>
         <source>把驱动器上与快照不同的寄存器（或只是给出的寄存器）写回快照的值，并逐个读回；都保留时退出码为 0。</source>
         <translation>Writes back the snapshot's values of the drive's registers that differ from it (or of the given registers only) and reads each back; exit status 0 when all are kept.</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>refused</translation>
     </message>
     <message>
         <source>按 C 文本的运行方式逐遍运行程序，输出寄存器的 CSV。</source>
@@ -2226,6 +2302,10 @@ no register was written</translation>
         <translation>line </translation>
     </message>
     <message>
+        <source>第 %1 行：%2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
         <source>第 %1～%2 遍中从未成立</source>
         <translation>never held in passes %1 to %2</translation>
     </message>
@@ -2324,6 +2404,10 @@ no register was written</translation>
     <message>
         <source>缺少条件表达式</source>
         <translation>the condition's expression is missing</translation>
+    </message>
+    <message>
+        <source>缺少触发条件</source>
+        <translation>the trigger condition is missing</translation>
     </message>
     <message>
         <source>网关目标设备响应失败</source>
@@ -2518,6 +2602,10 @@ no register was written</translation>
         <translation>reading the drive failed: </translation>
     </message>
     <message>
+        <source>读回失败：%1</source>
+        <translation>reading back failed: %1</translation>
+    </message>
+    <message>
         <source>调用</source>
         <translation>call</translation>
     </message>
@@ -2688,6 +2776,10 @@ no register was written</translation>
     <message>
         <source>运行这么多秒后结束（有 --trigger 时：等待触发的时间）</source>
         <translation>stop after this many seconds (with --trigger: the time to wait for the trigger)</translation>
+    </message>
+    <message>
+        <source>这不是 Tavrin 参数快照（第一行应为“%1”）</source>
+        <translation>this is no Tavrin parameter snapshot (the first line should be '%1')</translation>
     </message>
     <message>
         <source>这不是 Tavrin 程序设置文件</source>
@@ -2944,6 +3036,10 @@ no register was written</translation>
     <message>
         <source>；</source>
         <translation>; </translation>
+    </message>
+    <message>
+        <source>；之前已写入：%1</source>
+        <translation>; written before that: %1</translation>
     </message>
     <message>
         <source>；仍以故障时的寄存器应答</source>

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "link/PollLoop.h"
+#include "model/Translate.h"
 #include "registers/RegisterView.h"
 
 CMonitorMerge::CMonitorMerge(std::vector<std::string> driveNames, std::vector<RegisterView> views,
@@ -36,10 +37,11 @@ bool CMonitorMerge::Add(size_t nDrive, const PollSample& sample)
     const bool bSkipped = sample.nTick > drive.nSettled + 1;
     if (bSkipped && !drive.bLate) {
         drive.bLate = true;
-        m_noteSink(when + "：" + drive.strName + " 跟不上轮询间隔，跳过了轮询；这些时刻的行中它的值为空");
+        m_noteSink(FormatText(TR("%1：%2 跟不上轮询间隔，跳过了轮询；这些时刻的行中它的值为空"),
+                              {when, drive.strName}));
     } else if (!bSkipped && drive.bLate) {
         drive.bLate = false;
-        m_noteSink(when + "：" + drive.strName + " 又能按时轮询");
+        m_noteSink(FormatText(TR("%1：%2 又能按时轮询"), {when, drive.strName}));
     }
     drive.nSettled = sample.nTick;
     if (sample.nTick >= m_nNextTick)
@@ -57,8 +59,8 @@ bool CMonitorMerge::Finish(int64_t nEndTick)
         // Its cells of the last rows are empty: not for want of an answer.
         // One that never answered says so even when there is no row at all.
         if (bOk && (drive.nSettled + 1 < m_nNextTick || drive.nSettled < 0))
-            m_noteSink(std::to_string((drive.nSettled + 1) * m_nIntervalMs) + " ms：" + drive.strName +
-                       " 在运行结束前没有应答这一时刻起的轮询");
+            m_noteSink(FormatText(TR("%1 ms：%2 在运行结束前没有应答这一时刻起的轮询"),
+                                  {std::to_string((drive.nSettled + 1) * m_nIntervalMs), drive.strName}));
         drive.pending.clear();
     }
     return bOk;

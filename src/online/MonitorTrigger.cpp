@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "model/Translate.h"
 #include "program/ExprEval.h"
 
 namespace {
@@ -88,7 +89,7 @@ bool CMonitorTrigger::Read(const std::string& text, const CRegisterTable* pTable
                                EqualsIgnoringCase(text, nOpen - 3, "REG");
         if (!bRegister) {
             error = TextError{1, ColumnOf(text, nAt),
-                              "“@连接”只能跟在寄存器之后，例如 REG[U16,MODE]@tcp://主机:502"};
+                              TR("“@连接”只能跟在寄存器之后，例如 REG[U16,MODE]@tcp://主机:502")};
             return false;
         }
         std::vector<Token> tokens;
@@ -99,7 +100,7 @@ bool CMonitorTrigger::Read(const std::string& text, const CRegisterTable* pTable
             return false;
         }
         if (tokens.size() != 1 || !IsRegisterKind(tokens[0].nKind)) {
-            error = TextError{1, ColumnOf(text, nOpen - 3), "“@连接”只能跟在一个寄存器之后"};
+            error = TextError{1, ColumnOf(text, nOpen - 3), TR("“@连接”只能跟在一个寄存器之后")};
             return false;
         }
         const size_t nEnd = ConnectionEnd(text, nAt + 1);
@@ -112,8 +113,9 @@ bool CMonitorTrigger::Read(const std::string& text, const CRegisterTable* pTable
         }
         if (nDrive == driveSpellings.size()) {
             error = TextError{1, ColumnOf(text, nAt + 1),
-                              "“" + connection + "”不是 --connect 给出的连接" +
-                                  (connection.empty() ? "（“@”之后缺少连接）" : "")};
+                              connection.empty()
+                                  ? std::string(TR("“”不是 --connect 给出的连接（“@”之后缺少连接）"))
+                                  : FormatText(TR("“%1”不是 --connect 给出的连接"), {connection})};
             return false;
         }
         const RegisterView view{ScalarTypeOfKind(tokens[0].nKind), static_cast<uint16_t>(tokens[0].nValue)};
@@ -138,7 +140,7 @@ bool CMonitorTrigger::Read(const std::string& text, const CRegisterTable* pTable
     if (!ReadConditionTokens(line, 0, line.size(), pTable, words, tokens, error))
         return false;
     if (tokens.empty()) {
-        error = TextError{1, 1, "缺少触发条件"};
+        error = TextError{1, 1, TR("缺少触发条件")};
         return false;
     }
     // Registers numbered in the order they first appear; a leaf reads its number.

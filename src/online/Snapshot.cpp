@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/NumberText.h"
+#include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
 
@@ -195,10 +196,10 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
     bool bMagic = false;
     std::set<RegisterView> seen;
     auto fail = [&](const std::string& why) {
-        error = "第 " + std::to_string(nLine) + " 行：" + why;
+        error = FormatText(TR("第 %1 行：%2"), {std::to_string(nLine), why});
         return false;
     };
-    const std::string notSnapshot = "这不是 Tavrin 参数快照（第一行应为“" + std::string(kMagic) + "”）";
+    const std::string notSnapshot = FormatText(TR("这不是 Tavrin 参数快照（第一行应为“%1”）"), {kMagic});
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
@@ -206,7 +207,7 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
         std::string line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
         if (++nLine > kMaxLines)
-            return fail("快照的行数太多");
+            return fail(TR("快照的行数太多"));
         if (nLine == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
             line = Trim(line.substr(3));
         if (line.empty())
@@ -245,7 +246,7 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
                 if (!ParseRegisterRef(value, table, &entry.view, &error))
                     return fail(error);
                 if (!seen.insert(entry.view).second)
-                    return fail("寄存器 " + value + " 出现了两次");
+                    return fail(FormatText(TR("寄存器 %1 出现了两次"), {value}));
                 entry.bRefused = true;
                 snapshot.entries.push_back(entry);
             }
@@ -256,16 +257,17 @@ bool ParseSnapshot(const std::string& text, const CRegisterTable& table, Snapsho
         // Values hold no '=', names might.
         const size_t eq = line.rfind('=');
         if (eq == std::string::npos)
-            return fail("应写作 寄存器=值：'" + line + "'");
+            return fail(FormatText(TR("应写作 寄存器=值：'%1'"), {line}));
         SnapshotEntry entry;
         entry.strRef = Trim(line.substr(0, eq));
         const std::string value = Trim(line.substr(eq + 1));
         if (!ParseRegisterRef(entry.strRef, table, &entry.view, &error))
             return fail(error);
         if (!ParseRegisterValue(entry.view.type, value, &entry.nBits))
-            return fail("值 '" + value + "' 不是 " + GetScalarTypeName(entry.view.type) + " 类型能容纳的数");
+            return fail(FormatText(TR("值 '%1' 不是 %2 类型能容纳的数"),
+                                   {value, GetScalarTypeName(entry.view.type)}));
         if (!seen.insert(entry.view).second)
-            return fail("寄存器 " + entry.strRef + " 出现了两次");
+            return fail(FormatText(TR("寄存器 %1 出现了两次"), {entry.strRef}));
         snapshot.entries.push_back(entry);
     }
     if (!bMagic) {
@@ -311,7 +313,7 @@ std::string DescribeSide(const std::vector<SnapshotEntry>& side, const RegisterV
     if (!p)
         return "—";
     if (p->bRefused)
-        return "拒绝";
+        return TR("拒绝");
     return FormatRegisterBits(view.type, p->nBits);
 }
 
@@ -373,7 +375,7 @@ bool RunRestore(CModbusClient& client, const OnlineOptions& options, std::vector
                 step.nReadBack = back[0];
                 step.nResult = SameBits(step.target, back[0]) ? RESTORE_STUCK : RESTORE_NOT_STUCK;
             } else {
-                step.strWhy = "读回失败：" + error.strMessage;
+                step.strWhy = FormatText(TR("读回失败：%1"), {error.strMessage});
                 step.nResult = RESTORE_NOT_STUCK;
                 bLost = error.nStatus != LINK_EXCEPTION;
             }
@@ -402,28 +404,30 @@ std::string DescribeRestore(const std::vector<RestoreStep>& steps)
         switch (step.nResult) {
         case RESTORE_STUCK:
             ++nStuck;
-            written += (written.empty() ? "" : "，") + t.strRef + "=" + value;
+            written += (written.empty() ? "" : TR("，")) + t.strRef + "=" + value;
             break;
         case RESTORE_NOT_STUCK:
-            failures += t.strRef + " 写入 " + value + "，" +
-                        (step.bReadBack ? "读回 " + FormatRegisterBits(t.view.type, step.nReadBack) +
-                                              "：驱动器没有保留写入的值"
-                                        : step.strWhy) +
+            failures += (step.bReadBack
+                             ? FormatText(TR("%1 写入 %2，读回 %3：驱动器没有保留写入的值"),
+                                          {t.strRef, value, FormatRegisterBits(t.view.type, step.nReadBack)})
+                             : FormatText(TR("%1 写入 %2，%3"), {t.strRef, value, step.strWhy})) +
                         "\n";
             break;
         case RESTORE_REFUSED:
-            failures += t.strRef + " 写入 " + value + " 被拒绝：" + step.strWhy + "\n";
+            failures += FormatText(TR("%1 写入 %2 被拒绝：%3"), {t.strRef, value, step.strWhy}) + "\n";
             break;
         case RESTORE_NOT_REACHED:
-            failures +=
-                t.strRef + " 未写入" + (step.strWhy.empty() ? "：连接已中断" : "：" + step.strWhy) + "\n";
+            failures += (step.strWhy.empty() ? FormatText(TR("%1 未写入：连接已中断"), {t.strRef})
+                                             : FormatText(TR("%1 未写入：%2"), {t.strRef, step.strWhy})) +
+                        "\n";
             break;
-        case RESTORE_PENDING: failures += t.strRef + " 未写入（已取消）\n"; break;
+        case RESTORE_PENDING: failures += FormatText(TR("%1 未写入（已取消）"), {t.strRef}) + "\n"; break;
         }
     }
     std::string text = failures;
-    text += "已恢复 " + std::to_string(nStuck) + " 个寄存器，共 " + std::to_string(steps.size()) + " 个要写";
+    text += FormatText(TR("已恢复 %1 个寄存器，共 %2 个要写"),
+                       {std::to_string(nStuck), std::to_string(steps.size())});
     if (!failures.empty() && !written.empty())
-        text += "；之前已写入：" + written;
+        text += FormatText(TR("；之前已写入：%1"), {written});
     return text;
 }

@@ -245,4 +245,25 @@ inline int FreePort()
     return nPort;
 }
 
+#ifdef TAVRIN_EXE
+// The tavrin executable run to its end, no input: its exit status (-1 when
+// it had to be killed) and both outputs.
+struct CommandRun {
+    int nExit = -1;
+    std::string out, err;
+};
+
+inline CommandRun Tavrin(std::vector<std::string> args)
+{
+    args.insert(args.begin(), TAVRIN_EXE);
+    CChild child;
+    CommandRun run;
+    if (child.Start(args)) {
+        child.CloseInput();
+        run.nExit = child.Wait(&run.out, &run.err);
+    }
+    return run;
+}
+#endif
+
 }  // namespace linktest

@@ -15,22 +15,8 @@ using linktest::CPyServer;
 
 const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
 
-struct CommandRun {
-    int nExit = -1;
-    std::string out, err;
-};
-
-CommandRun Tavrin(std::vector<std::string> args)
-{
-    args.insert(args.begin(), TAVRIN_EXE);
-    CChild child;
-    CommandRun run;
-    if (child.Start(args)) {
-        child.CloseInput();
-        run.nExit = child.Wait(&run.out, &run.err);
-    }
-    return run;
-}
+using linktest::CommandRun;
+using linktest::Tavrin;
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -20,22 +20,8 @@ namespace {
 
 const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
 
-struct CommandRun {
-    int nExit = -1;
-    std::string out, err;
-};
-
-CommandRun Tavrin(std::vector<std::string> args)
-{
-    args.insert(args.begin(), TAVRIN_EXE);
-    linktest::CChild child;
-    CommandRun run;
-    if (child.Start(args)) {
-        child.CloseInput();
-        run.nExit = child.Wait(&run.out, &run.err);
-    }
-    return run;
-}
+using linktest::CommandRun;
+using linktest::Tavrin;
 
 std::string Header(const std::string& csv) { return csv.substr(0, csv.find('\n')); }
 

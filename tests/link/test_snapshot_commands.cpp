@@ -28,22 +28,8 @@ using linktest::CPyServer;
 const std::string kExamples = std::string(TAVRIN_SOURCE_DIR) + "/examples/";
 const std::string kRegisters = kExamples + "registers.ini";
 
-struct CommandRun {
-    int nExit = -1;
-    std::string out, err;
-};
-
-CommandRun Tavrin(std::vector<std::string> args)
-{
-    args.insert(args.begin(), TAVRIN_EXE);
-    CChild child;
-    CommandRun run;
-    if (child.Start(args)) {
-        child.CloseInput();
-        run.nExit = child.Wait(&run.out, &run.err);
-    }
-    return run;
-}
+using linktest::CommandRun;
+using linktest::Tavrin;
 
 std::string Slurp(const std::string& path)
 {

@@ -784,6 +784,14 @@ no register was written</translation>
         <translation>, </translation>
     </message>
     <message>
+        <source>。请检查串口和它的设置。</source>
+        <translation>. Check the serial port and its settings.</translation>
+    </message>
+    <message>
+        <source>。请检查地址和端口。</source>
+        <translation>. Check the address and the port.</translation>
+    </message>
+    <message>
         <source>一条语句只能有一个“=”</source>
         <translation>a statement can have one '=' only</translation>
     </message>
@@ -1720,6 +1728,10 @@ no register was written</translation>
         <translation>cannot connect to </translation>
     </message>
     <message>
+        <source>无法连接 %1</source>
+        <translation>cannot connect to %1</translation>
+    </message>
+    <message>
         <source>日期</source>
         <translation>Date</translation>
     </message>
@@ -2282,12 +2294,20 @@ no register was written</translation>
         <translation>the unit does not match</translation>
     </message>
     <message>
+        <source>站号应为 1 到 247 之间的整数</source>
+        <translation>the unit ID should be a whole number from 1 to 247</translation>
+    </message>
+    <message>
         <source>站号应为 1 到 247 之间的整数：'</source>
         <translation>the unit must be a whole number from 1 to 247: '</translation>
     </message>
     <message>
         <source>端口应为 0 到 65535 之间的整数：'</source>
         <translation>the port must be a whole number from 0 to 65535: '</translation>
+    </message>
+    <message>
+        <source>端口应为 1 到 65535 之间的整数</source>
+        <translation>the port should be a whole number from 1 to 65535</translation>
     </message>
     <message>
         <source>符号链接层数过多</source>
@@ -2582,6 +2602,10 @@ no register was written</translation>
         <translation>enter the register's address or name</translation>
     </message>
     <message>
+        <source>请选择串口</source>
+        <translation>choose a serial port</translation>
+    </message>
+    <message>
         <source>读</source>
         <translation>read</translation>
     </message>
@@ -2622,6 +2646,10 @@ no register was written</translation>
         <translation>the disk quota is exceeded</translation>
     </message>
     <message>
+        <source>超时应为 1 到 60000 毫秒</source>
+        <translation>the timeout should be 1 to 60000 ms</translation>
+    </message>
+    <message>
         <source>路径中有一部分不是文件夹</source>
         <translation>a part of the path is not a folder</translation>
     </message>
@@ -2636,6 +2664,10 @@ no register was written</translation>
     <message>
         <source>转跳的 ID %1 没有对应的过程或条件，这条语句不起作用</source>
         <translation>the ID %1 jumped to has no procedure or condition; this statement does nothing</translation>
+    </message>
+    <message>
+        <source>轮询间隔应为 10 到 3600000 毫秒</source>
+        <translation>the poll interval should be 10 to 3600000 ms</translation>
     </message>
     <message>
         <source>轮询间隔（默认 100）</source>

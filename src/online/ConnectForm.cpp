@@ -8,6 +8,7 @@
 
 #include "link/ConnectionAddress.h"
 #include "model/NumberText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings* pSettings, 
     std::string text;
     if (fields.bSerial) {
         if (Trim(fields.strDevice).empty()) {
-            *pError = "请选择串口";
+            *pError = TR("请选择串口");
             return false;
         }
         text = "rtu:" + Trim(fields.strDevice) + "," + std::to_string(fields.nBaud) + ",8" + fields.cParity +
@@ -46,7 +47,7 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings* pSettings, 
     } else {
         int nPort = 0;
         if (!ReadPort(Trim(fields.strPort), 1, &nPort)) {
-            *pError = "端口应为 1 到 65535 之间的整数";
+            *pError = TR("端口应为 1 到 65535 之间的整数");
             return false;
         }
         const std::string host = Trim(fields.strHost);
@@ -56,15 +57,15 @@ bool MakeOnlineSettings(const ConnectFields& fields, OnlineSettings* pSettings, 
     if (!ParseConnectionAddress(text, &made.link.address, pError))
         return false;
     if (!ReadUnit(Trim(fields.strUnit), &made.link.nUnit)) {
-        *pError = "站号应为 1 到 247 之间的整数";
+        *pError = TR("站号应为 1 到 247 之间的整数");
         return false;
     }
     if (!ReadWhole(Trim(fields.strTimeout), 1, 60000, made.link.nTimeoutMs)) {
-        *pError = "超时应为 1 到 60000 毫秒";
+        *pError = TR("超时应为 1 到 60000 毫秒");
         return false;
     }
     if (!ReadWhole(Trim(fields.strInterval), 10, 3600000, made.nIntervalMs)) {
-        *pError = "轮询间隔应为 10 到 3600000 毫秒";
+        *pError = TR("轮询间隔应为 10 到 3600000 毫秒");
         return false;
     }
     made.options.wordOrder = fields.wordOrder;
@@ -202,7 +203,8 @@ std::vector<std::string> ListSerialPorts(const std::string& strDir)
 
 std::string DescribeConnectFailure(const ConnectionAddress& address, const LinkError& error)
 {
-    const std::string reason =
-        error.strMessage.empty() ? "无法连接 " + FormatConnectionAddress(address) : error.strMessage;
-    return reason + (address.bSerial ? "。请检查串口和它的设置。" : "。请检查地址和端口。");
+    const std::string reason = error.strMessage.empty()
+                                   ? FormatText(TR("无法连接 %1"), {FormatConnectionAddress(address)})
+                                   : error.strMessage;
+    return reason + (address.bSerial ? TR("。请检查串口和它的设置。") : TR("。请检查地址和端口。"));
 }

@@ -362,6 +362,10 @@ no register was written</translation>
         <translation>' lacks the host's address</translation>
     </message>
     <message>
+        <source>'%1' 不是 %2 类型能容纳的数，没有写入驱动器</source>
+        <translation>'%1' is no number a %2 can hold; nothing was written to the drive</translation>
+    </message>
+    <message>
         <source>* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。</source>
         <translation>* There a 32-bit value starting at the address before is read or written; this address is its second word.</translation>
     </message>
@@ -996,6 +1000,18 @@ no register was written</translation>
         <translation>writing </translation>
     </message>
     <message>
+        <source>写入 %1 失败。
+
+%2</source>
+        <translation>Writing %1 failed.
+
+%2</translation>
+    </message>
+    <message>
+        <source>写入 %1 失败：%2</source>
+        <translation>writing %1 failed: %2</translation>
+    </message>
+    <message>
         <source>写入应写作 类型:地址=值：'</source>
         <translation>a write must be written TYPE:ADDRESS=VALUE: '</translation>
     </message>
@@ -1300,8 +1316,24 @@ no register was written</translation>
         <translation>stopped</translation>
     </message>
     <message>
+        <source>已写入 %1，但读回 %2</source>
+        <translation>wrote %1, but read back %2</translation>
+    </message>
+    <message>
+        <source>已写入 %1，读回 %2</source>
+        <translation>wrote %1, read back %2</translation>
+    </message>
+    <message>
+        <source>已写入 %1，读回失败：%2</source>
+        <translation>wrote %1, reading back failed: %2</translation>
+    </message>
+    <message>
         <source>已写入，但读回失败：</source>
         <translation>written, but reading back failed: </translation>
+    </message>
+    <message>
+        <source>已准备，等待 %1</source>
+        <translation>primed, waiting for %1</translation>
     </message>
     <message>
         <source>已恢复 %1 个寄存器，共 %2 个要写</source>
@@ -1310,6 +1342,18 @@ no register was written</translation>
     <message>
         <source>已经连接</source>
         <translation>already connected</translation>
+    </message>
+    <message>
+        <source>已触发于 %1，冻结 %2 个样本</source>
+        <translation>triggered at %1, %2 samples frozen</translation>
+    </message>
+    <message>
+        <source>已触发，正在记录之后的样本 %1/%2</source>
+        <translation>triggered, recording the samples after it %1/%2</translation>
+    </message>
+    <message>
+        <source>已连接 %1  每秒应答 %2  延迟 %3 ms  超时 %4</source>
+        <translation>connected %1  answers/s %2  latency %3 ms  timeouts %4</translation>
     </message>
     <message>
         <source>带小数点或指数的数值只能是 FP32（后缀 f）</source>
@@ -1612,6 +1656,10 @@ no register was written</translation>
         <translation>Nothing found.</translation>
     </message>
     <message>
+        <source>无应答 %1  每秒应答 %2  延迟 %3 ms  超时 %4</source>
+        <translation>no answer %1  answers/s %2  latency %3 ms  timeouts %4</translation>
+    </message>
+    <message>
         <source>无效</source>
         <translation>none</translation>
     </message>
@@ -1756,6 +1804,10 @@ no register was written</translation>
         <translation>expectation not met</translation>
     </message>
     <message>
+        <source>未准备</source>
+        <translation>Not primed</translation>
+    </message>
+    <message>
         <source>未加载</source>
         <translation>not loaded</translation>
     </message>
@@ -1788,8 +1840,16 @@ no register was written</translation>
         <translation>unknown (</translation>
     </message>
     <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
         <source>未连接驱动器</source>
         <translation>not connected to a drive</translation>
+    </message>
+    <message>
+        <source>未连接（正在重试） %1</source>
+        <translation>not connected (retrying) %1</translation>
     </message>
     <message>
         <source>本机没有这个地址</source>
@@ -1920,6 +1980,10 @@ no register was written</translation>
         <translation>simulated fault: </translation>
     </message>
     <message>
+        <source>正在写入 %1 …</source>
+        <translation>writing %1 …</translation>
+    </message>
+    <message>
         <source>正在准备内容：</source>
         <translation>Preparing the content: </translation>
     </message>
@@ -1934,6 +1998,10 @@ no register was written</translation>
     <message>
         <source>正在绘制：第 %1 页，共 %2 页</source>
         <translation>Drawing: page %1 of %2</translation>
+    </message>
+    <message>
+        <source>正在连接 %1</source>
+        <translation>connecting to %1</translation>
     </message>
     <message>
         <source>此 libmosquitto 不支持 TLS</source>
@@ -2084,8 +2152,12 @@ no register was written</translation>
         <translation>no such host</translation>
     </message>
     <message>
+        <source>没有这个寄存器</source>
+        <translation>no such register</translation>
+    </message>
+    <message>
         <source>没有连接</source>
-        <translation>not connected</translation>
+        <translation>Not connected</translation>
     </message>
     <message>
         <source>注意</source>
@@ -2514,6 +2586,10 @@ no register was written</translation>
         <translation>the rows written after the trigger (default 100)</translation>
     </message>
     <message>
+        <source>触发前后的样本数应在 0 到 %1 之间</source>
+        <translation>the samples before and after the trigger should be 0 to %1</translation>
+    </message>
+    <message>
         <source>触发条件“%1”在%2 个样本内没有成立</source>
         <translation>the trigger condition '%1' did not hold within %2 samples</translation>
     </message>
@@ -2524,6 +2600,10 @@ no register was written</translation>
     <message>
         <source>触发条件“%1”在运行被中断之前没有成立</source>
         <translation>the trigger condition '%1' did not hold before the run was interrupted</translation>
+    </message>
+    <message>
+        <source>触发条件第 %1 列：%2</source>
+        <translation>trigger condition, column %1: %2</translation>
     </message>
     <message>
         <source>警告</source>

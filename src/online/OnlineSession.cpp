@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "model/UtcTime.h"
 #include "online/Snapshot.h"
 #include "registers/RegisterRef.h"
@@ -250,15 +251,15 @@ bool COnlineSession::CheckWrite(int nIndex, const std::string& strText, std::str
         return false;
     };
     if (nIndex < 0 || nIndex >= static_cast<int>(m_listWatched.size()))
-        return fail("没有这个寄存器");
+        return fail(TR("没有这个寄存器"));
     const RegisterView& view = m_listWatched[static_cast<size_t>(nIndex)].view;
     uint32_t nBits = 0;
     const std::string text = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, text, &nBits))
-        return fail("'" + ShortenWatchText(text) + "' 不是 " + std::string(GetScalarTypeName(view.type)) +
-                    " 类型能容纳的数，没有写入驱动器");
+        return fail(FormatText(TR("'%1' 不是 %2 类型能容纳的数，没有写入驱动器"),
+                               {ShortenWatchText(text), GetScalarTypeName(view.type)}));
     if (!m_poller.IsRunning())
-        return fail("未连接驱动器");
+        return fail(TR("未连接驱动器"));
     if (pWhat)
         *pWhat = FormatRegisterView(view) + " = " + FormatRegisterBits(view.type, nBits);
     return true;
@@ -283,7 +284,7 @@ bool COnlineSession::WriteValue(int nIndex, const std::string& strText, std::str
     } else {
         write.ids.push_back(m_poller.QueueWrite(view.wAddress, words));
     }
-    m_strWriteText = "正在写入 " + write.strWhat + " …";
+    m_strWriteText = FormatText(TR("正在写入 %1 …"), {write.strWhat});
     m_listWrites.push_back(std::move(write));
     return true;
 }
@@ -300,10 +301,11 @@ void COnlineSession::FinishWrite(const UserWrite& write)
     if (write.bFailed) {
         done.strResult = write.bRefused ? "refused" : "lost";
         m_listWritesDone.push_back(done);
-        const std::string text = "写入 " + write.strWhat + " 失败：" + write.strAnswer;
+        const std::string text = FormatText(TR("写入 %1 失败：%2"), {write.strWhat, write.strAnswer});
         if (bNewest)
             m_strWriteText = text;
-        m_listWriteFailures.push_back("写入 " + write.strWhat + " 失败。\n\n" + write.strAnswer);
+        m_listWriteFailures.push_back(
+            FormatText(TR("写入 %1 失败。\n\n%2"), {write.strWhat, write.strAnswer}));
         return;
     }
     std::string strRead;
@@ -319,11 +321,12 @@ void COnlineSession::FinishWrite(const UserWrite& write)
     if (!bNewest)
         return;
     if (!write.bReadBack) {
-        m_strWriteText = "已写入 " + write.strWhat + "，读回失败：" + write.strAnswer;
+        m_strWriteText = FormatText(TR("已写入 %1，读回失败：%2"), {write.strWhat, write.strAnswer});
         return;
     }
     m_strWriteText =
-        "已写入 " + write.strWhat + (strRead == done.strWritten ? "，读回 " : "，但读回 ") + strRead;
+        FormatText(strRead == done.strWritten ? TR("已写入 %1，读回 %2") : TR("已写入 %1，但读回 %2"),
+                   {write.strWhat, strRead});
 }
 
 std::vector<OnlineWriteDone> COnlineSession::TakeFinishedWrites()
@@ -343,17 +346,19 @@ std::vector<std::string> COnlineSession::TakeWriteFailures()
 std::string COnlineSession::GetStatusText() const
 {
     if (!m_poller.IsRunning())
-        return "未连接";
+        return TR("未连接");
     const std::string where = FormatConnectionAddress(m_settings.link.address);
     switch (m_stats.nState) {
-    case POLL_CONNECTING: return "正在连接 " + where;
-    case POLL_DOWN: return "未连接（正在重试） " + where;
+    case POLL_CONNECTING: return FormatText(TR("正在连接 %1"), {where});
+    case POLL_DOWN: return FormatText(TR("未连接（正在重试） %1"), {where});
     default: break;
     }
-    char sz[160];
-    std::snprintf(sz, sizeof(sz), "  每秒应答 %.1f  延迟 %.1f ms  超时 %lld", m_dAnswersPerSecond,
-                  m_stats.dLastLatencyMs, static_cast<long long>(m_stats.nTimeouts));
-    return (m_stats.nState == POLL_ANSWERING ? "已连接 " : "无应答 ") + where + sz;
+    char szRate[32], szLatency[32];
+    std::snprintf(szRate, sizeof(szRate), "%.1f", m_dAnswersPerSecond);
+    std::snprintf(szLatency, sizeof(szLatency), "%.1f", m_stats.dLastLatencyMs);
+    return FormatText(m_stats.nState == POLL_ANSWERING ? TR("已连接 %1  每秒应答 %2  延迟 %3 ms  超时 %4")
+                                                       : TR("无应答 %1  每秒应答 %2  延迟 %3 ms  超时 %4"),
+                      {where, szRate, szLatency, std::to_string(m_stats.nTimeouts)});
 }
 
 std::string COnlineSession::ExportCsv() const
@@ -398,14 +403,15 @@ bool COnlineSession::ArmTrigger(const std::string& strCondition, int nPre, int n
         return false;
     };
     if (nPre < 0 || nPre > kMaxTraceSide || nPost < 0 || nPost > kMaxTraceSide)
-        return fail("触发前后的样本数应在 0 到 " + std::to_string(kMaxTraceSide) + " 之间");
+        return fail(FormatText(TR("触发前后的样本数应在 0 到 %1 之间"), {std::to_string(kMaxTraceSide)}));
     auto pTrigger = std::make_unique<CMonitorTrigger>();
     TextError error;
     // One drive: a register written with @ names this connection.
     const std::vector<std::vector<std::string>> spellings = {
         {FormatConnectionAddress(m_settings.link.address)}};
     if (!pTrigger->Read(TrimWatchText(strCondition), &m_table, spellings, error))
-        return fail("触发条件第 " + std::to_string(error.nColumn) + " 列：" + error.strMessage);
+        return fail(
+            FormatText(TR("触发条件第 %1 列：%2"), {std::to_string(error.nColumn), error.strMessage}));
     m_pTrigger = std::move(pTrigger);
     m_strTrigger = TrimWatchText(strCondition);
     m_nPre = nPre;
@@ -497,17 +503,18 @@ void COnlineSession::FreezeTrace()
 std::string COnlineSession::GetTriggerText() const
 {
     switch (m_nTrigger) {
-    case ONLTRIG_OFF: return "未准备";
-    case ONLTRIG_ARMED: return "已准备，等待 " + m_strTrigger;
+    case ONLTRIG_OFF: return TR("未准备");
+    case ONLTRIG_ARMED: return FormatText(TR("已准备，等待 %1"), {m_strTrigger});
     case ONLTRIG_AFTER: {
         const size_t nAfter =
             m_listTrace.size() > m_nTraceBefore + 1 ? m_listTrace.size() - m_nTraceBefore - 1 : 0;
-        return "已触发，正在记录之后的样本 " + std::to_string(nAfter) + "/" + std::to_string(m_nPost);
+        return FormatText(TR("已触发，正在记录之后的样本 %1/%2"),
+                          {std::to_string(nAfter), std::to_string(m_nPost)});
     }
     case ONLTRIG_FROZEN: break;
     }
     char sz[64];
     std::snprintf(sz, sizeof(sz), "%.3f s", m_dTriggerMs / 1000.0);
-    return "已触发于 " + std::string(sz) + "，冻结 " +
-           std::to_string(m_traceHistory.GetEndPass() - m_traceHistory.GetBeginPass()) + " 个样本";
+    return FormatText(TR("已触发于 %1，冻结 %2 个样本"),
+                      {sz, std::to_string(m_traceHistory.GetEndPass() - m_traceHistory.GetBeginPass())});
 }

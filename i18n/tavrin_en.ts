@@ -5,6 +5,14 @@
     <name>Tavrin</name>
     <message>
         <source>
+
+另有 %1 个寄存器没有恢复，见窗口中的表。</source>
+        <translation>
+
+%1 more registers were not restored; see the table in the window.</translation>
+    </message>
+    <message>
+        <source>
 没有写入任何寄存器</source>
         <translation>
 no register was written</translation>
@@ -246,8 +254,16 @@ no register was written</translation>
         <translation>%1: wrote %2, %3</translation>
     </message>
     <message>
+        <source>%1 写入 %2，%3。</source>
+        <translation>%1: wrote %2, %3.</translation>
+    </message>
+    <message>
         <source>%1 写入 %2，读回 %3：驱动器没有保留写入的值</source>
         <translation>%1: wrote %2, read back %3: the drive did not keep the value written</translation>
+    </message>
+    <message>
+        <source>%1 写入 %2，读回 %3：驱动器没有保留写入的值。</source>
+        <translation>%1: wrote %2, read back %3: the drive did not keep the value written.</translation>
     </message>
     <message>
         <source>%1 字节</source>
@@ -264,6 +280,10 @@ no register was written</translation>
     <message>
         <source>%1 未写入：连接已中断</source>
         <translation>%1 not written: the connection was lost</translation>
+    </message>
+    <message>
+        <source>%1 站号 %2</source>
+        <translation>%1 unit %2</translation>
     </message>
     <message>
         <source>%1 需要 %2</source>
@@ -1336,8 +1356,24 @@ no register was written</translation>
         <translation>primed, waiting for %1</translation>
     </message>
     <message>
+        <source>已取消。</source>
+        <translation>Cancelled. </translation>
+    </message>
+    <message>
+        <source>已取消，没有写入任何寄存器</source>
+        <translation>cancelled, no register written</translation>
+    </message>
+    <message>
+        <source>已恢复</source>
+        <translation>restored</translation>
+    </message>
+    <message>
         <source>已恢复 %1 个寄存器，共 %2 个要写</source>
         <translation>%1 of %2 registers to write restored</translation>
+    </message>
+    <message>
+        <source>已相同</source>
+        <translation>already equal</translation>
     </message>
     <message>
         <source>已经连接</source>
@@ -1802,6 +1838,14 @@ no register was written</translation>
     <message>
         <source>期望不成立</source>
         <translation>expectation not met</translation>
+    </message>
+    <message>
+        <source>未写入</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>未写入（已取消）</source>
+        <translation>not written (cancelled)</translation>
     </message>
     <message>
         <source>未准备</source>
@@ -2570,6 +2614,10 @@ no register was written</translation>
         <translation>The expression is too long</translation>
     </message>
     <message>
+        <source>被拒绝</source>
+        <translation>Refused</translation>
+    </message>
+    <message>
         <source>要输出的寄存器（默认：程序用到的全部）</source>
         <translation>the registers to write out (default: all the program uses)</translation>
     </message>
@@ -2704,6 +2752,18 @@ no register was written</translation>
     <message>
         <source>读取驱动器失败：</source>
         <translation>reading the drive failed: </translation>
+    </message>
+    <message>
+        <source>读取驱动器失败：%1</source>
+        <translation>reading the drive failed: %1</translation>
+    </message>
+    <message>
+        <source>读回 %1</source>
+        <translation>read back %1</translation>
+    </message>
+    <message>
+        <source>读回失败</source>
+        <translation>reading back failed</translation>
     </message>
     <message>
         <source>读回失败：%1</source>
@@ -3006,6 +3066,10 @@ no register was written</translation>
 </source>
         <translation>order changed
 </translation>
+    </message>
+    <message>
+        <source>驱动器与勾选的寄存器已相同，不需要写入</source>
+        <translation>the drive already holds the checked registers' values; nothing to write</translation>
     </message>
     <message>
         <source>驱动器与快照相同，不需要写入

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "model/Translate.h"
 #include "registers/RegisterValue.h"
 
 struct CSnapshotJob::Shared {
@@ -47,7 +48,7 @@ bool ReadAll(CSnapshotJob::Shared& shared, CModbusClient& client, const LinkSett
     case SNAPSHOT_READ_CANCELLED: Finish(shared, SNAPJOB_CANCELLED, std::string()); return false;
     case SNAPSHOT_READ_FAILED: break;
     }
-    Finish(shared, SNAPJOB_FAILED, "读取驱动器失败：" + error.strMessage);
+    Finish(shared, SNAPJOB_FAILED, FormatText(TR("读取驱动器失败：%1"), {error.strMessage}));
     return false;
 }
 
@@ -199,34 +200,34 @@ void CSnapshotCompare::ApplyRestore(const std::vector<RestoreStep>& steps, bool 
         });
         if (it == steps.end()) {
             // Equal by the time the restore read the drive: nothing to write.
-            row.strResult = steps.empty() && bCancelled ? "未写入（已取消）" : "已相同";
+            row.strResult = steps.empty() && bCancelled ? TR("未写入（已取消）") : TR("已相同");
             continue;
         }
         const ScalarType type = it->target.view.type;
         const std::string written = FormatRegisterBits(type, it->target.nBits);
         std::string message;
         switch (it->nResult) {
-        case RESTORE_STUCK: row.strResult = "已恢复"; break;
+        case RESTORE_STUCK: row.strResult = TR("已恢复"); break;
         case RESTORE_NOT_STUCK:
             if (it->bReadBack) {
-                row.strResult = "读回 " + FormatRegisterBits(type, it->nReadBack);
-                message = it->target.strRef + " 写入 " + written + "，读回 " +
-                          FormatRegisterBits(type, it->nReadBack) + "：驱动器没有保留写入的值。";
+                row.strResult = FormatText(TR("读回 %1"), {FormatRegisterBits(type, it->nReadBack)});
+                message = FormatText(TR("%1 写入 %2，读回 %3：驱动器没有保留写入的值。"),
+                                     {it->target.strRef, written, FormatRegisterBits(type, it->nReadBack)});
             } else {
-                row.strResult = "读回失败";
-                message = it->target.strRef + " 写入 " + written + "，" + it->strWhy + "。";
+                row.strResult = TR("读回失败");
+                message = FormatText(TR("%1 写入 %2，%3。"), {it->target.strRef, written, it->strWhy});
             }
             break;
         case RESTORE_REFUSED:
-            row.strResult = "被拒绝";
-            message = it->target.strRef + " 写入 " + written + " 被拒绝：" + it->strWhy;
+            row.strResult = TR("被拒绝");
+            message = FormatText(TR("%1 写入 %2 被拒绝：%3"), {it->target.strRef, written, it->strWhy});
             break;
         case RESTORE_NOT_REACHED:
-            row.strResult = "未写入";
-            message =
-                it->target.strRef + " 未写入" + (it->strWhy.empty() ? "：连接已中断" : "：" + it->strWhy);
+            row.strResult = TR("未写入");
+            message = it->strWhy.empty() ? FormatText(TR("%1 未写入：连接已中断"), {it->target.strRef})
+                                         : FormatText(TR("%1 未写入：%2"), {it->target.strRef, it->strWhy});
             break;
-        case RESTORE_PENDING: row.strResult = "未写入（已取消）"; break;
+        case RESTORE_PENDING: row.strResult = TR("未写入（已取消）"); break;
         }
         if (message.empty())
             continue;
@@ -236,20 +237,22 @@ void CSnapshotCompare::ApplyRestore(const std::vector<RestoreStep>& steps, bool 
             ++nMore;
     }
     if (nMore > 0 && !messages.empty())
-        messages.back() += "\n\n另有 " + std::to_string(nMore) + " 个寄存器没有恢复，见窗口中的表。";
+        messages.back() +=
+            FormatText(TR("\n\n另有 %1 个寄存器没有恢复，见窗口中的表。"), {std::to_string(nMore)});
     if (pMessages)
         *pMessages = std::move(messages);
     if (pSummary) {
         if (steps.empty())
-            *pSummary = bCancelled ? "已取消，没有写入任何寄存器" : "驱动器与勾选的寄存器已相同，不需要写入";
+            *pSummary =
+                bCancelled ? TR("已取消，没有写入任何寄存器") : TR("驱动器与勾选的寄存器已相同，不需要写入");
         else
-            *pSummary = (bCancelled ? "已取消。" : std::string()) + DescribeRestore(steps);
+            *pSummary = (bCancelled ? std::string(TR("已取消。")) : std::string()) + DescribeRestore(steps);
     }
 }
 
 std::string DescribeDrive(const LinkSettings& link)
 {
-    return FormatConnectionAddress(link.address) + " 站号 " + std::to_string(link.nUnit);
+    return FormatText(TR("%1 站号 %2"), {FormatConnectionAddress(link.address), std::to_string(link.nUnit)});
 }
 
 const char* RestoreResultKey(RestoreResult nResult)

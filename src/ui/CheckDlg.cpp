@@ -127,9 +127,9 @@ BOOL CCheckDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, TR("级别"), LVCFMT_LEFT, 70);
-    m_list.InsertColumn(1, TR("代码"), LVCFMT_LEFT, 60);
-    m_list.InsertColumn(2, TR("项目"), LVCFMT_LEFT, 110);
+    m_list.InsertColumn(0, TR("级别"), LVCFMT_LEFT, 86);
+    m_list.InsertColumn(1, TR("代码"), LVCFMT_LEFT, 58);
+    m_list.InsertColumn(2, TR("项目"), LVCFMT_LEFT, 96);
     m_list.InsertColumn(3, TR("语句"), LVCFMT_CENTER, 45);
     m_list.InsertColumn(4, TR("说明"), LVCFMT_LEFT, 490);
     RunCheck();

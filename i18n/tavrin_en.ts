@@ -989,7 +989,7 @@ no register was written</translation>
     </message>
     <message>
         <source>全局</source>
-        <translation>global</translation>
+        <translation>Global</translation>
     </message>
     <message>
         <source>共 %1 个场景：%2 个通过，%3 个失败</source>
@@ -1061,7 +1061,7 @@ no register was written</translation>
     </message>
     <message>
         <source>函数</source>
-        <translation>function</translation>
+        <translation>Function</translation>
     </message>
     <message>
         <source>函数 %1</source>
@@ -1085,7 +1085,7 @@ no register was written</translation>
     </message>
     <message>
         <source>单次执行</source>
-        <translation>once</translation>
+        <translation>Once</translation>
     </message>
     <message>
         <source>单遍运行超过 %1 条语句</source>
@@ -1113,7 +1113,7 @@ no register was written</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>NAME</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>名称服务器暂时没有答复</source>
@@ -1190,10 +1190,6 @@ no register was written</translation>
     <message>
         <source>客户端标识不被接受</source>
         <translation>the client ID is not accepted</translation>
-    </message>
-    <message>
-        <source>寄存器</source>
-        <translation>REGISTER</translation>
     </message>
     <message>
         <source>寄存器 </source>
@@ -1397,7 +1393,7 @@ no register was written</translation>
     </message>
     <message>
         <source>常态执行</source>
-        <translation>always</translation>
+        <translation>Always</translation>
     </message>
     <message>
         <source>常态执行的过程不能被调用!</source>
@@ -1538,10 +1534,6 @@ no register was written</translation>
     <message>
         <source>按间隔轮询驱动器的寄存器，输出 CSV（time_ms 为轮询时刻，time_utc 为其 UTC 时间，每个寄存器一列）；超时或断线时该行为空，并自动重连。未给 --watch 时监视程序设置（程序.tavrin）中在线窗口的寄存器，没有则监视程序用到的寄存器。</source>
         <translation>Polls the drive's registers at an interval, writing CSV (time_ms the time of the poll, time_utc the same in UTC, a column per register); on a timeout or a lost link the row is empty and the link reconnects. Without --watch it watches the online window's registers of the program's settings (PROGRAM.tavrin), else the registers the program uses.</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>note</translation>
     </message>
     <message>
         <source>操作已取消</source>
@@ -1901,7 +1893,7 @@ no register was written</translation>
     </message>
     <message>
         <source>条件</source>
-        <translation>CONDITION</translation>
+        <translation>Condition</translation>
     </message>
     <message>
         <source>条件 </source>
@@ -1933,7 +1925,7 @@ no register was written</translation>
     </message>
     <message>
         <source>条件单次</source>
-        <translation>once on condition</translation>
+        <translation>Once on condition</translation>
     </message>
     <message>
         <source>条件只能有一行表达式</source>
@@ -1941,7 +1933,7 @@ no register was written</translation>
     </message>
     <message>
         <source>条件常态</source>
-        <translation>always on condition</translation>
+        <translation>Always on condition</translation>
     </message>
     <message>
         <source>条件由假变真时写出它之前、当时和之后的行，然后结束（如 "REG[U16,MODE] == 7"）</source>
@@ -1982,10 +1974,6 @@ no register was written</translation>
     <message>
         <source>条目文本</source>
         <translation>Item texts</translation>
-    </message>
-    <message>
-        <source>来源</source>
-        <translation>source</translation>
     </message>
     <message>
         <source>来源 %1 不是存在的过程，条件不会被判断</source>
@@ -2256,10 +2244,6 @@ no register was written</translation>
 </source>
         <translation>See tavrin --help for the usage
 </translation>
-    </message>
-    <message>
-        <source>用户</source>
-        <translation>USER</translation>
     </message>
     <message>
         <source>用户名或密码不被接受</source>
@@ -2654,10 +2638,6 @@ no register was written</translation>
         <translation>trigger condition, column %1: %2</translation>
     </message>
     <message>
-        <source>警告</source>
-        <translation>warning</translation>
-    </message>
-    <message>
         <source>警告也按错误计入退出状态</source>
         <translation>count warnings as errors in the exit status</translation>
     </message>
@@ -2874,6 +2854,10 @@ no register was written</translation>
         <translation>Lists the items: a line each, ID, kind, purpose and content separated by tabs (default encoding utf-8).</translation>
     </message>
     <message>
+        <source>过程</source>
+        <translation>Procedure</translation>
+    </message>
+    <message>
         <source>过程 </source>
         <translation>procedure </translation>
     </message>
@@ -2966,10 +2950,6 @@ no register was written</translation>
         <translation>this statement is damaged in the program file (only its raw bytes are listed) and cannot be read</translation>
     </message>
     <message>
-        <source>连接</source>
-        <translation>LINK</translation>
-    </message>
-    <message>
         <source>连接 '</source>
         <translation>the link '</translation>
     </message>
@@ -3024,10 +3004,6 @@ no register was written</translation>
     <message>
         <source>链接过多</source>
         <translation>too many links</translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>error</translation>
     </message>
     <message>
         <source>错误 </source>
@@ -3224,6 +3200,70 @@ no register was written</translation>
     <message>
         <source>；使用默认设置</source>
         <translation>; using the default settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/in a message</name>
+    <message>
+        <source>单次执行</source>
+        <translation>once</translation>
+    </message>
+    <message>
+        <source>常态执行</source>
+        <translation>always</translation>
+    </message>
+    <message>
+        <source>条件单次</source>
+        <translation>once on condition</translation>
+    </message>
+    <message>
+        <source>条件常态</source>
+        <translation>always on condition</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/placeholder</name>
+    <message>
+        <source>名称</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>REGISTER</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>CONDITION</translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation>USER</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>LINK</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/severity</name>
+    <message>
+        <source>提示</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/where used</name>
+    <message>
+        <source>来源</source>
+        <translation>source</translation>
     </message>
 </context>
 </TS>

@@ -401,7 +401,7 @@ line %1, column %2: %3</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation>NAME</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>后:</source>
@@ -529,7 +529,7 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>寄存器</source>
-        <translation>REGISTER</translation>
+        <translation>Register</translation>
     </message>
     <message>
         <source>寄存器(&amp;G)（勾选的画在右侧，双击数值写入驱动器）:</source>
@@ -621,7 +621,7 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>常态执行</source>
-        <translation>always</translation>
+        <translation>Always</translation>
     </message>
     <message>
         <source>引用 - </source>
@@ -949,15 +949,15 @@ Disconnect the online window first and go on?</translation>
     </message>
     <message>
         <source>条件单次</source>
-        <translation>once on condition</translation>
+        <translation>Once on condition</translation>
     </message>
     <message>
         <source>条件常态</source>
-        <translation>always on condition</translation>
+        <translation>Always on condition</translation>
     </message>
     <message>
         <source>来源</source>
-        <translation>source</translation>
+        <translation>Source</translation>
     </message>
     <message>
         <source>查找引用</source>
@@ -1165,7 +1165,7 @@ The run has stopped; press “Reset” to start again.</translation>
     </message>
     <message>
         <source>用户</source>
-        <translation>USER</translation>
+        <translation>User</translation>
     </message>
     <message>
         <source>用法</source>
@@ -1455,7 +1455,7 @@ Do you want to say where it is now?</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation>LINK</translation>
+        <translation>Connect</translation>
     </message>
     <message>
         <source>连接中断</source>
@@ -1531,7 +1531,7 @@ Do you want to say where it is now?</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation>error</translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>键盘: Backspace（删去光标前的一项）</source>
@@ -1596,6 +1596,13 @@ Do you want to say where it is now?</translation>
     <message>
         <source>；</source>
         <translation>; </translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/noun</name>
+    <message>
+        <source>连接</source>
+        <translation>Connection</translation>
     </message>
 </context>
 </TS>

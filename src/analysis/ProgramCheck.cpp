@@ -54,10 +54,10 @@ std::string Hex4(unsigned nValue)
 std::string ModeText(int nMode)
 {
     switch (nMode) {
-    case EXEC_COND_ONCE: return TR("条件单次");
-    case EXEC_COND_CONTINUOUS: return TR("条件常态");
-    case EXEC_ALWAYS: return TR("常态执行");
-    case EXEC_ONCE: return TR("单次执行");
+    case EXEC_COND_ONCE: return TRC("in a message", "条件单次");
+    case EXEC_COND_CONTINUOUS: return TRC("in a message", "条件常态");
+    case EXEC_ALWAYS: return TRC("in a message", "常态执行");
+    case EXEC_ONCE: return TRC("in a message", "单次执行");
     default: return TR("未知（") + std::to_string(nMode) + TR("）");
     }
 }
@@ -775,9 +775,9 @@ std::string GetRuleCode(CheckRule rule)
 const char* GetSeverityWord(FindingSeverity severity)
 {
     switch (severity) {
-    case SEVERITY_ERROR: return TR("错误");
-    case SEVERITY_WARNING: return TR("警告");
-    case SEVERITY_NOTE: return TR("提示");
+    case SEVERITY_ERROR: return TRC("severity", "错误");
+    case SEVERITY_WARNING: return TRC("severity", "警告");
+    case SEVERITY_NOTE: return TRC("severity", "提示");
     }
     return "";
 }

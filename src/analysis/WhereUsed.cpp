@@ -157,7 +157,7 @@ const char* GetRefWord(ItemRefKind kind)
     switch (kind) {
     case REF_CALL: return TR("调用");
     case REF_GOTO: return TR("转跳");
-    case REF_SOURCE: return TR("来源");
+    case REF_SOURCE: return TRC("where used", "来源");
     case REF_TRUE: return TR("真目标");
     case REF_FALSE: return TR("假目标");
     }

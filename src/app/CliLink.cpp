@@ -38,7 +38,7 @@ CInterruptScope::~CInterruptScope()
 OptionDef ConnectOption()
 {
     return Required(
-        ListOption("connect", N_("连接"), &ParsedArgs::listConnects,
+        ListOption("connect", NC_("placeholder", "连接"), &ParsedArgs::listConnects,
                    N_("驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]")));
 }
 

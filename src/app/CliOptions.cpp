@@ -116,8 +116,9 @@ std::string SynopsisForm(const OptionDef& option)
     std::string form =
         option.chShort != 0 ? std::string("-") + option.chShort : std::string("--") + option.pszName;
     if (option.nKind != OPTION_FLAG)
-        form += std::string(" ") +
-                TranslateText(option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue);
+        form += std::string(" ") + TranslateTextIn(kPlaceholderSense, option.pszSynopsisValue
+                                                                          ? option.pszSynopsisValue
+                                                                          : option.pszValue);
     if (!option.bRequired)
         form = "[" + form + "]";
     if (option.nKind == OPTION_LIST)
@@ -130,7 +131,7 @@ std::vector<std::string> SynopsisParts(const CommandDef& command)
 {
     std::vector<std::string> parts = {std::string("tavrin ") + command.pszName};
     if (*command.pszOperands)
-        parts.emplace_back(TranslateText(command.pszOperands));
+        parts.emplace_back(TranslateTextIn(kPlaceholderSense, command.pszOperands));
     for (const OptionDef& option : command.listOptions) {
         if (option.bInSynopsis)
             parts.push_back(SynopsisForm(option));
@@ -366,7 +367,7 @@ std::string FormatOptionName(const OptionDef& option, bool bCommandPlaceholder)
     if (option.nKind != OPTION_FLAG) {
         const char* placeholder =
             bCommandPlaceholder && option.pszSynopsisValue ? option.pszSynopsisValue : option.pszValue;
-        name += std::string(" ") + TranslateText(placeholder);
+        name += std::string(" ") + TranslateTextIn(kPlaceholderSense, placeholder);
     }
     return name;
 }

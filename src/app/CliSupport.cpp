@@ -139,7 +139,7 @@ OptionDef SetOption()
 
 OptionDef WatchOption()
 {
-    return ListOption("watch", N_("寄存器"), &ParsedArgs::listWatches,
+    return ListOption("watch", NC_("placeholder", "寄存器"), &ParsedArgs::listWatches,
                       N_("要输出的寄存器（默认：程序用到的全部）"));
 }
 

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "model/Expression.h"
+#include "model/Translate.h"
 
 const char* GetExecModeListText(int nMode)
 {
     switch (nMode) {
-    case EXEC_COND_ONCE: return "条件单次";
-    case EXEC_COND_CONTINUOUS: return "条件常态";
-    case EXEC_ALWAYS: return "常态执行";
-    default: return "单次执行";
+    case EXEC_COND_ONCE: return N_("条件单次");
+    case EXEC_COND_CONTINUOUS: return N_("条件常态");
+    case EXEC_ALWAYS: return N_("常态执行");
+    default: return N_("单次执行");
     }
 }
 
@@ -30,22 +31,26 @@ void CutText(std::string& text, size_t nMax)
 
 }  // namespace
 
-ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t nMaxContentBytes)
+ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t nMaxContentBytes,
+                       ItemTextForm form)
 {
+    const auto word = [form](const char* pszWord) {
+        return std::string(form == ITEMTEXT_SHOWN ? TranslateText(pszWord) : pszWord);
+    };
     ItemTexts texts;
     if (rec.empty())
         return texts;
     const uint8_t key = rec[0];
     texts.strId = std::to_string(KeyToId(key));
     if (IsConditionRecord(rec)) {
-        texts.strType = "条件";
+        texts.strType = word(N_("条件"));
         const uint8_t source = rec.size() > COND_SOURCE ? rec[COND_SOURCE] : 0;
         const uint8_t trueTarget = rec.size() > COND_TRUE ? rec[COND_TRUE] : 0;
         const uint8_t falseTarget = rec.size() > COND_FALSE ? rec[COND_FALSE] : 0;
         if (source == SOURCE_GLOBAL)
-            texts.strUsage = "全局";
+            texts.strUsage = word(N_("全局"));
         else if (source == SOURCE_FUNCTION)
-            texts.strUsage = "函数";
+            texts.strUsage = word(N_("函数"));
         else
             texts.strUsage = std::to_string(source);
         texts.strUsage += "→";
@@ -55,9 +60,9 @@ ItemTexts GetItemTexts(const Record& rec, const CRegisterTable* pTable, size_t n
         }
         texts.strContent = UnpackConditionExpression(rec).GetText(pTable);
     } else {
-        texts.strType = "过程";
-        texts.strUsage = GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE])
-                                                                    : static_cast<int>(EXEC_ONCE));
+        texts.strType = word(N_("过程"));
+        texts.strUsage = word(GetExecModeListText(rec.size() > PROC_MODE ? static_cast<int>(rec[PROC_MODE])
+                                                                         : static_cast<int>(EXEC_ONCE)));
         // One expression decodes every statement in turn.
         CExpression statement(1);
         for (const auto& span : GetStatementSpans(rec)) {

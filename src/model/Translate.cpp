@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,16 +38,22 @@ void SetTranslationHook(TranslationHook hook)
     g_hook.store(hook);
 }
 
-const char* TranslateText(const char* pszSource)
+const char* TranslateText(const char* pszSource) { return TranslateTextIn(nullptr, pszSource); }
+
+const char* TranslateTextIn(const char* pszContext, const char* pszSource)
 {
     const TranslationHook hook = g_hook.load();
     if (hook == nullptr || pszSource == nullptr || *pszSource == '\0')
         return pszSource;
+    // gettext's way of keying a text in a context: the two joined by EOT.
+    std::string key = pszSource;
+    if (pszContext != nullptr && *pszContext != '\0')
+        key = std::string(pszContext) + '\x04' + key;
     CTranslationCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mutex);
-    auto found = cache.pTexts->find(pszSource);
+    auto found = cache.pTexts->find(key);
     if (found == cache.pTexts->end())
-        found = cache.pTexts->emplace(pszSource, hook(pszSource)).first;
+        found = cache.pTexts->emplace(std::move(key), hook(pszContext, pszSource)).first;
     return found->second.c_str();
 }
 

@@ -10,6 +10,10 @@
 //   N_("过程")              marked only, for tables; translated where shown
 //                           with TranslateText(row.pszLabel)
 //   FormatText(TR("文件“%1”不存在"), {name})   words put in after translation
+//   TRC("placeholder", "连接")  a word that reads two ways in English, with
+//                           the sense named; NC_ marks one for a table. A
+//                           sense the catalogue lacks falls back to the
+//                           word's plain translation.
 //
 // A marked text is a string literal (adjacent literals are one text) so
 // that the catalogue's check (tests/core/test_translations.cpp) finds it.
@@ -19,14 +23,21 @@
 
 #define TR(text) TranslateText(text)
 #define N_(text) text
+#define TRC(context, text) TranslateTextIn(context, text)
+#define NC_(context, text) text
+
+// The sense of an option's placeholder (FILE, LINK) in the usage texts.
+constexpr const char* kPlaceholderSense = "placeholder";
 
 // The text's translation in the running language, or the text itself. The
 // pointer stays valid for the life of the process.
 const char* TranslateText(const char* pszSource);
+// The same, in one sense (null: the plain text).
+const char* TranslateTextIn(const char* pszContext, const char* pszSource);
 
-// Looks one Chinese text up; returns it unchanged when the catalogue has no
-// translation. Called from any thread.
-using TranslationHook = std::string (*)(const char* pszSource);
+// Looks one Chinese text up, in a sense (null: none); returns it unchanged
+// when the catalogue has no translation. Called from any thread.
+using TranslationHook = std::string (*)(const char* pszContext, const char* pszSource);
 // Installed once, before the first text is translated (null: none).
 void SetTranslationHook(TranslationHook hook);
 

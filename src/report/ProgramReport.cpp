@@ -38,7 +38,7 @@ ReportSection MakeItemList(const CProgramStore& store, const CRegisterTable* pTa
     block.table.headers = {TR("过程ID"), TR("类型"), TR("用法"), TR("内容")};
     block.table.widths = {0.10, 0.10, 0.16, 0.64};
     for (size_t i = 0; i < store.GetCount(); ++i) {
-        const ItemTexts texts = GetItemTexts(*store.GetAt(i), pTable, kListContentBytes);
+        const ItemTexts texts = GetItemTexts(*store.GetAt(i), pTable, kListContentBytes, ITEMTEXT_SHOWN);
         block.table.rows.push_back(
             {texts.strId, texts.strType, texts.strUsage, DropBidiControls(texts.strContent)});
     }

@@ -209,7 +209,7 @@ void CMainDlg::RefreshList()
     }
     for (int i = 0; i < n; ++i) {
         ProgramItem item = m_store.GetAt(static_cast<size_t>(i));
-        const ItemTexts texts = GetItemTexts(*item, &m_regTable, kMaxCellBytes);
+        const ItemTexts texts = GetItemTexts(*item, &m_regTable, kMaxCellBytes, ITEMTEXT_SHOWN);
         m_list.SetItemData(i, reinterpret_cast<DWORD_PTR>(item));
         m_list.SetItemText(i, 0, texts.strId);
         m_list.SetItemText(i, 1, texts.strType);

@@ -209,7 +209,7 @@ void CSimulatorDlg::FillItems()
     m_items.DeleteAllItems();
     for (size_t i = 0; i < m_store.GetCount(); ++i) {
         const ProgramItem item = m_store.GetAt(i);
-        const ItemTexts texts = GetItemTexts(*item, &m_table, 4096);
+        const ItemTexts texts = GetItemTexts(*item, &m_table, 4096, ITEMTEXT_SHOWN);
         const int nRow = m_items.InsertItem(static_cast<int>(i), "");
         m_items.SetItemText(nRow, 1, texts.strId);
         m_items.SetItemText(nRow, 2, texts.strType);

@@ -57,10 +57,12 @@ BOOL CWriteLogDlg::OnInitDialog()
         int nFormat;
         int nWidth;
     } columns[] = {
-        {TR("时间"), LVCFMT_LEFT, 196}, {TR("寄存器"), LVCFMT_LEFT, 150}, {TR("之前"), LVCFMT_RIGHT, 64},
-        {TR("写入"), LVCFMT_RIGHT, 64}, {TR("读回"), LVCFMT_RIGHT, 64},   {TR("结果"), LVCFMT_LEFT, 64},
-        {TR("来源"), LVCFMT_LEFT, 96},  {TR("连接"), LVCFMT_LEFT, 150},   {TR("站号"), LVCFMT_RIGHT, 40},
-        {TR("用户"), LVCFMT_LEFT, 80},  {TR("主机"), LVCFMT_LEFT, 120},
+        {TR("时间"), LVCFMT_LEFT, 196}, {TR("寄存器"), LVCFMT_LEFT, 150},
+        {TR("之前"), LVCFMT_RIGHT, 64}, {TR("写入"), LVCFMT_RIGHT, 64},
+        {TR("读回"), LVCFMT_RIGHT, 64}, {TR("结果"), LVCFMT_LEFT, 64},
+        {TR("来源"), LVCFMT_LEFT, 96},  {TRC("noun", "连接"), LVCFMT_LEFT, 150},
+        {TR("站号"), LVCFMT_RIGHT, 40}, {TR("用户"), LVCFMT_LEFT, 80},
+        {TR("主机"), LVCFMT_LEFT, 120},
     };
     int nCol = 0;
     for (const auto& c : columns) m_list.InsertColumn(nCol++, c.pszHeading, c.nFormat, c.nWidth);

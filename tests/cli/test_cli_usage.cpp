@@ -167,19 +167,28 @@ std::string XmlText(std::string text)
 void ReadEnglishCatalogue()
 {
     const std::string ts = ReadSource("i18n/tavrin_en.ts");
+    std::string sense;  // the context's, keyed as the program keys it: sense, EOT, text
     for (size_t at = ts.find("<source>"); at != std::string::npos; at = ts.find("<source>", at + 1)) {
+        const size_t name = ts.rfind("<name>", at);
+        ASSERT_NE(name, std::string::npos);
+        const std::string context = XmlText(ts.substr(name + 6, ts.find("</name>", name) - name - 6));
+        sense = context.rfind("Tavrin/", 0) == 0 ? context.substr(7) + '\x04' : std::string();
         const size_t end = ts.find("</source>", at);
         const size_t open = ts.find('>', ts.find("<translation", end));
         const size_t close = ts.find("</translation>", open);
         ASSERT_TRUE(end != std::string::npos && open != std::string::npos && close != std::string::npos);
-        EnglishTexts()[XmlText(ts.substr(at + 8, end - at - 8))] =
+        EnglishTexts()[sense + XmlText(ts.substr(at + 8, end - at - 8))] =
             XmlText(ts.substr(open + 1, close - open - 1));
     }
 }
 
-std::string EnglishText(const char* pszSource)
+std::string EnglishText(const char* pszContext, const char* pszSource)
 {
-    const auto found = EnglishTexts().find(pszSource);
+    auto found = EnglishTexts().end();
+    if (pszContext != nullptr)
+        found = EnglishTexts().find(std::string(pszContext) + '\x04' + pszSource);
+    if (found == EnglishTexts().end())
+        found = EnglishTexts().find(pszSource);
     return found != EnglishTexts().end() ? found->second : pszSource;
 }
 

@@ -70,7 +70,10 @@ TEST(FormatText, ArgumentsGoWhereThePatternSays)
     EXPECT_EQ(FormatText("%1 %2", {"%2", "x"}), "%2 x");
 }
 
-std::string UpperHook(const char* pszSource) { return std::string("EN:") + pszSource; }
+std::string UpperHook(const char* pszContext, const char* pszSource)
+{
+    return std::string(pszContext ? pszContext : "EN") + ":" + pszSource;
+}
 
 TEST(TranslateText, HookTranslatesAndKeepsTheText)
 {
@@ -83,6 +86,10 @@ TEST(TranslateText, HookTranslatesAndKeepsTheText)
     EXPECT_STREQ(pszFirst, "EN:无法打开");
     EXPECT_EQ(TR("无法打开"), pszFirst);
     EXPECT_STREQ(TranslateText(""), "");
+    // A word in a sense is kept apart from the plain word.
+    EXPECT_STREQ(TRC("placeholder", "连接"), "placeholder:连接");
+    EXPECT_STREQ(TR("连接"), "EN:连接");
+    EXPECT_STREQ(TRC(nullptr, "连接"), "EN:连接");
     SetTranslationHook(nullptr);
     EXPECT_STREQ(TR("无法打开"), "无法打开");
 }

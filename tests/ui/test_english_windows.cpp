@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,23 @@ TEST_F(EnglishWindowTest, MainWindowItsMenusAndEditorsShowEnglish)
         for (QAction* pAction : pBar->actions()) titles.push_back(FromQt(pAction->text()));
         EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Program", "On&line", "&Help"}));
 
+        // The item list's kind and mode columns are words, shown in English;
+        // the content column is the program's own notation.
+        std::vector<std::string> kinds;
+        for (QAbstractItemView* pView : main.GetWidget()->findChildren<QAbstractItemView*>()) {
+            QAbstractItemModel* pModel = pView->model();
+            if (!pModel || pModel->columnCount() < 3 || pModel->rowCount() == 0)
+                continue;
+            for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) {
+                const QString kind = pModel->index(nRow, 1).data().toString();
+                const QString mode = pModel->index(nRow, 2).data().toString();
+                EXPECT_FALSE(HasChinese(kind) || HasChinese(mode)) << FromQt(kind) << " " << FromQt(mode);
+                kinds.push_back(FromQt(kind));
+            }
+        }
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), "Procedure"), kinds.end());
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), "Condition"), kinds.end());
+
         // Each window the main window opens from its program, as it opens it.
         struct Opened {
             const char* pszName;
@@ -166,6 +184,12 @@ TEST_F(EnglishWindowTest, QtsOwnTextsStayInQtsEnglish)
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Save"));
     // The cores' marked texts translate through the same catalogues.
     EXPECT_STREQ(TR("注意"), "Note");
+    // One word, read two ways: the window's button, the command line's
+    // placeholder, a column; a sense neither catalogue has is the plain word.
+    EXPECT_STREQ(TR("连接"), "Connect");
+    EXPECT_STREQ(TRC(kPlaceholderSense, "连接"), "LINK");
+    EXPECT_STREQ(TRC("noun", "连接"), "Connection");
+    EXPECT_STREQ(TRC("no such sense", "连接"), "Connect");
     // Back under Chinese, the program's texts are Chinese again.
     InstallUserLanguage(LANGUAGE_CHINESE);
     EXPECT_STREQ(TR("注意"), "注意");

@@ -226,6 +226,10 @@ no register was written</translation>
         <translation>: </translation>
     </message>
     <message>
+        <source>%1 ms：%2</source>
+        <translation>%1 ms: %2</translation>
+    </message>
+    <message>
         <source>%1 ms：%2 在运行结束前没有应答这一时刻起的轮询</source>
         <translation>%1 ms: %2 answered none of the polls from this time on before the run ended</translation>
     </message>

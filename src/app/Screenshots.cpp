@@ -331,6 +331,7 @@ void ShootComposing(CMainDlg& main)
     main.OnAddProcedure();
     QueueModalHook([](CDialog& dlg) {
         TypeInto(dlg, IDC_REG_ADDR, "");  // the focus; the text as an input method puts it
+        // untranslated: a register name as typed
         dlg.GetDlgItem(IDC_REG_ADDR)->SetWindowText("速");
         ShootWithPopup(dlg.GetWidget(), CompletionPopup(dlg, IDC_REG_ADDR), "condition-register-completion");
         if (QWidget* pPopup = CompletionPopup(dlg, IDC_REG_ADDR))
@@ -361,6 +362,7 @@ void ShootBreakpoint(CMainDlg& main)
         for (size_t i = 0; i < session.GetWatched().size(); ++i)
             if (session.GetWatched()[i].view.wAddress == 0x0010)
                 session.WriteValue(static_cast<int>(i), "0", nullptr);
+        // untranslated: a condition as typed
         sim.GetDlgItem(IDC_SIM_BREAK)->SetWindowText("当前过程 == 2 AND REG[S32,TARGET_POSITION] >= 20000l");
         sim.OnRunPause();
         if (!WaitUntil([&] { return !session.IsRunning(); }))
@@ -368,6 +370,7 @@ void ShootBreakpoint(CMainDlg& main)
         QApplication::processEvents();
         Shoot(sim, "simulator-breakpoint");
         // Half retyped: the armed condition stays, and the line says so.
+        // untranslated: a condition as typed
         sim.GetDlgItem(IDC_SIM_BREAK)->SetWindowText("当前过程 == 2 AND REG[S32,TARGET_POSITION] >=");
         QApplication::processEvents();
         Shoot(sim, "simulator-breakpoint-retyped");
@@ -404,6 +407,7 @@ void ShootScenarios(CMainDlg& main)
         ++g_nFailures;
         return;
     }
+    // untranslated: a scenario file's own words
     file.write("场景 启动\n@2 设置 REG[U16,MODE] = 0\n@3 期望 当前过程 == 2\n"
                "@3..10 期望 REG[S32,TARGET_POSITION] == 20000l\n@5 设置 REG[U16,MODE] = 1\n"
                "@5..200 最终 REG[S16,SPD+1] >= 100\n\n"
@@ -428,6 +432,7 @@ void ShootScenarios(CMainDlg& main)
         // Edited meanwhile so that it no longer reads: 重新运行 says where.
         QFile edited(g_outDir + "/scenarios.scn");
         if (edited.open(QIODevice::Append)) {
+            // untranslated: a scenario file's own words
             edited.write("场景 改坏了\n@0 期望 当前过程 == 1\n");
             edited.close();
         }
@@ -693,6 +698,7 @@ void ShootSnapshots(CMainDlg& main)
         Shoot(dlg, "snapshot-restored");
         dlg.EndDialog(IDCANCEL);
     });
+    // untranslated: a sample file name
     CSnapshotCompareDlg compare(settings, wanted, "demo-参数快照.txt", true, SnapshotRecordSink(), &main);
     compare.DoModal();
     server.Stop();
@@ -811,6 +817,7 @@ void ShootRecovery(CMainDlg& main)
 {
     CRecoveryDlg dlg(&main);
     dlg.m_strText = FormatText(TR("上次运行时有未保存的修改（%1），保存于 %2。\n要恢复这些修改吗？"),
+                               // untranslated: a sample file name
                                {"驱动器调试程序-第二版.prg", FormatLocalTime(std::time(nullptr))});
     QueueModalHook([](CDialog& box) {
         Shoot(box, "recovery");

@@ -281,9 +281,9 @@ std::string ResolveGraphFont(const char* pszPreferred)
     std::vector<std::string> candidates;
     if (pszPreferred && *pszPreferred)
         candidates.emplace_back(pszPreferred);
-    for (const char* psz :
-         {"SimSun", "宋体", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC",
-          "Source Han Sans SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"})
+    for (const char* psz : {"SimSun", "宋体",  // untranslated: a font's name
+                            "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC",
+                            "Source Han Sans SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"})
         candidates.emplace_back(psz);
     static std::mutex lock;  // fontconfig's current configuration is shared
     std::lock_guard<std::mutex> guard(lock);
@@ -463,7 +463,7 @@ bool RunGraphviz(const StateGraph& graph, const GraphStyle& style, GraphFormat f
                 std::string detail = g_strGraphvizErrors;
                 while (!detail.empty() && std::isspace(static_cast<unsigned char>(detail.back())))
                     detail.pop_back();
-                *pError += "：" + CleanGraphText(detail, 400);
+                *pError += TR("：") + CleanGraphText(detail, 400);
             }
         }
         return false;

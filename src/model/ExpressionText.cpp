@@ -80,6 +80,7 @@ void PutTokenText(CTextWriter& w, const Token& token, int bStatementStyle, const
         w.Put("GOTO ");
         w.PutInt(static_cast<int>(v));
         return;
+    // untranslated: the item's text as data
     default: w.Put("<\t错误操作符>"); return;
     }
 }

@@ -94,7 +94,7 @@ bool CMonitorMerge::EmitRow(int64_t nTick)
         const auto it = drive.pending.find(nTick);
         const PollSample* pSample = it == drive.pending.end() ? nullptr : &it->second;
         if (pSample && !pSample->bOk)
-            problems += (problems.empty() ? "" : "；") + pSample->error.strMessage;
+            problems += (problems.empty() ? "" : TR("；")) + pSample->error.strMessage;
         for (const RegisterView& view : m_views) {
             MonitorCell cell;
             cell.bRead = pSample && GetRegisterBits(view, m_order, m_layout, pSample->words, pSample->spanOk,
@@ -105,7 +105,7 @@ bool CMonitorMerge::EmitRow(int64_t nTick)
             drive.pending.erase(it);
     }
     if (!problems.empty())
-        m_noteSink(std::to_string(nTick * m_nIntervalMs) + " ms：" + problems);
+        m_noteSink(FormatText(TR("%1 ms：%2"), {std::to_string(nTick * m_nIntervalMs), problems}));
     if (!m_rowSink(row))
         return false;
     ++m_nRows;

@@ -6,7 +6,7 @@
 #include "model/Translate.h"
 #include "program/ExprEval.h"
 
-const char* const kCurrentProcedureWord = "当前过程";
+const char* const kCurrentProcedureWord = "当前过程";  // untranslated: a condition's keyword
 const char* const kCurrentProcedureWordEn = "cur";
 
 namespace {

@@ -31,10 +31,10 @@ struct Keyword {
     ScenarioLineKind nKind;
 };
 const Keyword kKeywords[] = {
-    {"设置", "set", SCN_SET},
-    {"期望", "expect", SCN_EXPECT},
-    {"最终", "eventually", SCN_EVENTUALLY},
-};
+    {"设置", "set", SCN_SET},                // untranslated: a keyword
+    {"期望", "expect", SCN_EXPECT},          // untranslated: a keyword
+    {"最终", "eventually", SCN_EVENTUALLY},  // untranslated: a keyword
+};                                           // untranslated: a scenario file's keyword
 const char* const kScenarioWord = "场景";
 const char* const kScenarioWordEn = "scenario";
 

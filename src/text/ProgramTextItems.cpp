@@ -145,11 +145,13 @@ bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
             return false;
         if (!ReadSource(field(2).first, field(2).second, m_source))
             return false;
-        if (!ExpectWord(field(3).first, field(3).second, kTrue, "真"))
+        if (!ExpectWord(field(3).first, field(3).second, kTrue,
+                        "真"))  // untranslated: the text form's keyword
             return false;
         if (!ReadTarget(field(4).first, field(4).second, m_true))
             return false;
-        if (!ExpectWord(field(5).first, field(5).second, kFalse, "假"))
+        if (!ExpectWord(field(5).first, field(5).second, kFalse,
+                        "假"))  // untranslated: the text form's keyword
             return false;
         if (!ReadTarget(field(6).first, field(6).second, m_false))
             return false;

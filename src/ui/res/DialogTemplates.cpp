@@ -21,6 +21,7 @@ constexpr DWORD kDisplay = kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MUL
 constexpr DWORD kDropList = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 
 constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+// untranslated: a font name
 constexpr const char* kFont = "宋体";
 
 template <int N>

@@ -36,6 +36,7 @@ CScriptedPopupMenus::CScriptedPopupMenus()
                 if (item.nFlags & MF_SEPARATOR)
                     texts.push_back("-");
                 else
+                    // untranslated: how a test script sees a greyed item
                     texts.push_back(item.strText + ((item.nFlags & MF_GRAYED) ? " (灰)" : ""));
             }
         }

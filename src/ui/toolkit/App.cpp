@@ -32,14 +32,21 @@ public:
         const bool bTextBox =
             qstrcmp(pszContext, "QLineEdit") == 0 || qstrcmp(pszContext, "QWidgetTextControl") == 0;
         if (bTextBox && qstrcmp(pszSource, "&Undo") == 0)
-            return QStringLiteral("撤销(&U)");
+            return QStringLiteral("撤销(&U)");  // untranslated: Qt's text in the Chinese face
         // The file dialogs' type column: a context Qt's translation lacks.
         if (qstrcmp(pszContext, "QAbstractFileIconProvider") == 0) {
+            // Qt's texts in the Chinese face: not the program's, not marked.
             static const struct {
                 const char* pszSource;
                 const char* pszText;
-            } kTypes[] = {{"Folder", "文件夹"},     {"File Folder", "文件夹"}, {"Drive", "驱动器"},
-                          {"Shortcut", "快捷方式"}, {"Unknown", "未知"},       {"File", "文件"}};
+            } kTypes[] = {
+                {"Folder", "文件夹"},       // untranslated
+                {"File Folder", "文件夹"},  // untranslated
+                {"Drive", "驱动器"},        // untranslated
+                {"Shortcut", "快捷方式"},   // untranslated
+                {"Unknown", "未知"},        // untranslated
+                {"File", "文件"},           // untranslated
+            };
             for (const auto& t : kTypes)
                 if (qstrcmp(pszSource, t.pszSource) == 0)
                     return QString::fromUtf8(t.pszText);

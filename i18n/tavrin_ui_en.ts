@@ -258,6 +258,10 @@ Do you want to recover these changes?</translation>
         <translation>Nothing after the cursor to select</translation>
     </message>
     <message>
+        <source>全局</source>
+        <translation>Global</translation>
+    </message>
+    <message>
         <source>全选(&amp;A)</source>
         <translation>Select &amp;All</translation>
     </message>
@@ -312,6 +316,10 @@ Do you want to recover these changes?</translation>
     <message>
         <source>准备(&amp;P)</source>
         <translation>&amp;Prime</translation>
+    </message>
+    <message>
+        <source>函数</source>
+        <translation>Function</translation>
     </message>
     <message>
         <source>删除</source>
@@ -938,6 +946,10 @@ Disconnect the online window first and go on?</translation>
     <message>
         <source>本遍运行: 过程 </source>
         <translation>Ran: procedure </translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Condition</translation>
     </message>
     <message>
         <source>条件&amp;ID:</source>

@@ -13,6 +13,7 @@
 #include "model/ItemText.h"
 #include "model/Translate.h"
 #include "ui/AboutDlg.h"
+#include "ui/ItemColumns.h"
 #include "ui/PreviewDlg.h"
 #include "ui/RecoveryDlg.h"
 #include "ui/res/Resource.h"
@@ -131,6 +132,7 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(1, TR("类型"), LVCFMT_CENTER, 40);
     m_list.InsertColumn(2, TR("用法"), LVCFMT_CENTER, 100);
     m_list.InsertColumn(3, TR("内容"), LVCFMT_CENTER, 250);
+    FitItemWordColumns(m_list, 1, 2);
     m_list.SetColumnWidth(3, LVSCW_AUTOSIZE_USEHEADER);
     m_list.SetDeleteCallback([this] { DeleteSelectedItems(); });
 

@@ -12,6 +12,7 @@
 #include "model/ItemText.h"
 #include "model/Translate.h"
 #include "program/Schedule.h"
+#include "ui/ItemColumns.h"
 #include "ui/LabelAccessKeys.h"
 #include "ui/WatchTable.h"
 #include "ui/res/Resource.h"
@@ -97,6 +98,7 @@ BOOL CSimulatorDlg::OnInitDialog()
     m_items.InsertColumn(2, TR("类型"), LVCFMT_CENTER, 40);
     m_items.InsertColumn(3, TR("用法"), LVCFMT_CENTER, 80);
     m_items.InsertColumn(4, TR("内容"), LVCFMT_LEFT, 300);
+    FitItemWordColumns(m_items, 2, 3);
 
     // Room for the longest S32 and FP32 values the CSV writes.
     const QFontMetrics metrics(m_registers.GetWidget()->font());

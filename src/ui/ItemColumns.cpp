@@ -1,0 +1,45 @@
+#include "ui/ItemColumns.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "model/ItemText.h"
+#include "model/Record.h"
+#include "model/Translate.h"
+#include "ui/toolkit/Controls.h"
+
+namespace {
+
+void FitColumn(CListCtrl& list, int nColumn, std::initializer_list<std::string> words)
+{
+    QWidget* pTable = list.GetWidget();
+    if (!pTable)
+        return;
+    const QFontMetrics metrics(pTable->font());
+    int nWidth = 0;
+    for (const std::string& word : words)
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdString(word)));
+    // The cell's margins on both sides.
+    const int nWant = nWidth + 16;
+    if (nWant > list.GetColumnWidth(nColumn))
+        list.SetColumnWidth(nColumn, nWant);
+}
+
+}  // namespace
+
+void FitItemWordColumns(CListCtrl& list, int nKindColumn, int nModeColumn)
+{
+    FitColumn(list, nKindColumn, {TR("类型"), TranslateText(N_("过程")), TranslateText(N_("条件"))});
+    // A condition's usage is its source and targets: the widest is the
+    // function word with two three-digit targets.
+    const std::string strTargets = "→127/127";
+    FitColumn(list, nModeColumn,
+              {TR("用法"), TranslateText(GetExecModeListText(EXEC_COND_ONCE)),
+               TranslateText(GetExecModeListText(EXEC_COND_CONTINUOUS)),
+               TranslateText(GetExecModeListText(EXEC_ALWAYS)), TranslateText(GetExecModeListText(EXEC_ONCE)),
+               TranslateText(N_("函数")) + strTargets, TranslateText(N_("全局")) + strTargets});
+}

@@ -250,6 +250,10 @@ no register was written</translation>
         <translation>%1 errors, %2 warnings, %3 notes. </translation>
     </message>
     <message>
+        <source>%1 关闭了连接：%2</source>
+        <translation>%1 closed the connection: %2</translation>
+    </message>
+    <message>
         <source>%1 写入 %2 被拒绝：%3</source>
         <translation>%1: writing %2 was refused: %3</translation>
     </message>
@@ -270,6 +274,10 @@ no register was written</translation>
         <translation>%1: wrote %2, read back %3: the drive did not keep the value written.</translation>
     </message>
     <message>
+        <source>%1 在 %2 ms 内没有应答：%3</source>
+        <translation>%1 did not answer within %2 ms: %3</translation>
+    </message>
+    <message>
         <source>%1 字节</source>
         <translation>%1 bytes</translation>
     </message>
@@ -284,6 +292,22 @@ no register was written</translation>
     <message>
         <source>%1 未写入：连接已中断</source>
         <translation>%1 not written: the connection was lost</translation>
+    </message>
+    <message>
+        <source>%1 的应答不完整（%2 ms 内只收到 %3 字节）：%4</source>
+        <translation>%1 answered incompletely (only %3 bytes within %2 ms): %4</translation>
+    </message>
+    <message>
+        <source>%1 的应答无效（%2）：%3</source>
+        <translation>%1 gave an answer that is not valid (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1 秒内另有 %2 个连接打开、%3 个关闭（现有 %4 个连接）</source>
+        <translation>in %1 s, %2 more connections opened and %3 closed (connections open: %4)</translation>
+    </message>
+    <message>
+        <source>%1 秒内没有完成请求</source>
+        <translation>no request completed within %1 s</translation>
     </message>
     <message>
         <source>%1 站号 %2</source>
@@ -880,6 +904,10 @@ no register was written</translation>
         <translation>the connection with </translation>
     </message>
     <message>
+        <source>与 %1 的连接已断开（%2）：%3</source>
+        <translation>the connection to %1 was lost (%2): %3</translation>
+    </message>
+    <message>
         <source>与驱动器比较要给出 --connect，或给出第二个快照</source>
         <translation>give --connect to compare with a drive, or a second snapshot</translation>
     </message>
@@ -896,8 +924,24 @@ no register was written</translation>
         <translation>the serial port </translation>
     </message>
     <message>
+        <source>串口 %1 不再服务：%2</source>
+        <translation>the serial port %1 is no longer served: %2</translation>
+    </message>
+    <message>
+        <source>串口 %1 已断开（%2）；每秒尝试重新打开</source>
+        <translation>the serial port %1 went away (%2); trying to open it again every second</translation>
+    </message>
+    <message>
+        <source>串口 %1 已重新打开</source>
+        <translation>the serial port %1 is open again</translation>
+    </message>
+    <message>
         <source>串口参数无效</source>
         <translation>the serial port's settings are not valid</translation>
+    </message>
+    <message>
+        <source>串口参数无效：%1</source>
+        <translation>the serial port's settings are not valid: %1</translation>
     </message>
     <message>
         <source>主机:端口</source>
@@ -1098,6 +1142,10 @@ no register was written</translation>
     <message>
         <source>参数无效</source>
         <translation>invalid argument</translation>
+    </message>
+    <message>
+        <source>发送失败：%1</source>
+        <translation>sending failed: %1</translation>
     </message>
     <message>
         <source>另把结果写成 JUnit XML 报告</source>
@@ -1316,6 +1364,10 @@ no register was written</translation>
         <translation>the password file '</translation>
     </message>
     <message>
+        <source>对方已断开</source>
+        <translation>the other end closed the connection</translation>
+    </message>
+    <message>
         <source>尚未保存，报告按窗口中的程序生成</source>
         <translation>not saved yet; the report shows the program in the window</translation>
     </message>
@@ -1372,6 +1424,10 @@ no register was written</translation>
         <translation>%1 of %2 registers to write restored</translation>
     </message>
     <message>
+        <source>已有 %1 个连接，为新连接让出</source>
+        <translation>%1 connections open already; closed to make room for a new one</translation>
+    </message>
+    <message>
         <source>已相同</source>
         <translation>already equal</translation>
     </message>
@@ -1394,6 +1450,10 @@ no register was written</translation>
     <message>
         <source>带小数点或指数的数值只能是 FP32（后缀 f）</source>
         <translation>a number with a decimal point or an exponent can only be FP32 (suffix f)</translation>
+    </message>
+    <message>
+        <source>帧格式错误</source>
+        <translation>malformed frame</translation>
     </message>
     <message>
         <source>常态执行</source>
@@ -1724,6 +1784,10 @@ no register was written</translation>
         <translation>cannot create the MQTT client</translation>
     </message>
     <message>
+        <source>无法创建事件：%1</source>
+        <translation>cannot create an event: %1</translation>
+    </message>
+    <message>
         <source>无法创建文件夹“</source>
         <translation>cannot create the folder '</translation>
     </message>
@@ -1736,6 +1800,10 @@ no register was written</translation>
         <translation>cannot start the MQTT thread</translation>
     </message>
     <message>
+        <source>无法在 %1:%2 上监听：%3</source>
+        <translation>cannot listen on %1:%2: %3</translation>
+    </message>
+    <message>
         <source>无法建立流程图</source>
         <translation>cannot build the diagram</translation>
     </message>
@@ -1744,12 +1812,24 @@ no register was written</translation>
         <translation>cannot open the serial port </translation>
     </message>
     <message>
+        <source>无法打开串口 %1：%2</source>
+        <translation>cannot open the serial port %1: %2</translation>
+    </message>
+    <message>
         <source>无法打开写入记录“</source>
         <translation>cannot open the write record '</translation>
     </message>
     <message>
         <source>无法打开恢复文件夹“</source>
         <translation>cannot open the recovery folder '</translation>
+    </message>
+    <message>
+        <source>无法接受新连接：%1；%2</source>
+        <translation>cannot accept new connections: %1; %2</translation>
+    </message>
+    <message>
+        <source>无法接受新连接：%1；%2（%3 秒内 %4 次）</source>
+        <translation>cannot accept new connections: %1; %2 (%4 times in %3 s)</translation>
     </message>
     <message>
         <source>无法生成 PNG 图片</source>
@@ -1812,6 +1892,18 @@ no register was written</translation>
         <translation>cannot connect to %1</translation>
     </message>
     <message>
+        <source>无法连接 %1：%2</source>
+        <translation>cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2 ms 内没有建立连接</source>
+        <translation>cannot connect to %1: no connection within %2 ms</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：系统不接受地址 %2（%3）</source>
+        <translation>cannot connect to %1: the system does not take the address %2 (%3)</translation>
+    </message>
+    <message>
         <source>日期</source>
         <translation>Date</translation>
     </message>
@@ -1830,6 +1922,10 @@ no register was written</translation>
     <message>
         <source>显示版本</source>
         <translation>show the version</translation>
+    </message>
+    <message>
+        <source>服务停止</source>
+        <translation>the service stopped</translation>
     </message>
     <message>
         <source>期望不成立</source>
@@ -1862,6 +1958,10 @@ no register was written</translation>
     <message>
         <source>未定义的异常码 </source>
         <translation>undefined exception code </translation>
+    </message>
+    <message>
+        <source>未定义的异常码 %1</source>
+        <translation>undefined exception code %1</translation>
     </message>
     <message>
         <source>未知的寄存器文件编码“</source>
@@ -2044,6 +2144,10 @@ no register was written</translation>
         <translation>this libmosquitto does not support TLS</translation>
     </message>
     <message>
+        <source>此后最多同时服务 %1 个连接，满时关闭空闲最久的连接</source>
+        <translation>from now on at most %1 connections are served at once; when full, the one idle longest is closed</translation>
+    </message>
+    <message>
         <source>此处不能使用该运算符</source>
         <translation>this operator cannot be used here</translation>
     </message>
@@ -2146,6 +2250,10 @@ no register was written</translation>
     <message>
         <source>没有授权</source>
         <translation>not authorized</translation>
+    </message>
+    <message>
+        <source>没有空闲的文件描述符，为新连接让出</source>
+        <translation>no file descriptor free; closed to make room for a new connection</translation>
     </message>
     <message>
         <source>没有给出 --connect（tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1]]）</source>
@@ -2302,6 +2410,10 @@ no register was written</translation>
         <translation>has a port that is not valid (1 to 65535)</translation>
     </message>
     <message>
+        <source>监听地址无效：%1</source>
+        <translation>the listening address is not valid: %1</translation>
+    </message>
+    <message>
         <source>目标应为 0~126 的过程ID 或 无效</source>
         <translation>the target must be a procedure ID 0 to 126 or 无效 (none)</translation>
     </message>
@@ -2392,6 +2504,10 @@ no register was written</translation>
     <message>
         <source>程序设置“</source>
         <translation>the program settings '</translation>
+    </message>
+    <message>
+        <source>稍候再接受</source>
+        <translation>accepting again shortly</translation>
     </message>
     <message>
         <source>站号不符</source>
@@ -2670,6 +2786,14 @@ no register was written</translation>
         <translation>no such device, or no program reads the other end of the pipe</translation>
     </message>
     <message>
+        <source>设备出错</source>
+        <translation>device error</translation>
+    </message>
+    <message>
+        <source>设备已挂断</source>
+        <translation>the device hung up</translation>
+    </message>
+    <message>
         <source>设备或资源忙</source>
         <translation>the device or resource is busy</translation>
     </message>
@@ -2728,6 +2852,14 @@ no register was written</translation>
     <message>
         <source>读取 </source>
         <translation>reading </translation>
+    </message>
+    <message>
+        <source>读取 %1 起 %2 个字</source>
+        <translation>reading %2 words from %1</translation>
+    </message>
+    <message>
+        <source>读取失败：%1</source>
+        <translation>reading failed: %1</translation>
     </message>
     <message>
         <source>读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。</source>
@@ -2958,8 +3090,28 @@ no register was written</translation>
         <translation>the link '</translation>
     </message>
     <message>
+        <source>连接出错</source>
+        <translation>connection error</translation>
+    </message>
+    <message>
+        <source>连接在写入时断开，驱动器可能已收到</source>
+        <translation>the connection was lost during the write; the drive may have received it</translation>
+    </message>
+    <message>
         <source>连接已关闭发送</source>
         <translation>the connection was shut down for sending</translation>
+    </message>
+    <message>
+        <source>连接已关闭，未写入</source>
+        <translation>the connection is closed; not written</translation>
+    </message>
+    <message>
+        <source>连接已关闭：%1（%2）</source>
+        <translation>connection closed: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>连接已打开：%1（共 %2 个连接）</source>
+        <translation>connection opened: %1 (connections open: %2)</translation>
     </message>
     <message>
         <source>连接已断开</source>
@@ -3064,6 +3216,10 @@ no register was written</translation>
     <message>
         <source>驱动器返回异常 </source>
         <translation>the drive answered with exception </translation>
+    </message>
+    <message>
+        <source>驱动器返回异常 %1（%2）：%3</source>
+        <translation>the drive answered with exception %1 (%2): %3</translation>
     </message>
     <message>
         <source>驱动器：tcp://主机[:端口]（默认 502）或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>

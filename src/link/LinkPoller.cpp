@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "model/Translate.h"
+
 namespace {
 
 struct PendingWrite {
@@ -140,7 +142,7 @@ void Poll(Shared& s, CModbusClient& client, int64_t nTick)
             const WordSpan& span = layout.GetPlan()[i];
             LinkError error;
             if (!client.IsConnected()) {
-                error = LinkError{LINK_NOT_CONNECTED, 0, "连接已断开"};
+                error = LinkError{LINK_NOT_CONNECTED, 0, TR("连接已断开")};
             } else if (drive.ReadWords(span.wStart, span.nCount, sample.words.data() + nOffset, error)) {
                 sample.spanOk[i] = 1;
                 ++nAnswers;
@@ -262,14 +264,14 @@ void CLinkPoller::Stop()
         if (m_pShared->nWriteInFlight != 0)
             m_listStopped.push_back(WriteResult{m_pShared->nWriteInFlight,
                                                 false,
-                                                {LINK_LOST, 0, "连接在写入时断开，驱动器可能已收到"},
+                                                {LINK_LOST, 0, TR("连接在写入时断开，驱动器可能已收到")},
                                                 false,
                                                 {},
                                                 {}});
         // Writes that never went out are answered, so nobody waits for them.
         for (const PendingWrite& write : m_pShared->writes)
-            m_listStopped.push_back(
-                WriteResult{write.nId, false, {LINK_NOT_CONNECTED, 0, "连接已关闭，未写入"}, false, {}, {}});
+            m_listStopped.push_back(WriteResult{
+                write.nId, false, {LINK_NOT_CONNECTED, 0, TR("连接已关闭，未写入")}, false, {}, {}});
         m_pShared->writes.clear();
     }
     m_pShared->wake.notify_all();
@@ -292,7 +294,7 @@ int CLinkPoller::QueueWrite(uint16_t wStart, std::vector<uint16_t> words)
     const int nId = m_nNextWriteId++;
     if (!m_pShared) {
         m_listStopped.push_back(
-            WriteResult{nId, false, {LINK_NOT_CONNECTED, 0, "未连接驱动器"}, false, {}, {}});
+            WriteResult{nId, false, {LINK_NOT_CONNECTED, 0, TR("未连接驱动器")}, false, {}, {}});
         return nId;
     }
     {

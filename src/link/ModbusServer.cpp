@@ -20,6 +20,7 @@
 
 #include "link/ModbusRequest.h"
 #include "model/SystemErrorText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ bool CModbusServer::Start(const ModbusServerSettings& settings, CServedBank& ban
     pImpl->dLogStartMs = NowMs();
     pImpl->nWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (pImpl->nWake < 0) {
-        *pError = "无法创建事件：" + SystemErrorText(errno);
+        *pError = FormatText(TR("无法创建事件：%1"), {SystemErrorText(errno)});
         return false;
     }
     pImpl->pTransport = settings.strDevice.empty() ? &kTcpTransport : &kRtuTransport;
@@ -261,11 +262,11 @@ bool CModbusServer::Impl::OpenRtu(Impl& server, std::string* pError)
     server.pModbus =
         modbus_new_rtu(settings.strDevice.c_str(), settings.nBaud, settings.cParity, 8, settings.nStopBits);
     if (!server.pModbus) {
-        *pError = "串口参数无效：" + SystemErrorText(errno);
+        *pError = FormatText(TR("串口参数无效：%1"), {SystemErrorText(errno)});
         return false;
     }
     if (modbus_connect(server.pModbus) != 0) {
-        *pError = "无法打开串口 " + settings.strDevice + "：" + SystemErrorText(errno);
+        *pError = FormatText(TR("无法打开串口 %1：%2"), {settings.strDevice, SystemErrorText(errno)});
         return false;
     }
     // 11 bits a character; below 19200 baud 3.5 characters, above it 1.75 ms.
@@ -279,12 +280,13 @@ bool CModbusServer::Impl::OpenTcp(Impl& server, std::string* pError)
     const std::string service = std::to_string(settings.nPort);
     server.pModbus = modbus_new_tcp_pi(settings.strHost.c_str(), service.c_str());
     if (!server.pModbus) {
-        *pError = "监听地址无效：" + settings.strHost;
+        *pError = FormatText(TR("监听地址无效：%1"), {settings.strHost});
         return false;
     }
     server.nListen = modbus_tcp_pi_listen(server.pModbus, kListenBacklog);
     if (server.nListen < 0) {
-        *pError = "无法在 " + settings.strHost + ":" + service + " 上监听：" + SystemErrorText(errno);
+        *pError =
+            FormatText(TR("无法在 %1:%2 上监听：%3"), {settings.strHost, service, SystemErrorText(errno)});
         return false;
     }
     ::fcntl(server.nListen, F_SETFL, ::fcntl(server.nListen, F_GETFL) | O_NONBLOCK);
@@ -319,7 +321,7 @@ void CModbusServer::Impl::LoseLine(Connection& c, const std::string& strWhy)
     c.strClose = strWhy;
     // A device that opens and hangs up at once is still away: said once.
     if (c.dReopenedMs < 0)
-        Say("串口 " + settings.strDevice + " 已断开（" + strWhy + "）；每秒尝试重新打开");
+        Say(FormatText(TR("串口 %1 已断开（%2）；每秒尝试重新打开"), {settings.strDevice, strWhy}));
     modbus_close(pModbus);
     c.fd = -1;
     dReopenAtMs = NowMs() + kReopenMs;
@@ -410,14 +412,14 @@ void CModbusServer::Impl::Run()
         for (const auto& c : conns) {
             if (c->dReopenedMs >= 0 && c->IsOpen() && NowMs() - c->dReopenedMs >= kLineSettledMs) {
                 c->dReopenedMs = -1;
-                Say("串口 " + settings.strDevice + " 已重新打开");
+                Say(FormatText(TR("串口 %1 已重新打开"), {settings.strDevice}));
             }
         }
         RollLog(NowMs());
     }
     for (auto& c : conns) {
         if (c->strClose.empty())
-            c->strClose = "服务停止";
+            c->strClose = TR("服务停止");
         Close(*c);
     }
     conns.clear();
@@ -428,8 +430,9 @@ void CModbusServer::Impl::RollLog(double dNow)
     if (dNow - dLogStartMs < settings.nLogIntervalMs)
         return;
     if (nQuietOpened > 0 || nQuietClosed > 0) {
-        Say(Seconds(dNow - dLogStartMs) + " 秒内另有 " + std::to_string(nQuietOpened) + " 个连接打开、" +
-            std::to_string(nQuietClosed) + " 个关闭（现有 " + std::to_string(CountOpen()) + " 个连接）");
+        Say(FormatText(TR("%1 秒内另有 %2 个连接打开、%3 个关闭（现有 %4 个连接）"),
+                       {Seconds(dNow - dLogStartMs), std::to_string(nQuietOpened),
+                        std::to_string(nQuietClosed), std::to_string(CountOpen())}));
     }
     dLogStartMs = dNow;
     nLogged = nQuietOpened = nQuietClosed = 0;
@@ -441,10 +444,13 @@ void CModbusServer::Impl::SayShortage(int nErrno, const std::string& strWhatNow)
     const double dNow = NowMs();
     if (dNow - dShortageSaidMs < settings.nLogIntervalMs)
         return;
-    std::string line = "无法接受新连接：" + SystemErrorText(nErrno) + "；" + strWhatNow;
-    if (nShortages > 1)
-        line += "（" + Seconds(dNow - dShortageSaidMs) + " 秒内 " + std::to_string(nShortages) + " 次）";
-    Say(line);
+    if (nShortages > 1) {
+        Say(FormatText(TR("无法接受新连接：%1；%2（%3 秒内 %4 次）"),
+                       {SystemErrorText(nErrno), strWhatNow, Seconds(dNow - dShortageSaidMs),
+                        std::to_string(nShortages)}));
+    } else {
+        Say(FormatText(TR("无法接受新连接：%1；%2"), {SystemErrorText(nErrno), strWhatNow}));
+    }
     dShortageSaidMs = dNow;
     nShortages = 0;
 }
@@ -483,14 +489,15 @@ void CModbusServer::Impl::Accept()
                     // many), so that the rest of the program keeps descriptors to
                     // open its files with.
                     nSlots = std::max({1, nOpen / 2, nOpen - kFdHeadroom});
-                    while (CountOpen() >= nSlots && CloseIdleLongest("没有空闲的文件描述符，为新连接让出")) {
+                    while (CountOpen() >= nSlots &&
+                           CloseIdleLongest(TR("没有空闲的文件描述符，为新连接让出"))) {
                     }
-                    SayShortage(nErrno, "此后最多同时服务 " + std::to_string(nSlots) +
-                                            " 个连接，满时关闭空闲最久的连接");
+                    SayShortage(nErrno, FormatText(TR("此后最多同时服务 %1 个连接，满时关闭空闲最久的连接"),
+                                                   {std::to_string(nSlots)}));
                     continue;
                 }
                 // Nothing of ours to close: polling the listener now would only spin.
-                SayShortage(nErrno, "稍候再接受");
+                SayShortage(nErrno, TR("稍候再接受"));
                 dListenPausedUntilMs = NowMs() + kListenPauseMs;
             }
             return;
@@ -499,7 +506,7 @@ void CModbusServer::Impl::Accept()
         if (nSlots < settings.nMaxConnections && NowMs() - dShortageMs > kSlotsBackMs)
             nSlots = std::max(1, settings.nMaxConnections);
         if (CountOpen() >= nSlots)
-            CloseIdleLongest("已有 " + std::to_string(nSlots) + " 个连接，为新连接让出");
+            CloseIdleLongest(FormatText(TR("已有 %1 个连接，为新连接让出"), {std::to_string(nSlots)}));
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto c = std::make_unique<Connection>();
@@ -513,7 +520,8 @@ void CModbusServer::Impl::Accept()
         if (nLogged < kLoggedPerInterval) {
             ++nLogged;
             added.bLogged = true;
-            Say("连接已打开：" + added.strPeer + "（共 " + std::to_string(CountOpen()) + " 个连接）");
+            Say(FormatText(TR("连接已打开：%1（共 %2 个连接）"),
+                           {added.strPeer, std::to_string(CountOpen())}));
         } else {
             ++nQuietOpened;
         }
@@ -523,12 +531,12 @@ void CModbusServer::Impl::Accept()
 void CModbusServer::Impl::Receive(Connection& c, short revents)
 {
     if (IsLine() && (revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        LoseLine(c, (revents & POLLHUP) ? "设备已挂断" : "设备出错");
+        LoseLine(c, (revents & POLLHUP) ? TR("设备已挂断") : TR("设备出错"));
         return;
     }
     if (!(revents & POLLIN)) {
         if (revents & (POLLERR | POLLNVAL))
-            c.strClose = "连接出错";
+            c.strClose = TR("连接出错");
         else if (revents & POLLHUP)
             c.bEof = true;  // gone both ways: what it sent is still answered if it can be
         return;
@@ -546,9 +554,9 @@ void CModbusServer::Impl::Receive(Connection& c, short revents)
         if (!IsLine())
             c.bEof = true;
         else if (++c.nEmptyReads >= kEmptyReadsLost)
-            LoseLine(c, "设备已挂断");
+            LoseLine(c, TR("设备已挂断"));
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        Lost(c, "读取失败：" + SystemErrorText(errno));
+        Lost(c, FormatText(TR("读取失败：%1"), {SystemErrorText(errno)}));
     }
 }
 
@@ -623,7 +631,7 @@ void CModbusServer::Impl::Flush(Connection& c)
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        Lost(c, "发送失败：" + SystemErrorText(n < 0 ? errno : EIO));
+        Lost(c, FormatText(TR("发送失败：%1"), {SystemErrorText(n < 0 ? errno : EIO)}));
         return;
     }
     if (c.nSent == c.out.size()) {
@@ -642,11 +650,11 @@ void CModbusServer::Impl::CheckEnd(Connection& c, double dNow)
     if (IsLine())
         return;
     if (c.bMalformed && c.Pending() == 0)
-        c.strClose = "帧格式错误";
+        c.strClose = TR("帧格式错误");
     else if (c.bEof && c.Pending() == 0 && !HasWork(c))
-        c.strClose = "对方已断开";
+        c.strClose = TR("对方已断开");
     else if (settings.nIdleTimeoutMs > 0 && dNow - c.dLastRequestMs >= settings.nIdleTimeoutMs)
-        c.strClose = Seconds(settings.nIdleTimeoutMs) + " 秒内没有完成请求";
+        c.strClose = FormatText(TR("%1 秒内没有完成请求"), {Seconds(settings.nIdleTimeoutMs)});
 }
 
 void CModbusServer::Impl::Lost(Connection& c, const std::string& strWhy)
@@ -663,7 +671,7 @@ void CModbusServer::Impl::Close(Connection& c)
         return;
     if (IsLine()) {
         // libmodbus closes the device.
-        Say("串口 " + c.strPeer + " 不再服务：" + c.strClose);
+        Say(FormatText(TR("串口 %1 不再服务：%2"), {c.strPeer, c.strClose}));
         c.fd = -1;
         return;
     }
@@ -671,7 +679,7 @@ void CModbusServer::Impl::Close(Connection& c)
     c.fd = -1;
     --*pCount;
     if (c.bLogged)
-        Say("连接已关闭：" + c.strPeer + "（" + c.strClose + "）");
+        Say(FormatText(TR("连接已关闭：%1（%2）"), {c.strPeer, c.strClose}));
     else
         ++nQuietClosed;
 }

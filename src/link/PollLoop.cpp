@@ -15,6 +15,7 @@
 #include <string>
 
 #include "model/SystemErrorText.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ bool ParseAddress(const ConnectionAddress& address, sockaddr_storage& addr, sock
 double MsBetween(LinkClock::time_point from, LinkClock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string CannotConnect(const std::string& strWhere, const std::string& strWhy)
+{
+    return FormatText(TR("无法连接 %1：%2"), {strWhere, strWhy});
+}
+
+std::string BadAnswer(const std::string& strWhere, const std::string& strWhy, const std::string& strWhat)
+{
+    return FormatText(TR("%1 的应答无效（%2）：%3"), {strWhere, strWhy, strWhat});
 }
 
 }  // namespace
@@ -94,7 +105,7 @@ struct CPollLoop::Drive {
     std::string What() const
     {
         const WordSpan& span = requests[std::min(nNext, requests.size() - 1)].span;
-        return "读取 " + Hex4(span.wStart) + " 起 " + std::to_string(span.nCount) + " 个字";
+        return FormatText(TR("读取 %1 起 %2 个字"), {Hex4(span.wStart), std::to_string(span.nCount)});
     }
 };
 
@@ -114,12 +125,12 @@ FrameScan CTcpAnswerStream::Next(const uint8_t** ppAnswer, size_t* pnBytes, std:
     const uint8_t* p = m_aBytes + m_nUsed;
     const size_t nLeft = m_nHave - m_nUsed;
     if (nLeft >= 4 && ReadBe16(p + 2) != 0) {
-        *pReason = "协议号不是 0";
+        *pReason = TR("协议号不是 0");
         return FRAME_MALFORMED;
     }
     const size_t nWant = nLeft < 6 ? 0 : GetTcpAnswerLength(p);
     if (nLeft >= 6 && nWant == 0) {
-        *pReason = "长度字段无效";
+        *pReason = TR("长度字段无效");
         return FRAME_MALFORMED;
     }
     if (nLeft < 6 || nLeft < nWant) {
@@ -253,10 +264,9 @@ void CPollLoop::StartPoll(Drive& drive, LinkClock::time_point now)
 
 bool CPollLoop::Connect(Drive& drive)
 {
-    const std::string failed = "无法连接 " + drive.strWhere + "：";
     const int fd = ::socket(drive.addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        FailRequest(drive, {LINK_REFUSED, 0, failed + SystemErrorText(errno)}, false);
+        FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(errno))}, false);
         return false;
     }
     drive.fd = fd;
@@ -265,13 +275,15 @@ bool CPollLoop::Connect(Drive& drive)
         if (nErrno != EINPROGRESS && nErrno != EINTR) {
             Close(drive);
             if (nErrno == EAFNOSUPPORT || nErrno == EADDRNOTAVAIL || nErrno == EINVAL)
-                FailRequest(drive,
-                            {LINK_NO_HOST, 0,
-                             failed + "系统不接受地址 " + drive.settings.address.strHost + "（" +
-                                 SystemErrorText(nErrno) + "）"},
-                            false);
+                FailRequest(
+                    drive,
+                    {LINK_NO_HOST, 0,
+                     FormatText(TR("无法连接 %1：系统不接受地址 %2（%3）"),
+                                {drive.strWhere, drive.settings.address.strHost, SystemErrorText(nErrno)})},
+                    false);
             else
-                FailRequest(drive, {LINK_REFUSED, 0, failed + SystemErrorText(nErrno)}, false);
+                FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(nErrno))},
+                            false);
             return false;
         }
         drive.bConnecting = true;
@@ -299,8 +311,8 @@ void CPollLoop::SendRequests(Drive& drive, LinkClock::time_point now)
         return;
     if (drive.bConnecting) {
         if (!Watch(drive, EPOLLOUT))
-            FailRequest(
-                drive, {LINK_REFUSED, 0, "无法连接 " + drive.strWhere + "：" + SystemErrorText(errno)}, true);
+            FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(errno))},
+                        true);
         return;
     }
     Flush(drive);
@@ -309,13 +321,14 @@ void CPollLoop::SendRequests(Drive& drive, LinkClock::time_point now)
 void CPollLoop::Broken(Drive& drive, int nErrno)
 {
     if (nErrno == 0)
-        FailRequest(drive, {LINK_LOST, 0, drive.strWhere + " 关闭了连接：" + drive.What()}, true);
-    else
         FailRequest(
-            drive,
-            {LINK_LOST, 0,
-             "与 " + drive.strWhere + " 的连接已断开（" + SystemErrorText(nErrno) + "）：" + drive.What()},
-            true);
+            drive, {LINK_LOST, 0, FormatText(TR("%1 关闭了连接：%2"), {drive.strWhere, drive.What()})}, true);
+    else
+        FailRequest(drive,
+                    {LINK_LOST, 0,
+                     FormatText(TR("与 %1 的连接已断开（%2）：%3"),
+                                {drive.strWhere, SystemErrorText(nErrno), drive.What()})},
+                    true);
 }
 
 bool CPollLoop::Flush(Drive& drive)
@@ -367,8 +380,7 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
         if (::getsockopt(drive.fd, SOL_SOCKET, SO_ERROR, &nErrno, &nLength) != 0)
             nErrno = errno;
         if (nErrno != 0) {
-            FailRequest(drive,
-                        {LINK_REFUSED, 0, "无法连接 " + drive.strWhere + "：" + SystemErrorText(nErrno)},
+            FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(nErrno))},
                         true);
             return;
         }
@@ -392,13 +404,11 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
         // The whole answers, in the order of the requests.
         while (drive.bBusy && drive.in.GetPending() > 0) {
             const auto bad = [&](const std::string& reason) {
-                FailRequest(
-                    drive,
-                    {LINK_BAD_ANSWER, 0, drive.strWhere + " 的应答无效（" + reason + "）：" + drive.What()},
-                    true);
+                FailRequest(drive, {LINK_BAD_ANSWER, 0, BadAnswer(drive.strWhere, reason, drive.What())},
+                            true);
             };
             if (drive.nNext >= drive.nSent) {
-                bad("应答后有多余的字节");
+                bad(TR("应答后有多余的字节"));
                 break;
             }
             const uint8_t* pAnswer = nullptr;
@@ -444,8 +454,8 @@ void CPollLoop::OnAnswer(Drive& drive, const uint8_t* pAnswer, size_t nBytes)
                 drive.requests.push_back(Request{nRead, r, m_plan[r], {}});
         } else {
             LinkError error{LINK_EXCEPTION, nCode,
-                            "驱动器返回异常 " + std::to_string(nCode) + "（" + GetModbusExceptionName(nCode) +
-                                "）：" + drive.What()};
+                            FormatText(TR("驱动器返回异常 %1（%2）：%3"),
+                                       {std::to_string(nCode), GetModbusExceptionName(nCode), drive.What()})};
             if (drive.sample.bOk)
                 drive.sample.error = error;
             drive.sample.bOk = false;
@@ -453,15 +463,14 @@ void CPollLoop::OnAnswer(Drive& drive, const uint8_t* pAnswer, size_t nBytes)
     } else if (nCheck != 0) {
         std::string reason;
         if (ReadBe16(pAnswer) != ReadBe16(req.frame))
-            reason = "事务号不符";
+            reason = TR("事务号不符");
         else if (pAnswer[6] != req.frame[6])
-            reason = "站号不符";
+            reason = TR("站号不符");
         else if (nCheck == EMBBADEXC)
-            reason = "未定义的异常码 " + std::to_string(pAnswer[8]);
+            reason = FormatText(TR("未定义的异常码 %1"), {std::to_string(pAnswer[8])});
         else
-            reason = "功能码或字节数不符";
-        FailRequest(drive, {LINK_BAD_ANSWER, 0, where + " 的应答无效（" + reason + "）：" + drive.What()},
-                    true);
+            reason = TR("功能码或字节数不符");
+        FailRequest(drive, {LINK_BAD_ANSWER, 0, BadAnswer(where, reason, drive.What())}, true);
         return;
     } else if (req.nRun == SIZE_MAX) {
         // Only the runs' words: the gap's are dropped here.
@@ -549,18 +558,19 @@ CPollLoop::RunEnd CPollLoop::RunUntil(LinkClock::time_point until, const SampleS
             if (drive.bBusy && now >= drive.deadline) {
                 const std::string text =
                     drive.in.GetPending() == 0
-                        ? drive.strWhere + " 在 " + std::to_string(drive.settings.nTimeoutMs) +
-                              " ms 内没有应答：" + drive.What()
-                        : drive.strWhere + " 的应答不完整（" + std::to_string(drive.settings.nTimeoutMs) +
-                              " ms 内只收到 " + std::to_string(drive.in.GetPending()) + " 字节）：" +
-                              drive.What();
+                        ? FormatText(
+                              TR("%1 在 %2 ms 内没有应答：%3"),
+                              {drive.strWhere, std::to_string(drive.settings.nTimeoutMs), drive.What()})
+                        : FormatText(TR("%1 的应答不完整（%2 ms 内只收到 %3 字节）：%4"),
+                                     {drive.strWhere, std::to_string(drive.settings.nTimeoutMs),
+                                      std::to_string(drive.in.GetPending()), drive.What()});
                 const bool bConnecting = drive.bConnecting;
                 FailRequest(
                     drive,
                     bConnecting
                         ? LinkError{LINK_REFUSED, 0,
-                                    "无法连接 " + drive.strWhere + "：" +
-                                        std::to_string(drive.settings.nTimeoutMs) + " ms 内没有建立连接"}
+                                    FormatText(TR("无法连接 %1：%2 ms 内没有建立连接"),
+                                               {drive.strWhere, std::to_string(drive.settings.nTimeoutMs)})}
                         : LinkError{drive.in.GetPending() == 0 ? LINK_TIMEOUT : LINK_BAD_ANSWER, 0, text},
                     true);
             }

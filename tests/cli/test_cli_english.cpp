@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../link/link_test_support.h"
 #include "../translate/translate_test_support.h"
 #include "ProgramRun.h"
 #include "app/CliCommands.h"
@@ -110,6 +111,10 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
         {{"monitor", "--connect", "tcp://127.0.0.1:1", "--watch", "U16:0x10", "--publish", "mqtt:///x"}, 2},
         // Nothing listens on port 1 of the loopback: the link's own error.
         {{"read", "--connect", "tcp://127.0.0.1:1", "--timeout", "200", "U16:0x10"}, 1},
+        // A poll that fails is a line on standard error beside the empty row.
+        {{"monitor", "--connect", "tcp://127.0.0.1:1", "--watch", "U16:0x10", "--samples", "1", "--interval",
+          "100", "--timeout", "200"},
+         0},
     };
     for (const Case& c : kCases) {
         const RunResult r = RunEnglish(c.args);
@@ -126,6 +131,29 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
         EXPECT_EQ(r.nExit, 0) << pCommand->def.pszName;
         EXPECT_EQ(FirstChinese(r.strOut), "") << r.strOut;
     }
+}
+
+TEST_F(EnglishFace, VirtualDriveLogsInEnglish)
+{
+    // The log of `serve` as a client comes and goes, and the client's own lines.
+    link_test::CChild serve;
+    ASSERT_TRUE(serve.Start({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "LANG=en_US.UTF-8",
+                             TAVRIN_EXE, "serve", kDemo, "--listen", "127.0.0.1:0"}));
+    const std::string port =
+        serve.WaitFor("virtual drive started: Modbus TCP 127\\.0\\.0\\.1:([0-9]+)", true);
+    ASSERT_FALSE(port.empty()) << serve.Err();
+    const std::string c = "tcp://127.0.0.1:" + port;
+    const RunResult read = RunEnglish({"read", "--connect", c, "U16:0x0010"});
+    EXPECT_EQ(read.nExit, 0) << read.strErr;
+    EXPECT_EQ(read.strOut, "U16:0x0010=1\n");
+    // Closed once the client has gone: the reason in words.
+    EXPECT_NE(serve.WaitFor("connection closed: 127\\.0\\.0\\.1:[0-9]+ \\([^\n]+\\)\n", true, 10), "")
+        << serve.Err();
+    EXPECT_EQ(serve.Stop(SIGINT), 0);
+    const std::string log = serve.Err();
+    EXPECT_NE(log.find("connection opened: 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("virtual drive ended"), std::string::npos) << log;
+    EXPECT_EQ(FirstChinese(log), "") << log;
 }
 
 TEST_F(EnglishFace, LanguageFollowsTheFirstLocaleVariableSet)

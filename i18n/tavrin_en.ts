@@ -2120,8 +2120,8 @@ no register was written</translation>
         <translation>writing %1 …</translation>
     </message>
     <message>
-        <source>正在准备内容：</source>
-        <translation>Preparing the content: </translation>
+        <source>正在准备内容：%1（%2/%3）</source>
+        <translation>Preparing the content: %1 (%2/%3)</translation>
     </message>
     <message>
         <source>正在完成文件（%1 页）</source>

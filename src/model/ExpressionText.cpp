@@ -64,8 +64,8 @@ void PutTokenText(CTextWriter& w, const Token& token, int bStatementStyle, const
     case TK_OR: w.Put(bStatementStyle ? " | " : " OR "); return;
     case TK_NOT: w.Put(bStatementStyle ? " ~ " : "NOT "); return;
     case TK_XOR: w.Put(bStatementStyle ? " ^ " : " XOR "); return;
-    case TK_LPAREN: w.Put("（"); return;
-    case TK_RPAREN: w.Put("）"); return;
+    case TK_LPAREN: w.Put("（"); return;  // untranslated: a symbol
+    case TK_RPAREN: w.Put("）"); return;  // untranslated: a symbol
     case TK_LT: w.Put("＜"); return;
     case TK_GT: w.Put("＞"); return;
     case TK_EQ: w.Put("＝"); return;

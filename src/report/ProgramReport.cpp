@@ -216,11 +216,11 @@ ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTot
     ReportProgressView view;
     switch (stage) {
     case RSTAGE_CONTENT:
-        view.strText = TR("正在准备内容：");
-        view.strText += nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork))
-                            ? TranslateText(kSectionWork[nDone])
-                            : "…";
-        view.strText += "（" + std::to_string(nDone + 1) + "/" + std::to_string(nTotal) + "）";
+        view.strText = FormatText(TR("正在准备内容：%1（%2/%3）"),
+                                  {nDone >= 0 && nDone < static_cast<int>(std::size(kSectionWork))
+                                       ? TranslateText(kSectionWork[nDone])
+                                       : "…",
+                                   std::to_string(nDone + 1), std::to_string(nTotal)});
         view.nValue = nDone;
         view.nMaximum = nTotal;
         break;

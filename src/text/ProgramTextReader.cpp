@@ -178,11 +178,13 @@ struct WideOperator {
     const char* pszText;
     int32_t nKind;
 };
+// clang-format off
 const WideOperator kWideOperators[] = {
     {"＋", TK_ADD},    {"－", TK_SUB},    {"×", TK_MUL}, {"／", TK_DIV}, {"÷", TK_DIV},
-    {"（", TK_LPAREN}, {"）", TK_RPAREN}, {"＜", TK_LT}, {"＞", TK_GT},  {"＝", TK_EQ},
+    {"（", TK_LPAREN}, {"）", TK_RPAREN}, {"＜", TK_LT}, {"＞", TK_GT},  {"＝", TK_EQ},  // untranslated: symbols
     {"≤", TK_LE},      {"≥", TK_GE},      {"≠", TK_NE},
 };
+// clang-format on
 
 // The register type names once, with their lengths, not a call per register.
 struct TypeName {

@@ -78,8 +78,8 @@ const DialogItem kConditionItems[] = {
     {IDC_KEY_GE, CtlClass::Button, "≥", 200, 112, 19, 14, kPush},
     {IDC_KEY_EQ, CtlClass::Button, "＝", 26, 134, 19, 14, kPush},
     {IDC_KEY_NE, CtlClass::Button, "≠", 50, 134, 19, 14, kPush},
-    {IDC_KEY_LPAREN, CtlClass::Button, "（", 77, 133, 19, 14, kPush},
-    {IDC_KEY_RPAREN, CtlClass::Button, "）", 101, 133, 19, 14, kPush},
+    {IDC_KEY_LPAREN, CtlClass::Button, "（", 77, 133, 19, 14, kPush},   // untranslated: a key
+    {IDC_KEY_RPAREN, CtlClass::Button, "）", 101, 133, 19, 14, kPush},  // untranslated: a key
     {IDC_KEY_BACK, CtlClass::Button, N_("←退格"), 200, 133, 35, 14, kPush},
     {IDC_KEY_ADD, CtlClass::Button, "＋", 24, 112, 19, 14, kPush},
     {IDC_KEY_SUB, CtlClass::Button, "－", 50, 112, 19, 14, kPush},
@@ -132,8 +132,8 @@ const DialogItem kProcedureItems[] = {
     {IDOK, CtlClass::Button, N_("添加过程"), 146, 220, 48, 15, kDefPush},
     {IDCANCEL, CtlClass::Button, N_("取 消"), 197, 220, 46, 15, kPush},
     {IDC_DISPLAY, CtlClass::Edit, nullptr, 12, 75, 187, 34, kDisplay},
-    {IDC_KEY_LPAREN, CtlClass::Button, "（", 36, 194, 19, 15, kPush},
-    {IDC_KEY_RPAREN, CtlClass::Button, "）", 62, 194, 19, 15, kPush},
+    {IDC_KEY_LPAREN, CtlClass::Button, "（", 36, 194, 19, 15, kPush},  // untranslated: a key
+    {IDC_KEY_RPAREN, CtlClass::Button, "）", 62, 194, 19, 15, kPush},  // untranslated: a key
     {IDC_KEY_BACK, CtlClass::Button, N_("←退格"), 166, 175, 35, 15, kPush},
     {IDC_KEY_ADD, CtlClass::Button, "＋", 62, 175, 19, 15, kPush},
     {IDC_KEY_SUB, CtlClass::Button, "－", 88, 175, 19, 15, kPush},

@@ -190,10 +190,6 @@ no register was written</translation>
         <translation> lacks its expression (on the line after the condition's line)</translation>
     </message>
     <message>
-        <source> 行：</source>
-        <translation>: </translation>
-    </message>
-    <message>
         <source> 读写失败（</source>
         <translation> failed to read or write (</translation>
     </message>
@@ -216,14 +212,6 @@ no register was written</translation>
     <message>
         <source> 遍</source>
         <translation> passes</translation>
-    </message>
-    <message>
-        <source> 遍，</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source> 遍：</source>
-        <translation>: </translation>
     </message>
     <message>
         <source>%1 ms：%2</source>
@@ -320,6 +308,10 @@ no register was written</translation>
     <message>
         <source>%1（%2 字节）</source>
         <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>%1：%2 又能按时轮询</source>
@@ -1084,6 +1076,10 @@ no register was written</translation>
         <translation>a write must be written TYPE:ADDRESS=VALUE: '</translation>
     </message>
     <message>
+        <source>写入整数寄存器的浮点数超出该类型的范围</source>
+        <translation>the float written to an integer register is outside that type's range</translation>
+    </message>
+    <message>
         <source>写入文件“</source>
         <translation>writing the file '</translation>
     </message>
@@ -1162,6 +1158,10 @@ no register was written</translation>
     <message>
         <source>只能给出一个程序文件</source>
         <translation>give only one program file</translation>
+    </message>
+    <message>
+        <source>同时活动的过程调用超过 256 层</source>
+        <translation>more than 256 procedure calls are active at once</translation>
     </message>
     <message>
         <source>名称</source>
@@ -1636,6 +1636,14 @@ no register was written</translation>
         <translation>the value is out of range</translation>
     </message>
     <message>
+        <source>整数除以零</source>
+        <translation>integer division by zero</translation>
+    </message>
+    <message>
+        <source>整数除法溢出</source>
+        <translation>integer division overflow</translation>
+    </message>
+    <message>
         <source>整数除法的除数是常数 0</source>
         <translation>the divisor of an integer division is the constant 0</translation>
     </message>
@@ -2004,6 +2012,10 @@ no register was written</translation>
         <translation>condition </translation>
     </message>
     <message>
+        <source>条件 %1</source>
+        <translation>condition %1</translation>
+    </message>
+    <message>
         <source>条件 %1 已在第 %2 行定义</source>
         <translation>condition %1 is already defined on line %2</translation>
     </message>
@@ -2324,6 +2336,10 @@ no register was written</translation>
         <translation>the diagram could not be laid out</translation>
     </message>
     <message>
+        <source>浮点数不能参与位运算</source>
+        <translation>a float cannot take part in a bit operation</translation>
+    </message>
+    <message>
         <source>消息过长</source>
         <translation>the message is too long</translation>
     </message>
@@ -2538,12 +2554,16 @@ no register was written</translation>
         <translation>the symbolic links form a loop</translation>
     </message>
     <message>
-        <source>第 </source>
-        <translation>line </translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 遍，%2：%3</source>
+        <translation>pass %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>第 %1 遍：%2</source>
+        <translation>pass %1: %2</translation>
     </message>
     <message>
         <source>第 %1～%2 遍中从未成立</source>
@@ -2894,6 +2914,10 @@ no register was written</translation>
         <translation>the called ID %1 has no procedure or condition; this statement does nothing</translation>
     </message>
     <message>
+        <source>调用的过程在 C 文本中没有函数</source>
+        <translation>the procedure called has no function in the C text</translation>
+    </message>
+    <message>
         <source>资源暂时不可用</source>
         <translation>the resource is not available for now</translation>
     </message>
@@ -2998,6 +3022,10 @@ no register was written</translation>
         <translation>procedure </translation>
     </message>
     <message>
+        <source>过程 %1</source>
+        <translation>procedure %1</translation>
+    </message>
+    <message>
         <source>过程 %1 已在第 %2 行定义</source>
         <translation>procedure %1 is already defined on line %2</translation>
     </message>
@@ -3006,12 +3034,20 @@ no register was written</translation>
         <translation>procedure %1 runs %2, so it runs anyway; this calls it once more</translation>
     </message>
     <message>
+        <source>过程 %1 第 %2 条语句</source>
+        <translation>procedure %1 statement %2</translation>
+    </message>
+    <message>
         <source>过程 %1 过长（%2 字节，最多 65535 字节）</source>
         <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
         <source>过程 %1（%2）</source>
         <translation>Procedure %1 (%2)</translation>
+    </message>
+    <message>
+        <source>过程 ID 重复，C 文本中的函数重复</source>
+        <translation>the procedure ID is repeated, and so is its function in the C text</translation>
     </message>
     <message>
         <source>过程ID</source>

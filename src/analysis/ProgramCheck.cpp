@@ -618,7 +618,8 @@ private:
         // instead cost the largest program 48 MB, and its page faults made a
         // whole check slower than the second unpacking does.
         for (const TypeProblem& problem : FindTypeProblems(m_schedule)) {
-            if (problem.strMessage == kIncompleteExpression || problem.strMessage == kDuplicateProcedure)
+            if (problem.strMessage == TR(kIncompleteExpression) ||
+                problem.strMessage == TR(kDuplicateProcedure))
                 continue;
             if (!bMapped) {
                 bMapped = true;

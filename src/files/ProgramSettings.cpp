@@ -139,7 +139,7 @@ bool ParseProgramSettings(const std::string& text, ProgramSettings& settings, st
     bool bMagic = false;
     auto fail = [&](const std::string& why) {
         if (pError)
-            *pError = TR("第 ") + std::to_string(nLine) + TR(" 行：") + why;
+            *pError = FormatText(TR("第 %1 行：%2"), {std::to_string(nLine), why});
         settings = ProgramSettings();
         return false;
     };

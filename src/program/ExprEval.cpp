@@ -1,9 +1,11 @@
 #include "program/ExprEval.h"
 
+#include "model/Translate.h"
+
 using namespace exprarith;
 
-const char* const exprarith::kDivideByZero = "整数除以零";
-const char* const exprarith::kDivideOverflow = "整数除法溢出";
+const char* const exprarith::kDivideByZero = N_("整数除以零");
+const char* const exprarith::kDivideOverflow = N_("整数除法溢出");
 
 EvalEnd EvaluateBinary(ExprOp op, ScalarType type, int64_t a, int64_t b, int64_t* pValue,
                        const char** ppFault)

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/Translate.h"
 #include "program/ExprArith.h"
 
-const char* const kIncompleteExpression = "表达式不完整";
-const char* const kFloatInBitOperation = "浮点数不能参与位运算";
+const char* const kIncompleteExpression = N_("表达式不完整");
+const char* const kFloatInBitOperation = N_("浮点数不能参与位运算");
 
 namespace {
 
@@ -129,13 +130,13 @@ public:
         const int root = ParseBinary(1);
         if (root < 0 || m_nPos != m_nCount) {
             if (pError)
-                *pError = m_strError.empty() ? kIncompleteExpression : m_strError;
+                *pError = TranslateText(m_strError.empty() ? kIncompleteExpression : m_strError.c_str());
             return false;
         }
         m_tree.nRoot = root;
         if (!m_strError.empty()) {
             if (pError)
-                *pError = m_strError;  // a type error passed through
+                *pError = TranslateText(m_strError.c_str());  // a type error passed through
             return false;
         }
         return true;

@@ -4,11 +4,12 @@
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 #include "program/ExprTree.h"
 #include "program/Schedule.h"
 
-const char* const kCallWithoutFunction = "调用的过程在 C 文本中没有函数";
-const char* const kDuplicateProcedure = "过程 ID 重复，C 文本中的函数重复";
+const char* const kCallWithoutFunction = N_("调用的过程在 C 文本中没有函数");
+const char* const kDuplicateProcedure = N_("过程 ID 重复，C 文本中的函数重复");
 
 namespace {
 
@@ -31,7 +32,7 @@ public:
             const uint8_t id = GetRecordId(*entry.pProcedure);
             CheckMainCall(entry.pProcedure);
             if (caseSeen[id] && id > 126)  // lower IDs get the message at their function
-                Add(id, false, -1, kDuplicateProcedure);
+                Add(id, false, -1, TR(kDuplicateProcedure));
             caseSeen[id] = true;
             for (ProgramItem condition : entry.listConditions) CheckCondition(condition);
         }
@@ -39,7 +40,7 @@ public:
         for (ProgramItem item : m_schedule.listBodies) {
             const uint8_t id = GetRecordId(*item);
             if (seen[id])
-                Add(id, false, -1, kDuplicateProcedure);
+                Add(id, false, -1, TR(kDuplicateProcedure));
             seen[id] = true;
             if (m_pSource && (*m_pSource)(*item, m_given)) {
                 for (size_t i = 0; i < m_given.size(); ++i)
@@ -71,7 +72,7 @@ private:
     {
         const uint8_t id = GetRecordId(*item);
         if (!m_aHasBody[id])
-            Add(id, false, -1, kCallWithoutFunction);
+            Add(id, false, -1, TR(kCallWithoutFunction));
     }
 
     void CheckExpression(uint8_t id, bool bCondition, int nStatement, const Token* p, size_t n,
@@ -88,7 +89,7 @@ private:
         const CExpression expr = UnpackConditionExpression(*item);
         const auto& tokens = expr.GetTokens();
         if (tokens.empty())
-            Add(id, true, -1, kIncompleteExpression);  // "if ()"
+            Add(id, true, -1, TR(kIncompleteExpression));  // "if ()"
         else
             CheckExpression(id, true, -1, tokens.data(), tokens.size(), false);
     }
@@ -104,7 +105,7 @@ private:
         if (nCount < 2)
             return;  // a lone target writes nothing: an empty statement
         if (nCount == 2)
-            Add(id, false, nStatement, kIncompleteExpression);  // "REG_SetS16(a, )"
+            Add(id, false, nStatement, TR(kIncompleteExpression));  // "REG_SetS16(a, )"
         else
             CheckExpression(id, false, nStatement, pTokens + 2, nCount - 2, true);
     }
@@ -116,7 +117,7 @@ private:
         switch (ResolveCallTarget(m_schedule, token, &target)) {
         case CALL_TO_PROCEDURE:
             if (bCall && !m_aHasBody[GetRecordId(*target)])
-                Add(id, false, nStatement, kCallWithoutFunction);
+                Add(id, false, nStatement, TR(kCallWithoutFunction));
             return;
         case CALL_TO_FUNCTION_CONDITION: break;
         default: return;
@@ -132,7 +133,7 @@ private:
         const int targets[2] = {GetConditionByte(target, COND_TRUE), GetConditionByte(target, COND_FALSE)};
         for (int t : targets) {
             if (IsProcedureTarget(t) && !m_aHasBody[static_cast<size_t>(t)]) {
-                Add(id, false, nStatement, kCallWithoutFunction);
+                Add(id, false, nStatement, TR(kCallWithoutFunction));
                 return;
             }
         }
@@ -165,14 +166,16 @@ std::vector<TypeProblem> FindTypeProblems(const CProgramStore& store)
 
 std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement)
 {
-    std::string text = bCondition ? "条件 " : "过程 ";
-    text += std::to_string(nItemId);
-    if (!bCondition && nStatement >= 0)
-        text += " 第 " + std::to_string(nStatement + 1) + " 条语句";
-    return text;
+    const std::string id = std::to_string(nItemId);
+    if (bCondition)
+        return FormatText(TR("条件 %1"), {id});
+    if (nStatement >= 0)
+        return FormatText(TR("过程 %1 第 %2 条语句"), {id, std::to_string(nStatement + 1)});
+    return FormatText(TR("过程 %1"), {id});
 }
 
 std::string DescribeProblem(const TypeProblem& problem)
 {
-    return DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement) + "：" + problem.strMessage;
+    return FormatText(TR("%1：%2"), {DescribePlace(problem.nItemId, problem.bCondition, problem.nStatement),
+                                     problem.strMessage});
 }

@@ -87,7 +87,7 @@ bool CRowCondition::Evaluate(const CSimulator& sim, bool* pTruth, std::string* p
     const char* pszFault = nullptr;
     if (EvaluateExpression(m_tree, CSimulatorReader(sim), &v, &pszFault) != EVAL_VALUE) {
         if (pError && pszFault)
-            *pError = pszFault;
+            *pError = TR(pszFault);
         return false;
     }
     *pTruth = exprarith::Truth(m_tree.listNodes[static_cast<size_t>(m_tree.nRoot)].type, v);

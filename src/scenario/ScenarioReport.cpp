@@ -14,7 +14,7 @@ std::string FormatScenarioFailure(const std::string& path, const ScenarioResult&
     if (result.bFault || result.nLine == 0) {
         text += result.strReason;
     } else {
-        text += TR("第 ") + std::to_string(result.nPass) + TR(" 遍：") + result.strReason;
+        text += FormatText(TR("第 %1 遍：%2"), {std::to_string(result.nPass), result.strReason});
         for (size_t i = 0; i < result.values.size(); ++i)
             text +=
                 (i == 0 ? TR("；") : TR("，")) + result.values[i].strName + " = " + result.values[i].strValue;
@@ -84,7 +84,7 @@ std::string WriteJUnitXml(const std::vector<ScenarioFileResults>& files)
             }
             std::string message = result.strReason;
             if (!result.bFault && result.nLine > 0)
-                message = TR("第 ") + std::to_string(result.nPass) + TR(" 遍：") + message;
+                message = FormatText(TR("第 %1 遍：%2"), {std::to_string(result.nPass), message});
             // Character data keeps its line ends; attribute values would fold them.
             std::string escaped = EscapeXml(FormatScenarioFailure(file.strPath, result));
             size_t at;

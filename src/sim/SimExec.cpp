@@ -10,8 +10,8 @@ using namespace simops;
 
 namespace {
 
-const char* const kFloatOutOfRange = "写入整数寄存器的浮点数超出该类型的范围";
-const char* const kTooManyCalls = "同时活动的过程调用超过 256 层";
+const char* const kFloatOutOfRange = N_("写入整数寄存器的浮点数超出该类型的范围");
+const char* const kTooManyCalls = N_("同时活动的过程调用超过 256 层");
 
 }  // namespace
 
@@ -259,7 +259,7 @@ L_CVT_F32:
         const int64_t b = acc;                                                                               \
         const int64_t a = *--sp;                                                                             \
         if (const char* pszFault = DivisionFault(TYPE, a, b))                                                \
-            FAULT(pszFault);                                                                                 \
+            FAULT(TR(pszFault));                                                                             \
         acc = DIV(a, b);                                                                                     \
         NEXT;                                                                                                \
     }
@@ -361,7 +361,7 @@ L_STORE32 : {
 L_STORE_S16_F : {
     const float f = AsFloat(acc);
     if (!(f > -32769.0f && f < 32768.0f))
-        FAULT(kFloatOutOfRange);
+        FAULT(TR(kFloatOutOfRange));
     regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
     POP();
     NEXT;
@@ -369,7 +369,7 @@ L_STORE_S16_F : {
 L_STORE_U16_F : {
     const float f = AsFloat(acc);
     if (!(f > -1.0f && f < 65536.0f))
-        FAULT(kFloatOutOfRange);
+        FAULT(TR(kFloatOutOfRange));
     regs[in->a] = static_cast<uint16_t>(static_cast<int32_t>(f));
     POP();
     NEXT;
@@ -380,7 +380,7 @@ L_STORE_U32_F : {
     const bool bFits =
         in->nOp == OP_STORE_S32_F ? (d > -2147483649.0 && d < 2147483648.0) : (d > -1.0 && d < 4294967296.0);
     if (!bFits)
-        FAULT(kFloatOutOfRange);
+        FAULT(TR(kFloatOutOfRange));
     const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(d));
     Store32(regs + in->a, Rotate(v, rot));
     POP();
@@ -392,7 +392,7 @@ L_CALL_IF_CHG:
 L_CALL:
     // Calls stand alone in a statement: the stack is empty.
     if (depth >= kMaxActiveCalls)
-        FAULT(kTooManyCalls);
+        FAULT(TR(kTooManyCalls));
     returns[depth++] = ip;
     ip = code + in->a;
     NEXT;
@@ -402,7 +402,7 @@ L_COND_CALL : {
     if (target == kNone)
         NEXT;
     if (depth >= kMaxActiveCalls)
-        FAULT(kTooManyCalls);
+        FAULT(TR(kTooManyCalls));
     returns[depth++] = ip;
     ip = code + target;
     NEXT;

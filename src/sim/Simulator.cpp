@@ -105,9 +105,7 @@ void CSimulator::WriteBits(const RegisterView& view, uint32_t nBits)
 }
 std::string DescribeFault(const SimFault& fault)
 {
-    std::string text = TR("第 ") + std::to_string(fault.nPass) + TR(" 遍，");
-    text += DescribePlace(fault.nItemId, fault.bCondition, fault.nStatement);
-    text += TR("：");
-    text += fault.strMessage;
-    return text;
+    return FormatText(TR("第 %1 遍，%2：%3"),
+                      {std::to_string(fault.nPass),
+                       DescribePlace(fault.nItemId, fault.bCondition, fault.nStatement), fault.strMessage});
 }

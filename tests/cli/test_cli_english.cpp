@@ -84,6 +84,15 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
     AddProcedure(findings, 0, EXEC_ALWAYS, {});
     AddProcedure(findings, 5, EXEC_ONCE, {{T(TK_GOTO, 0)}});
     const std::string findingsPath = Save(findings, "findings.prg");
+    // A division by a register that holds 0: the simulator's fault line.
+    CProgramStore faulting;
+    AddProcedure(faulting, 0, EXEC_ALWAYS,
+                 {{T(TK_REG_U16, 0x30), T(TK_EQ), T(TK_U16, 1), T(TK_DIV), T(TK_REG_U16, 0x31)}});
+    const std::string faultingPath = Save(faulting, "faulting.prg");
+    // A statement without its expression: C cannot compile it.
+    CProgramStore incomplete;
+    AddProcedure(incomplete, 0, EXEC_ALWAYS, {{T(TK_REG_U16, 0x30), T(TK_EQ)}});
+    const std::string incompletePath = Save(incomplete, "incomplete.prg");
     // A text form whose second line is wrong: the reader's message.
     WriteWhole(Path("bad.txt"), "过程 0 常态执行\nREG[U16,0x10] = = 1\n");
 
@@ -106,6 +115,8 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
         {{"check", kDemo, "--registers", kRegisters}, 0},
         {{"check", findingsPath, "--registers", kRegisters}, 1},
         {{"build", Path("bad.txt"), "-o", Path("bad.prg")}, 1},
+        {{"simulate", faultingPath, "--passes", "3"}, 3},
+        {{"simulate", incompletePath}, 1},
         {{"read", "--connect", "tcp://:x", "U16:0x10"}, 2},
         {{"read", "--connect", "rtu:/dev/null,300", "U16:0x10"}, 2},
         {{"monitor", "--connect", "tcp://127.0.0.1:1", "--watch", "U16:0x10", "--publish", "mqtt:///x"}, 2},

@@ -1496,6 +1496,10 @@ no register was written</translation>
         <translation>Cross-reference: where registers (0x0040 or a name) are read and written, where procedures and conditions (ID) are referenced.</translation>
     </message>
     <message>
+        <source>当前表达式尚未添加到过程中，是否放弃该表达式?</source>
+        <translation>The current expression has not been added to the procedure yet. Discard it?</translation>
+    </message>
+    <message>
         <source>快照.txt</source>
         <translation>SNAPSHOT.txt</translation>
     </message>
@@ -1742,6 +1746,10 @@ no register was written</translation>
     <message>
         <source>文本中有控制字符 U+007F</source>
         <translation>the text holds the control character U+007F</translation>
+    </message>
+    <message>
+        <source>文本读回的字节与记录不同</source>
+        <translation>the text reads back into bytes that differ from the record</translation>
     </message>
     <message>
         <source>新增 </source>
@@ -2136,6 +2144,10 @@ no register was written</translation>
         <translation>Preparing the content: %1 (%2/%3)</translation>
     </message>
     <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
         <source>正在完成文件（%1 页）</source>
         <translation>Finishing the file (%1 pages)</translation>
     </message>
@@ -2488,6 +2500,14 @@ no register was written</translation>
     <message>
         <source>程序不使用寄存器。</source>
         <translation>The program uses no register.</translation>
+    </message>
+    <message>
+        <source>程序中已没有空闲的条件ID，无法粘贴</source>
+        <translation>The program has no free condition ID left; cannot paste</translation>
+    </message>
+    <message>
+        <source>程序中已没有空闲的过程ID，无法粘贴</source>
+        <translation>The program has no free procedure ID left; cannot paste</translation>
     </message>
     <message>
         <source>程序中没有条目。</source>
@@ -3196,6 +3216,10 @@ no register was written</translation>
     <message>
         <source>链接过多</source>
         <translation>too many links</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
     <message>
         <source>错误 </source>

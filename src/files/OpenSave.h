@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/Translate.h"
+
 class CProgramStore;
 class CRegisterTable;
 
@@ -19,7 +21,7 @@ struct OpenOutcome {
     Kind nKind = OPEN_IGNORED;
     bool bRefresh = false;
     std::string strMessage;
-    std::string strCaption = "错误";  // "注意" for a file that loaded with a warning
+    std::string strCaption = TR("错误");  // "注意" for a file that loaded with a warning
 };
 
 std::string OpenFailedMessage(const std::string& strFileName);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Record.h"
+#include "model/Translate.h"
 
 class CExpression;
 class CProgramStore;
@@ -127,7 +128,8 @@ struct PendingVerdict {
     bool bAskDiscard = false;
 };
 PendingVerdict CheckPendingStatementOK(const CExpression* pPending);
-constexpr const char* DISCARD_PENDING_QUESTION = "当前表达式尚未添加到过程中，是否放弃该表达式?";
+// Marked only: the dialog translates it where it asks.
+constexpr const char* DISCARD_PENDING_QUESTION = N_("当前表达式尚未添加到过程中，是否放弃该表达式?");
 // Whether that question comes before the other OK checks: normally it is
 // asked last, once nothing else sends the user back; with no statement
 // listed the checks would refuse before it, and the composed statement

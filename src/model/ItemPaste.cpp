@@ -4,6 +4,7 @@
 
 #include "model/Expression.h"
 #include "model/ProgramStore.h"
+#include "model/Translate.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ bool PrepareItemsForPaste(const CProgramStore& store, std::vector<std::unique_pt
         }
         if (nNew == kNoId) {
             if (pError)
-                *pError = IsConditionRecord(rec) ? "程序中已没有空闲的条件ID，无法粘贴"
-                                                 : "程序中已没有空闲的过程ID，无法粘贴";
+                *pError = IsConditionRecord(rec) ? TR("程序中已没有空闲的条件ID，无法粘贴")
+                                                 : TR("程序中已没有空闲的过程ID，无法粘贴");
             return false;
         }
         used[static_cast<size_t>(nNew)] = true;

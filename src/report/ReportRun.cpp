@@ -1,5 +1,7 @@
 #include "report/ReportRun.h"
 
+#include "model/Translate.h"
+
 ReportProgress CReportRun::GetProgress()
 {
     return [this](ReportStage stage, int nDone, int nTotal) {
@@ -16,7 +18,7 @@ ReportProgressView CReportRun::GetView() const
 {
     if (m_bCancel) {
         ReportProgressView view;
-        view.strText = "正在取消…";
+        view.strText = TR("正在取消…");
         return view;
     }
     if (m_nSteps == 0)

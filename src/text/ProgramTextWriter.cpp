@@ -10,6 +10,7 @@
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/TextWriter.h"
+#include "model/Translate.h"
 #include "text/ProgramText.h"
 #include "text/TextSyntax.h"
 
@@ -507,6 +508,6 @@ std::string CheckRecordForText(const Record& rec)
     const size_t nLength = GetRecordLength(rec);
     if (records.size() != 1 || GetRecordLength(*records[0]) != nLength ||
         !std::equal(rec.begin(), rec.begin() + static_cast<long>(nLength), records[0]->begin()))
-        return "文本读回的字节与记录不同";
+        return TR("文本读回的字节与记录不同");
     return std::string();
 }

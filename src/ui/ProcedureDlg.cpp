@@ -353,7 +353,8 @@ void CProcedureDlg::OnOK()
 
 bool CProcedureDlg::AskDiscardPending()
 {
-    if (MessageBox(DISCARD_PENDING_QUESTION, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (MessageBox(TranslateText(DISCARD_PENDING_QUESTION), nullptr,
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return false;
     m_pPending.reset();
     m_pCurrent = nullptr;

@@ -56,22 +56,8 @@ no register was written</translation>
         <translation> words</translation>
     </message>
     <message>
-        <source> 个提示
-</source>
-        <translation> notes
-</translation>
-    </message>
-    <message>
-        <source> 个警告，</source>
-        <translation> warnings, </translation>
-    </message>
-    <message>
         <source> 个连接</source>
         <translation> connections</translation>
-    </message>
-    <message>
-        <source> 个错误，</source>
-        <translation> errors, </translation>
     </message>
     <message>
         <source> 个）</source>
@@ -225,6 +211,20 @@ no register was written</translation>
         <source>%1 不带参数：“%2”</source>
         <translation>%1 takes no arguments: '%2'</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 个提示</source>
+        <translation>
+            <numerusform>%1 note</numerusform>
+            <numerusform>%1 notes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 个警告</source>
+        <translation>
+            <numerusform>%1 warning</numerusform>
+            <numerusform>%1 warnings</numerusform>
+        </translation>
+    </message>
     <message>
         <source>%1 个过程，%2 个函数条件，%3 条条件箭头，%4 条调用/转跳箭头</source>
         <translation>%1 procedures, %2 function conditions, %3 condition arrows, %4 call/jump arrows</translation>
@@ -233,9 +233,12 @@ no register was written</translation>
         <source>%1 个过程，%2 个条件</source>
         <translation>%1 procedures, %2 conditions</translation>
     </message>
-    <message>
-        <source>%1 个错误，%2 个警告，%3 个提示。</source>
-        <translation>%1 errors, %2 warnings, %3 notes. </translation>
+    <message numerus="yes">
+        <source>%1 个错误</source>
+        <translation>
+            <numerusform>%1 error</numerusform>
+            <numerusform>%1 errors</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 关闭了连接：%2</source>
@@ -265,9 +268,12 @@ no register was written</translation>
         <source>%1 在 %2 ms 内没有应答：%3</source>
         <translation>%1 did not answer within %2 ms: %3</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 字节</source>
-        <translation>%1 bytes</translation>
+        <translation>
+            <numerusform>%1 byte</numerusform>
+            <numerusform>%1 bytes</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 未写入（已取消）</source>
@@ -828,6 +834,10 @@ no register was written</translation>
         <translation>, </translation>
     </message>
     <message>
+        <source>。</source>
+        <translation>. </translation>
+    </message>
+    <message>
         <source>。请检查串口和它的设置。</source>
         <translation>. Check the serial port and its settings.</translation>
     </message>
@@ -1031,9 +1041,12 @@ no register was written</translation>
         <source>全局</source>
         <translation>Global</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>共 %1 个场景：%2 个通过，%3 个失败</source>
-        <translation>%1 scenarios: %2 passed, %3 failed</translation>
+        <translation>
+            <numerusform>%1 scenario: %2 passed, %3 failed</numerusform>
+            <numerusform>%1 scenarios: %2 passed, %3 failed</numerusform>
+        </translation>
     </message>
     <message>
         <source>内存不足</source>
@@ -1275,9 +1288,12 @@ no register was written</translation>
         <source>寄存器 '%1' 在寄存器表中 %2 的范围之外，请写作 类型:%1</source>
         <translation>register '%1' is outside %2 of the register table; write it TYPE:%1</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3</source>
-        <translation>register '%1' lacks its type: the register table has %2 words from it on; write %3</translation>
+        <translation>
+            <numerusform>register '%1' lacks its type: the register table has %2 word from it on; write %3</numerusform>
+            <numerusform>register '%1' lacks its type: the register table has %2 words from it on; write %3</numerusform>
+        </translation>
     </message>
     <message>
         <source>寄存器...</source>
@@ -1419,9 +1435,12 @@ no register was written</translation>
         <source>已恢复</source>
         <translation>restored</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>已恢复 %1 个寄存器，共 %2 个要写</source>
-        <translation>%1 of %2 registers to write restored</translation>
+        <translation>
+            <numerusform>%1 of %2 register to write restored</numerusform>
+            <numerusform>%1 of %2 registers to write restored</numerusform>
+        </translation>
     </message>
     <message>
         <source>已有 %1 个连接，为新连接让出</source>
@@ -1435,9 +1454,12 @@ no register was written</translation>
         <source>已经连接</source>
         <translation>already connected</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>已触发于 %1，冻结 %2 个样本</source>
-        <translation>triggered at %1, %2 samples frozen</translation>
+        <translation>
+            <numerusform>triggered at %1, %2 sample frozen</numerusform>
+            <numerusform>triggered at %1, %2 samples frozen</numerusform>
+        </translation>
     </message>
     <message>
         <source>已触发，正在记录之后的样本 %1/%2</source>
@@ -2147,13 +2169,19 @@ no register was written</translation>
         <source>正在取消…</source>
         <translation>Cancelling…</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>正在完成文件（%1 页）</source>
-        <translation>Finishing the file (%1 pages)</translation>
+        <translation>
+            <numerusform>Finishing the file (%1 page)</numerusform>
+            <numerusform>Finishing the file (%1 pages)</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>正在排版：已排 %1 页</source>
-        <translation>Laying out: %1 pages so far</translation>
+        <translation>
+            <numerusform>Laying out: %1 page so far</numerusform>
+            <numerusform>Laying out: %1 pages so far</numerusform>
+        </translation>
     </message>
     <message>
         <source>正在绘制：第 %1 页，共 %2 页</source>
@@ -2781,13 +2809,19 @@ no register was written</translation>
         <source>触发前后的样本数应在 0 到 %1 之间</source>
         <translation>the samples before and after the trigger should be 0 to %1</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>触发条件“%1”在%2 个样本内没有成立</source>
-        <translation>the trigger condition '%1' did not hold within %2 samples</translation>
+        <translation>
+            <numerusform>the trigger condition '%1' did not hold within %2 sample</numerusform>
+            <numerusform>the trigger condition '%1' did not hold within %2 samples</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>触发条件“%1”在%2 秒内没有成立</source>
-        <translation>the trigger condition '%1' did not hold within %2 seconds</translation>
+        <translation>
+            <numerusform>the trigger condition '%1' did not hold within %2 second</numerusform>
+            <numerusform>the trigger condition '%1' did not hold within %2 seconds</numerusform>
+        </translation>
     </message>
     <message>
         <source>触发条件“%1”在运行被中断之前没有成立</source>
@@ -3420,6 +3454,13 @@ no register was written</translation>
     <message>
         <source>；使用默认设置</source>
         <translation>; using the default settings</translation>
+    </message>
+</context>
+<context>
+    <name>Tavrin/condition word</name>
+    <message>
+        <source>当前过程</source>
+        <translation>cur</translation>
     </message>
 </context>
 <context>

@@ -11,11 +11,15 @@
 
 The run has stopped.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>
 驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。</source>
         <translation>
-The drive refused to read %1 registers; they are noted as comments in the snapshot and skipped on restore.</translation>
+            <numerusform>
+The drive refused to read %1 register; it is noted as a comment in the snapshot and skipped on restore.</numerusform>
+            <numerusform>
+The drive refused to read %1 registers; they are noted as comments in the snapshot and skipped on restore.</numerusform>
+        </translation>
     </message>
     <message>
         <source> 的引用</source>
@@ -25,13 +29,12 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
         <source> 项</source>
         <translation> items</translation>
     </message>
-    <message>
-        <source>%1 个错误，%2 个警告，%3 个提示。</source>
-        <translation>%1 errors, %2 warnings, %3 notes. </translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>%1 次写入，最新的在前（%2）</source>
-        <translation>%1 writes, newest first (%2)</translation>
+        <translation>
+            <numerusform>%1 write, newest first (%2)</numerusform>
+            <numerusform>%1 writes, newest first (%2)</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 第 %2 行第 %3 列：%4</source>
@@ -265,9 +268,12 @@ Do you want to recover these changes?</translation>
         <source>全选(&amp;A)</source>
         <translation>Select &amp;All</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>共 %1 页</source>
-        <translation>%1 pages</translation>
+        <translation>
+            <numerusform>%1 page</numerusform>
+            <numerusform>%1 pages</numerusform>
+        </translation>
     </message>
     <message>
         <source>关于 Tavrin</source>
@@ -415,13 +421,18 @@ line %1, column %2: %3</translation>
         <source>后:</source>
         <translation>Post:</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>向驱动器 %1 写入 %2 个寄存器，恢复为快照“%3”中的值？
 
 写入运行中的驱动器无法撤销。</source>
-        <translation>Write %2 registers to drive %1, restoring the values in snapshot “%3”?
+        <translation>
+            <numerusform>Write %2 register to drive %1, restoring the value in snapshot “%3”?
 
-Writes to a running drive cannot be undone.</translation>
+Writes to a running drive cannot be undone.</numerusform>
+            <numerusform>Write %2 registers to drive %1, restoring the values in snapshot “%3”?
+
+Writes to a running drive cannot be undone.</numerusform>
+        </translation>
     </message>
     <message>
         <source>向驱动器写入 %1？
@@ -609,9 +620,12 @@ Disconnect the online window first and go on?</translation>
         <source>已取消，没有写入快照。</source>
         <translation>Cancelled; no snapshot was written.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>已备份 %1 个寄存器到“%2”。</source>
-        <translation>Backed up %1 registers to “%2”.</translation>
+        <translation>
+            <numerusform>Backed up %1 register to “%2”.</numerusform>
+            <numerusform>Backed up %1 registers to “%2”.</numerusform>
+        </translation>
     </message>
     <message>
         <source>已打印到文件
@@ -1031,9 +1045,12 @@ The run has stopped; press “Reset” to start again.</translation>
         <source>正在恢复…</source>
         <translation>Restoring…</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>正在读取 %1 个寄存器…</source>
-        <translation>Reading %1 registers…</translation>
+        <translation>
+            <numerusform>Reading %1 register…</numerusform>
+            <numerusform>Reading %1 registers…</numerusform>
+        </translation>
     </message>
     <message>
         <source>正在读取寄存器 </source>
@@ -1569,13 +1586,19 @@ Do you want to say where it is now?</translation>
         <source>驱动器</source>
         <translation>Drive</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>驱动器 %1 与快照“%2”（%3 个寄存器）</source>
-        <translation>Drive %1 against snapshot “%2” (%3 registers)</translation>
+        <translation>
+            <numerusform>Drive %1 against snapshot “%2” (%3 register)</numerusform>
+            <numerusform>Drive %1 against snapshot “%2” (%3 registers)</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>驱动器与快照有 %1 个寄存器不同。</source>
-        <translation>The drive and the snapshot differ in %1 registers.</translation>
+        <translation>
+            <numerusform>The drive and the snapshot differ in %1 register.</numerusform>
+            <numerusform>The drive and the snapshot differ in %1 registers.</numerusform>
+        </translation>
     </message>
     <message>
         <source>驱动器与快照相同。</source>

@@ -809,3 +809,10 @@ FindingCounts CountFindings(const std::vector<Finding>& findings)
     }
     return counts;
 }
+
+std::string FindingCountsText(const FindingCounts& counts)
+{
+    return FormatText(TRN("%1 个错误", counts.nErrors), {std::to_string(counts.nErrors)}) + TR("，") +
+           FormatText(TRN("%1 个警告", counts.nWarnings), {std::to_string(counts.nWarnings)}) + TR("，") +
+           FormatText(TRN("%1 个提示", counts.nNotes), {std::to_string(counts.nNotes)});
+}

@@ -77,3 +77,5 @@ struct FindingCounts {
     int nNotes = 0;
 };
 FindingCounts CountFindings(const std::vector<Finding>& findings);
+// "1 个错误，0 个警告，2 个提示", each count with its noun's form.
+std::string FindingCountsText(const FindingCounts& counts);

@@ -21,9 +21,7 @@ Outcome RunCheck(const ParsedArgs& args)
     std::string text;
     for (const Finding& finding : findings) text += name + ": " + FormatFinding(finding) + "\n";
     const FindingCounts counts = CountFindings(findings);
-    text += name + ": " + std::to_string(counts.nErrors) + TR(" 个错误，") +
-            std::to_string(counts.nWarnings) + TR(" 个警告，") + std::to_string(counts.nNotes) +
-            TR(" 个提示\n");
+    text += name + ": " + FindingCountsText(counts) + "\n";
     outcome = WriteOutput(args.strOutput, text, GetEncoding(args, Encoding::Utf8));
     if (!outcome.IsDone())
         return outcome;

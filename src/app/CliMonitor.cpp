@@ -289,9 +289,9 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (bNoTrigger)
         return Failed(interrupt.IsInterrupted()
                           ? FormatText(TR("触发条件“%1”在运行被中断之前没有成立"), {args.strTrigger})
-                      : nSamples >= 0 ? FormatText(TR("触发条件“%1”在%2 个样本内没有成立"),
+                      : nSamples >= 0 ? FormatText(TRN("触发条件“%1”在%2 个样本内没有成立", nSamples),
                                                    {args.strTrigger, std::to_string(nSamples)})
-                                      : FormatText(TR("触发条件“%1”在%2 秒内没有成立"),
+                                      : FormatText(TRN("触发条件“%1”在%2 秒内没有成立", nDuration),
                                                    {args.strTrigger, std::to_string(nDuration)}));
     return Outcome();
 }

@@ -38,9 +38,9 @@ void SetTranslationHook(TranslationHook hook)
     g_hook.store(hook);
 }
 
-const char* TranslateText(const char* pszSource) { return TranslateTextIn(nullptr, pszSource); }
+namespace {
 
-const char* TranslateTextIn(const char* pszContext, const char* pszSource)
+const char* Translate(const char* pszContext, const char* pszSource, int nCount)
 {
     const TranslationHook hook = g_hook.load();
     if (hook == nullptr || pszSource == nullptr || *pszSource == '\0')
@@ -49,12 +49,30 @@ const char* TranslateTextIn(const char* pszContext, const char* pszSource)
     std::string key = pszSource;
     if (pszContext != nullptr && *pszContext != '\0')
         key = std::string(pszContext) + '\x04' + key;
+    if (nCount >= 0)
+        key += '\x05' + std::to_string(nCount);
     CTranslationCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     auto found = cache.pTexts->find(key);
     if (found == cache.pTexts->end())
-        found = cache.pTexts->emplace(std::move(key), hook(pszContext, pszSource)).first;
+        found = cache.pTexts->emplace(std::move(key), hook(pszContext, pszSource, nCount)).first;
     return found->second.c_str();
+}
+
+}  // namespace
+
+const char* TranslateText(const char* pszSource) { return Translate(nullptr, pszSource, -1); }
+
+const char* TranslateTextIn(const char* pszContext, const char* pszSource)
+{
+    return Translate(pszContext, pszSource, -1);
+}
+
+const char* TranslateCount(const char* pszSource, long long nCount)
+{
+    // The two languages shipped have at most two forms, one and more (Chinese
+    // has one): a count is asked as 1 or 2, so that the cache stays small.
+    return Translate(nullptr, pszSource, nCount == 1 ? 1 : 2);
 }
 
 std::string FormatText(const std::string& strPattern, std::initializer_list<std::string> args)

@@ -14,6 +14,8 @@
 //                           the sense named; NC_ marks one for a table. A
 //                           sense the catalogue lacks falls back to the
 //                           word's plain translation.
+//   FormatText(TRN("%1 个错误", n), {std::to_string(n)})   a text with a count:
+//                           English has a form for one and one for more
 //
 // A marked text is a string literal (adjacent literals are one text) so
 // that the catalogue's check (tests/core/test_translations.cpp) finds it.
@@ -25,6 +27,7 @@
 #define N_(text) text
 #define TRC(context, text) TranslateTextIn(context, text)
 #define NC_(context, text) text
+#define TRN(text, count) TranslateCount(text, count)
 
 // The sense of an option's placeholder (FILE, LINK) in the usage texts.
 constexpr const char* kPlaceholderSense = "placeholder";
@@ -34,10 +37,13 @@ constexpr const char* kPlaceholderSense = "placeholder";
 const char* TranslateText(const char* pszSource);
 // The same, in one sense (null: the plain text).
 const char* TranslateTextIn(const char* pszContext, const char* pszSource);
+// The text's form for the count; the count is put in by the caller.
+const char* TranslateCount(const char* pszSource, long long nCount);
 
-// Looks one Chinese text up, in a sense (null: none); returns it unchanged
-// when the catalogue has no translation. Called from any thread.
-using TranslationHook = std::string (*)(const char* pszContext, const char* pszSource);
+// Looks one Chinese text up, in a sense (null: none) and for a count (-1:
+// none); returns it unchanged when the catalogue has no translation. Called
+// from any thread.
+using TranslationHook = std::string (*)(const char* pszContext, const char* pszSource, int nCount);
 // Installed once, before the first text is translated (null: none).
 void SetTranslationHook(TranslationHook hook);
 

@@ -515,6 +515,7 @@ std::string COnlineSession::GetTriggerText() const
     }
     char sz[64];
     std::snprintf(sz, sizeof(sz), "%.3f s", m_dTriggerMs / 1000.0);
-    return FormatText(TR("已触发于 %1，冻结 %2 个样本"),
-                      {sz, std::to_string(m_traceHistory.GetEndPass() - m_traceHistory.GetBeginPass())});
+    const long long nFrozen =
+        static_cast<long long>(m_traceHistory.GetEndPass() - m_traceHistory.GetBeginPass());
+    return FormatText(TRN("已触发于 %1，冻结 %2 个样本", nFrozen), {sz, std::to_string(nFrozen)});
 }

@@ -425,7 +425,7 @@ std::string DescribeRestore(const std::vector<RestoreStep>& steps)
         }
     }
     std::string text = failures;
-    text += FormatText(TR("已恢复 %1 个寄存器，共 %2 个要写"),
+    text += FormatText(TRN("已恢复 %1 个寄存器，共 %2 个要写", static_cast<long long>(steps.size())),
                        {std::to_string(nStuck), std::to_string(steps.size())});
     if (!failures.empty() && !written.empty())
         text += FormatText(TR("；之前已写入：%1"), {written});

@@ -86,7 +86,7 @@ bool ParseUntypedName(const std::string& text, const CRegisterTable& table, Regi
     std::vector<ScalarType> fit = {SCALAR_S32, SCALAR_U32, SCALAR_FP32};
     if (nLeft > 2)
         fit.insert(fit.begin(), {SCALAR_S16, SCALAR_U16});
-    *pError = FormatText(TR("寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3"),
+    *pError = FormatText(TRN("寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3", nLeft),
                          {text, std::to_string(nLeft), JoinTypes(fit, ":" + text, TR(" 或 "))});
     return false;
 }

@@ -186,11 +186,7 @@ ReportSection MakeFindings(const CProgramStore& store, const CRegisterTable* pTa
     const std::vector<Finding> findings = CheckProgram(store, pTable);
     const FindingCounts counts = CountFindings(findings);
     ReportBlock summary;
-    summary.strText = findings.empty()
-                          ? TR("无发现。")
-                          : FormatText(TR("%1 个错误，%2 个警告，%3 个提示。"),
-                                       {std::to_string(counts.nErrors), std::to_string(counts.nWarnings),
-                                        std::to_string(counts.nNotes)});
+    summary.strText = findings.empty() ? TR("无发现。") : FindingCountsText(counts) + TR("。");
     section.blocks.push_back(std::move(summary));
     if (findings.empty())
         return section;
@@ -224,7 +220,9 @@ ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTot
         view.nValue = nDone;
         view.nMaximum = nTotal;
         break;
-    case RSTAGE_LAYOUT: view.strText = FormatText(TR("正在排版：已排 %1 页"), {std::to_string(nDone)}); break;
+    case RSTAGE_LAYOUT:
+        view.strText = FormatText(TRN("正在排版：已排 %1 页", nDone), {std::to_string(nDone)});
+        break;
     case RSTAGE_PAINT:
         view.strText =
             FormatText(TR("正在绘制：第 %1 页，共 %2 页"), {std::to_string(nDone), std::to_string(nTotal)});
@@ -232,7 +230,7 @@ ReportProgressView DescribeReportProgress(ReportStage stage, int nDone, int nTot
         view.nMaximum = nTotal;
         break;
     case RSTAGE_FINISH:
-        view.strText = FormatText(TR("正在完成文件（%1 页）"), {std::to_string(nTotal)});
+        view.strText = FormatText(TRN("正在完成文件（%1 页）", nTotal), {std::to_string(nTotal)});
         break;
     }
     return view;
@@ -242,7 +240,7 @@ std::string FormatFileSize(uint64_t nBytes)
 {
     const std::string strBytes = std::to_string(nBytes);
     if (nBytes < 1024)
-        return FormatText(TR("%1 字节"), {strBytes});
+        return FormatText(TRN("%1 字节", static_cast<long long>(nBytes)), {strBytes});
     char buf[32];
     if (nBytes < 1024 * 1024)
         std::snprintf(buf, sizeof buf, "%.1f KB", nBytes / 1024.0);

@@ -32,7 +32,7 @@ std::string FormatScenarioResult(const std::string& path, const Scenario& scenar
 
 std::string FormatScenarioCount(int nPassed, int nFailed)
 {
-    return FormatText(TR("共 %1 个场景：%2 个通过，%3 个失败"),
+    return FormatText(TRN("共 %1 个场景：%2 个通过，%3 个失败", nPassed + nFailed),
                       {std::to_string(nPassed + nFailed), std::to_string(nPassed), std::to_string(nFailed)});
 }
 

@@ -53,7 +53,8 @@ std::vector<ScenarioValue> ValuesOf(const CSimulator& sim, const CRowCondition& 
 {
     std::vector<ScenarioValue> values;
     if (condition.UsesCurrentProcedure())
-        values.push_back({kCurrentProcedureWord, std::to_string(sim.GetCurrentProcId())});
+        // The condition's own word for it, as a reader of this language writes it.
+        values.push_back({TRC("condition word", "当前过程"), std::to_string(sim.GetCurrentProcId())});
     for (const RegisterView& view : condition.GetRegisters())
         values.push_back({NameOf(view, pTable), sim.FormatValue(view)});
     return values;

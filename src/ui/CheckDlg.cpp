@@ -31,9 +31,7 @@ std::string SummaryText(const FindingCounts& counts, size_t nShown)
     const size_t nTotal = static_cast<size_t>(counts.nErrors + counts.nWarnings + counts.nNotes);
     if (nTotal == 0)
         return TR("没有发现问题。");
-    std::string text = FormatText(
-        TR("%1 个错误，%2 个警告，%3 个提示。"),
-        {std::to_string(counts.nErrors), std::to_string(counts.nWarnings), std::to_string(counts.nNotes)});
+    std::string text = FindingCountsText(counts) + TR("。");
     if (nShown < nTotal)
         text += FormatText(TR("只列出前 %1 条。"), {std::to_string(nShown)});
     return text + TR("双击一行打开该项目的编辑器。");

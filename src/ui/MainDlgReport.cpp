@@ -85,7 +85,7 @@ bool RunWithProgress(QWidget* pParent, const QString& strTitle,
     return bOk;
 }
 
-std::string PagesText(int nPages) { return FormatText(TR("共 %1 页"), {std::to_string(nPages)}); }
+std::string PagesText(int nPages) { return FormatText(TRN("共 %1 页", nPages), {std::to_string(nPages)}); }
 
 }  // namespace
 

@@ -121,7 +121,8 @@ BOOL CBackupDlg::OnInitDialog()
     SetItemText(*this, IDC_SNAP_SOURCE,
                 FormatText(TR("从 %1 备份到“%2”"), {DescribeDrive(m_settings.link), GetFileName(m_strPath)}));
     SetItemText(*this, IDC_SNAP_STATUS,
-                FormatText(TR("正在读取 %1 个寄存器…"), {CountText(m_snapshot.entries.size())}));
+                FormatText(TRN("正在读取 %1 个寄存器…", static_cast<long long>(m_snapshot.entries.size())),
+                           {CountText(m_snapshot.entries.size())}));
     m_pProgress = PlaceProgressBar(*this);
     m_job.StartRead(m_settings.link, m_settings.options, m_snapshot.entries);
     SetTimer(kJobTimer, kJobTimerMs);
@@ -185,11 +186,12 @@ void CBackupDlg::Finish(const SnapshotJobView& view)
     const size_t nRefused =
         static_cast<size_t>(std::count_if(m_snapshot.entries.begin(), m_snapshot.entries.end(),
                                           [](const SnapshotEntry& e) { return e.bRefused; }));
-    std::string status =
-        FormatText(TR("已备份 %1 个寄存器到“%2”。"),
-                   {CountText(m_snapshot.entries.size() - nRefused), GetFileName(m_strPath)});
+    std::string status = FormatText(
+        TRN("已备份 %1 个寄存器到“%2”。", static_cast<long long>(m_snapshot.entries.size() - nRefused)),
+        {CountText(m_snapshot.entries.size() - nRefused), GetFileName(m_strPath)});
     if (nRefused > 0)
-        status += FormatText(TR("\n驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。"),
+        status += FormatText(TRN("\n驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。",
+                                 static_cast<long long>(nRefused)),
                              {CountText(nRefused)});
     SetItemText(*this, IDC_SNAP_STATUS, status);
 }
@@ -241,7 +243,8 @@ BOOL CSnapshotCompareDlg::OnInitDialog()
     };
     SetLabelAccessKeys(*this, kKeys);
     SetItemText(*this, IDC_SNAP_SOURCE,
-                FormatText(TR("驱动器 %1 与快照“%2”（%3 个寄存器）"),
+                FormatText(TRN("驱动器 %1 与快照“%2”（%3 个寄存器）",
+                               static_cast<long long>(m_compare.GetSnapshot().entries.size())),
                            {DescribeDrive(m_settings.link), m_strSnapshotName,
                             CountText(m_compare.GetSnapshot().entries.size())}));
     m_pProgress = PlaceProgressBar(*this);
@@ -350,8 +353,10 @@ void CSnapshotCompareDlg::FinishCompare(const SnapshotJobView& view)
     FillRows();
     const size_t nRows = m_compare.GetRows().size();
     SetItemText(*this, IDC_SNAP_STATUS,
-                nRows == 0 ? TR("驱动器与快照相同。")
-                           : FormatText(TR("驱动器与快照有 %1 个寄存器不同。"), {CountText(nRows)}));
+                nRows == 0
+                    ? TR("驱动器与快照相同。")
+                    : FormatText(TRN("驱动器与快照有 %1 个寄存器不同。", static_cast<long long>(nRows)),
+                                 {CountText(nRows)}));
 }
 
 void CSnapshotCompareDlg::FinishRestore(const SnapshotJobView& view)
@@ -383,7 +388,8 @@ void CSnapshotCompareDlg::OnRestore()
         return;
     }
     const std::string question =
-        FormatText(TR("向驱动器 %1 写入 %2 个寄存器，恢复为快照“%3”中的值？\n\n写入运行中的驱动器无法撤销。"),
+        FormatText(TRN("向驱动器 %1 写入 %2 个寄存器，恢复为快照“%3”中的值？\n\n写入运行中的驱动器无法撤销。",
+                       static_cast<long long>(targets.size())),
                    {DescribeDrive(m_settings.link), CountText(targets.size()), m_strSnapshotName});
     if (MessageBox(question, TR("从快照恢复"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -98,8 +98,8 @@ void CWriteLogDlg::OnRefresh()
     else if (m_listRecords.empty())
         status = FormatText(TR("还没有写入记录（%1）"), {m_strPath});
     else
-        status =
-            FormatText(TR("%1 次写入，最新的在前（%2）"), {std::to_string(m_listRecords.size()), m_strPath});
+        status = FormatText(TRN("%1 次写入，最新的在前（%2）", static_cast<long long>(m_listRecords.size())),
+                            {std::to_string(m_listRecords.size()), m_strPath});
     if (CWnd* p = GetDlgItem(IDC_WLOG_STATUS))
         p->SetWindowText(status);
 }

@@ -144,6 +144,32 @@ TEST_F(EnglishFace, WhatTheUserReadsHoldsNoChinese)
     }
 }
 
+TEST_F(EnglishFace, ACountTakesItsNounsFormForOneAndForMore)
+{
+    CProgramStore one;
+    AddProcedure(one, 0, EXEC_ONCE, {{T(TK_CALL, 9)}});
+    const std::string onePath = Save(one, "one.prg");
+    WriteWhole(Path("one.scn"), "scenario a\n@2 expect cur == 1\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszExpected;
+    };
+    const Case kCases[] = {
+        {{"check", onePath}, ": 1 error, 0 warnings, "},
+        {{"check", kDemo, "--registers", kRegisters}, ": 0 errors, 0 warnings, 2 notes\n"},
+        {{"test", kDemo, Path("one.scn")}, "1 scenario: 0 passed, 1 failed"},
+        // A failure names the current procedure by the condition's English word.
+        {{"test", kDemo, Path("one.scn")}, "does not hold; cur = "},
+        {{"test", kDemo, std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.scn", "--registers", kRegisters},
+         "2 scenarios: 2 passed, 0 failed"},
+    };
+    for (const Case& c : kCases) {
+        const RunResult r = RunEnglish(c.args);
+        EXPECT_NE(r.strOut.find(c.pszExpected), std::string::npos) << c.args.front() << "\n"
+                                                                   << r.strOut << r.strErr;
+    }
+}
+
 TEST_F(EnglishFace, VirtualDriveLogsInEnglish)
 {
     // The log of `serve` as a client comes and goes, and the client's own lines.

@@ -182,7 +182,7 @@ void ReadEnglishCatalogue()
     }
 }
 
-std::string EnglishText(const char* pszContext, const char* pszSource)
+std::string EnglishText(const char* pszContext, const char* pszSource, int)
 {
     auto found = EnglishTexts().end();
     if (pszContext != nullptr)

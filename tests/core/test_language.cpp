@@ -70,9 +70,10 @@ TEST(FormatText, ArgumentsGoWhereThePatternSays)
     EXPECT_EQ(FormatText("%1 %2", {"%2", "x"}), "%2 x");
 }
 
-std::string UpperHook(const char* pszContext, const char* pszSource)
+std::string UpperHook(const char* pszContext, const char* pszSource, int nCount)
 {
-    return std::string(pszContext ? pszContext : "EN") + ":" + pszSource;
+    return std::string(pszContext ? pszContext : "EN") + ":" + pszSource +
+           (nCount >= 0 ? "#" + std::to_string(nCount) : "");
 }
 
 TEST(TranslateText, HookTranslatesAndKeepsTheText)
@@ -90,6 +91,11 @@ TEST(TranslateText, HookTranslatesAndKeepsTheText)
     EXPECT_STREQ(TRC("placeholder", "连接"), "placeholder:连接");
     EXPECT_STREQ(TR("连接"), "EN:连接");
     EXPECT_STREQ(TRC(nullptr, "连接"), "EN:连接");
+    // A count is asked as one or more, and cached apart from the plain text.
+    EXPECT_STREQ(TRN("%1 个错误", 1), "EN:%1 个错误#1");
+    EXPECT_STREQ(TRN("%1 个错误", 0), "EN:%1 个错误#2");
+    EXPECT_STREQ(TRN("%1 个错误", 12345), "EN:%1 个错误#2");
+    EXPECT_STREQ(TR("%1 个错误"), "EN:%1 个错误");
     SetTranslationHook(nullptr);
     EXPECT_STREQ(TR("无法打开"), "无法打开");
 }

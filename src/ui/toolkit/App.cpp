@@ -166,18 +166,19 @@ bool InstallQtChineseTranslation()
 
 namespace {
 
-std::string QtCatalogueText(const char* pszContext, const char* pszSource)
+std::string QtCatalogueText(const char* pszContext, const char* pszSource, int nCount)
 {
     // A text in a sense is in its own Qt context (scripts/translations
     // writes them so): Qt's disambiguation would let a catalogue's sense
     // answer for the plain word. A sense no catalogue has is the plain word.
     if (pszContext != nullptr && *pszContext != '\0') {
         const QByteArray context = QByteArray("Tavrin/") + pszContext;
-        const QString text = QCoreApplication::translate(context.constData(), pszSource);
+        const QString text = QCoreApplication::translate(context.constData(), pszSource, nullptr, nCount);
         if (text != QString::fromUtf8(pszSource))
             return text.toStdString();
     }
-    return QCoreApplication::translate("Tavrin", pszSource).toStdString();
+    // The count picks a numerus form; the texts put the count in as %1.
+    return QCoreApplication::translate("Tavrin", pszSource, nullptr, nCount).toStdString();
 }
 
 }  // namespace

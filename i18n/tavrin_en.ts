@@ -227,11 +227,11 @@ no register was written</translation>
     </message>
     <message>
         <source>%1 个过程，%2 个函数条件，%3 条条件箭头，%4 条调用/转跳箭头</source>
-        <translation>%1 procedures, %2 function conditions, %3 condition arrows, %4 call/jump arrows</translation>
+        <translation>procedures: %1, function conditions: %2, condition arrows: %3, call/jump arrows: %4</translation>
     </message>
     <message>
         <source>%1 个过程，%2 个条件</source>
-        <translation>%1 procedures, %2 conditions</translation>
+        <translation>procedures: %1, conditions: %2</translation>
     </message>
     <message numerus="yes">
         <source>%1 个错误</source>
@@ -581,7 +581,7 @@ no register was written</translation>
     </message>
     <message>
         <source>MQTT：发布了 %1 条消息，丢弃 %2 条</source>
-        <translation>MQTT: published %1 messages, dropped %2</translation>
+        <translation>MQTT: messages published: %1, dropped: %2</translation>
     </message>
     <message>
         <source>Modbus TCP 的监听地址（默认 127.0.0.1:1502；端口 0：任一空闲端口）</source>
@@ -1779,7 +1779,7 @@ no register was written</translation>
     </message>
     <message>
         <source>新增 %1 项，删除 %2 项，修改 %3 项</source>
-        <translation>%1 items added, %2 removed, %3 changed</translation>
+        <translation>items added: %1, removed: %2, changed: %3</translation>
     </message>
     <message>
         <source>无发现。</source>

@@ -62,7 +62,7 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
     </message>
     <message>
         <source>9999 个过程，9999 个函数条件，9999 条条件箭头，9999 条调用/转跳箭头。</source>
-        <translation>9999 procedures, 9999 function conditions, 9999 condition arrows, 9999 call/jump arrows.</translation>
+        <translation>procedures: 9999, function conditions: 9999, condition arrows: 9999, call/jump arrows: 9999.</translation>
     </message>
     <message>
         <source>CSV 文件(*.csv)|*.csv|</source>

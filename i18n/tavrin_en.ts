@@ -52,10 +52,6 @@ no register was written</translation>
         <translation> addresses; added by address</translation>
     </message>
     <message>
-        <source> 个字</source>
-        <translation> words</translation>
-    </message>
-    <message>
         <source> 个连接</source>
         <translation> connections</translation>
     </message>
@@ -184,20 +180,12 @@ no register was written</translation>
         <translation> failed to read (</translation>
     </message>
     <message>
-        <source> 起 </source>
-        <translation> on, </translation>
-    </message>
-    <message>
         <source> 超出 </source>
         <translation> is past </translation>
     </message>
     <message>
         <source> 过长（超过 65535 字节）</source>
         <translation> is too long (over 65535 bytes)</translation>
-    </message>
-    <message>
-        <source> 遍</source>
-        <translation> passes</translation>
     </message>
     <message>
         <source>%1 ms：%2</source>
@@ -1083,6 +1071,13 @@ no register was written</translation>
     <message>
         <source>写入 %1 失败：%2</source>
         <translation>writing %1 failed: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>写入 %1 起 %2 个字</source>
+        <translation>
+            <numerusform>writing %2 word from %1</numerusform>
+            <numerusform>writing %2 words from %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>写入应写作 类型:地址=值：'</source>
@@ -2753,9 +2748,12 @@ no register was written</translation>
         <source>虚拟驱动器已启动：</source>
         <translation>virtual drive started: </translation>
     </message>
-    <message>
-        <source>虚拟驱动器已结束：运行了 </source>
-        <translation>virtual drive ended: ran </translation>
+    <message numerus="yes">
+        <source>虚拟驱动器已结束：运行了 %1 遍</source>
+        <translation>
+            <numerusform>virtual drive ended: ran %1 pass</numerusform>
+            <numerusform>virtual drive ended: ran %1 passes</numerusform>
+        </translation>
     </message>
     <message>
         <source>虚拟驱动器：实时运行程序（每 1 ms 一遍），作为 Modbus 从站提供它的寄存器。</source>
@@ -2923,13 +2921,12 @@ no register was written</translation>
         <source>读取</source>
         <translation>Read</translation>
     </message>
-    <message>
-        <source>读取 </source>
-        <translation>reading </translation>
-    </message>
-    <message>
+    <message numerus="yes">
         <source>读取 %1 起 %2 个字</source>
-        <translation>reading %2 words from %1</translation>
+        <translation>
+            <numerusform>reading %2 word from %1</numerusform>
+            <numerusform>reading %2 words from %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>读取失败：%1</source>

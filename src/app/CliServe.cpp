@@ -132,7 +132,8 @@ Outcome RunServe(const ParsedArgs& args)
     sigaction(SIGTERM, &oldTerm, nullptr);
     if (end == DRIVE_END_FAULT)
         return Outcome{EXIT_FAULT, TR("模拟故障：") + DescribeFault(*drive.GetFault())};
-    SayLine(TR("虚拟驱动器已结束：运行了 ") + std::to_string(drive.GetPassesRun()) + TR(" 遍"));
+    const long long nRan = static_cast<long long>(drive.GetPassesRun());
+    SayLine(FormatText(TRN("虚拟驱动器已结束：运行了 %1 遍", nRan), {std::to_string(nRan)}));
     return Outcome();
 }
 

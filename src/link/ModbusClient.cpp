@@ -656,7 +656,8 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
 
 bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
 {
-    const std::string what = TR("读取 ") + Hex4(wStart) + TR(" 起 ") + std::to_string(nCount) + TR(" 个字");
+    const std::string what =
+        FormatText(TRN("读取 %1 起 %2 个字", nCount), {Hex4(wStart), std::to_string(nCount)});
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
         error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
         return false;
@@ -677,7 +678,8 @@ bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& err
 
 bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
 {
-    const std::string what = TR("写入 ") + Hex4(wStart) + TR(" 起 ") + std::to_string(nCount) + TR(" 个字");
+    const std::string what =
+        FormatText(TRN("写入 %1 起 %2 个字", nCount), {Hex4(wStart), std::to_string(nCount)});
     if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
         error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
         return false;

@@ -105,7 +105,8 @@ struct CPollLoop::Drive {
     std::string What() const
     {
         const WordSpan& span = requests[std::min(nNext, requests.size() - 1)].span;
-        return FormatText(TR("读取 %1 起 %2 个字"), {Hex4(span.wStart), std::to_string(span.nCount)});
+        return FormatText(TRN("读取 %1 起 %2 个字", span.nCount),
+                          {Hex4(span.wStart), std::to_string(span.nCount)});
     }
 };
 

@@ -513,15 +513,15 @@ no register was written</translation>
     </message>
     <message>
         <source>C 文本无法编译，不能模拟：</source>
-        <translation>the C text cannot be compiled, so it cannot be simulated: </translation>
+        <translation>the C text cannot be compiled, so it cannot be simulated:</translation>
     </message>
     <message>
         <source>C 文本无法编译，不能运行场景：</source>
-        <translation>the C text cannot be compiled, so the scenarios cannot run: </translation>
+        <translation>the C text cannot be compiled, so the scenarios cannot run:</translation>
     </message>
     <message>
         <source>C 文本无法编译，无法列出程序的寄存器：</source>
-        <translation>the C text cannot be compiled, so the program's registers cannot be listed: </translation>
+        <translation>the C text cannot be compiled, so the program's registers cannot be listed:</translation>
     </message>
     <message>
         <source>CALL、GOTO 之后不能再有内容</source>

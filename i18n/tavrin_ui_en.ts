@@ -3,14 +3,6 @@
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
     <name>Tavrin</name>
-    <message>
-        <source>
-
-运行已停止。</source>
-        <translation>
-
-The run has stopped.</translation>
-    </message>
     <message numerus="yes">
         <source>
 驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过。</source>
@@ -21,13 +13,12 @@ The drive refused to read %1 register; it is noted as a comment in the snapshot 
 The drive refused to read %1 registers; they are noted as comments in the snapshot and skipped on restore.</numerusform>
         </translation>
     </message>
-    <message>
-        <source> 的引用</source>
-        <translation>: references</translation>
-    </message>
-    <message>
-        <source> 项</source>
-        <translation> items</translation>
+    <message numerus="yes">
+        <source>%1 %2 项</source>
+        <translation>
+            <numerusform>%1 %2 item</numerusform>
+            <numerusform>%1 %2 items</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%1 次写入，最新的在前（%2）</source>
@@ -37,8 +28,16 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
         </translation>
     </message>
     <message>
+        <source>%1 的引用</source>
+        <translation>%1: references</translation>
+    </message>
+    <message>
         <source>%1 第 %2 行第 %3 列：%4</source>
         <translation>%1 line %2, column %3: %4</translation>
+    </message>
+    <message>
+        <source>%1-参数快照.txt</source>
+        <translation>%1-snapshot.txt</translation>
     </message>
     <message>
         <source>%1有误（%2），仍用：%3</source>
@@ -55,10 +54,6 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
     <message>
         <source>(无)</source>
         <translation>(none)</translation>
-    </message>
-    <message>
-        <source>-参数快照.txt</source>
-        <translation>-snapshot.txt</translation>
     </message>
     <message>
         <source>9999 个过程，9999 个函数条件，9999 条条件箭头，9999 条调用/转跳箭头。</source>
@@ -221,12 +216,12 @@ Do you want to recover these changes?</translation>
         <translation>Save Program</translation>
     </message>
     <message>
-        <source>修改条件 </source>
-        <translation>Edit condition </translation>
+        <source>修改条件 %1</source>
+        <translation>Edit condition %1</translation>
     </message>
     <message>
-        <source>修改过程 </source>
-        <translation>Edit procedure </translation>
+        <source>修改过程 %1</source>
+        <translation>Edit procedure %1</translation>
     </message>
     <message>
         <source>停止Modbus从站(&amp;M)</source>
@@ -605,10 +600,6 @@ Disconnect the online window first and go on?</translation>
         <translation>Kept</translation>
     </message>
     <message>
-        <source>已发送到打印机“</source>
-        <translation> was sent to printer “</translation>
-    </message>
-    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
     </message>
@@ -628,12 +619,6 @@ Disconnect the online window first and go on?</translation>
         </translation>
     </message>
     <message>
-        <source>已打印到文件
-</source>
-        <translation> was printed to the file
-</translation>
-    </message>
-    <message>
         <source>已设断点：</source>
         <translation>Breakpoint: </translation>
     </message>
@@ -646,16 +631,16 @@ Disconnect the online window first and go on?</translation>
         <translation>Always</translation>
     </message>
     <message>
-        <source>引用 - </source>
-        <translation>References - </translation>
+        <source>引用 - %1</source>
+        <translation>References - %1</translation>
     </message>
     <message>
         <source>当前程序尚未保存，确定要放弃修改吗?</source>
         <translation>The program is not saved. Discard the changes?</translation>
     </message>
     <message>
-        <source>当前遍: </source>
-        <translation>Pass: </translation>
+        <source>当前遍: %1</source>
+        <translation>Pass: %1</translation>
     </message>
     <message>
         <source>当前遍: %1（断点）</source>
@@ -720,8 +705,8 @@ Disconnect the online window first and go on?</translation>
         <translation>Open</translation>
     </message>
     <message>
-        <source>打开 </source>
-        <translation>Open </translation>
+        <source>打开 %1</source>
+        <translation>Open %1</translation>
     </message>
     <message>
         <source>打开(&amp;O)...	Ctrl+O</source>
@@ -740,22 +725,34 @@ Disconnect the online window first and go on?</translation>
         <translation>Open the Snapshot to Restore to the Drive</translation>
     </message>
     <message>
-        <source>找到寄存器描述文件 </source>
-        <translation>Find the register description file </translation>
+        <source>找到寄存器描述文件 %1</source>
+        <translation>Find the register description file %1</translation>
     </message>
     <message>
         <source>把驱动器参数备份为快照</source>
         <translation>Back Up the Drive's Parameters as a Snapshot</translation>
     </message>
     <message>
-        <source>报告</source>
-        <translation>The report</translation>
+        <source>报告已发送到打印机“%1”
+%2。</source>
+        <translation>The report was sent to printer “%1”
+%2.</translation>
     </message>
     <message>
         <source>报告已导出到
-</source>
+%1
+%2。</source>
         <translation>The report was exported to
-</translation>
+%1
+%2.</translation>
+    </message>
+    <message>
+        <source>报告已打印到文件
+%1
+%2。</source>
+        <translation>The report was printed to the file
+%1
+%2.</translation>
     </message>
     <message>
         <source>插入寄存器</source>
@@ -826,8 +823,12 @@ Disconnect the online window first and go on?</translation>
         <translation>Breakpoint:</translation>
     </message>
     <message>
-        <source>断点条件无法计算：</source>
-        <translation>The breakpoint condition cannot be evaluated: </translation>
+        <source>断点条件无法计算：%1
+
+运行已停止。</source>
+        <translation>The breakpoint condition cannot be evaluated: %1
+
+The run has stopped.</translation>
     </message>
     <message>
         <source>断点条件第 %1 个字符处：%2</source>
@@ -874,8 +875,8 @@ Disconnect the online window first and go on?</translation>
         <translation>Cannot compare: </translation>
     </message>
     <message>
-        <source>无法读取 </source>
-        <translation>Cannot read </translation>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
     </message>
     <message>
         <source>时间</source>
@@ -942,8 +943,8 @@ Disconnect the online window first and go on?</translation>
         <translation>No breakpoint</translation>
     </message>
     <message>
-        <source>未设断点；</source>
-        <translation>No breakpoint; </translation>
+        <source>未设断点；%1：</source>
+        <translation>No breakpoint; %1: </translation>
     </message>
     <message>
         <source>未连接</source>
@@ -958,8 +959,8 @@ Disconnect the online window first and go on?</translation>
         <translation>Ran: none</translation>
     </message>
     <message>
-        <source>本遍运行: 过程 </source>
-        <translation>Ran: procedure </translation>
+        <source>本遍运行: 过程 %1</source>
+        <translation>Ran: procedure %1</translation>
     </message>
     <message>
         <source>条件</source>
@@ -1053,8 +1054,8 @@ The run has stopped; press “Reset” to start again.</translation>
         </translation>
     </message>
     <message>
-        <source>正在读取寄存器 </source>
-        <translation>Reading registers </translation>
+        <source>正在读取寄存器 %1/%2 …</source>
+        <translation>Reading registers %1/%2 …</translation>
     </message>
     <message>
         <source>正在读取驱动器 </source>
@@ -1065,16 +1066,12 @@ The run has stopped; press “Reset” to start again.</translation>
         <translation>Reading the drive…</translation>
     </message>
     <message>
-        <source>正在运行：</source>
-        <translation>Running: </translation>
+        <source>正在运行：%1/%2</source>
+        <translation>Running: %1/%2</translation>
     </message>
     <message>
-        <source>正在运行：0/</source>
-        <translation>Running: 0/</translation>
-    </message>
-    <message>
-        <source>正在连接 </source>
-        <translation>Connecting to </translation>
+        <source>正在连接 %1 …</source>
+        <translation>Connecting to %1 …</translation>
     </message>
     <message>
         <source>没有勾选要恢复的寄存器。</source>
@@ -1137,8 +1134,8 @@ The run has stopped; press “Reset” to start again.</translation>
         <translation>Test Scenarios</translation>
     </message>
     <message>
-        <source>测试场景 - </source>
-        <translation>Test Scenarios - </translation>
+        <source>测试场景 - %1</source>
+        <translation>Test Scenarios - %1</translation>
     </message>
     <message>
         <source>测试场景文件(*.scn)|*.scn|所有文件(*.*)|*.*|</source>
@@ -1157,8 +1154,8 @@ The run has stopped; press “Reset” to start again.</translation>
         <translation>Add Condition</translation>
     </message>
     <message>
-        <source>添加条件 </source>
-        <translation>Add condition </translation>
+        <source>添加条件 %1</source>
+        <translation>Add condition %1</translation>
     </message>
     <message>
         <source>添加条件(&amp;C)</source>
@@ -1177,8 +1174,8 @@ The run has stopped; press “Reset” to start again.</translation>
         <translation>Add Procedure</translation>
     </message>
     <message>
-        <source>添加过程 </source>
-        <translation>Add procedure </translation>
+        <source>添加过程 %1</source>
+        <translation>Add procedure %1</translation>
     </message>
     <message>
         <source>添加过程(&amp;R)</source>
@@ -1233,8 +1230,8 @@ The run has stopped; press “Reset” to start again.</translation>
         <translation>The program has no procedures or conditions yet.</translation>
     </message>
     <message>
-        <source>程序已保存，但</source>
-        <translation>The program was saved, but </translation>
+        <source>程序已保存，但%1</source>
+        <translation>The program was saved, but %1</translation>
     </message>
     <message>
         <source>程序已恢复。它的寄存器描述文件“%1”没有记录所在的文件夹，无法找到。
@@ -1302,9 +1299,12 @@ Do you want to say where it is now?</translation>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
-    <message>
-        <source>粘贴 </source>
-        <translation>Paste </translation>
+    <message numerus="yes">
+        <source>粘贴 %1 项</source>
+        <translation>
+            <numerusform>Paste %1 item</numerusform>
+            <numerusform>Paste %1 items</numerusform>
+        </translation>
     </message>
     <message>
         <source>粘贴(&amp;P)	Ctrl+V</source>
@@ -1431,8 +1431,8 @@ Do you want to say where it is now?</translation>
         <translation>Poll interval (ms):</translation>
     </message>
     <message>
-        <source>载入寄存器描述 </source>
-        <translation>Load register description </translation>
+        <source>载入寄存器描述 %1</source>
+        <translation>Load register description %1</translation>
     </message>
     <message>
         <source>过程</source>

@@ -200,7 +200,8 @@ void CXrefDlg::DoDataExchange(CDataExchange* pDX)
 
 std::string CXrefDlg::GetTitle() const
 {
-    return TR("引用 - ") + (m_bRegister ? GetRegisterTitle(m_wAddress, m_pTable) : GetItemName(m_nId));
+    return FormatText(TR("引用 - %1"),
+                      {m_bRegister ? GetRegisterTitle(m_wAddress, m_pTable) : GetItemName(m_nId)});
 }
 
 BOOL CXrefDlg::OnInitDialog()

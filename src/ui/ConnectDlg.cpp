@@ -135,7 +135,7 @@ void CConnectDlg::OnOK()
     }
     // The try runs on its own thread: the window never waits for a drive.
     m_probe.Start(m_settings.link);
-    ShowResult(TR("正在连接 ") + FormatConnectionAddress(m_settings.link.address) + " …");
+    ShowResult(FormatText(TR("正在连接 %1 …"), {FormatConnectionAddress(m_settings.link.address)}));
     EnableFields(false);
     SetTimer(kProbeTimer, kProbeTimerMs);
 }

@@ -236,7 +236,8 @@ void CMainDlg::DeleteSelectedItems(const char* pszVerb)
 {
     const std::string strVerb = pszVerb ? pszVerb : TR("删除");
     const std::vector<const Record*> selected = GetSelectedRecords();
-    std::string strName = strVerb + " " + std::to_string(selected.size()) + TR(" 项");
+    std::string strName = FormatText(TRN("%1 %2 项", static_cast<long long>(selected.size())),
+                                     {strVerb, std::to_string(selected.size())});
     if (selected.size() == 1)
         strName = FormatText(IsConditionRecord(*selected.front()) ? TR("%1条件 %2") : TR("%1过程 %2"),
                              {strVerb, std::to_string(GetRecordId(*selected.front()))});
@@ -279,7 +280,7 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
         m_store.RemoveAll();
         m_store.Swap(loaded);
         // The step keeps the file name and saved state of both programs.
-        m_history.CommitReplace(m_store, TR("打开 ") + GetFileName(strPath), strPath, true);
+        m_history.CommitReplace(m_store, FormatText(TR("打开 %1"), {GetFileName(strPath)}), strPath, true);
         m_bModified = false;
         m_strCurrentFile = strPath;
         m_strSuggestedFile.clear();
@@ -289,7 +290,8 @@ bool CMainDlg::OpenFile(const std::string& strGivenPath)
             StoreRecentFiles(m_recentFiles);
         UpdateWindowState();
     } else if (outcome.nKind == OpenOutcome::OPEN_REGISTERS_LOADED) {
-        m_history.CommitTableChange(std::move(previousTable), TR("载入寄存器描述 ") + GetFileName(strPath));
+        m_history.CommitTableChange(std::move(previousTable),
+                                    FormatText(TR("载入寄存器描述 %1"), {GetFileName(strPath)}));
         m_strRegisterFile = strPath;
         UpdateWindowState();
     }
@@ -498,7 +500,7 @@ void CMainDlg::RestoreRegisterFile(const std::string& strRecorded, const std::st
         return;
     CFileDialog dlgFile(TRUE, "*.ini", strName.empty() ? nullptr : strName.c_str(), OFN_HIDEREADONLY,
                         TR("寄存器描述文件(*.ini)|*.ini|"), this);
-    dlgFile.m_strTitle = TR("找到寄存器描述文件 ") + strName;
+    dlgFile.m_strTitle = FormatText(TR("找到寄存器描述文件 %1"), {strName});
     dlgFile.m_strInitialDir = IsAbsolutePath(strProgram) ? FolderOf(strProgram) : m_strLastFolder;
     if (dlgFile.DoModal() == IDOK)
         OpenFile(dlgFile.GetPathName());

@@ -65,8 +65,9 @@ void CMainDlg::ShowItemMenu()
         if (!registers.empty())
             menu.AppendMenu(MF_SEPARATOR);
         for (size_t i = 0; i < registers.size() && i < nMax; ++i)
-            menu.AppendMenu(MF_STRING, ID_ITEM_XREF_REGISTER_FIRST + i,
-                            (GetRegisterTitle(registers[i], &m_regTable) + TR(" 的引用")).c_str());
+            menu.AppendMenu(
+                MF_STRING, ID_ITEM_XREF_REGISTER_FIRST + i,
+                FormatText(TR("%1 的引用"), {GetRegisterTitle(registers[i], &m_regTable)}).c_str());
     }
     int x = 0, y = 0;
     AfxGetCursorPos(x, y);

@@ -84,7 +84,7 @@ void CMainDlg::OnPaste()
     const size_t nPasted = records.size();
     BeginChange();
     for (auto& pRecord : records) m_store.Append(std::move(pRecord));
-    EndChange(TR("粘贴 ") + std::to_string(nPasted) + TR(" 项"));
+    EndChange(FormatText(TRN("粘贴 %1 项", nPasted), {std::to_string(nPasted)}));
     RefreshList();
     // The pasted rows are the selection, in view.
     for (int i = 0; i < m_list.GetItemCount(); ++i)

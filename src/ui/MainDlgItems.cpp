@@ -37,7 +37,8 @@ void CMainDlg::OnAddCondition()
         const Record& head = *pRecord;
         if (WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE], head[COND_TRUE], head[COND_FALSE],
                                  dlg.m_expr)) {
-            const std::string strName = TR("添加条件 ") + std::to_string(GetRecordId(*pRecord));
+            const std::string strName =
+                FormatText(TR("添加条件 %1"), {std::to_string(GetRecordId(*pRecord))});
             BeginChange();
             pAdded = pRecord.get();
             m_store.Append(std::move(pRecord));
@@ -56,7 +57,7 @@ void CMainDlg::OnAddProcedure()
     const Record* pAdded = nullptr;
     if (dlg.DoModal() == IDOK) {
         std::unique_ptr<Record> pRecord = BuildFromEditor(dlg, EXEC_COND_ONCE);
-        const std::string strName = TR("添加过程 ") + std::to_string(GetRecordId(*pRecord));
+        const std::string strName = FormatText(TR("添加过程 %1"), {std::to_string(GetRecordId(*pRecord))});
         BeginChange();
         pAdded = pRecord.get();
         m_store.Append(std::move(pRecord));
@@ -114,7 +115,7 @@ void CMainDlg::EditCondition(Record* pRecord)
     if (head.size() > COND_FALSE && WriteConditionRecord(*pRecord, head[0], head[COND_SOURCE],
                                                          head[COND_TRUE], head[COND_FALSE], dlg.m_expr)) {
         m_history.CommitRewrite(m_store, pRecord, std::move(previous),
-                                TR("修改条件 ") + std::to_string(GetRecordId(*pRecord)));
+                                FormatText(TR("修改条件 %1"), {std::to_string(GetRecordId(*pRecord))}));
         // OK counts as a change even when nothing differs, as it always has.
         m_bModified = true;
         UpdateWindowState();
@@ -136,7 +137,7 @@ void CMainDlg::EditProcedure(Record* pRecord)
         return;
     if (m_store.Contains(pRecord)) {
         std::unique_ptr<Record> pEdited = BuildFromEditor(dlg, (*pRecord)[PROC_MODE]);
-        const std::string strName = TR("修改过程 ") + std::to_string(GetRecordId(*pEdited));
+        const std::string strName = FormatText(TR("修改过程 %1"), {std::to_string(GetRecordId(*pEdited))});
         BeginChange();
         m_store.Replace(pRecord, std::move(pEdited));
         EndChange(strName);

@@ -179,7 +179,7 @@ void CMainDlg::OnOnlineBackup()
     std::string strTitle = m_strCurrentFile.empty() ? TR("驱动器") : GetFileName(m_strCurrentFile);
     if (strTitle.size() > 4 && strTitle.compare(strTitle.size() - 4, 4, ".prg") == 0)
         strTitle.resize(strTitle.size() - 4);
-    CFileDialog dlgFile(FALSE, "*.txt", (strTitle + TR("-参数快照.txt")).c_str(),
+    CFileDialog dlgFile(FALSE, "*.txt", FormatText(TR("%1-参数快照.txt"), {strTitle}).c_str(),
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, TranslateText(kSnapshotFilter), this);
     dlgFile.m_strTitle = TR("把驱动器参数备份为快照");
     dlgFile.m_strInitialDir = m_strLastFolder;

@@ -126,7 +126,7 @@ bool CMainDlg::ExportReportPdf(const std::string& strPath)
     }
     m_strLastFolder = FolderOf(strPath);
     const std::string strWhere = QFileInfo(QString::fromStdString(strPath)).absoluteFilePath().toStdString();
-    MessageBox(TR("报告已导出到\n") + strWhere + "\n" + PagesText(nPages) + TR("。"), TR("导出PDF"),
+    MessageBox(FormatText(TR("报告已导出到\n%1\n%2。"), {strWhere, PagesText(nPages)}), TR("导出PDF"),
                MB_ICONINFORMATION);
     return true;
 }
@@ -167,14 +167,14 @@ bool CMainDlg::PrintReport(QPrinter& printer)
         return false;
     }
     // A printer that writes a file names it; otherwise the queue it went to.
-    std::string strWhere;
-    if (!printer.outputFileName().isEmpty())
-        strWhere =
-            TR("已打印到文件\n") + QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString();
-    else
-        strWhere = TR("已发送到打印机“") + printer.printerName().toStdString() + "”";
-    MessageBox(TR("报告") + strWhere + "\n" + PagesText(nPages) + TR("。"), TR("打印报告"),
-               MB_ICONINFORMATION);
+    const std::string strDone =
+        !printer.outputFileName().isEmpty()
+            ? FormatText(
+                  TR("报告已打印到文件\n%1\n%2。"),
+                  {QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString(), PagesText(nPages)})
+            : FormatText(TR("报告已发送到打印机“%1”\n%2。"),
+                         {printer.printerName().toStdString(), PagesText(nPages)});
+    MessageBox(strDone, TR("打印报告"), MB_ICONINFORMATION);
     return true;
 }
 

@@ -61,7 +61,8 @@ bool CMainDlg::SaveSettingsFor(const std::string& strProgram, bool bAfterSave)
         return true;
     std::string strWhere, strError;
     if (!SaveProgramSettings(strProgram, stored, &strWhere, &strError)) {
-        MessageBox(bAfterSave ? TR("程序已保存，但") + strError : strError, TR("注意"), MB_ICONWARNING);
+        MessageBox(bAfterSave ? FormatText(TR("程序已保存，但%1"), {strError}) : strError, TR("注意"),
+                   MB_ICONWARNING);
         return false;
     }
     m_strSettingsText = strText;

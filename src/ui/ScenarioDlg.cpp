@@ -64,7 +64,7 @@ bool CScenarioDlg::ReadFile(const std::string& strPath, const CRegisterTable& ta
     std::string text, reason;
     if (!ReadFileBytes(strPath, text, &reason)) {
         if (pError)
-            *pError = TR("无法读取 ") + GetFileName(strPath) + TR("：") + reason;
+            *pError = FormatText(TR("无法读取 %1：%2"), {GetFileName(strPath), reason});
         return false;
     }
     TextError error;
@@ -102,7 +102,7 @@ BOOL CScenarioDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ModifyStyle(0, WS_THICKFRAME, 0);
-    SetWindowText(TR("测试场景 - ") + GetFileName(m_strPath));
+    SetWindowText(FormatText(TR("测试场景 - %1"), {GetFileName(m_strPath)}));
     if (CWnd* pStatus = GetDlgItem(IDC_SCN_STATUS))
         if (auto* pLabel = qobject_cast<QLabel*>(pStatus->GetWidget()))
             pLabel->setWordWrap(true);
@@ -150,7 +150,8 @@ void CScenarioDlg::StartRun(bool bReread)
     m_pRun->Start(m_store, SimSettings(), m_table, std::move(list));
     if (CWnd* p = GetDlgItem(IDC_SCN_RERUN))
         p->EnableWindow(FALSE);
-    SetText(*this, IDC_SCN_STATUS, TR("正在运行：0/") + std::to_string(m_listScenarios.size()));
+    SetText(*this, IDC_SCN_STATUS,
+            FormatText(TR("正在运行：%1/%2"), {"0", std::to_string(m_listScenarios.size())}));
     SetTimer(kPollTimer, kPollMs);
 }
 
@@ -160,8 +161,8 @@ void CScenarioDlg::OnTimer(UINT_PTR nIDEvent)
         return;
     if (!m_pRun->IsFinished()) {
         SetText(*this, IDC_SCN_STATUS,
-                TR("正在运行：") + std::to_string(m_pRun->GetDone()) + "/" +
-                    std::to_string(m_pRun->GetCount()));
+                FormatText(TR("正在运行：%1/%2"),
+                           {std::to_string(m_pRun->GetDone()), std::to_string(m_pRun->GetCount())}));
         return;
     }
     KillTimer(kPollTimer);

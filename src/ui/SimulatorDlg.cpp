@@ -268,7 +268,7 @@ void CSimulatorDlg::ShowState()
     const int nDone = m_session.GetNextPass() - 1;
     if (CWnd* p = GetDlgItem(IDC_SIM_PASS))
         p->SetWindowText(nDone < 0 ? std::string(TR("当前遍: 未开始"))
-                                   : TR("当前遍: ") + std::to_string(nDone));
+                                   : FormatText(TR("当前遍: %1"), {std::to_string(nDone)}));
     if (CWnd* p = GetDlgItem(IDC_SIM_TIME)) {
         // Past a minute as m:ss.sss and h:mm:ss.sss, as the plot's axis.
         const double dSeconds = m_session.GetSimulatedSeconds();
@@ -280,7 +280,7 @@ void CSimulatorDlg::ShowState()
     const int nRan = m_session.GetRanProcId();
     if (CWnd* p = GetDlgItem(IDC_SIM_CURRENT))
         p->SetWindowText(nRan < 0 ? std::string(TR("本遍运行: 无"))
-                                  : TR("本遍运行: 过程 ") + std::to_string(nRan));
+                                  : FormatText(TR("本遍运行: 过程 %1"), {std::to_string(nRan)}));
     if (CWnd* p = GetDlgItem(IDC_SIM_PREVIOUS))
         p->SetWindowText(TR("遍末 g_nCurProcID: ") + std::to_string(m_session.GetCurrentProcId()));
 

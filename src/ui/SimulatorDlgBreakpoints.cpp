@@ -76,7 +76,7 @@ void CSimulatorDlg::ShowArmedBreakpoint()
     } else {
         const std::string strWhere = FormatText(TR("框中条件第 %1 个字符处"), {std::to_string(m_nBoxColumn)});
         if (m_strArmed.empty()) {
-            strLead = TR("未设断点；") + strWhere + TR("：");
+            strLead = FormatText(TR("未设断点；%1："), {strWhere});
             strFull = strLead + m_strBoxProblem;
         } else {
             strLead = TR("新条件有误，仍用：");
@@ -125,7 +125,7 @@ void CSimulatorDlg::ShowBreakpoint()
         if (!m_strBreakError.empty()) {
             const std::string problem = m_strBreakError;
             m_strBreakError.clear();
-            MessageBox(TR("断点条件无法计算：") + problem + TR("\n\n运行已停止。"), TR("模拟运行"),
+            MessageBox(FormatText(TR("断点条件无法计算：%1\n\n运行已停止。"), {problem}), TR("模拟运行"),
                        MB_ICONWARNING);
         }
     } else if (m_session.GetNextPass() <= 0) {

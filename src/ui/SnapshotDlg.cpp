@@ -146,8 +146,9 @@ void CBackupDlg::OnTimer(UINT_PTR nIDEvent)
     const SnapshotJobView view = m_job.GetView();
     ShowProgress(m_pProgress, view);
     if (view.nState == SNAPJOB_RUNNING) {
-        SetItemText(*this, IDC_SNAP_STATUS,
-                    TR("正在读取寄存器 ") + CountText(view.nDone) + "/" + CountText(view.nTotal) + " …");
+        SetItemText(
+            *this, IDC_SNAP_STATUS,
+            FormatText(TR("正在读取寄存器 %1/%2 …"), {CountText(view.nDone), CountText(view.nTotal)}));
         return;
     }
     KillTimer(kJobTimer);

@@ -332,10 +332,6 @@ no register was written</translation>
         <translation>' must be written tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
     </message>
     <message>
-        <source>' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一</source>
-        <translation>' must be written TYPE:ADDRESS, the type one of S16 U16 S32 U32 FP32</translation>
-    </message>
-    <message>
         <source>' 的 IPv6 地址无效</source>
         <translation>' has an IPv6 address that is not valid</translation>
     </message>
@@ -352,24 +348,8 @@ no register was written</translation>
         <translation>' has a host name that is not valid</translation>
     </message>
     <message>
-        <source>' 的偏移无效</source>
-        <translation>' has an offset that is not valid</translation>
-    </message>
-    <message>
         <source>' 的地址后应为 :端口</source>
         <translation>' must have :PORT after its address</translation>
-    </message>
-    <message>
-        <source>' 的地址无效（0 到 0xFFFF）</source>
-        <translation>' has an address that is not valid (0 to 0xFFFF)</translation>
-    </message>
-    <message>
-        <source>' 的地址超出 0xFFFF</source>
-        <translation>' has an address past 0xFFFF</translation>
-    </message>
-    <message>
-        <source>' 的寄存器</source>
-        <translation>'</translation>
     </message>
     <message>
         <source>' 的数据格式应为 8N1、8E1、8O1 或 8N2</source>
@@ -650,16 +630,16 @@ no register was written</translation>
 </translation>
     </message>
     <message>
-        <source>“</source>
-        <translation>'</translation>
-    </message>
-    <message>
         <source>“%1”不是 %2 类型能容纳的数</source>
         <translation>'%1' is not a number that %2 can hold</translation>
     </message>
     <message>
         <source>“%1”不是 --connect 给出的连接</source>
         <translation>'%1' is not a connection given with --connect</translation>
+    </message>
+    <message>
+        <source>“%1”不是文件夹</source>
+        <translation>'%1' is not a folder</translation>
     </message>
     <message>
         <source>“%1”既不是命令，也不是已有的文件；可用的命令：%2</source>
@@ -718,26 +698,6 @@ no register was written</translation>
         <translation>' holds no address</translation>
     </message>
     <message>
-        <source>”不存在</source>
-        <translation>' does not exist</translation>
-    </message>
-    <message>
-        <source>”不是文件夹</source>
-        <translation>' is not a folder</translation>
-    </message>
-    <message>
-        <source>”不是普通文件</source>
-        <translation>' is not a regular file</translation>
-    </message>
-    <message>
-        <source>”中不能新建文件</source>
-        <translation>' cannot take a new file</translation>
-    </message>
-    <message>
-        <source>”中没有寄存器定义</source>
-        <translation>' defines no register</translation>
-    </message>
-    <message>
         <source>”中的监视寄存器：</source>
         <translation>': the watched registers: </translation>
     </message>
@@ -750,10 +710,6 @@ no register was written</translation>
         <translation>' is too large to be a parameter snapshot</translation>
     </message>
     <message>
-        <source>”失败</source>
-        <translation>' failed</translation>
-    </message>
-    <message>
         <source>”失败，</source>
         <translation>' failed: </translation>
     </message>
@@ -762,24 +718,12 @@ no register was written</translation>
         <translation>' is the input file '</translation>
     </message>
     <message>
-        <source>”属于其他用户或其他用户可以写入，不在其中自动保存</source>
-        <translation>' belongs to another user or others can write to it; nothing is saved there automatically</translation>
-    </message>
-    <message>
-        <source>”已损坏（</source>
-        <translation>' is damaged (</translation>
-    </message>
-    <message>
         <source>”无效，应在 0x0000 到 0xFFFF 之间</source>
         <translation>' is not valid; it must be 0x0000 to 0xFFFF</translation>
     </message>
     <message>
         <source>”无效，过程是 0 到 126，条件是 128 到 254</source>
         <translation>' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
-    </message>
-    <message>
-        <source>”是符号链接，不在其中自动保存</source>
-        <translation>' is a symbolic link; nothing is saved there automatically</translation>
     </message>
     <message>
         <source>”的第一行是空的</source>
@@ -990,8 +934,8 @@ no register was written</translation>
         <translation>Where</translation>
     </message>
     <message>
-        <source>保存文件“</source>
-        <translation>saving the file '</translation>
+        <source>保存文件“%1”失败</source>
+        <translation>saving the file '%1' failed</translation>
     </message>
     <message>
         <source>修改 </source>
@@ -1096,8 +1040,8 @@ no register was written</translation>
         <translation>writing the standard output failed: </translation>
     </message>
     <message>
-        <source>写入记录“</source>
-        <translation>the write record '</translation>
+        <source>写入记录“%1”不是普通文件</source>
+        <translation>the write record '%1' is not a regular file</translation>
     </message>
     <message>
         <source>写入输出失败</source>
@@ -1283,6 +1227,22 @@ no register was written</translation>
         <source>寄存器 '%1' 在寄存器表中 %2 的范围之外，请写作 类型:%1</source>
         <translation>register '%1' is outside %2 of the register table; write it TYPE:%1</translation>
     </message>
+    <message>
+        <source>寄存器 '%1' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一</source>
+        <translation>the register '%1' must be written TYPE:ADDRESS, the type one of S16 U16 S32 U32 FP32</translation>
+    </message>
+    <message>
+        <source>寄存器 '%1' 的偏移无效</source>
+        <translation>the register '%1' has an offset that is not valid</translation>
+    </message>
+    <message>
+        <source>寄存器 '%1' 的地址无效（0 到 0xFFFF）</source>
+        <translation>the register '%1' has an address that is not valid (0 to 0xFFFF)</translation>
+    </message>
+    <message>
+        <source>寄存器 '%1' 的地址超出 0xFFFF</source>
+        <translation>the register '%1' has an address past 0xFFFF</translation>
+    </message>
     <message numerus="yes">
         <source>寄存器 '%1' 缺少类型：寄存器表中从它起有 %2 个字，请写作 %3</source>
         <translation>
@@ -1343,8 +1303,8 @@ no register was written</translation>
         <translation>Register file SHA-256</translation>
     </message>
     <message>
-        <source>寄存器文件“</source>
-        <translation>the register file '</translation>
+        <source>寄存器文件“%1”中没有寄存器定义</source>
+        <translation>the register file '%1' defines no register</translation>
     </message>
     <message>
         <source>寄存器文件名为空</source>
@@ -1363,8 +1323,8 @@ no register was written</translation>
         <translation>the register table has no '</translation>
     </message>
     <message>
-        <source>寄存器表中没有名为 '</source>
-        <translation>the register table has no register named '</translation>
+        <source>寄存器表中没有名为 '%1' 的寄存器</source>
+        <translation>the register table has no register named '%1'</translation>
     </message>
     <message>
         <source>寄存器表中起始地址 %1 的两项同名 %2，C 文本只定义一次 REG_%2</source>
@@ -1545,8 +1505,12 @@ no register was written</translation>
         <translation>the snapshot has too many lines</translation>
     </message>
     <message>
-        <source>恢复文件夹“</source>
-        <translation>the recovery folder '</translation>
+        <source>恢复文件夹“%1”属于其他用户或其他用户可以写入，不在其中自动保存</source>
+        <translation>the recovery folder '%1' belongs to another user or others can write to it; nothing is saved there automatically</translation>
+    </message>
+    <message>
+        <source>恢复文件夹“%1”是符号链接，不在其中自动保存</source>
+        <translation>the recovery folder '%1' is a symbolic link; nothing is saved there automatically</translation>
     </message>
     <message>
         <source>所选项不能换成寄存器：表达式将不成立</source>
@@ -1575,6 +1539,18 @@ no register was written</translation>
     <message>
         <source>打开文件“</source>
         <translation>opening the file '</translation>
+    </message>
+    <message>
+        <source>打开文件“%1”失败</source>
+        <translation>opening the file '%1' failed</translation>
+    </message>
+    <message>
+        <source>打开文件“%1”失败，不支持的文件版本</source>
+        <translation>opening the file '%1' failed: the file's version is not supported</translation>
+    </message>
+    <message>
+        <source>打开文件“%1”失败，文件可能已经损坏</source>
+        <translation>opening the file '%1' failed: the file may be damaged</translation>
     </message>
     <message>
         <source>打开的文件过多</source>
@@ -1717,8 +1693,12 @@ no register was written</translation>
         <translation>the file is too short to be a procedure file</translation>
     </message>
     <message>
-        <source>文件夹“</source>
-        <translation>the folder '</translation>
+        <source>文件夹“%1”不存在</source>
+        <translation>the folder '%1' does not exist</translation>
+    </message>
+    <message>
+        <source>文件夹“%1”中不能新建文件</source>
+        <translation>the folder '%1' cannot take a new file</translation>
     </message>
     <message>
         <source>文件夹不为空</source>
@@ -1797,12 +1777,12 @@ no register was written</translation>
         <translation>cannot use the MQTT broker </translation>
     </message>
     <message>
-        <source>无法保存程序设置“</source>
-        <translation>cannot save the program settings '</translation>
+        <source>无法保存程序设置“%1”：%2</source>
+        <translation>cannot save the program settings '%1': %2</translation>
     </message>
     <message>
-        <source>无法写入写入记录“</source>
-        <translation>cannot write to the write record '</translation>
+        <source>无法写入写入记录“%1”：%2</source>
+        <translation>cannot write to the write record '%1': %2</translation>
     </message>
     <message>
         <source>无法写入文件“</source>
@@ -1821,8 +1801,8 @@ no register was written</translation>
         <translation>cannot create an event: %1</translation>
     </message>
     <message>
-        <source>无法创建文件夹“</source>
-        <translation>cannot create the folder '</translation>
+        <source>无法创建文件夹“%1”</source>
+        <translation>cannot create the folder '%1'</translation>
     </message>
     <message>
         <source>无法启动 Graphviz</source>
@@ -1849,12 +1829,12 @@ no register was written</translation>
         <translation>cannot open the serial port %1: %2</translation>
     </message>
     <message>
-        <source>无法打开写入记录“</source>
-        <translation>cannot open the write record '</translation>
+        <source>无法打开写入记录“%1”：%2</source>
+        <translation>cannot open the write record '%1': %2</translation>
     </message>
     <message>
-        <source>无法打开恢复文件夹“</source>
-        <translation>cannot open the recovery folder '</translation>
+        <source>无法打开恢复文件夹“%1”：%2</source>
+        <translation>cannot open the recovery folder '%1': %2</translation>
     </message>
     <message>
         <source>无法接受新连接：%1；%2</source>
@@ -1913,8 +1893,8 @@ no register was written</translation>
         <translation>cannot read the password file '</translation>
     </message>
     <message>
-        <source>无法读取程序设置“</source>
-        <translation>cannot read the program settings '</translation>
+        <source>无法读取程序设置“%1”：%2；使用默认设置</source>
+        <translation>cannot read the program settings '%1': %2; using the default settings</translation>
     </message>
     <message>
         <source>无法连接 </source>
@@ -2563,6 +2543,10 @@ no register was written</translation>
     <message>
         <source>程序设置“</source>
         <translation>the program settings '</translation>
+    </message>
+    <message>
+        <source>程序设置“%1”已损坏（%2）；使用默认设置</source>
+        <translation>the program settings '%1' are damaged (%2); using the default settings</translation>
     </message>
     <message>
         <source>稍候再接受</source>
@@ -3381,10 +3365,6 @@ no register was written</translation>
         <translation>): </translation>
     </message>
     <message>
-        <source>）；使用默认设置</source>
-        <translation>); using the default settings</translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
     </message>
@@ -3397,16 +3377,8 @@ no register was written</translation>
         <translation>, %1 never tested (grey)</translation>
     </message>
     <message>
-        <source>，不支持的文件版本</source>
-        <translation>: the file's version is not supported</translation>
-    </message>
-    <message>
         <source>，应为 </source>
         <translation>, of </translation>
-    </message>
-    <message>
-        <source>，文件可能已经损坏</source>
-        <translation>: the file may be damaged</translation>
     </message>
     <message>
         <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>
@@ -3447,10 +3419,6 @@ no register was written</translation>
     <message>
         <source>；仍以故障时的寄存器应答</source>
         <translation>; still answering with the registers as they were at the fault</translation>
-    </message>
-    <message>
-        <source>；使用默认设置</source>
-        <translation>; using the default settings</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,24 @@ namespace {
 
 std::string ErrnoText(int err) { return SystemErrorText(err); }
 
+std::string MissingFolderText(const std::string& dir) { return FormatText(TR("文件夹“%1”不存在"), {dir}); }
+
+// Why the folder a file is written into does not open.
+std::string FolderOpenFailedText(const std::string& dir, int err)
+{
+    if (err == ENOENT)
+        return MissingFolderText(dir);
+    if (err == ENOTDIR)
+        return NotAFolderText(dir);
+    return ErrnoText(err);
+}
+
+// The folder exists, so ENOENT means it takes no new files (/proc).
+std::string CreateFailedText(const std::string& dir, int err)
+{
+    return err == ENOENT ? FormatText(TR("文件夹“%1”中不能新建文件"), {dir}) : ErrnoText(err);
+}
+
 void SetError(std::string* pError, const std::string& text)
 {
     if (pError)
@@ -52,7 +70,7 @@ std::string MissingPathText(const std::string& path, int err)
         return ErrnoText(err);
     const std::string dir = DirName(path);
     if (!IsFolder(dir))
-        return TR("文件夹“") + dir + TR("”不存在");
+        return MissingFolderText(dir);
     return ErrnoText(ENOENT);
 }
 
@@ -368,9 +386,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         const int err = errno;
-        SetError(pError, err == ENOENT    ? TR("文件夹“") + dir + TR("”不存在")
-                         : err == ENOTDIR ? TR("“") + dir + TR("”不是文件夹")
-                                          : ErrnoText(err));
+        SetError(pError, FolderOpenFailedText(dir, err));
         return false;
     }
     if (IsFirstWriteInFolder(dirFd))
@@ -391,8 +407,7 @@ bool WriteFileAtomic(const std::string& requestedPath, const void* data, size_t 
     if (fd < 0) {
         const int err = errno;
         ::close(dirFd);
-        // The folder exists, so ENOENT means it takes no new files (/proc).
-        SetError(pError, err == ENOENT ? TR("文件夹“") + dir + TR("”中不能新建文件") : ErrnoText(err));
+        SetError(pError, CreateFailedText(dir, err));
         return false;
     }
     auto fail = [&](int err) {
@@ -471,6 +486,8 @@ std::string GetFileExtLower(const std::string& path)
     return ext;
 }
 
+std::string NotAFolderText(const std::string& path) { return FormatText(TR("“%1”不是文件夹"), {path}); }
+
 CStreamFileWriter::~CStreamFileWriter() { Abandon(); }
 
 void CStreamFileWriter::Abandon()
@@ -528,9 +545,7 @@ bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pErr
     m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_dirFd < 0) {
         const int err = errno;
-        SetError(pError, err == ENOENT    ? TR("文件夹“") + dir + TR("”不存在")
-                         : err == ENOTDIR ? TR("“") + dir + TR("”不是文件夹")
-                                          : ErrnoText(err));
+        SetError(pError, FolderOpenFailedText(dir, err));
         return false;
     }
     RemoveStaleTempFiles(m_dirFd);
@@ -545,7 +560,7 @@ bool CStreamFileWriter::Open(const std::string& requestedPath, std::string* pErr
         const int err = errno;
         m_strTempName.clear();
         Abandon();
-        SetError(pError, err == ENOENT ? TR("文件夹“") + dir + TR("”中不能新建文件") : ErrnoText(err));
+        SetError(pError, CreateFailedText(dir, err));
         return false;
     }
     m_nWritten = 0;

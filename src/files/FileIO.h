@@ -41,6 +41,8 @@ std::string FolderOf(const std::string& path);
 std::string AbsolutePath(const std::string& path);
 // The extension without its dot, lower-cased ("" when there is none).
 std::string GetFileExtLower(const std::string& path);
+// "“path”不是文件夹", for a path the user named as a folder.
+std::string NotAFolderText(const std::string& path);
 
 // A file written piece by piece with WriteFileAtomic's rules, for output
 // too large to hold whole: the pieces go into a temporary file beside the

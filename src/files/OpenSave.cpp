@@ -11,27 +11,27 @@
 
 std::string OpenFailedMessage(const std::string& strFileName)
 {
-    return TR("打开文件“") + strFileName + TR("”失败");
+    return FormatText(TR("打开文件“%1”失败"), {strFileName});
 }
 
 std::string DamagedFileMessage(const std::string& strFileName)
 {
-    return OpenFailedMessage(strFileName) + TR("，文件可能已经损坏");
+    return FormatText(TR("打开文件“%1”失败，文件可能已经损坏"), {strFileName});
 }
 
 std::string BadVersionMessage(const std::string& strFileName)
 {
-    return OpenFailedMessage(strFileName) + TR("，不支持的文件版本");
+    return FormatText(TR("打开文件“%1”失败，不支持的文件版本"), {strFileName});
 }
 
 std::string SaveFailedMessage(const std::string& strFileName)
 {
-    return TR("保存文件“") + strFileName + TR("”失败");
+    return FormatText(TR("保存文件“%1”失败"), {strFileName});
 }
 
 std::string NoRegistersMessage(const std::string& strFileName)
 {
-    return TR("寄存器文件“") + strFileName + TR("”中没有寄存器定义");
+    return FormatText(TR("寄存器文件“%1”中没有寄存器定义"), {strFileName});
 }
 
 OpenOutcome OpenProgramOrRegisters(const std::string& strPath, CProgramStore& store, CRegisterTable& table)

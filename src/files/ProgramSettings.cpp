@@ -208,15 +208,14 @@ ProgramSettingsLoad LoadProgramSettings(const std::string& strProgramPath, Progr
     std::string bytes, reason;
     if (!ReadFileBytes(path, bytes, &reason)) {
         if (pWarning)
-            *pWarning =
-                TR("无法读取程序设置“") + GetFileName(path) + TR("”：") + reason + TR("；使用默认设置");
+            *pWarning = FormatText(TR("无法读取程序设置“%1”：%2；使用默认设置"), {GetFileName(path), reason});
         return PROGSET_DAMAGED;
     }
     std::string error;
     if (bytes.size() > kMaxBytes || !ParseProgramSettings(bytes, settings, &error)) {
         if (pWarning)
-            *pWarning = TR("程序设置“") + GetFileName(path) + TR("”已损坏（") +
-                        (error.empty() ? std::string(TR("文件太大")) : error) + TR("）；使用默认设置");
+            *pWarning = FormatText(TR("程序设置“%1”已损坏（%2）；使用默认设置"),
+                                   {GetFileName(path), error.empty() ? std::string(TR("文件太大")) : error});
         settings = ProgramSettings();
         return PROGSET_DAMAGED;
     }
@@ -256,7 +255,7 @@ bool SaveProgramSettings(const std::string& strProgramPath, const ProgramSetting
         return true;
     }
     if (pError)
-        *pError = TR("无法保存程序设置“") + GetFileName(beside) + TR("”：") + reason;
+        *pError = FormatText(TR("无法保存程序设置“%1”：%2"), {GetFileName(beside), reason});
     return false;
 }
 

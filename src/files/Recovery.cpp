@@ -98,8 +98,9 @@ int OpenStateFolder(const std::string& strStateDir, std::string* pError, bool* p
         if (pUnsafe)
             *pUnsafe = bLink;
         if (pError)
-            *pError = bLink ? TR("恢复文件夹“") + strStateDir + TR("”是符号链接，不在其中自动保存")
-                            : TR("无法打开恢复文件夹“") + strStateDir + TR("”：") + SystemErrorText(err);
+            *pError = bLink
+                          ? FormatText(TR("恢复文件夹“%1”是符号链接，不在其中自动保存"), {strStateDir})
+                          : FormatText(TR("无法打开恢复文件夹“%1”：%2"), {strStateDir, SystemErrorText(err)});
         return -1;
     }
     if (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
@@ -107,8 +108,8 @@ int OpenStateFolder(const std::string& strStateDir, std::string* pError, bool* p
         if (pUnsafe)
             *pUnsafe = true;
         if (pError)
-            *pError =
-                TR("恢复文件夹“") + strStateDir + TR("”属于其他用户或其他用户可以写入，不在其中自动保存");
+            *pError = FormatText(TR("恢复文件夹“%1”属于其他用户或其他用户可以写入，不在其中自动保存"),
+                                 {strStateDir});
         return -1;
     }
     return fd;

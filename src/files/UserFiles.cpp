@@ -50,14 +50,14 @@ bool MakeFolders(const std::string& strPath, std::string* pError)
         const std::string strPart = strPath.substr(0, i);
         if (::mkdir(strPart.c_str(), 0700) != 0 && errno != EEXIST) {
             if (pError)
-                *pError = TR("无法创建文件夹“") + strPart + TR("”");
+                *pError = FormatText(TR("无法创建文件夹“%1”"), {strPart});
             return false;
         }
     }
     struct stat st {};
     if (::stat(strPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         if (pError)
-            *pError = TR("“") + strPath + TR("”不是文件夹");
+            *pError = NotAFolderText(strPath);
         return false;
     }
     return true;

@@ -60,6 +60,11 @@ const Field kFields[] = {
     {"result", &WriteRecord::strResult},     {"by", &WriteRecord::strSource},
 };
 
+std::string OpenLogFailedText(const std::string& strPath, int err)
+{
+    return FormatText(TR("无法打开写入记录“%1”：%2"), {strPath, SystemErrorText(err)});
+}
+
 }  // namespace
 
 std::string GetWriteLogPath()
@@ -104,7 +109,7 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
     const int fd = ::open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         if (pError)
-            *pError = TR("无法打开写入记录“") + strPath + TR("”：") + SystemErrorText(errno);
+            *pError = OpenLogFailedText(strPath, errno);
         return false;
     }
     const std::string line = FormatWriteRecord(record);
@@ -115,8 +120,8 @@ bool AppendWriteRecord(const std::string& strPath, WriteRecord record, std::stri
     ::close(fd);
     if (n != static_cast<ssize_t>(line.size()) || !bSynced) {
         if (pError)
-            *pError =
-                TR("无法写入写入记录“") + strPath + TR("”：") + SystemErrorText(n < 0 ? nWriteErrno : ENOSPC);
+            *pError = FormatText(TR("无法写入写入记录“%1”：%2"),
+                                 {strPath, SystemErrorText(n < 0 ? nWriteErrno : ENOSPC)});
         return false;
     }
     return true;
@@ -131,14 +136,14 @@ bool ReadWriteRecords(const std::string& strPath, std::vector<WriteRecord>& reco
         if (errno == ENOENT)
             return true;  // nothing written yet
         if (pError)
-            *pError = TR("无法打开写入记录“") + strPath + TR("”：") + SystemErrorText(errno);
+            *pError = OpenLogFailedText(strPath, errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (pError)
-            *pError = TR("写入记录“") + strPath + TR("”不是普通文件");
+            *pError = FormatText(TR("写入记录“%1”不是普通文件"), {strPath});
         return false;
     }
     const off_t size = st.st_size;

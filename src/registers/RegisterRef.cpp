@@ -17,20 +17,20 @@ bool FindNamedAddress(const std::string& text, const std::string& address, const
     long long offset = 0;
     if (plus != std::string::npos &&
         !ReadWholeNumber(address.substr(plus + 1), 0, LLONG_MAX - 0xFFFF, &offset)) {
-        *pError = TR("寄存器 '") + text + TR("' 的偏移无效");
+        *pError = FormatText(TR("寄存器 '%1' 的偏移无效"), {text});
         return false;
     }
     const auto& entries = table.GetEntries();
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [&](const RegisterEntry& e) { return !name.empty() && e.strName == name; });
     if (it == entries.end()) {
-        *pError = TR("寄存器表中没有名为 '") + name + TR("' 的寄存器");
+        *pError = FormatText(TR("寄存器表中没有名为 '%1' 的寄存器"), {name});
         return false;
     }
     *pValue = it->wBase + offset;
     *ppEntry = &*it;
     if (*pValue > 0xFFFF) {
-        *pError = TR("寄存器 '") + text + TR("' 的地址超出 0xFFFF");
+        *pError = FormatText(TR("寄存器 '%1' 的地址超出 0xFFFF"), {text});
         return false;
     }
     return true;
@@ -102,14 +102,14 @@ bool ParseRegisterRef(const std::string& text, const CRegisterTable& table, Regi
         table.GetCount() > 0)
         return ParseUntypedName(text, table, pView, pError, pUses);
     if (colon == std::string::npos || !FindRegisterType(text.substr(0, colon), &type)) {
-        *pError = TR("寄存器 '") + text + TR("' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一");
+        *pError = FormatText(TR("寄存器 '%1' 应写作 类型:地址，类型为 S16 U16 S32 U32 FP32 之一"), {text});
         return false;
     }
     const std::string address = text.substr(colon + 1);
     long long value = 0;
     if (!address.empty() && address[0] >= '0' && address[0] <= '9') {
         if (!ReadWholeNumber(address, 0, 0xFFFF, &value)) {
-            *pError = TR("寄存器 '") + text + TR("' 的地址无效（0 到 0xFFFF）");
+            *pError = FormatText(TR("寄存器 '%1' 的地址无效（0 到 0xFFFF）"), {text});
             return false;
         }
     } else {

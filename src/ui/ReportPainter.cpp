@@ -457,6 +457,59 @@ private:
         AddLine(QPointF(0, m_dY), QPointF(m_dWidth, m_dY));
     }
 
+    // The widest word of a text that is not CJK (CJK breaks between its
+    // characters), measured only when it might not fit dRoom.
+    double WidestWord(const std::string& text, FontRole font, double dRoom) const
+    {
+        double dWidest = 0;
+        const QString all = Q(text);
+        for (const QStringView word : QStringView(all).split(u' ', Qt::SkipEmptyParts)) {
+            if (word.size() * m_dWidestAscii[font] <= dRoom)
+                continue;
+            bool bCjk = false;
+            for (const QChar c : word) bCjk = bCjk || c.unicode() >= 0x2E80;
+            if (!bCjk)
+                dWidest = std::max(dWidest, m_metrics[font].horizontalAdvance(word.toString()));
+        }
+        return dWidest;
+    }
+
+    // A narrow column gets room for its longest word, so that a word is not
+    // broken (English "Procedure" in a column sized for 过程); the room
+    // comes from the column with the most to spare. No column grows past a
+    // quarter of the width, and the wide ones are not measured.
+    void FitColumnsToWords(const ReportTable& table, std::vector<double>& widths, double dPad) const
+    {
+        const double dCap = m_dWidth * 0.25;
+        std::vector<double> need(widths.size(), 0);
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] >= dCap)
+                continue;
+            const double dRoom = widths[c] - 2 * dPad;
+            double dWord = WidestWord(table.headers[c], FONT_BOLD, dRoom);
+            for (const std::vector<std::string>& row : table.rows)
+                if (c < row.size())
+                    dWord = std::max(dWord, WidestWord(row[c], FONT_BODY, dRoom));
+            // Wrap keeps a line a little short, and sums advances without kerning.
+            need[c] = std::min(dCap, dWord / 0.97 + 2 * dPad + Px(1));
+        }
+        // What a column can give: it keeps its own need and half its width.
+        const auto spare = [&](size_t j) { return widths[j] - std::max(need[j], widths[j] * 0.5); };
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (need[c] <= widths[c])
+                continue;
+            size_t nDonor = c;
+            for (size_t j = 0; j < widths.size(); ++j)
+                if (j != c && spare(j) > 0 && (nDonor == c || spare(j) > spare(nDonor)))
+                    nDonor = j;
+            if (nDonor == c)
+                continue;
+            const double dGiven = std::min(need[c] - widths[c], spare(nDonor));
+            widths[nDonor] -= dGiven;
+            widths[c] += dGiven;
+        }
+    }
+
     void AddTable(const ReportTable& table)
     {
         if (table.headers.empty())
@@ -466,6 +519,7 @@ private:
             widths.push_back(m_dWidth *
                              (c < table.widths.size() ? table.widths[c] : 1.0 / table.headers.size()));
         const double dPad = Px(2.5);
+        FitColumnsToWords(table, widths, dPad);
         const double dLine = LineHeight(FONT_BODY);
         const double dHeaderRoom = LineHeight(FONT_BOLD) * 2 + 2 * dPad;
         EnsureRoom(dHeaderRoom + dLine + 2 * dPad);

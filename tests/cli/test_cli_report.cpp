@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,28 @@ TEST_F(CliReport, RefusesMissingOutputAndOverwritingItsInput)
     ASSERT_EQ(0, Shell("cmp " + copy + " " + kExamples + "demo.prg"));
     EXPECT_EQ(1, Shell(exe + " report " + (m_dir / "missing.prg").string() + " -o " + Pdf()));
     EXPECT_FALSE(std::filesystem::exists(Pdf()));
+}
+
+// A column sized for two Chinese characters holds English "Procedure" and a
+// long register name whole: a word is broken only when it is wider than a
+// quarter of the page. A broken word shows as a piece of it.
+TEST_F(CliReport, NarrowColumnsWidenForTheirLongestWord)
+{
+    const std::string inputs = kExamples + "demo.prg --registers " + kExamples + "registers.ini";
+    for (const char* pszLang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+        ASSERT_EQ(0, Shell(std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + pszLang + " " + TAVRIN_EXE +
+                           " report " + inputs + " -o " + Pdf()));
+        std::string text;
+        ASSERT_EQ(0, Shell("pdftotext -enc UTF-8 -layout " + Pdf() + " -", &text));
+        std::istringstream words(text);
+        for (std::string word; words >> word;) {
+            for (const std::string whole : {"TARGET_POSITION", "Procedure", "Condition"}) {
+                const bool bPiece =
+                    word.size() >= 5 && word.size() < whole.size() && whole.rfind(word, 0) == 0;
+                EXPECT_FALSE(bPiece) << pszLang << ": '" << word << "' of " << whole;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -44,20 +44,12 @@ no register was written</translation>
         <translation> keeps receiving data, the request cannot be sent: </translation>
     </message>
     <message>
-        <source> 个地址）</source>
-        <translation> addresses)</translation>
-    </message>
-    <message>
         <source> 个地址，按地址添加</source>
         <translation> addresses; added by address</translation>
     </message>
     <message>
         <source> 个连接</source>
         <translation> connections</translation>
-    </message>
-    <message>
-        <source> 个）</source>
-        <translation>)</translation>
     </message>
     <message>
         <source> 之间的整数：'</source>
@@ -152,10 +144,6 @@ no register was written</translation>
         <translation> gave an answer that is not valid (</translation>
     </message>
     <message>
-        <source> 的第二个字</source>
-        <translation> second word</translation>
-    </message>
-    <message>
         <source> 的连接已断开</source>
         <translation> lost its connection</translation>
     </message>
@@ -168,10 +156,6 @@ no register was written</translation>
         <translation> can hold</translation>
     </message>
     <message>
-        <source> 缺少表达式（应在条件行的下一行）</source>
-        <translation> lacks its expression (on the line after the condition's line)</translation>
-    </message>
-    <message>
         <source> 读写失败（</source>
         <translation> failed to read or write (</translation>
     </message>
@@ -182,10 +166,6 @@ no register was written</translation>
     <message>
         <source> 超出 </source>
         <translation> is past </translation>
-    </message>
-    <message>
-        <source> 过长（超过 65535 字节）</source>
-        <translation> is too long (over 65535 bytes)</translation>
     </message>
     <message>
         <source>%1 ms：%2</source>
@@ -302,6 +282,14 @@ no register was written</translation>
     <message>
         <source>%1（%2 字节）</source>
         <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1，%2 的第二个字</source>
+        <translation>%1, the second word of %2</translation>
     </message>
     <message>
         <source>%1：%2</source>
@@ -572,14 +560,6 @@ no register was written</translation>
         <translation>RTU baud rate (default 19200)</translation>
     </message>
     <message>
-        <source>S16 的范围（-32768~32767）</source>
-        <translation>the range of S16 (-32768 to 32767)</translation>
-    </message>
-    <message>
-        <source>S32 的范围（-2147483648~2147483647）</source>
-        <translation>the range of S32 (-2147483648 to 2147483647)</translation>
-    </message>
-    <message>
         <source>TCP 连接这么久没有完成请求就关闭（默认 60；0：不关闭）</source>
         <translation>close a TCP connection that completes no request for this long (default 60; 0: never)</translation>
     </message>
@@ -590,14 +570,6 @@ no register was written</translation>
     <message>
         <source>Tavrin 版本</source>
         <translation>Tavrin version</translation>
-    </message>
-    <message>
-        <source>U16 的范围（0~65535）</source>
-        <translation>the range of U16 (0 to 65535)</translation>
-    </message>
-    <message>
-        <source>U32 的范围（0~4294967295）</source>
-        <translation>the range of U32 (0 to 4294967295)</translation>
     </message>
     <message>
         <source>[程序.prg]</source>
@@ -694,10 +666,6 @@ no register was written</translation>
         <translation>'</translation>
     </message>
     <message>
-        <source>”不含任何地址</source>
-        <translation>' holds no address</translation>
-    </message>
-    <message>
         <source>”中的监视寄存器：</source>
         <translation>': the watched registers: </translation>
     </message>
@@ -730,16 +698,8 @@ no register was written</translation>
         <translation>' has an empty first line</translation>
     </message>
     <message>
-        <source>”的范围（共 </source>
-        <translation>' (</translation>
-    </message>
-    <message>
         <source>”（应为 gbk 或 utf-8）</source>
         <translation>' (must be gbk or utf-8)</translation>
-    </message>
-    <message>
-        <source>”（应为 u、l、ul 或 f）</source>
-        <translation>' (must be u, l, ul or f)</translation>
     </message>
     <message>
         <source>”，不能覆盖输入</source>
@@ -938,8 +898,8 @@ no register was written</translation>
         <translation>saving the file '%1' failed</translation>
     </message>
     <message>
-        <source>修改 </source>
-        <translation>changed </translation>
+        <source>修改 %1</source>
+        <translation>changed %1</translation>
     </message>
     <message>
         <source>值 '</source>
@@ -965,9 +925,12 @@ no register was written</translation>
         <source>假目标过程 %1 的执行方式是%2，成为当前过程后什么也不运行</source>
         <translation>the false target procedure %1 runs %2; as the current procedure it runs nothing</translation>
     </message>
-    <message>
-        <source>偏移超出寄存器“</source>
-        <translation>the offset is outside the register '</translation>
+    <message numerus="yes">
+        <source>偏移超出寄存器“%1”的范围（共 %2 个地址）</source>
+        <translation>
+            <numerusform>the offset is outside the register '%1' (%2 address)</numerusform>
+            <numerusform>the offset is outside the register '%1' (%2 addresses)</numerusform>
+        </translation>
     </message>
     <message>
         <source>全局</source>
@@ -1068,8 +1031,8 @@ no register was written</translation>
         <translation>Without this item the expression would not hold</translation>
     </message>
     <message>
-        <source>删除 </source>
-        <translation>removed </translation>
+        <source>删除 %1</source>
+        <translation>removed %1</translation>
     </message>
     <message>
         <source>功能码或字节数不符</source>
@@ -1200,6 +1163,18 @@ no register was written</translation>
         <translation>register </translation>
     </message>
     <message>
+        <source>寄存器 %1</source>
+        <translation>register %1</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 %2</source>
+        <translation>register %1 %2</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 %2（%3）</source>
+        <translation>register %1 %2 (%3)</translation>
+    </message>
+    <message>
         <source>寄存器 %1 不在寄存器表中</source>
         <translation>register %1 is not in the register table</translation>
     </message>
@@ -1263,8 +1238,8 @@ no register was written</translation>
         <translation>REGISTER=VALUE[@T]</translation>
     </message>
     <message>
-        <source>寄存器“</source>
-        <translation>the register '</translation>
+        <source>寄存器“%1”不含任何地址</source>
+        <translation>the register '%1' holds no address</translation>
     </message>
     <message>
         <source>寄存器与引用</source>
@@ -1319,8 +1294,8 @@ no register was written</translation>
         <translation>the register type must be S16, U16, S32, U32 or FP32</translation>
     </message>
     <message>
-        <source>寄存器表中没有“</source>
-        <translation>the register table has no '</translation>
+        <source>寄存器表中没有“%1”</source>
+        <translation>the register table has no '%1'</translation>
     </message>
     <message>
         <source>寄存器表中没有名为 '%1' 的寄存器</source>
@@ -1621,12 +1596,24 @@ no register was written</translation>
         <translation>answer as Modbus RTU on a serial device instead</translation>
     </message>
     <message>
-        <source>数值超出 </source>
-        <translation>the number is outside </translation>
-    </message>
-    <message>
         <source>数值超出 FP32 的范围</source>
         <translation>the number is outside the range of FP32</translation>
+    </message>
+    <message>
+        <source>数值超出 S16 的范围（-32768~32767）</source>
+        <translation>the number is outside the range of S16 (-32768 to 32767)</translation>
+    </message>
+    <message>
+        <source>数值超出 S32 的范围（-2147483648~2147483647）</source>
+        <translation>the number is outside the range of S32 (-2147483648 to 2147483647)</translation>
+    </message>
+    <message>
+        <source>数值超出 U16 的范围（0~65535）</source>
+        <translation>the number is outside the range of U16 (0 to 65535)</translation>
+    </message>
+    <message>
+        <source>数值超出 U32 的范围（0~4294967295）</source>
+        <translation>the number is outside the range of U32 (0 to 4294967295)</translation>
     </message>
     <message>
         <source>数值超出范围</source>
@@ -1741,6 +1728,10 @@ no register was written</translation>
         <translation>the text holds the control character U+</translation>
     </message>
     <message>
+        <source>文本中有控制字符 U+%1</source>
+        <translation>the text holds the control character U+%1</translation>
+    </message>
+    <message>
         <source>文本中有控制字符 U+007F</source>
         <translation>the text holds the control character U+007F</translation>
     </message>
@@ -1749,12 +1740,16 @@ no register was written</translation>
         <translation>the text reads back into bytes that differ from the record</translation>
     </message>
     <message>
-        <source>新增 </source>
-        <translation>added </translation>
+        <source>新增 %1</source>
+        <translation>added %1</translation>
     </message>
     <message>
         <source>新增 %1 项，删除 %2 项，修改 %3 项</source>
         <translation>items added: %1, removed: %2, changed: %3</translation>
+    </message>
+    <message>
+        <source>新增 %1 项，删除 %2 项，修改 %3 项，顺序改变</source>
+        <translation>items added: %1, removed: %2, changed: %3; order changed</translation>
     </message>
     <message>
         <source>无发现。</source>
@@ -1873,16 +1868,20 @@ no register was written</translation>
         <translation>cannot tell what '</translation>
     </message>
     <message>
-        <source>无法识别的字符“</source>
-        <translation>unknown character '</translation>
+        <source>无法识别“%1”</source>
+        <translation>'%1' is not understood</translation>
+    </message>
+    <message>
+        <source>无法识别的字符“%1”</source>
+        <translation>unknown character '%1'</translation>
     </message>
     <message>
         <source>无法识别的数值</source>
         <translation>unknown number</translation>
     </message>
     <message>
-        <source>无法识别的数值后缀“</source>
-        <translation>unknown number suffix '</translation>
+        <source>无法识别的数值后缀“%1”（应为 u、l、ul 或 f）</source>
+        <translation>unknown number suffix '%1' (must be u, l, ul or f)</translation>
     </message>
     <message>
         <source>无法读取</source>
@@ -1989,8 +1988,8 @@ no register was written</translation>
         <translation>unknown option '%1'</translation>
     </message>
     <message>
-        <source>未知（</source>
-        <translation>unknown (</translation>
+        <source>未知（%1）</source>
+        <translation>unknown (%1)</translation>
     </message>
     <message>
         <source>未连接</source>
@@ -2033,8 +2032,16 @@ no register was written</translation>
         <translation>the source of condition %1 is not a function, so it cannot be jumped to; this statement does nothing</translation>
     </message>
     <message>
+        <source>条件 %1 缺少表达式（应在条件行的下一行）</source>
+        <translation>condition %1 lacks its expression (on the line after the condition's line)</translation>
+    </message>
+    <message>
         <source>条件 %1 过长（%2 字节，最多 65535 字节）</source>
         <translation>condition %1 is too long (%2 bytes, at most 65535 bytes)</translation>
+    </message>
+    <message>
+        <source>条件 %1（第 %2 个）</source>
+        <translation>condition %1 (number %2 of that ID)</translation>
     </message>
     <message>
         <source>条件ID应在128~254之间</source>
@@ -2207,8 +2214,8 @@ no register was written</translation>
         <translation>set, expect or eventually (设置, 期望, 最终) must be here</translation>
     </message>
     <message>
-        <source>此处应为“</source>
-        <translation>here must be '</translation>
+        <source>此处应为“%1”</source>
+        <translation>'%1' must be here</translation>
     </message>
     <message>
         <source>此处应为数值、寄存器、“(”或 NOT</source>
@@ -2271,8 +2278,8 @@ no register was written</translation>
         <translation>no user folder is available</translation>
     </message>
     <message>
-        <source>没有寄存器表（--registers），不能使用寄存器名“</source>
-        <translation>no register table (--registers), so the register name cannot be used: '</translation>
+        <source>没有寄存器表（--registers），不能使用寄存器名“%1”</source>
+        <translation>the register name '%1' cannot be used without a register table (--registers)</translation>
     </message>
     <message>
         <source>没有授权</source>
@@ -3077,8 +3084,20 @@ no register was written</translation>
         <translation>procedure %1 is too long (%2 bytes, at most 65535 bytes)</translation>
     </message>
     <message>
+        <source>过程 %1 过长（超过 65535 字节）</source>
+        <translation>procedure %1 is too long (over 65535 bytes)</translation>
+    </message>
+    <message>
+        <source>过程 %1, 语句 %2</source>
+        <translation>procedure %1, statement %2</translation>
+    </message>
+    <message>
         <source>过程 %1（%2）</source>
         <translation>Procedure %1 (%2)</translation>
+    </message>
+    <message>
+        <source>过程 %1（第 %2 个）</source>
+        <translation>procedure %1 (number %2 of that ID)</translation>
     </message>
     <message>
         <source>过程 ID 重复，C 文本中的函数重复</source>
@@ -3337,12 +3356,8 @@ no register was written</translation>
         <translation>(not described)</translation>
     </message>
     <message>
-        <source>（条件 </source>
-        <translation> (condition </translation>
-    </message>
-    <message>
-        <source>（第 </source>
-        <translation> (number </translation>
+        <source>（条件 %1）过程 %2</source>
+        <translation>(condition %1) procedure %2</translation>
     </message>
     <message>
         <source>（缺失）</source>
@@ -3391,10 +3406,6 @@ no register was written</translation>
     <message>
         <source>，读回 </source>
         <translation>, read back </translation>
-    </message>
-    <message>
-        <source>，顺序改变</source>
-        <translation>, order changed</translation>
     </message>
     <message>
         <source>：</source>

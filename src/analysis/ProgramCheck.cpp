@@ -7,6 +7,7 @@
 
 #include "analysis/WhereUsed.h"
 #include "model/Expression.h"
+#include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/Translate.h"
@@ -58,7 +59,7 @@ std::string ModeText(int nMode)
     case EXEC_COND_CONTINUOUS: return TRC("in a message", "条件常态");
     case EXEC_ALWAYS: return TRC("in a message", "常态执行");
     case EXEC_ONCE: return TRC("in a message", "单次执行");
-    default: return TR("未知（") + std::to_string(nMode) + TR("）");
+    default: return FormatText(TR("未知（%1）"), {std::to_string(nMode)});
     }
 }
 
@@ -479,12 +480,12 @@ private:
 
     static std::string CycleText(int nStart, const std::vector<CallEdge>& path)
     {
-        std::string text = TR("过程 ") + std::to_string(nStart);
+        std::string text = ItemNameText(nStart);
         for (const CallEdge& edge : path) {
             text += " → ";
-            if (edge.nVia >= 0)
-                text += TR("（条件 ") + std::to_string(edge.nVia) + TR("）");
-            text += TR("过程 ") + std::to_string(edge.nTo);
+            text += edge.nVia >= 0 ? FormatText(TR("（条件 %1）过程 %2"),
+                                                {std::to_string(edge.nVia), std::to_string(edge.nTo)})
+                                   : ItemNameText(edge.nTo);
         }
         return text;
     }
@@ -679,8 +680,8 @@ private:
             if (!pFirst || second < static_cast<uint32_t>(pFirst->wBase) + pFirst->wCount)
                 continue;
             m_bWideReported = true;
-            const std::string name =
-                Hex4(use.wAddress) + TR("（") + GetScalarTypeName(ScalarTypeOfKind(use.nKind)) + TR("）");
+            const std::string name = FormatText(
+                TR("%1（%2）"), {Hex4(use.wAddress), GetScalarTypeName(ScalarTypeOfKind(use.nKind))});
             const RegisterEntry* pSecond = second <= 0xFFFF ? m_pTable->FindByAddress(second) : nullptr;
             if (pSecond)
                 Add(RULE_WIDE_REGISTER_SPLIT, use.place,
@@ -785,10 +786,7 @@ const char* GetSeverityWord(FindingSeverity severity)
 
 std::string GetFindingPlace(const Finding& finding)
 {
-    std::string text = (finding.bCondition ? TR("条件 ") : TR("过程 ")) + std::to_string(finding.nItemId);
-    if (!finding.bCondition && finding.nStatement >= 0)
-        text += TR(", 语句 ") + std::to_string(finding.nStatement + 1);
-    return text;
+    return ItemPlaceText(finding.nItemId, finding.bCondition ? -1 : finding.nStatement);
 }
 
 std::string FormatFinding(const Finding& finding)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/Expression.h"
+#include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/RegisterTable.h"
 #include "model/Translate.h"
@@ -164,17 +165,11 @@ const char* GetRefWord(ItemRefKind kind)
     return "";
 }
 
-std::string GetItemName(uint8_t nId)
-{
-    return (nId >= 128 ? TR("条件 ") : TR("过程 ")) + std::to_string(nId);
-}
+std::string GetItemName(uint8_t nId) { return ItemNameText(nId); }
 
 std::string GetPlaceText(const UsePlace& place)
 {
-    std::string text = (place.bCondition ? TR("条件 ") : TR("过程 ")) + std::to_string(place.nItemId);
-    if (!place.bCondition && place.nStatement >= 0)
-        text += TR(", 语句 ") + std::to_string(place.nStatement + 1);
-    return text;
+    return ItemPlaceText(place.nItemId, place.bCondition ? -1 : place.nStatement);
 }
 
 namespace {
@@ -199,7 +194,7 @@ std::vector<XrefRow> GetRegisterRows(const CWhereUsedIndex& index, uint16_t wAdd
         row.strPlace = GetPlaceText(use.place);
         row.strDetail = GetScalarTypeName(ScalarTypeOfKind(use.nKind));
         if (use.wAddress != wAddress)
-            row.strDetail += TR("，") + Hex4(use.wAddress) + TR(" 的第二个字");
+            row.strDetail = FormatText(TR("%1，%2 的第二个字"), {row.strDetail, Hex4(use.wAddress)});
         rows.push_back(std::move(row));
     }
     return rows;
@@ -221,15 +216,13 @@ std::vector<XrefRow> GetItemRows(const CWhereUsedIndex& index, uint8_t nId)
 
 std::string GetRegisterTitle(uint16_t wAddress, const CRegisterTable* pTable)
 {
-    std::string text = TR("寄存器 ") + Hex4(wAddress);
     std::string strComment;
     const std::string strName = pTable ? NameRegister(*pTable, wAddress, &strComment) : std::string();
-    if (!strName.empty()) {
-        text += " " + strName;
-        if (!strComment.empty())
-            text += TR("（") + strComment + TR("）");
-    }
-    return text;
+    if (strName.empty())
+        return FormatText(TR("寄存器 %1"), {Hex4(wAddress)});
+    if (strComment.empty())
+        return FormatText(TR("寄存器 %1 %2"), {Hex4(wAddress), strName});
+    return FormatText(TR("寄存器 %1 %2（%3）"), {Hex4(wAddress), strName, strComment});
 }
 
 std::vector<uint16_t> GetItemRegisters(const Record& rec)

@@ -15,6 +15,18 @@ const char* GetExecModeListText(int nMode)
     }
 }
 
+std::string ItemNameText(int nId)
+{
+    return FormatText(nId >= 128 ? TR("条件 %1") : TR("过程 %1"), {std::to_string(nId)});
+}
+
+std::string ItemPlaceText(int nId, int nStatement)
+{
+    if (nId >= 128 || nStatement < 0)
+        return ItemNameText(nId);
+    return FormatText(TR("过程 %1, 语句 %2"), {std::to_string(nId), std::to_string(nStatement + 1)});
+}
+
 namespace {
 
 void CutText(std::string& text, size_t nMax)

@@ -23,6 +23,12 @@ enum ItemTextForm {
     ITEMTEXT_SHOWN,
 };
 
+// "过程 5" or "条件 130" in the user's language: an item named in a message
+// (IDs from 128 on are conditions).
+std::string ItemNameText(int nId);
+// The same with a procedure's statement (from 0; -1: none): "过程 5, 语句 2".
+std::string ItemPlaceText(int nId, int nStatement);
+
 // The mode's word as data; TranslateText() of it is the shown word.
 const char* GetExecModeListText(int nMode);
 // nMaxContentBytes cuts a longer content at a character boundary, ending it

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/Expression.h"
+#include "model/ItemText.h"
 #include "model/ProgramStore.h"
 #include "model/Translate.h"
 #include "program/ExprTree.h"
@@ -166,12 +167,10 @@ std::vector<TypeProblem> FindTypeProblems(const CProgramStore& store)
 
 std::string DescribePlace(uint8_t nItemId, bool bCondition, int nStatement)
 {
-    const std::string id = std::to_string(nItemId);
-    if (bCondition)
-        return FormatText(TR("条件 %1"), {id});
-    if (nStatement >= 0)
-        return FormatText(TR("过程 %1 第 %2 条语句"), {id, std::to_string(nStatement + 1)});
-    return FormatText(TR("过程 %1"), {id});
+    if (!bCondition && nStatement >= 0)
+        return FormatText(TR("过程 %1 第 %2 条语句"),
+                          {std::to_string(nItemId), std::to_string(nStatement + 1)});
+    return ItemNameText(nItemId);
 }
 
 std::string DescribeProblem(const TypeProblem& problem)

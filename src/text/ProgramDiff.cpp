@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "model/ItemText.h"
 #include "model/Translate.h"
 #include "text/ProgramText.h"
 
@@ -111,10 +112,11 @@ std::vector<ItemKey> GetKeys(const std::vector<const Record*>& items)
 
 std::string KeyName(const ItemKey& key)
 {
-    std::string name = std::string(key.nId >= 128 ? TR("条件 ") : TR("过程 ")) + std::to_string(key.nId);
-    if (key.nOccurrence > 0)
-        name += TR("（第 ") + std::to_string(key.nOccurrence + 1) + TR(" 个）");
-    return name;
+    if (key.nOccurrence == 0)
+        return ItemNameText(key.nId);
+    // An ID that stands more than once: which of them.
+    return FormatText(key.nId >= 128 ? TR("条件 %1（第 %2 个）") : TR("过程 %1（第 %2 个）"),
+                      {std::to_string(key.nId), std::to_string(key.nOccurrence + 1)});
 }
 
 bool SameRecord(const Record& a, const Record& b)
@@ -266,13 +268,13 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
         const std::vector<std::string> linesB =
             pB ? SplitLines(WriteItemText(*pB, pTable)) : std::vector<std::string>();
         if (pA && pB) {
-            body += TR("修改 ") + KeyName(key) + "\n";
+            body += FormatText(TR("修改 %1"), {KeyName(key)}) + "\n";
             ++nChanged;
         } else if (pB) {
-            body += TR("新增 ") + KeyName(key) + "\n";
+            body += FormatText(TR("新增 %1"), {KeyName(key)}) + "\n";
             ++nAdded;
         } else {
-            body += TR("删除 ") + KeyName(key) + "\n";
+            body += FormatText(TR("删除 %1"), {KeyName(key)}) + "\n";
             ++nRemoved;
         }
         std::vector<std::string> hunks = DiffLines(linesA, linesB, 3);
@@ -302,10 +304,9 @@ ProgramDiff DiffPrograms(const std::vector<const Record*>& a, const std::vector<
     if (!diff.bDiffer)
         return diff;
     diff.strText = "--- " + strNameA + "\n+++ " + strNameB + "\n" + body;
-    diff.strText += FormatText(TR("新增 %1 项，删除 %2 项，修改 %3 项"),
+    diff.strText += FormatText(bOrder ? TR("新增 %1 项，删除 %2 项，修改 %3 项，顺序改变")
+                                      : TR("新增 %1 项，删除 %2 项，修改 %3 项"),
                                {std::to_string(nAdded), std::to_string(nRemoved), std::to_string(nChanged)});
-    if (bOrder)
-        diff.strText += TR("，顺序改变");
     diff.strText += "\n";
     return diff;
 }

@@ -99,7 +99,7 @@ bool CTextReader::ExpectWord(size_t nAt, size_t nEnd, const char* pszWord, const
     const std::string word = m_text.substr(nAt, nEnd - nAt);
     if (word == pszWord || Upper(word) == pszWord || (pszAlias && word == pszAlias))
         return true;
-    return Fail(nAt, std::string(TR("此处应为“")) + pszWord + TR("”"));
+    return Fail(nAt, FormatText(TR("此处应为“%1”"), {pszWord}));
 }
 
 bool CTextReader::ReadHeader(size_t nAt, bool bCondition)
@@ -183,7 +183,7 @@ bool CTextReader::FinishItem()
             m_error.nLine = m_nItemLine;
             m_error.nColumn = 1;
             m_error.strMessage =
-                TR("条件 ") + std::to_string(m_nId) + TR(" 缺少表达式（应在条件行的下一行）");
+                FormatText(TR("条件 %1 缺少表达式（应在条件行的下一行）"), {std::to_string(m_nId)});
             return false;
         }
         auto rec = BuildConditionRecord(m_nId, m_source, m_true, m_false, m_condition);

@@ -85,7 +85,7 @@ bool CTextReader::CheckLine()
         if (c < 0x20 && c != '\t') {
             char code[8];
             std::snprintf(code, sizeof code, "%04X", c);
-            return Fail(i, std::string(TR("文本中有控制字符 U+")) + code);
+            return Fail(i, FormatText(TR("文本中有控制字符 U+%1"), {code}));
         }
         if (c == 0x7F)
             return Fail(i, TR("文本中有控制字符 U+007F"));
@@ -255,7 +255,7 @@ bool CTextReader::ReadExpressionLine(size_t nAt)
     ++m_nStatements;
     const size_t nSize = static_cast<size_t>(nPacked);
     if (m_nStoredLength + nSize > MAX_STORED_LENGTH)
-        return Fail(nAt, TR("过程 ") + std::to_string(m_nId) + TR(" 过长（超过 65535 字节）"));
+        return Fail(nAt, FormatText(TR("过程 %1 过长（超过 65535 字节）"), {std::to_string(m_nId)}));
     m_nStoredLength += nSize;
     m_procedureBytes.insert(m_procedureBytes.end(), aPacked, aPacked + nSize);
     return true;
@@ -400,10 +400,10 @@ bool CTextReader::ReadToken(size_t& nAt, bool bExpectOperand, Token& token)
         for (const auto& w : kWords)
             if (WordIs(nAt, nWordEnd, w.pszWord))
                 return op(w.nKind, nWordEnd - nAt);
-        return Fail(nStart, TR("无法识别“") + m_text.substr(nAt, nWordEnd - nAt) + TR("”"));
+        return Fail(nStart, FormatText(TR("无法识别“%1”"), {m_text.substr(nAt, nWordEnd - nAt)}));
     }
     const size_t nChar = std::max<size_t>(1, Utf8Length(m_text.data() + nAt, m_text.data() + m_nLineEnd));
-    return Fail(nStart, TR("无法识别的字符“") + m_text.substr(nAt, nChar) + TR("”"));
+    return Fail(nStart, FormatText(TR("无法识别的字符“%1”"), {m_text.substr(nAt, nChar)}));
 }
 
 bool CTextReader::ReadFloatWord(size_t& nAt, bool bNegative, size_t nStart, const std::string& word,
@@ -507,8 +507,8 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     else if (WordIs(nNumberEnd, nAt, "F") && !bHex)
         nType = TK_FP32;
     else
-        return Fail(nNumberEnd, TR("无法识别的数值后缀“") + m_text.substr(nNumberEnd, nAt - nNumberEnd) +
-                                    TR("”（应为 u、l、ul 或 f）"));
+        return Fail(nNumberEnd, FormatText(TR("无法识别的数值后缀“%1”（应为 u、l、ul 或 f）"),
+                                           {m_text.substr(nNumberEnd, nAt - nNumberEnd)}));
     if (bReal && nType != TK_FP32)
         return Fail(nStart, TR("带小数点或指数的数值只能是 FP32（后缀 f）"));
 
@@ -537,25 +537,25 @@ bool CTextReader::ReadNumber(size_t& nAt, bool bNegative, size_t nStart, Token& 
     struct Range {
         int64_t nMin;
         int64_t nMax;
-        uint64_t nBitsMax;  // a hexadecimal literal is the type's bit pattern
-        const char* pszText;
+        uint64_t nBitsMax;       // a hexadecimal literal is the type's bit pattern
+        const char* pszOutside;  // the message for a number outside
     };
     static const Range kRanges[4] = {
-        {-32768, 32767, 0xFFFF, TR("S16 的范围（-32768~32767）")},
-        {0, 65535, 0xFFFF, TR("U16 的范围（0~65535）")},
-        {-2147483648LL, 2147483647LL, 0xFFFFFFFFull, TR("S32 的范围（-2147483648~2147483647）")},
-        {0, 4294967295LL, 0xFFFFFFFFull, TR("U32 的范围（0~4294967295）")},
+        {-32768, 32767, 0xFFFF, N_("数值超出 S16 的范围（-32768~32767）")},
+        {0, 65535, 0xFFFF, N_("数值超出 U16 的范围（0~65535）")},
+        {-2147483648LL, 2147483647LL, 0xFFFFFFFFull, N_("数值超出 S32 的范围（-2147483648~2147483647）")},
+        {0, 4294967295LL, 0xFFFFFFFFull, N_("数值超出 U32 的范围（0~4294967295）")},
     };
     const Range& range = kRanges[nType];
     uint32_t nBits;
     if (bHex && !bNegative) {
         if (nValue > range.nBitsMax)
-            return Fail(nStart, std::string(TR("数值超出 ")) + range.pszText);
+            return Fail(nStart, TranslateText(range.pszOutside));
         nBits = static_cast<uint32_t>(nValue);
     } else {
         const int64_t nSigned = bNegative ? -static_cast<int64_t>(nValue) : static_cast<int64_t>(nValue);
         if (nSigned < range.nMin || nSigned > range.nMax)
-            return Fail(nStart, std::string(TR("数值超出 ")) + range.pszText);
+            return Fail(nStart, TranslateText(range.pszOutside));
         nBits = static_cast<uint32_t>(static_cast<uint64_t>(nSigned));
     }
     // What the packed form gives back: 16-bit values with their upper bits clear.
@@ -660,7 +660,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         return Fail(nName, TR("缺少寄存器地址或寄存器名"));
     const std::string name = m_text.substr(nName, nAt - nName);
     if (!m_pTable || m_pTable->GetCount() == 0)
-        return Fail(nName, TR("没有寄存器表（--registers），不能使用寄存器名“") + name + TR("”"));
+        return Fail(nName, FormatText(TR("没有寄存器表（--registers），不能使用寄存器名“%1”"), {name}));
     const RegisterEntry* pEntry = nullptr;
     for (const RegisterEntry& entry : m_pTable->GetEntries()) {
         if (entry.strName == name) {
@@ -669,7 +669,7 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         }
     }
     if (!pEntry)
-        return Fail(nName, TR("寄存器表中没有“") + name + TR("”"));
+        return Fail(nName, FormatText(TR("寄存器表中没有“%1”"), {name}));
 
     uint64_t nOffset = 0;
     size_t i = SkipSpace(nAt);
@@ -689,11 +689,11 @@ bool CTextReader::ReadRegisterName(size_t& nAt, uint32_t& address)
         if (i == nFirst)
             return Fail(nDigits, TR("“+”之后应为地址偏移（整数）"));
         if (nOffset >= pEntry->wCount || pEntry->wBase + nOffset > 0xFFFF)
-            return Fail(nDigits, TR("偏移超出寄存器“") + name + TR("”的范围（共 ") +
-                                     std::to_string(pEntry->wCount) + TR(" 个地址）"));
+            return Fail(nDigits, FormatText(TRN("偏移超出寄存器“%1”的范围（共 %2 个地址）", pEntry->wCount),
+                                            {name, std::to_string(pEntry->wCount)}));
         nAt = i;
     } else if (pEntry->wCount == 0) {
-        return Fail(nName, TR("寄存器“") + name + TR("”不含任何地址"));
+        return Fail(nName, FormatText(TR("寄存器“%1”不含任何地址"), {name}));
     }
     address = static_cast<uint32_t>(pEntry->wBase + nOffset);
     return true;

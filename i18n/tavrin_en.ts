@@ -24,26 +24,6 @@ no register was written</translation>
 </translation>
     </message>
     <message>
-        <source> ms 内只收到 </source>
-        <translation> ms only </translation>
-    </message>
-    <message>
-        <source> ms 内没有应答：</source>
-        <translation> ms: </translation>
-    </message>
-    <message>
-        <source> ms 内没有建立连接</source>
-        <translation> ms passed without a connection</translation>
-    </message>
-    <message>
-        <source> ms 内没有得到答复</source>
-        <translation> ms passed without an answer</translation>
-    </message>
-    <message>
-        <source> 上不停有数据，无法发出请求：</source>
-        <translation> keeps receiving data, the request cannot be sent: </translation>
-    </message>
-    <message>
         <source> 个地址，按地址添加</source>
         <translation> addresses; added by address</translation>
     </message>
@@ -54,10 +34,6 @@ no register was written</translation>
     <message>
         <source> 之间的整数：'</source>
         <translation>: '</translation>
-    </message>
-    <message>
-        <source> 关闭了连接：</source>
-        <translation> closed the connection: </translation>
     </message>
     <message>
         <source> 写入 </source>
@@ -78,18 +54,6 @@ no register was written</translation>
     <message>
         <source> 和 </source>
         <translation> and </translation>
-    </message>
-    <message>
-        <source> 在 </source>
-        <translation> gave no answer within </translation>
-    </message>
-    <message>
-        <source> 地址）</source>
-        <translation> address)</translation>
-    </message>
-    <message>
-        <source> 字节</source>
-        <translation> bytes</translation>
     </message>
     <message>
         <source> 已在表中</source>
@@ -136,32 +100,12 @@ no register was written</translation>
         <translation> with its </translation>
     </message>
     <message>
-        <source> 的应答不完整（</source>
-        <translation> answered incompletely (within </translation>
-    </message>
-    <message>
-        <source> 的应答无效（</source>
-        <translation> gave an answer that is not valid (</translation>
-    </message>
-    <message>
         <source> 的连接已断开</source>
         <translation> lost its connection</translation>
     </message>
     <message>
-        <source> 的连接已断开（</source>
-        <translation> was lost (</translation>
-    </message>
-    <message>
         <source> 类型能容纳的数</source>
         <translation> can hold</translation>
-    </message>
-    <message>
-        <source> 读写失败（</source>
-        <translation> failed to read or write (</translation>
-    </message>
-    <message>
-        <source> 读取失败（</source>
-        <translation> failed to read (</translation>
     </message>
     <message>
         <source> 超出 </source>
@@ -255,9 +199,16 @@ no register was written</translation>
         <source>%1 未写入：连接已中断</source>
         <translation>%1 not written: the connection was lost</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 的应答不完整（%2 ms 内只收到 %3 字节）：%4</source>
-        <translation>%1 answered incompletely (only %3 bytes within %2 ms): %4</translation>
+        <translation>
+            <numerusform>%1 answered incompletely (only %3 byte within %2 ms): %4</numerusform>
+            <numerusform>%1 answered incompletely (only %3 bytes within %2 ms): %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的应答不完整（%2 ms 内只收到 %3 字节，应为 %4 字节）：%5</source>
+        <translation>%1 answered incompletely (only %3 of %4 bytes within %2 ms): %5</translation>
     </message>
     <message>
         <source>%1 的应答无效（%2）：%3</source>
@@ -310,58 +261,6 @@ no register was written</translation>
     <message>
         <source>' 不是地址，也不是寄存器表中的名称</source>
         <translation>' is neither an address nor a name of the register table</translation>
-    </message>
-    <message>
-        <source>' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
-        <translation>' must be written rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
-    </message>
-    <message>
-        <source>' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
-        <translation>' must be written tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
-    </message>
-    <message>
-        <source>' 的 IPv6 地址无效</source>
-        <translation>' has an IPv6 address that is not valid</translation>
-    </message>
-    <message>
-        <source>' 的 IPv6 地址缺少 ]</source>
-        <translation>' lacks the ] of its IPv6 address</translation>
-    </message>
-    <message>
-        <source>' 的串口设备名无效</source>
-        <translation>' has a serial device name that is not valid</translation>
-    </message>
-    <message>
-        <source>' 的主机名无效</source>
-        <translation>' has a host name that is not valid</translation>
-    </message>
-    <message>
-        <source>' 的地址后应为 :端口</source>
-        <translation>' must have :PORT after its address</translation>
-    </message>
-    <message>
-        <source>' 的数据格式应为 8N1、8E1、8O1 或 8N2</source>
-        <translation>' must have the data format 8N1, 8E1, 8O1 or 8N2</translation>
-    </message>
-    <message>
-        <source>' 的波特率无效（1200 到 921600 的标准值）</source>
-        <translation>' has a baud rate that is not valid (a standard value from 1200 to 921600)</translation>
-    </message>
-    <message>
-        <source>' 的端口为空</source>
-        <translation>' has an empty port</translation>
-    </message>
-    <message>
-        <source>' 的端口应为 1 到 65535</source>
-        <translation>' must have a port from 1 to 65535</translation>
-    </message>
-    <message>
-        <source>' 缺少串口设备</source>
-        <translation>' lacks the serial device</translation>
-    </message>
-    <message>
-        <source>' 缺少主机地址</source>
-        <translation>' lacks the host's address</translation>
     </message>
     <message>
         <source>'%1' 不是 %2 类型能容纳的数，没有写入驱动器</source>
@@ -794,10 +693,6 @@ no register was written</translation>
         <translation>a file cannot be moved across file systems</translation>
     </message>
     <message>
-        <source>与 </source>
-        <translation>the connection with </translation>
-    </message>
-    <message>
         <source>与 %1 的连接已断开（%2）：%3</source>
         <translation>the connection to %1 was lost (%2): %3</translation>
     </message>
@@ -814,8 +709,8 @@ no register was written</translation>
         <translation>The two target IDs cannot be the same!</translation>
     </message>
     <message>
-        <source>串口 </source>
-        <translation>the serial port </translation>
+        <source>串口 %1 上不停有数据，无法发出请求：%2</source>
+        <translation>the serial port %1 keeps receiving data, the request cannot be sent: %2</translation>
     </message>
     <message>
         <source>串口 %1 不再服务：%2</source>
@@ -828,6 +723,14 @@ no register was written</translation>
     <message>
         <source>串口 %1 已重新打开</source>
         <translation>the serial port %1 is open again</translation>
+    </message>
+    <message>
+        <source>串口 %1 读写失败（%2）：%3</source>
+        <translation>the serial port %1 failed to read or write (%2): %3</translation>
+    </message>
+    <message>
+        <source>串口 %1 读取失败（%2）</source>
+        <translation>the serial port %1 failed to read (%2)</translation>
     </message>
     <message>
         <source>串口参数无效</source>
@@ -964,8 +867,8 @@ no register was written</translation>
         <translation>Written</translation>
     </message>
     <message>
-        <source>写入 </source>
-        <translation>writing </translation>
+        <source>写入 %1</source>
+        <translation>writing %1</translation>
     </message>
     <message>
         <source>写入 %1 失败。
@@ -1322,12 +1225,12 @@ no register was written</translation>
         <translation>interrupted</translation>
     </message>
     <message>
-        <source>已中断：</source>
-        <translation>interrupted: </translation>
+        <source>已中断：%1</source>
+        <translation>interrupted: %1</translation>
     </message>
     <message>
-        <source>已中断：连接 </source>
-        <translation>interrupted: connecting to </translation>
+        <source>已中断：连接 %1</source>
+        <translation>interrupted: connecting to %1</translation>
     </message>
     <message>
         <source>已停止</source>
@@ -1440,8 +1343,8 @@ no register was written</translation>
         <translation>Start</translation>
     </message>
     <message>
-        <source>异常 </source>
-        <translation>exception </translation>
+        <source>异常 %1</source>
+        <translation>exception %1</translation>
     </message>
     <message>
         <source>引用表：寄存器（0x0040 或名字）在哪里读写，过程和条件（ID）在哪里被引用。</source>
@@ -1816,10 +1719,6 @@ no register was written</translation>
         <translation>cannot build the diagram</translation>
     </message>
     <message>
-        <source>无法打开串口 </source>
-        <translation>cannot open the serial port </translation>
-    </message>
-    <message>
         <source>无法打开串口 %1：%2</source>
         <translation>cannot open the serial port %1: %2</translation>
     </message>
@@ -1860,8 +1759,12 @@ no register was written</translation>
         <translation>cannot look up the host name</translation>
     </message>
     <message>
-        <source>无法解析主机名 </source>
-        <translation>cannot look up the host name </translation>
+        <source>无法解析主机名 %1：%2</source>
+        <translation>cannot look up the host name %1: %2</translation>
+    </message>
+    <message>
+        <source>无法解析主机名 %1：%2 ms 内没有得到答复</source>
+        <translation>cannot look up the host name %1: %2 ms passed without an answer</translation>
     </message>
     <message>
         <source>无法识别“</source>
@@ -1896,10 +1799,6 @@ no register was written</translation>
         <translation>cannot read the program settings '%1': %2; using the default settings</translation>
     </message>
     <message>
-        <source>无法连接 </source>
-        <translation>cannot connect to </translation>
-    </message>
-    <message>
         <source>无法连接 %1</source>
         <translation>cannot connect to %1</translation>
     </message>
@@ -1914,6 +1813,10 @@ no register was written</translation>
     <message>
         <source>无法连接 %1：系统不接受地址 %2（%3）</source>
         <translation>cannot connect to %1: the system does not take the address %2 (%3)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：系统不接受地址 %2（不是有效的 %3 地址）</source>
+        <translation>cannot connect to %1: the system does not take the address %2 (not a valid %3 address)</translation>
     </message>
     <message>
         <source>日期</source>
@@ -1966,10 +1869,6 @@ no register was written</translation>
     <message>
         <source>未命名</source>
         <translation>Untitled</translation>
-    </message>
-    <message>
-        <source>未定义的异常码 </source>
-        <translation>undefined exception code </translation>
     </message>
     <message>
         <source>未定义的异常码 %1</source>
@@ -2624,10 +2523,6 @@ no register was written</translation>
         <translation>Type</translation>
     </message>
     <message>
-        <source>系统不接受地址 </source>
-        <translation>the system does not take the address </translation>
-    </message>
-    <message>
         <source>系统不支持该功能</source>
         <translation>the system does not support this function</translation>
     </message>
@@ -2893,8 +2788,8 @@ no register was written</translation>
         <translation>Description</translation>
     </message>
     <message>
-        <source>请求超出范围：</source>
-        <translation>the request is out of range: </translation>
+        <source>请求超出范围：%1</source>
+        <translation>the request is out of range: %1</translation>
     </message>
     <message>
         <source>请输入寄存器的地址或名称</source>
@@ -3176,8 +3071,56 @@ no register was written</translation>
         <translation>this statement is damaged in the program file (only its raw bytes are listed) and cannot be read</translation>
     </message>
     <message>
-        <source>连接 '</source>
-        <translation>the link '</translation>
+        <source>连接 '%1' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
+        <translation>the link '%1' must be written rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]</source>
+        <translation>the link '%1' must be written tcp://HOST[:PORT] or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的 IPv6 地址无效</source>
+        <translation>the link '%1' has an IPv6 address that is not valid</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的 IPv6 地址缺少 ]</source>
+        <translation>the link '%1' lacks the ] of its IPv6 address</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的串口设备名无效</source>
+        <translation>the link '%1' has a serial device name that is not valid</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的主机名无效</source>
+        <translation>the link '%1' has a host name that is not valid</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的地址后应为 :端口</source>
+        <translation>the link '%1' must have :PORT after its address</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的数据格式应为 8N1、8E1、8O1 或 8N2</source>
+        <translation>the link '%1' must have the data format 8N1, 8E1, 8O1 or 8N2</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的波特率无效（1200 到 921600 的标准值）</source>
+        <translation>the link '%1' has a baud rate that is not valid (a standard value from 1200 to 921600)</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的端口为空</source>
+        <translation>the link '%1' has an empty port</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 的端口应为 1 到 65535</source>
+        <translation>the link '%1' must have a port from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 缺少串口设备</source>
+        <translation>the link '%1' lacks the serial device</translation>
+    </message>
+    <message>
+        <source>连接 '%1' 缺少主机地址</source>
+        <translation>the link '%1' lacks the host's address</translation>
     </message>
     <message>
         <source>连接出错</source>
@@ -3308,10 +3251,6 @@ no register was written</translation>
         <translation>the drive's name in the topic, one for each --connect</translation>
     </message>
     <message>
-        <source>驱动器返回异常 </source>
-        <translation>the drive answered with exception </translation>
-    </message>
-    <message>
         <source>驱动器返回异常 %1（%2）：%3</source>
         <translation>the drive answered with exception %1 (%2): %3</translation>
     </message>
@@ -3326,10 +3265,6 @@ no register was written</translation>
     <message>
         <source>（不存在）</source>
         <translation> (does not exist)</translation>
-    </message>
-    <message>
-        <source>（不是有效的 </source>
-        <translation> (not a valid </translation>
     </message>
     <message>
         <source>（可给出 --registers，或用 --watch 代替）</source>
@@ -3376,10 +3311,6 @@ no register was written</translation>
         <translation>); messages are kept (at most </translation>
     </message>
     <message>
-        <source>）：</source>
-        <translation>): </translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
     </message>
@@ -3390,10 +3321,6 @@ no register was written</translation>
     <message>
         <source>，%1 条从不判断（灰色）</source>
         <translation>, %1 never tested (grey)</translation>
-    </message>
-    <message>
-        <source>，应为 </source>
-        <translation>, of </translation>
     </message>
     <message>
         <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>

@@ -25,6 +25,8 @@ bool IsHostChar(char c)
            c == '-' || c == '_';
 }
 
+std::string EmptyPortText(const std::string& text) { return FormatText(TR("连接 '%1' 的端口为空"), {text}); }
+
 bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string* pError)
 {
     const std::string rest = text.substr(sizeof(kTcpPrefix) - 1);
@@ -33,26 +35,26 @@ bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string*
     if (!rest.empty() && rest[0] == '[') {
         const size_t close = rest.find(']');
         if (close == std::string::npos) {
-            *pError = TR("连接 '") + text + TR("' 的 IPv6 地址缺少 ]");
+            *pError = FormatText(TR("连接 '%1' 的 IPv6 地址缺少 ]"), {text});
             return false;
         }
         host = rest.substr(1, close - 1);
         const std::string after = rest.substr(close + 1);
         if (!after.empty()) {
             if (after[0] != ':') {
-                *pError = TR("连接 '") + text + TR("' 的地址后应为 :端口");
+                *pError = FormatText(TR("连接 '%1' 的地址后应为 :端口"), {text});
                 return false;
             }
             port = after.substr(1);
             if (port.empty()) {
-                *pError = TR("连接 '") + text + TR("' 的端口为空");
+                *pError = EmptyPortText(text);
                 return false;
             }
         }
         for (char c : host) {
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
                   c == '.')) {
-                *pError = TR("连接 '") + text + TR("' 的 IPv6 地址无效");
+                *pError = FormatText(TR("连接 '%1' 的 IPv6 地址无效"), {text});
                 return false;
             }
         }
@@ -62,24 +64,24 @@ bool ParseTcp(const std::string& text, ConnectionAddress* pAddress, std::string*
         if (colon != std::string::npos) {
             port = rest.substr(colon + 1);
             if (port.empty()) {
-                *pError = TR("连接 '") + text + TR("' 的端口为空");
+                *pError = EmptyPortText(text);
                 return false;
             }
         }
         for (char c : host) {
             if (!IsHostChar(c)) {
-                *pError = TR("连接 '") + text + TR("' 的主机名无效");
+                *pError = FormatText(TR("连接 '%1' 的主机名无效"), {text});
                 return false;
             }
         }
     }
     if (host.empty() || host.size() > 253) {
-        *pError = TR("连接 '") + text + TR("' 缺少主机地址");
+        *pError = FormatText(TR("连接 '%1' 缺少主机地址"), {text});
         return false;
     }
     int nPort = 502;
     if (!port.empty() && !ReadPort(port, 1, &nPort)) {
-        *pError = TR("连接 '") + text + TR("' 的端口应为 1 到 65535");
+        *pError = FormatText(TR("连接 '%1' 的端口应为 1 到 65535"), {text});
         return false;
     }
     ConnectionAddress parsed;
@@ -98,7 +100,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     while (true) {
         const size_t comma = rest.find(',', pos);
         if (nFields == 3) {
-            *pError = TR("连接 '") + text + TR("' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]");
+            *pError = FormatText(TR("连接 '%1' 应写作 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"), {text});
             return false;
         }
         fields[nFields++] = rest.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
@@ -108,7 +110,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     }
     const std::string& device = fields[0];
     if (device.empty() || device.size() > 200) {
-        *pError = TR("连接 '") + text + TR("' 缺少串口设备");
+        *pError = FormatText(TR("连接 '%1' 缺少串口设备"), {text});
         return false;
     }
     // Spaces at either end are a typing slip no device name has; taken as
@@ -116,7 +118,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     const bool bPadded = device.front() == ' ' || device.back() == ' ';
     for (char c : device) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || bPadded) {
-            *pError = TR("连接 '") + text + TR("' 的串口设备名无效");
+            *pError = FormatText(TR("连接 '%1' 的串口设备名无效"), {text});
             return false;
         }
     }
@@ -126,7 +128,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
     if (nFields >= 2) {
         int nBaud = 0;
         if (!ReadSerialBaud(fields[1], &nBaud)) {
-            *pError = TR("连接 '") + text + TR("' 的波特率无效（1200 到 921600 的标准值）");
+            *pError = FormatText(TR("连接 '%1' 的波特率无效（1200 到 921600 的标准值）"), {text});
             return false;
         }
         parsed.nBaud = nBaud;
@@ -137,7 +139,7 @@ bool ParseRtu(const std::string& text, ConnectionAddress* pAddress, std::string*
             parsed.cParity = frame[1];
             parsed.nStopBits = frame[2] - '0';
         } else {
-            *pError = TR("连接 '") + text + TR("' 的数据格式应为 8N1、8E1、8O1 或 8N2");
+            *pError = FormatText(TR("连接 '%1' 的数据格式应为 8N1、8E1、8O1 或 8N2"), {text});
             return false;
         }
     }
@@ -153,7 +155,8 @@ bool ParseConnectionAddress(const std::string& text, ConnectionAddress* pAddress
         return ParseTcp(text, pAddress, pError);
     if (text.compare(0, sizeof(kRtuPrefix) - 1, kRtuPrefix) == 0)
         return ParseRtu(text, pAddress, pError);
-    *pError = TR("连接 '") + text + TR("' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]");
+    *pError =
+        FormatText(TR("连接 '%1' 应写作 tcp://主机[:端口] 或 rtu:设备[,波特率[,8N1|8E1|8O1|8N2]]"), {text});
     return false;
 }
 

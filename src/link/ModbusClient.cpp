@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/LinkText.h"
 #include "link/ModbusFrame.h"
 #include "model/SystemErrorText.h"
 #include "model/Translate.h"
@@ -30,13 +31,6 @@
 namespace {
 
 std::atomic<LinkResolver> g_pResolver{nullptr};
-
-std::string Hex4(uint16_t w)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof(buf), "0x%04X", w);
-    return buf;
-}
 
 bool IsNamedException(int nCode)
 {
@@ -82,6 +76,13 @@ struct Address {
     socklen_t nLength = 0;
 };
 
+std::string LookupFailedText(const std::string& host, const std::string& why)
+{
+    return FormatText(TR("无法解析主机名 %1：%2"), {host, why});
+}
+
+std::string InterruptedText(const std::string& what) { return FormatText(TR("已中断：%1"), {what}); }
+
 }  // namespace
 
 std::string GetModbusExceptionName(int nCode)
@@ -97,7 +98,7 @@ std::string GetModbusExceptionName(int nCode)
     case 8: return TR("存储奇偶性差错");
     case 10: return TR("网关路径不可用");
     case 11: return TR("网关目标设备响应失败");
-    default: return TR("异常 ") + std::to_string(nCode);
+    default: return FormatText(TR("异常 %1"), {std::to_string(nCode)});
     }
 }
 
@@ -256,22 +257,24 @@ bool CModbusClient::ConnectBy(Clock::time_point deadline, LinkError& error)
 bool CModbusClient::ConnectRtu(LinkError& error)
 {
     const ConnectionAddress& address = m_settings.address;
-    const std::string failed = TR("无法打开串口 ") + address.strDevice + TR("：");
+    const auto failed = [&](const std::string& why) {
+        return LinkSerialOpenFailedText(address.strDevice, why);
+    };
     struct stat st;
     if (::stat(address.strDevice.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = {LINK_OPEN_FAILED, 0, failed + SystemErrorText(EISDIR)};
+        error = {LINK_OPEN_FAILED, 0, failed(SystemErrorText(EISDIR))};
         return false;
     }
     modbus_t* pCtx =
         modbus_new_rtu(address.strDevice.c_str(), address.nBaud, address.cParity, 8, address.nStopBits);
     if (!pCtx) {
-        error = {LINK_OPEN_FAILED, 0, failed + TR("串口参数无效")};
+        error = {LINK_OPEN_FAILED, 0, failed(TR("串口参数无效"))};
         return false;
     }
     if (modbus_connect(pCtx) != 0) {
         const int nErrno = errno;
         modbus_free(pCtx);
-        error = {LINK_OPEN_FAILED, 0, failed + SystemErrorText(nErrno)};
+        error = {LINK_OPEN_FAILED, 0, failed(SystemErrorText(nErrno))};
         return false;
     }
     m_pRtu = pCtx;
@@ -324,7 +327,6 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
 {
     const ConnectionAddress& address = m_settings.address;
     const std::string& host = address.strHost;
-    const std::string failed = TR("无法连接 ") + Where() + TR("：");
     std::vector<Address> addresses;
     // An address written as one is never looked up: the system takes it or not.
     const bool bIpv6 = host.find(':') != std::string::npos;
@@ -349,8 +351,8 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
     }
     if ((bIpv6 || bIpv4) && addresses.empty()) {
         error = {LINK_NO_HOST, 0,
-                 failed + TR("系统不接受地址 ") + host + TR("（不是有效的 ") + (bIpv6 ? "IPv6" : "IPv4") +
-                     TR(" 地址）")};
+                 FormatText(TR("无法连接 %1：系统不接受地址 %2（不是有效的 %3 地址）"),
+                            {Where(), host, bIpv6 ? "IPv6" : "IPv4"})};
         return false;
     }
     if (addresses.empty()) {
@@ -358,13 +360,12 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
         std::string strError;
         if (!Resolve(deadline, strError, pDone)) {
             if (strError == TR("已中断"))
-                error = {LINK_CANCELLED, 0, TR("已中断：连接 ") + Where()};
+                error = {LINK_CANCELLED, 0, FormatText(TR("已中断：连接 %1"), {Where()})};
             else
                 error = {LINK_NO_HOST, 0,
-                         TR("无法解析主机名 ") + host + TR("：") +
-                             (strError.empty()
-                                  ? std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有得到答复")
-                                  : strError)};
+                         strError.empty() ? FormatText(TR("无法解析主机名 %1：%2 ms 内没有得到答复"),
+                                                       {host, std::to_string(m_settings.nTimeoutMs)})
+                                          : LookupFailedText(host, strError)};
             return false;
         }
         if (pDone->nResult != 0 || pDone->addresses.empty()) {
@@ -375,7 +376,7 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
             case EAI_MEMORY: reason = SystemErrorText(ENOMEM); break;
             default: reason = TR("没有这个主机"); break;
             }
-            error = {LINK_NO_HOST, 0, TR("无法解析主机名 ") + host + TR("：") + reason};
+            error = {LINK_NO_HOST, 0, LookupFailedText(host, reason)};
             return false;
         }
         addresses = pDone->addresses;
@@ -395,12 +396,11 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
                 if (wait != WAIT_READY) {
                     ::close(fd);
                     if (wait == WAIT_CANCELLED)
-                        error = {LINK_CANCELLED, 0, TR("已中断：连接 ") + Where()};
+                        error = {LINK_CANCELLED, 0, FormatText(TR("已中断：连接 %1"), {Where()})};
                     else if (wait == WAIT_TIMEOUT)
-                        error = {LINK_REFUSED, 0,
-                                 failed + std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有建立连接")};
+                        error = {LINK_REFUSED, 0, LinkConnectTimeoutText(Where(), m_settings.nTimeoutMs)};
                     else
-                        error = {LINK_REFUSED, 0, failed + SystemErrorText(errno)};
+                        error = {LINK_REFUSED, 0, LinkCannotConnectText(Where(), SystemErrorText(errno))};
                     return false;
                 }
                 socklen_t nLength = sizeof nErrno;
@@ -420,10 +420,9 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
     }
     // The address family or the address itself: the system will not use it.
     if (nLastErrno == EAFNOSUPPORT || nLastErrno == EADDRNOTAVAIL || nLastErrno == EINVAL)
-        error = {LINK_NO_HOST, 0,
-                 failed + TR("系统不接受地址 ") + host + TR("（") + SystemErrorText(nLastErrno) + TR("）")};
+        error = {LINK_NO_HOST, 0, LinkAddressRefusedText(Where(), host, SystemErrorText(nLastErrno))};
     else
-        error = {LINK_REFUSED, 0, failed + SystemErrorText(nLastErrno)};
+        error = {LINK_REFUSED, 0, LinkCannotConnectText(Where(), SystemErrorText(nLastErrno))};
     return false;
 }
 
@@ -460,8 +459,8 @@ bool CModbusClient::Drain(LinkError& error)
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return Lost(TR("串口 ") + m_settings.address.strDevice + TR(" 读取失败（") +
-                            SystemErrorText(n == 0 ? EIO : errno) + TR("）"),
+            return Lost(FormatText(TR("串口 %1 读取失败（%2）"),
+                                   {m_settings.address.strDevice, SystemErrorText(n == 0 ? EIO : errno)}),
                         error);
         lastByte = Clock::now();
     }
@@ -478,20 +477,20 @@ bool CModbusClient::PrepareLine(const std::string& what, LinkError& error)
     for (int nRound = 0; nRound < 3; ++nRound) {
         if (m_bDrain && !Drain(error)) {
             if (error.nStatus == LINK_CANCELLED)
-                error.strMessage = TR("已中断：") + what;
+                error.strMessage = InterruptedText(what);
             return false;
         }
         const Wait wait = WaitFor(m_nFd, POLLIN, m_lineFree + SilentInterval());
         if (wait == WAIT_TIMEOUT)
             return true;
         if (wait == WAIT_CANCELLED) {
-            error = {LINK_CANCELLED, 0, TR("已中断：") + what};
+            error = {LINK_CANCELLED, 0, InterruptedText(what)};
             return false;
         }
         m_bDrain = true;
     }
     error = {LINK_BAD_ANSWER, 0,
-             TR("串口 ") + m_settings.address.strDevice + TR(" 上不停有数据，无法发出请求：") + what};
+             FormatText(TR("串口 %1 上不停有数据，无法发出请求：%2"), {m_settings.address.strDevice, what})};
     return false;
 }
 
@@ -526,15 +525,10 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     const std::string where = Where();
     const auto timedOut = [&](size_t nHave, size_t nWant) {
         if (nHave == 0)
-            error = {LINK_TIMEOUT, 0,
-                     where + TR(" 在 ") + std::to_string(m_settings.nTimeoutMs) + TR(" ms 内没有应答：") +
-                         what};
+            error = {LINK_TIMEOUT, 0, LinkNoAnswerText(where, m_settings.nTimeoutMs, what)};
         else
             error = {LINK_BAD_ANSWER, 0,
-                     where + TR(" 的应答不完整（") + std::to_string(m_settings.nTimeoutMs) +
-                         TR(" ms 内只收到 ") + std::to_string(nHave) + TR(" 字节") +
-                         (nWant ? TR("，应为 ") + std::to_string(nWant) + TR(" 字节") : std::string()) +
-                         TR("）：") + what};
+                     LinkIncompleteAnswerText(where, m_settings.nTimeoutMs, nHave, nWant, what)};
         if (bRtu)
             m_bDrain = true;
         else
@@ -542,7 +536,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
         return false;
     };
     const auto bad = [&](const std::string& reason) {
-        error = {LINK_BAD_ANSWER, 0, where + TR(" 的应答无效（") + reason + TR("）：") + what};
+        error = {LINK_BAD_ANSWER, 0, LinkBadAnswerText(where, reason, what)};
         if (bRtu)
             m_bDrain = true;
         else
@@ -551,16 +545,15 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     };
     const auto broken = [&](int nErrno) {
         if (nErrno == 0)
-            return Lost(where + TR(" 关闭了连接：") + what, error);
+            return Lost(LinkClosedText(where, what), error);
         if (bRtu)
-            return Lost(TR("串口 ") + m_settings.address.strDevice + TR(" 读写失败（") +
-                            SystemErrorText(nErrno) + TR("）：") + what,
+            return Lost(FormatText(TR("串口 %1 读写失败（%2）：%3"),
+                                   {m_settings.address.strDevice, SystemErrorText(nErrno), what}),
                         error);
-        return Lost(TR("与 ") + where + TR(" 的连接已断开（") + SystemErrorText(nErrno) + TR("）：") + what,
-                    error);
+        return Lost(LinkBrokenText(where, SystemErrorText(nErrno), what), error);
     };
     const auto cancelled = [&] {
-        error = {LINK_CANCELLED, 0, TR("已中断：") + what};
+        error = {LINK_CANCELLED, 0, InterruptedText(what)};
         if (bRtu)
             m_bDrain = true;
         else
@@ -641,13 +634,11 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     }
     if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
         const int nCode = nCheck - MODBUS_ENOBASE;
-        error = {LINK_EXCEPTION, nCode,
-                 TR("驱动器返回异常 ") + std::to_string(nCode) + TR("（") + GetModbusExceptionName(nCode) +
-                     TR("）：") + what};
+        error = {LINK_EXCEPTION, nCode, LinkExceptionText(nCode, what)};
         return false;
     }
     if (nCheck == EMBBADEXC)
-        return bad(TR("未定义的异常码 ") + std::to_string(bRtu ? answer[2] : answer[8]));
+        return bad(LinkUndefinedExceptionText(bRtu ? answer[2] : answer[8]));
     if (nCheck != 0)
         return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? TR("功能码或字节数不符")
                                                                : TR("回显与请求不符"));
@@ -656,10 +647,9 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
 
 bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, LinkError& error)
 {
-    const std::string what =
-        FormatText(TRN("读取 %1 起 %2 个字", nCount), {Hex4(wStart), std::to_string(nCount)});
+    const std::string what = LinkReadText(wStart, nCount);
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
+        error = {LINK_BAD_ANSWER, 0, FormatText(TR("请求超出范围：%1"), {what})};
         return false;
     }
     const uint8_t pdu[5] = {MODBUS_FC_READ_HOLDING_REGISTERS, static_cast<uint8_t>(wStart >> 8),
@@ -673,15 +663,14 @@ bool CModbusClient::WriteWord(uint16_t wAddress, uint16_t wValue, LinkError& err
     const uint8_t pdu[5] = {MODBUS_FC_WRITE_SINGLE_REGISTER, static_cast<uint8_t>(wAddress >> 8),
                             static_cast<uint8_t>(wAddress), static_cast<uint8_t>(wValue >> 8),
                             static_cast<uint8_t>(wValue)};
-    return Transact(pdu, sizeof pdu, nullptr, TR("写入 ") + Hex4(wAddress), error);
+    return Transact(pdu, sizeof pdu, nullptr, LinkWriteText(wAddress), error);
 }
 
 bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCount, LinkError& error)
 {
-    const std::string what =
-        FormatText(TRN("写入 %1 起 %2 个字", nCount), {Hex4(wStart), std::to_string(nCount)});
+    const std::string what = LinkWriteWordsText(wStart, nCount);
     if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, TR("请求超出范围：") + what};
+        error = {LINK_BAD_ANSWER, 0, FormatText(TR("请求超出范围：%1"), {what})};
         return false;
     }
     uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "link/LinkText.h"
 #include "link/ModbusRequest.h"
 #include "model/SystemErrorText.h"
 #include "model/Translate.h"
@@ -266,7 +267,7 @@ bool CModbusServer::Impl::OpenRtu(Impl& server, std::string* pError)
         return false;
     }
     if (modbus_connect(server.pModbus) != 0) {
-        *pError = FormatText(TR("无法打开串口 %1：%2"), {settings.strDevice, SystemErrorText(errno)});
+        *pError = LinkSerialOpenFailedText(settings.strDevice, SystemErrorText(errno));
         return false;
     }
     // 11 bits a character; below 19200 baud 3.5 characters, above it 1.75 ms.

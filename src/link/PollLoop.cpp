@@ -14,19 +14,13 @@
 #include <cstring>
 #include <string>
 
+#include "link/LinkText.h"
 #include "model/SystemErrorText.h"
 #include "model/Translate.h"
 
 namespace {
 
 constexpr uint64_t kCancelKey = UINT64_MAX;
-
-std::string Hex4(uint16_t w)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof(buf), "0x%04X", w);
-    return buf;
-}
 
 bool ParseAddress(const ConnectionAddress& address, sockaddr_storage& addr, socklen_t& nLength)
 {
@@ -52,16 +46,6 @@ bool ParseAddress(const ConnectionAddress& address, sockaddr_storage& addr, sock
 double MsBetween(LinkClock::time_point from, LinkClock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string CannotConnect(const std::string& strWhere, const std::string& strWhy)
-{
-    return FormatText(TR("无法连接 %1：%2"), {strWhere, strWhy});
-}
-
-std::string BadAnswer(const std::string& strWhere, const std::string& strWhy, const std::string& strWhat)
-{
-    return FormatText(TR("%1 的应答无效（%2）：%3"), {strWhere, strWhy, strWhat});
 }
 
 }  // namespace
@@ -105,8 +89,7 @@ struct CPollLoop::Drive {
     std::string What() const
     {
         const WordSpan& span = requests[std::min(nNext, requests.size() - 1)].span;
-        return FormatText(TRN("读取 %1 起 %2 个字", span.nCount),
-                          {Hex4(span.wStart), std::to_string(span.nCount)});
+        return LinkReadText(span.wStart, span.nCount);
     }
 };
 
@@ -267,7 +250,8 @@ bool CPollLoop::Connect(Drive& drive)
 {
     const int fd = ::socket(drive.addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(errno))}, false);
+        FailRequest(drive, {LINK_REFUSED, 0, LinkCannotConnectText(drive.strWhere, SystemErrorText(errno))},
+                    false);
         return false;
     }
     drive.fd = fd;
@@ -276,14 +260,14 @@ bool CPollLoop::Connect(Drive& drive)
         if (nErrno != EINPROGRESS && nErrno != EINTR) {
             Close(drive);
             if (nErrno == EAFNOSUPPORT || nErrno == EADDRNOTAVAIL || nErrno == EINVAL)
-                FailRequest(
-                    drive,
-                    {LINK_NO_HOST, 0,
-                     FormatText(TR("无法连接 %1：系统不接受地址 %2（%3）"),
-                                {drive.strWhere, drive.settings.address.strHost, SystemErrorText(nErrno)})},
-                    false);
+                FailRequest(drive,
+                            {LINK_NO_HOST, 0,
+                             LinkAddressRefusedText(drive.strWhere, drive.settings.address.strHost,
+                                                    SystemErrorText(nErrno))},
+                            false);
             else
-                FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(nErrno))},
+                FailRequest(drive,
+                            {LINK_REFUSED, 0, LinkCannotConnectText(drive.strWhere, SystemErrorText(nErrno))},
                             false);
             return false;
         }
@@ -312,7 +296,8 @@ void CPollLoop::SendRequests(Drive& drive, LinkClock::time_point now)
         return;
     if (drive.bConnecting) {
         if (!Watch(drive, EPOLLOUT))
-            FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(errno))},
+            FailRequest(drive,
+                        {LINK_REFUSED, 0, LinkCannotConnectText(drive.strWhere, SystemErrorText(errno))},
                         true);
         return;
     }
@@ -322,13 +307,10 @@ void CPollLoop::SendRequests(Drive& drive, LinkClock::time_point now)
 void CPollLoop::Broken(Drive& drive, int nErrno)
 {
     if (nErrno == 0)
-        FailRequest(
-            drive, {LINK_LOST, 0, FormatText(TR("%1 关闭了连接：%2"), {drive.strWhere, drive.What()})}, true);
+        FailRequest(drive, {LINK_LOST, 0, LinkClosedText(drive.strWhere, drive.What())}, true);
     else
         FailRequest(drive,
-                    {LINK_LOST, 0,
-                     FormatText(TR("与 %1 的连接已断开（%2）：%3"),
-                                {drive.strWhere, SystemErrorText(nErrno), drive.What()})},
+                    {LINK_LOST, 0, LinkBrokenText(drive.strWhere, SystemErrorText(nErrno), drive.What())},
                     true);
 }
 
@@ -381,7 +363,8 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
         if (::getsockopt(drive.fd, SOL_SOCKET, SO_ERROR, &nErrno, &nLength) != 0)
             nErrno = errno;
         if (nErrno != 0) {
-            FailRequest(drive, {LINK_REFUSED, 0, CannotConnect(drive.strWhere, SystemErrorText(nErrno))},
+            FailRequest(drive,
+                        {LINK_REFUSED, 0, LinkCannotConnectText(drive.strWhere, SystemErrorText(nErrno))},
                         true);
             return;
         }
@@ -405,7 +388,8 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
         // The whole answers, in the order of the requests.
         while (drive.bBusy && drive.in.GetPending() > 0) {
             const auto bad = [&](const std::string& reason) {
-                FailRequest(drive, {LINK_BAD_ANSWER, 0, BadAnswer(drive.strWhere, reason, drive.What())},
+                FailRequest(drive,
+                            {LINK_BAD_ANSWER, 0, LinkBadAnswerText(drive.strWhere, reason, drive.What())},
                             true);
             };
             if (drive.nNext >= drive.nSent) {
@@ -454,9 +438,7 @@ void CPollLoop::OnAnswer(Drive& drive, const uint8_t* pAnswer, size_t nBytes)
             for (size_t r = read.nFirst; r < read.nFirst + read.nRuns; ++r)
                 drive.requests.push_back(Request{nRead, r, m_plan[r], {}});
         } else {
-            LinkError error{LINK_EXCEPTION, nCode,
-                            FormatText(TR("驱动器返回异常 %1（%2）：%3"),
-                                       {std::to_string(nCode), GetModbusExceptionName(nCode), drive.What()})};
+            LinkError error{LINK_EXCEPTION, nCode, LinkExceptionText(nCode, drive.What())};
             if (drive.sample.bOk)
                 drive.sample.error = error;
             drive.sample.bOk = false;
@@ -468,10 +450,10 @@ void CPollLoop::OnAnswer(Drive& drive, const uint8_t* pAnswer, size_t nBytes)
         else if (pAnswer[6] != req.frame[6])
             reason = TR("站号不符");
         else if (nCheck == EMBBADEXC)
-            reason = FormatText(TR("未定义的异常码 %1"), {std::to_string(pAnswer[8])});
+            reason = LinkUndefinedExceptionText(pAnswer[8]);
         else
             reason = TR("功能码或字节数不符");
-        FailRequest(drive, {LINK_BAD_ANSWER, 0, BadAnswer(where, reason, drive.What())}, true);
+        FailRequest(drive, {LINK_BAD_ANSWER, 0, LinkBadAnswerText(where, reason, drive.What())}, true);
         return;
     } else if (req.nRun == SIZE_MAX) {
         // Only the runs' words: the gap's are dropped here.
@@ -559,19 +541,15 @@ CPollLoop::RunEnd CPollLoop::RunUntil(LinkClock::time_point until, const SampleS
             if (drive.bBusy && now >= drive.deadline) {
                 const std::string text =
                     drive.in.GetPending() == 0
-                        ? FormatText(
-                              TR("%1 在 %2 ms 内没有应答：%3"),
-                              {drive.strWhere, std::to_string(drive.settings.nTimeoutMs), drive.What()})
-                        : FormatText(TR("%1 的应答不完整（%2 ms 内只收到 %3 字节）：%4"),
-                                     {drive.strWhere, std::to_string(drive.settings.nTimeoutMs),
-                                      std::to_string(drive.in.GetPending()), drive.What()});
+                        ? LinkNoAnswerText(drive.strWhere, drive.settings.nTimeoutMs, drive.What())
+                        : LinkIncompleteAnswerText(drive.strWhere, drive.settings.nTimeoutMs,
+                                                   drive.in.GetPending(), 0, drive.What());
                 const bool bConnecting = drive.bConnecting;
                 FailRequest(
                     drive,
                     bConnecting
                         ? LinkError{LINK_REFUSED, 0,
-                                    FormatText(TR("无法连接 %1：%2 ms 内没有建立连接"),
-                                               {drive.strWhere, std::to_string(drive.settings.nTimeoutMs)})}
+                                    LinkConnectTimeoutText(drive.strWhere, drive.settings.nTimeoutMs)}
                         : LinkError{drive.in.GetPending() == 0 ? LINK_TIMEOUT : LINK_BAD_ANSWER, 0, text},
                     true);
             }

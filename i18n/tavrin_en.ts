@@ -60,14 +60,6 @@ no register was written</translation>
         <translation> is already in the table</translation>
     </message>
     <message>
-        <source> 已连接</source>
-        <translation> connected</translation>
-    </message>
-    <message>
-        <source> 已重新连接</source>
-        <translation> reconnected</translation>
-    </message>
-    <message>
         <source> 应为 </source>
         <translation> must be </translation>
     </message>
@@ -76,20 +68,8 @@ no register was written</translation>
         <translation> or </translation>
     </message>
     <message>
-        <source> 拒绝连接：</source>
-        <translation> refused the connection: </translation>
-    </message>
-    <message>
-        <source> 无法连接</source>
-        <translation> cannot be reached</translation>
-    </message>
-    <message>
         <source> 是驱动器拒绝读取的字，不能恢复</source>
         <translation> is a word the drive refused to read; it cannot be restored</translation>
-    </message>
-    <message>
-        <source> 条），每秒重试</source>
-        <translation> messages), retrying every second</translation>
     </message>
     <message>
         <source> 次，每个 --connect 一个</source>
@@ -98,10 +78,6 @@ no register was written</translation>
     <message>
         <source> 的 </source>
         <translation> with its </translation>
-    </message>
-    <message>
-        <source> 的连接已断开</source>
-        <translation> lost its connection</translation>
     </message>
     <message>
         <source> 类型能容纳的数</source>
@@ -411,12 +387,56 @@ no register was written</translation>
         <translation>ID '</translation>
     </message>
     <message>
-        <source>MQTT 代理 </source>
-        <translation>MQTT broker </translation>
+        <source>MQTT 代理 %1 已连接</source>
+        <translation>MQTT broker %1 connected</translation>
     </message>
     <message>
-        <source>MQTT 代理地址 '</source>
-        <translation>the MQTT broker address '</translation>
+        <source>MQTT 代理 %1 已重新连接</source>
+        <translation>MQTT broker %1 reconnected</translation>
+    </message>
+    <message>
+        <source>MQTT 代理 %1 拒绝连接：%2</source>
+        <translation>MQTT broker %1 refused the connection: %2</translation>
+    </message>
+    <message>
+        <source>MQTT 代理 %1 无法连接（%2），消息暂存（至多 %3 条），每秒重试</source>
+        <translation>MQTT broker %1 cannot be reached (%2); messages are kept (at most %3 messages), retrying every second</translation>
+    </message>
+    <message>
+        <source>MQTT 代理 %1 的连接已断开（%2），消息暂存（至多 %3 条），每秒重试</source>
+        <translation>MQTT broker %1 lost its connection (%2); messages are kept (at most %3 messages), retrying every second</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 不以 mqtt:// 或 mqtts:// 开头（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' does not begin with mqtt:// or mqtts:// (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 没有主机（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' has no host (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的 IPv6 地址应写在 [ ] 中（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' must write its IPv6 address in [ ] (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的 IPv6 地址缺少 ]（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' lacks the ] of its IPv6 address (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的主机名无效（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' has a host name that is not valid (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的前缀含有 + 、# 或控制字符（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' has a prefix holding +, # or control characters (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的端口无效（1 到 65535）（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' has a port that is not valid (1 to 65535) (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
+    </message>
+    <message>
+        <source>MQTT 代理地址 '%1' 的端口无效（应写作 mqtt://主机[:端口]/前缀）</source>
+        <translation>the MQTT broker address '%1' has a port that is not valid (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
     </message>
     <message>
         <source>MQTT 客户端标识（默认由程序库生成）</source>
@@ -645,10 +665,6 @@ no register was written</translation>
         <translation>a line must begin with '@PASS' or '场景' (scenario)</translation>
     </message>
     <message>
-        <source>不以 mqtt:// 或 mqtts:// 开头</source>
-        <translation>does not begin with mqtt:// or mqtts://</translation>
-    </message>
-    <message>
         <source>不存在</source>
         <translation>missing</translation>
     </message>
@@ -789,8 +805,8 @@ no register was written</translation>
         <translation>the broker's answer breaks the protocol</translation>
     </message>
     <message>
-        <source>代码 </source>
-        <translation>code </translation>
+        <source>代码 %1</source>
+        <translation>code %1</translation>
     </message>
     <message>
         <source>位置</source>
@@ -1671,8 +1687,8 @@ no register was written</translation>
         <translation>invalid byte sequence</translation>
     </message>
     <message>
-        <source>无法使用 MQTT 代理 </source>
-        <translation>cannot use the MQTT broker </translation>
+        <source>无法使用 MQTT 代理 %1：%2</source>
+        <translation>cannot use the MQTT broker %1: %2</translation>
     </message>
     <message>
         <source>无法保存程序设置“%1”：%2</source>
@@ -2165,10 +2181,6 @@ no register was written</translation>
         <translation>MS</translation>
     </message>
     <message>
-        <source>没有主机</source>
-        <translation>has no host</translation>
-    </message>
-    <message>
         <source>没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）</source>
         <translation>no state folder to write to (neither HOME nor XDG_STATE_HOME is given)</translation>
     </message>
@@ -2321,30 +2333,6 @@ no register was written</translation>
     <message>
         <source>画出程序的状态图：过程、条件、调用和转跳（默认 SVG，写到标准输出）。</source>
         <translation>Draws the program's state diagram: procedures, conditions, calls and jumps (default SVG, to the standard output).</translation>
-    </message>
-    <message>
-        <source>的 IPv6 地址应写在 [ ] 中</source>
-        <translation>must write its IPv6 address in [ ]</translation>
-    </message>
-    <message>
-        <source>的 IPv6 地址缺少 ]</source>
-        <translation>lacks the ] of its IPv6 address</translation>
-    </message>
-    <message>
-        <source>的主机名无效</source>
-        <translation>has a host name that is not valid</translation>
-    </message>
-    <message>
-        <source>的前缀含有 + 、# 或控制字符</source>
-        <translation>has a prefix holding +, # or control characters</translation>
-    </message>
-    <message>
-        <source>的端口无效</source>
-        <translation>has a port that is not valid</translation>
-    </message>
-    <message>
-        <source>的端口无效（1 到 65535）</source>
-        <translation>has a port that is not valid (1 to 65535)</translation>
     </message>
     <message>
         <source>监听地址无效：%1</source>
@@ -3199,8 +3187,8 @@ no register was written</translation>
         <translation>Error</translation>
     </message>
     <message>
-        <source>错误 </source>
-        <translation>error </translation>
+        <source>错误 %1</source>
+        <translation>error %1</translation>
     </message>
     <message>
         <source>键盘: %1</source>
@@ -3259,20 +3247,12 @@ no register was written</translation>
         <translation>the drive: tcp://HOST[:PORT] (default 502) or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
     </message>
     <message>
-        <source>（</source>
-        <translation> (</translation>
-    </message>
-    <message>
         <source>（不存在）</source>
         <translation> (does not exist)</translation>
     </message>
     <message>
         <source>（可给出 --registers，或用 --watch 代替）</source>
         <translation> (give --registers, or --watch instead)</translation>
-    </message>
-    <message>
-        <source>（应写作 mqtt://主机[:端口]/前缀）</source>
-        <translation> (must be written mqtt://HOST[:PORT]/PREFIX)</translation>
     </message>
     <message>
         <source>（快照用寄存器文件“</source>
@@ -3305,10 +3285,6 @@ no register was written</translation>
     <message>
         <source>）</source>
         <translation>)</translation>
-    </message>
-    <message>
-        <source>），消息暂存（至多 </source>
-        <translation>); messages are kept (at most </translation>
     </message>
     <message>
         <source>，</source>

@@ -31,7 +31,7 @@ std::string ResultText(int rc, int nErrno)
     case MOSQ_ERR_EAI: return TR("无法解析主机名");
     case MOSQ_ERR_KEEPALIVE: return TR("代理在保活时间内没有应答");
     case MOSQ_ERR_ERRNO: return SystemErrorText(nErrno);
-    default: return TR("错误 ") + std::to_string(rc);
+    default: return FormatText(TR("错误 %1"), {std::to_string(rc)});
     }
 }
 
@@ -43,7 +43,7 @@ std::string ConnackText(int rc)
     case 3: return TR("代理暂不可用");
     case 4: return TR("用户名或密码错误");
     case 5: return TR("没有授权");
-    default: return TR("代码 ") + std::to_string(rc);
+    default: return FormatText(TR("代码 %1"), {std::to_string(rc)});
     }
 }
 
@@ -71,7 +71,7 @@ bool CMqttPublisher::Start(const MqttSettings& settings, std::string* pError)
     m_settings = settings;
     auto fail = [&](const std::string& why) {
         if (pError)
-            *pError = TR("无法使用 MQTT 代理 ") + Where(settings.address) + TR("：") + why;
+            *pError = FormatText(TR("无法使用 MQTT 代理 %1：%2"), {Where(settings.address), why});
         return false;
     };
     m_pMosq =
@@ -201,13 +201,14 @@ void CMqttPublisher::OnConnect(int rc)
         if (rc != 0) {
             // Refused by the broker (credentials, client id): said once per change.
             if (!m_bToldAway)
-                line = TR("MQTT 代理 ") + Where(m_settings.address) + TR(" 拒绝连接：") + ConnackText(rc);
+                line =
+                    FormatText(TR("MQTT 代理 %1 拒绝连接：%2"), {Where(m_settings.address), ConnackText(rc)});
             m_bToldAway = true;
         } else {
             m_bConnected = true;
             m_bToldAway = false;
-            line = std::string(TR("MQTT 代理 ")) + Where(m_settings.address) +
-                   (m_bEverConnected ? TR(" 已重新连接") : TR(" 已连接"));
+            line = FormatText(m_bEverConnected ? TR("MQTT 代理 %1 已重新连接") : TR("MQTT 代理 %1 已连接"),
+                              {Where(m_settings.address)});
             m_bEverConnected = true;
             Flush();
         }
@@ -224,9 +225,9 @@ void CMqttPublisher::OnDisconnect(int rc)
         const bool bWas = m_bConnected;
         m_bConnected = false;
         if (bWas || !m_bToldAway) {
-            line = TR("MQTT 代理 ") + Where(m_settings.address) +
-                   (bWas ? TR(" 的连接已断开") : TR(" 无法连接")) + TR("（") + ResultText(rc, errno) +
-                   TR("），消息暂存（至多 ") + std::to_string(kMaxQueued) + TR(" 条），每秒重试");
+            line = FormatText(bWas ? TR("MQTT 代理 %1 的连接已断开（%2），消息暂存（至多 %3 条），每秒重试")
+                                   : TR("MQTT 代理 %1 无法连接（%2），消息暂存（至多 %3 条），每秒重试"),
+                              {Where(m_settings.address), ResultText(rc, errno), std::to_string(kMaxQueued)});
             m_bToldAway = true;
         }
     }

@@ -3,13 +3,18 @@
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
     <name>Tavrin</name>
-    <message>
+    <message numerus="yes">
         <source>
 
 另有 %1 个寄存器没有恢复，见窗口中的表。</source>
         <translation>
+            <numerusform>
 
-%1 more registers were not restored; see the table in the window.</translation>
+%1 more register was not restored; see the table in the window.</numerusform>
+            <numerusform>
+
+%1 more registers were not restored; see the table in the window.</numerusform>
+        </translation>
     </message>
     <message>
         <source>
@@ -22,14 +27,6 @@ no register was written</translation>
 </source>
         <translation>    (not referenced)
 </translation>
-    </message>
-    <message>
-        <source> 个地址，按地址添加</source>
-        <translation> addresses; added by address</translation>
-    </message>
-    <message>
-        <source> 个连接</source>
-        <translation> connections</translation>
     </message>
     <message>
         <source> 之间的整数：'</source>
@@ -56,10 +53,6 @@ no register was written</translation>
         <translation> and </translation>
     </message>
     <message>
-        <source> 已在表中</source>
-        <translation> is already in the table</translation>
-    </message>
-    <message>
         <source> 应为 </source>
         <translation> must be </translation>
     </message>
@@ -76,16 +69,8 @@ no register was written</translation>
         <translation> times, once for each --connect</translation>
     </message>
     <message>
-        <source> 的 </source>
-        <translation> with its </translation>
-    </message>
-    <message>
         <source> 类型能容纳的数</source>
         <translation> can hold</translation>
-    </message>
-    <message>
-        <source> 超出 </source>
-        <translation> is past </translation>
     </message>
     <message>
         <source>%1 ms：%2</source>
@@ -120,6 +105,13 @@ no register was written</translation>
     <message>
         <source>%1 个过程，%2 个条件</source>
         <translation>procedures: %1, conditions: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 个连接</source>
+        <translation>
+            <numerusform>%1 connection</numerusform>
+            <numerusform>%1 connections</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%1 个错误</source>
@@ -202,9 +194,24 @@ no register was written</translation>
         <source>%1 站号 %2</source>
         <translation>%1 unit %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 超出 %2 的 %3 个地址，按地址添加</source>
+        <translation>
+            <numerusform>%1 is past the %3 address of %2; added by address</numerusform>
+            <numerusform>%1 is past the %3 addresses of %2; added by address</numerusform>
+        </translation>
+    </message>
     <message>
         <source>%1 需要 %2</source>
         <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <source>%1。请检查串口和它的设置。</source>
+        <translation>%1. Check the serial port and its settings.</translation>
+    </message>
+    <message>
+        <source>%1。请检查地址和端口。</source>
+        <translation>%1. Check the address and the port.</translation>
     </message>
     <message>
         <source>%1（%2 字节）</source>
@@ -235,8 +242,8 @@ no register was written</translation>
         <translation>' is not a number that </translation>
     </message>
     <message>
-        <source>' 不是地址，也不是寄存器表中的名称</source>
-        <translation>' is neither an address nor a name of the register table</translation>
+        <source>'%1' 不是 %2 类型能容纳的数</source>
+        <translation>'%1' is not a number that %2 can hold</translation>
     </message>
     <message>
         <source>'%1' 不是 %2 类型能容纳的数，没有写入驱动器</source>
@@ -245,10 +252,6 @@ no register was written</translation>
     <message>
         <source>* 该处读写的是从前一地址开始的 32 位值，此地址是它的第二个字。</source>
         <translation>* There a 32-bit value starting at the address before is read or written; this address is its second word.</translation>
-    </message>
-    <message>
-        <source>, 语句 </source>
-        <translation>, statement </translation>
     </message>
     <message>
         <source>--%1 应为 %2 到 %3 之间的整数：'%4'</source>
@@ -649,14 +652,6 @@ no register was written</translation>
         <translation>. </translation>
     </message>
     <message>
-        <source>。请检查串口和它的设置。</source>
-        <translation>. Check the serial port and its settings.</translation>
-    </message>
-    <message>
-        <source>。请检查地址和端口。</source>
-        <translation>. Check the address and the port.</translation>
-    </message>
-    <message>
         <source>一条语句只能有一个“=”</source>
         <translation>a statement can have one '=' only</translation>
     </message>
@@ -1038,8 +1033,8 @@ no register was written</translation>
         <translation>the address is not valid</translation>
     </message>
     <message>
-        <source>地址无效：'</source>
-        <translation>the address is not valid: '</translation>
+        <source>地址无效：'%1'</source>
+        <translation>the address is not valid: '%1'</translation>
     </message>
     <message>
         <source>场景“%1”已在第 %2 行定义</source>
@@ -1054,8 +1049,8 @@ no register was written</translation>
         <translation>a ')' too many</translation>
     </message>
     <message>
-        <source>失败 </source>
-        <translation>failed </translation>
+        <source>失败 %1：%2</source>
+        <translation>failed %1: %2</translation>
     </message>
     <message>
         <source>子过程序号应在0~254范围</source>
@@ -1076,10 +1071,6 @@ no register was written</translation>
     <message>
         <source>客户端标识不被接受</source>
         <translation>the client ID is not accepted</translation>
-    </message>
-    <message>
-        <source>寄存器 </source>
-        <translation>register </translation>
     </message>
     <message>
         <source>寄存器 %1</source>
@@ -1106,6 +1097,10 @@ no register was written</translation>
         <translation>register %1 appears twice</translation>
     </message>
     <message>
+        <source>寄存器 %1 已在表中</source>
+        <translation>the register %1 is already in the table</translation>
+    </message>
+    <message>
         <source>寄存器 %1 的名称“%2”不能用作 C 标识符，C 文本按地址写它的寄存器</source>
         <translation>the name '%2' of register %1 cannot be a C identifier; the C text writes its registers by address</translation>
     </message>
@@ -1114,8 +1109,8 @@ no register was written</translation>
         <translation>register %1 is written, but the program never reads it</translation>
     </message>
     <message>
-        <source>寄存器 '</source>
-        <translation>register '</translation>
+        <source>寄存器 '%1' 不是地址，也不是寄存器表中的名称</source>
+        <translation>the register '%1' is neither an address nor a name of the register table</translation>
     </message>
     <message>
         <source>寄存器 '%1' 在寄存器表中 %2 的范围之外，请写作 类型:%1</source>
@@ -1273,8 +1268,8 @@ no register was written</translation>
         <translation>primed, waiting for %1</translation>
     </message>
     <message>
-        <source>已取消。</source>
-        <translation>Cancelled. </translation>
+        <source>已取消。%1</source>
+        <translation>Cancelled. %1</translation>
     </message>
     <message>
         <source>已取消，没有写入任何寄存器</source>
@@ -1643,16 +1638,8 @@ no register was written</translation>
         <translation>the text is not valid UTF-8 (save it encoded in UTF-8)</translation>
     </message>
     <message>
-        <source>文本中有控制字符 U+</source>
-        <translation>the text holds the control character U+</translation>
-    </message>
-    <message>
         <source>文本中有控制字符 U+%1</source>
         <translation>the text holds the control character U+%1</translation>
-    </message>
-    <message>
-        <source>文本中有控制字符 U+007F</source>
-        <translation>the text holds the control character U+007F</translation>
     </message>
     <message>
         <source>文本读回的字节与记录不同</source>
@@ -1767,8 +1754,8 @@ no register was written</translation>
         <translation>cannot make the report '</translation>
     </message>
     <message>
-        <source>无法生成流程图：</source>
-        <translation>The diagram could not be made: </translation>
+        <source>无法生成流程图：%1</source>
+        <translation>The diagram could not be made: %1</translation>
     </message>
     <message>
         <source>无法解析主机名</source>
@@ -1927,10 +1914,6 @@ no register was written</translation>
         <translation>Condition</translation>
     </message>
     <message>
-        <source>条件 </source>
-        <translation>condition </translation>
-    </message>
-    <message>
         <source>条件 %1</source>
         <translation>condition %1</translation>
     </message>
@@ -2003,8 +1986,8 @@ no register was written</translation>
         <translation>the condition's expression is too long (over 252 bytes)</translation>
     </message>
     <message>
-        <source>条件读不出：</source>
-        <translation>the condition cannot be read: </translation>
+        <source>条件读不出：%1</source>
+        <translation>the condition cannot be read: %1</translation>
     </message>
     <message>
         <source>条目</source>
@@ -2053,6 +2036,10 @@ no register was written</translation>
     <message>
         <source>模拟故障：</source>
         <translation>simulated fault: </translation>
+    </message>
+    <message>
+        <source>模拟故障：%1</source>
+        <translation>simulated fault: %1</translation>
     </message>
     <message>
         <source>正在写入 %1 …</source>
@@ -2455,12 +2442,12 @@ no register was written</translation>
         <translation>the unit ID should be a whole number from 1 to 247</translation>
     </message>
     <message>
-        <source>站号应为 1 到 247 之间的整数：'</source>
-        <translation>the unit must be a whole number from 1 to 247: '</translation>
+        <source>站号应为 1 到 247 之间的整数：'%1'</source>
+        <translation>the unit must be a whole number from 1 to 247: '%1'</translation>
     </message>
     <message>
-        <source>端口应为 0 到 65535 之间的整数：'</source>
-        <translation>the port must be a whole number from 0 to 65535: '</translation>
+        <source>端口应为 0 到 65535 之间的整数：'%1'</source>
+        <translation>the port must be a whole number from 0 to 65535: '%1'</translation>
     </message>
     <message>
         <source>端口应为 1 到 65535 之间的整数</source>
@@ -2712,8 +2699,8 @@ no register was written</translation>
         <translation>warning: the text does not build back into the same program (</translation>
     </message>
     <message>
-        <source>计算条件时</source>
-        <translation>while evaluating the condition: </translation>
+        <source>计算条件时%1</source>
+        <translation>while evaluating the condition: %1</translation>
     </message>
     <message>
         <source>记录超过 255 条，文件可能已经损坏</source>
@@ -2943,10 +2930,6 @@ no register was written</translation>
         <translation>Procedure</translation>
     </message>
     <message>
-        <source>过程 </source>
-        <translation>procedure </translation>
-    </message>
-    <message>
         <source>过程 %1</source>
         <translation>procedure %1</translation>
     </message>
@@ -3167,12 +3150,12 @@ no register was written</translation>
         <translation>Options:</translation>
     </message>
     <message>
-        <source>通过 </source>
-        <translation>passed </translation>
+        <source>通过 %1：%2</source>
+        <translation>passed %1: %2</translation>
     </message>
     <message>
-        <source>遍数不能超过 </source>
-        <translation>the pass cannot be over </translation>
+        <source>遍数不能超过 %1</source>
+        <translation>the pass cannot be over %1</translation>
     </message>
     <message>
         <source>遍数之后应为空格和 设置、期望 或 最终</source>
@@ -3292,11 +3275,11 @@ no register was written</translation>
     </message>
     <message>
         <source>，%1 个无效目标（红框）</source>
-        <translation>, %1 invalid targets (red frame)</translation>
+        <translation>, invalid targets (red frame): %1</translation>
     </message>
     <message>
         <source>，%1 条从不判断（灰色）</source>
-        <translation>, %1 never tested (grey)</translation>
+        <translation>, never evaluated (grey): %1</translation>
     </message>
     <message>
         <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>

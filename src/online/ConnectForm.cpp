@@ -206,5 +206,6 @@ std::string DescribeConnectFailure(const ConnectionAddress& address, const LinkE
     const std::string reason = error.strMessage.empty()
                                    ? FormatText(TR("无法连接 %1"), {FormatConnectionAddress(address)})
                                    : error.strMessage;
-    return reason + (address.bSerial ? TR("。请检查串口和它的设置。") : TR("。请检查地址和端口。"));
+    return FormatText(address.bSerial ? TR("%1。请检查串口和它的设置。") : TR("%1。请检查地址和端口。"),
+                      {reason});
 }

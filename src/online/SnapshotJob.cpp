@@ -238,7 +238,8 @@ void CSnapshotCompare::ApplyRestore(const std::vector<RestoreStep>& steps, bool 
     }
     if (nMore > 0 && !messages.empty())
         messages.back() +=
-            FormatText(TR("\n\n另有 %1 个寄存器没有恢复，见窗口中的表。"), {std::to_string(nMore)});
+            FormatText(TRN("\n\n另有 %1 个寄存器没有恢复，见窗口中的表。", static_cast<long long>(nMore)),
+                       {std::to_string(nMore)});
     if (pMessages)
         *pMessages = std::move(messages);
     if (pSummary) {
@@ -246,7 +247,8 @@ void CSnapshotCompare::ApplyRestore(const std::vector<RestoreStep>& steps, bool 
             *pSummary =
                 bCancelled ? TR("已取消，没有写入任何寄存器") : TR("驱动器与勾选的寄存器已相同，不需要写入");
         else
-            *pSummary = (bCancelled ? std::string(TR("已取消。")) : std::string()) + DescribeRestore(steps);
+            *pSummary =
+                bCancelled ? FormatText(TR("已取消。%1"), {DescribeRestore(steps)}) : DescribeRestore(steps);
     }
 }
 

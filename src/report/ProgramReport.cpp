@@ -83,7 +83,7 @@ ReportSection MakeDiagram(const CProgramStore& store, const CRegisterTable* pTab
         block.kind = BLOCK_DIAGRAM;
     } else {
         block.diagram = ReportDiagram();
-        block.strText = TR("无法生成流程图：") + error;
+        block.strText = FormatText(TR("无法生成流程图：%1"), {error});
     }
     section.blocks.push_back(std::move(block));
     return section;
@@ -105,11 +105,9 @@ public:
         if (!bSameItem) {
             if (m_bAny)
                 m_strText += TR("；");
-            m_strText += place.bCondition ? TR("条件 ") : TR("过程 ");
-            m_strText += std::to_string(place.nItemId);
-        }
-        if (!place.bCondition && place.nStatement >= 0) {
-            m_strText += bSameItem ? TR("、") : TR(", 语句 ");
+            m_strText += ItemPlaceText(place.nItemId, place.bCondition ? -1 : place.nStatement);
+        } else if (!place.bCondition && place.nStatement >= 0) {
+            m_strText += TR("、");
             m_strText += std::to_string(place.nStatement + 1);
         }
         if (bSecondWord)

@@ -9,6 +9,7 @@
 #include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
+#include "text/ProgramText.h"
 #include "text/TextSyntax.h"
 
 namespace {
@@ -117,11 +118,8 @@ private:
         m_nEnd = m_line.size();
         for (size_t i = 0; i < m_line.size();) {
             const unsigned char c = static_cast<unsigned char>(m_line[i]);
-            if ((c < 0x20 && c != '\t') || c == 0x7F) {
-                char code[8];
-                std::snprintf(code, sizeof code, "%04X", c);
-                return Fail(i, std::string(TR("文本中有控制字符 U+")) + code);
-            }
+            if ((c < 0x20 && c != '\t') || c == 0x7F)
+                return Fail(i, ControlCharacterText(c));
             const size_t n = text_syntax::Utf8Length(p + i, p + m_line.size());
             if (n == 0)
                 return Fail(i, TR("文本不是有效的 UTF-8（请以 UTF-8 编码保存）"));
@@ -189,7 +187,7 @@ private:
         if (nAt == nStart)
             return Fail(nStart, TR("“@”之后应为遍数，例如 @3 或 @3..10"));
         if (value > kMaxScenarioPass)
-            return Fail(nStart, TR("遍数不能超过 ") + std::to_string(kMaxScenarioPass));
+            return Fail(nStart, FormatText(TR("遍数不能超过 %1"), {std::to_string(kMaxScenarioPass)}));
         return true;
     }
 
@@ -343,7 +341,7 @@ bool ReadScenarioCondition(const Scenario& scenario, const ScenarioLine& line, c
     if (condition.Read(text, line.nCondition - line.nText, text.size(), pTable, error))
         return true;
     if (pError)
-        *pError = TR("条件读不出：") + error.strMessage;
+        *pError = FormatText(TR("条件读不出：%1"), {error.strMessage});
     return false;
 }
 

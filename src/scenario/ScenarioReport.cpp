@@ -25,9 +25,8 @@ std::string FormatScenarioFailure(const std::string& path, const ScenarioResult&
 std::string FormatScenarioResult(const std::string& path, const Scenario& scenario,
                                  const ScenarioResult& result)
 {
-    std::string text =
-        std::string(result.bPassed ? TR("通过 ") : TR("失败 ")) + path + TR("：") + scenario.strName + "\n";
-    return text + FormatScenarioFailure(path, result);
+    return FormatText(result.bPassed ? TR("通过 %1：%2") : TR("失败 %1：%2"), {path, scenario.strName}) +
+           "\n" + FormatScenarioFailure(path, result);
 }
 
 std::string FormatScenarioCount(int nPassed, int nFailed)

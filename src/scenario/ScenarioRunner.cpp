@@ -138,7 +138,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
         result.bFault = true;
         result.fault = *sim.GetFault();
         result.nPass = result.fault.nPass;
-        result.strReason = TR("模拟故障：") + DescribeFault(result.fault);
+        result.strReason = SimulatedFaultText(result.fault);
     };
 
     sim.Reset();
@@ -182,7 +182,7 @@ ScenarioResult RunScenario(CSimulator& sim, const Scenario& scenario, const CReg
             bool bTruth = false;
             std::string error;
             if (!entry.condition.Evaluate(sim, &bTruth, &error)) {
-                fail(line, nPass, TR("计算条件时") + error, &entry.condition);
+                fail(line, nPass, FormatText(TR("计算条件时%1"), {error}), &entry.condition);
                 return result;
             }
             if (line.nKind == SCN_EXPECT) {

@@ -288,8 +288,8 @@ bool CSimSession::WriteValue(int nIndex, const std::string& strText, std::string
     const std::string strValue = TrimWatchText(strText);
     if (!ParseRegisterValue(view.type, strValue, &nBits)) {
         if (pError)
-            *pError = "'" + ShortenWatchText(strValue) + TR("' 不是 ") + GetScalarTypeName(view.type) +
-                      TR(" 类型能容纳的数");
+            *pError = FormatText(TR("'%1' 不是 %2 类型能容纳的数"),
+                                 {ShortenWatchText(strValue), GetScalarTypeName(view.type)});
         return false;
     }
     if (m_sim.IsInPass()) {

@@ -109,3 +109,8 @@ std::string DescribeFault(const SimFault& fault)
                       {std::to_string(fault.nPass),
                        DescribePlace(fault.nItemId, fault.bCondition, fault.nStatement), fault.strMessage});
 }
+
+std::string SimulatedFaultText(const SimFault& fault)
+{
+    return FormatText(TR("模拟故障：%1"), {DescribeFault(fault)});
+}

@@ -31,6 +31,8 @@ struct SimFault {
 };
 // "第 3 遍，过程 2 第 1 条语句：整数除以零".
 std::string DescribeFault(const SimFault& fault);
+// The same as a run's outcome: "模拟故障：第 3 遍，…".
+std::string SimulatedFaultText(const SimFault& fault);
 
 // Runs a program pass by pass as its C text runs on a 32-bit drive.
 // Load compiles it once into a compact code; a pass runs only that code.

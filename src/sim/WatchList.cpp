@@ -36,8 +36,8 @@ std::string DescribeOutsideEntry(const CRegisterTable& table, const std::string&
             continue;
         if (nOffset < entry.wCount)
             return std::string();
-        return strText + TR(" 超出 ") + strName + TR(" 的 ") + std::to_string(entry.wCount) +
-               TR(" 个地址，按地址添加");
+        return FormatText(TRN("%1 超出 %2 的 %3 个地址，按地址添加", entry.wCount),
+                          {strText, strName, std::to_string(entry.wCount)});
     }
     return std::string();
 }
@@ -69,7 +69,7 @@ bool ParseNewWatch(const CRegisterTable& table, const WatchList& list, ScalarTyp
     if (!ParseRegisterRef(strRef, table, &view, &error))
         return false;
     if (std::any_of(list.begin(), list.end(), [&](const WatchedRegister& reg) { return reg.view == view; })) {
-        error = TR("寄存器 ") + FormatRegisterView(view) + TR(" 已在表中");
+        error = FormatText(TR("寄存器 %1 已在表中"), {FormatRegisterView(view)});
         return false;
     }
     return true;
@@ -127,9 +127,10 @@ bool AddNewWatch(const CRegisterTable& table, WatchList& list, CSimHistory& hist
     RegisterView view;
     std::string error;
     const std::string strText = TrimWatchText(strAddress);
-    if (!ParseNewWatch(table, list, type, strText,
-                       TR("寄存器 '") + ShortenWatchText(strText) + TR("' 不是地址，也不是寄存器表中的名称"),
-                       view, error)) {
+    if (!ParseNewWatch(
+            table, list, type, strText,
+            FormatText(TR("寄存器 '%1' 不是地址，也不是寄存器表中的名称"), {ShortenWatchText(strText)}), view,
+            error)) {
         if (pError)
             *pError = error;
         return false;

@@ -65,6 +65,10 @@ bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CPro
 // same bytes; otherwise what stands in the way (Chinese).
 std::string CheckRecordForText(const Record& rec);
 
+// The message for a control character in a line (the text form's and the
+// scenario files').
+std::string ControlCharacterText(unsigned char c);
+
 // A word that another file's grammar reads as an operand inside an
 // expression (a scenario's 当前过程): matched before anything else, as a
 // whole word when it is ASCII.

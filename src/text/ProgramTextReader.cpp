@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -82,13 +83,8 @@ bool CTextReader::CheckLine()
         if (i >= m_nLineEnd)
             break;
         const unsigned char c = static_cast<unsigned char>(m_text[i]);
-        if (c < 0x20 && c != '\t') {
-            char code[8];
-            std::snprintf(code, sizeof code, "%04X", c);
-            return Fail(i, FormatText(TR("文本中有控制字符 U+%1"), {code}));
-        }
-        if (c == 0x7F)
-            return Fail(i, TR("文本中有控制字符 U+007F"));
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return Fail(i, ControlCharacterText(c));
         const size_t n = Utf8Length(pBegin + i, pEnd);
         if (n == 0)
             return Fail(i, TR("文本不是有效的 UTF-8（请以 UTF-8 编码保存）"));
@@ -747,4 +743,11 @@ bool ReadProgramText(const std::string& text, const CRegisterTable* pTable, CPro
     for (auto& rec : records) loaded.Append(std::move(rec));
     store.Swap(loaded);
     return true;
+}
+
+std::string ControlCharacterText(unsigned char c)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%04X", c);
+    return FormatText(TR("文本中有控制字符 U+%1"), {code});
 }

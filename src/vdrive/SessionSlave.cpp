@@ -21,16 +21,16 @@ bool CSessionSlave::ReadSettings(const std::string& strHost, const std::string& 
                                  const std::string& strUnit, SlaveSettings* pSettings, std::string* pError)
 {
     if (strHost.empty() || strHost.find_first_of(" \t") != std::string::npos) {
-        *pError = TR("地址无效：'") + strHost + "'";
+        *pError = FormatText(TR("地址无效：'%1'"), {strHost});
         return false;
     }
     int nPort = 0, nUnit = 0;
     if (!ReadPort(strPort, 0, &nPort)) {
-        *pError = TR("端口应为 0 到 65535 之间的整数：'") + strPort + "'";
+        *pError = FormatText(TR("端口应为 0 到 65535 之间的整数：'%1'"), {strPort});
         return false;
     }
     if (!ReadUnit(strUnit, &nUnit)) {
-        *pError = TR("站号应为 1 到 247 之间的整数：'") + strUnit + "'";
+        *pError = FormatText(TR("站号应为 1 到 247 之间的整数：'%1'"), {strUnit});
         return false;
     }
     pSettings->strHost = strHost;
@@ -85,7 +85,8 @@ std::string CSessionSlave::GetStatus() const
 {
     if (!IsRunning())
         return TR("未启用");
-    return GetEndpoint() + "\n" + std::to_string(m_pServer->GetConnectionCount()) + TR(" 个连接");
+    const int nConnections = m_pServer->GetConnectionCount();
+    return GetEndpoint() + "\n" + FormatText(TRN("%1 个连接", nConnections), {std::to_string(nConnections)});
 }
 
 std::vector<std::string> CSessionSlave::TakeLog()

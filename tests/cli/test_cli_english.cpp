@@ -150,6 +150,8 @@ TEST_F(EnglishFace, ACountTakesItsNounsFormForOneAndForMore)
     AddProcedure(one, 0, EXEC_ONCE, {{T(TK_CALL, 9)}});
     const std::string onePath = Save(one, "one.prg");
     WriteWhole(Path("one.scn"), "scenario a\n@2 expect cur == 1\n");
+    // MODE holds one address: the offset 1 is past it.
+    WriteWhole(Path("past.txt"), "过程 0 单次执行\n    REG[U16,MODE+1] = 1u\n");
     struct Case {
         std::vector<std::string> args;
         const char* pszExpected;
@@ -162,11 +164,13 @@ TEST_F(EnglishFace, ACountTakesItsNounsFormForOneAndForMore)
         {{"test", kDemo, Path("one.scn")}, "does not hold; cur = "},
         {{"test", kDemo, std::string(TAVRIN_SOURCE_DIR) + "/examples/demo.scn", "--registers", kRegisters},
          "2 scenarios: 2 passed, 0 failed"},
+        {{"build", Path("past.txt"), "--registers", kRegisters, "-o", Path("past.prg")},
+         "outside the register 'MODE' (1 address)\n"},
     };
     for (const Case& c : kCases) {
         const RunResult r = RunEnglish(c.args);
-        EXPECT_NE(r.strOut.find(c.pszExpected), std::string::npos) << c.args.front() << "\n"
-                                                                   << r.strOut << r.strErr;
+        EXPECT_NE((r.strOut + r.strErr).find(c.pszExpected), std::string::npos) << c.args.front() << "\n"
+                                                                                << r.strOut << r.strErr;
     }
 }
 

@@ -17,60 +17,12 @@
         </translation>
     </message>
     <message>
-        <source>
-没有写入任何寄存器</source>
-        <translation>
-no register was written</translation>
-    </message>
-    <message>
-        <source>    （没有引用）
-</source>
-        <translation>    (not referenced)
-</translation>
-    </message>
-    <message>
-        <source> 之间的整数：'</source>
-        <translation>: '</translation>
-    </message>
-    <message>
-        <source> 写入 </source>
-        <translation> written </translation>
-    </message>
-    <message>
-        <source> 列：</source>
-        <translation>: </translation>
-    </message>
-    <message>
-        <source> 到 </source>
-        <translation> to </translation>
-    </message>
-    <message>
-        <source> 只用于 --rtu</source>
-        <translation> is for --rtu only</translation>
-    </message>
-    <message>
         <source> 和 </source>
         <translation> and </translation>
     </message>
     <message>
-        <source> 应为 </source>
-        <translation> must be </translation>
-    </message>
-    <message>
         <source> 或 </source>
         <translation> or </translation>
-    </message>
-    <message>
-        <source> 是驱动器拒绝读取的字，不能恢复</source>
-        <translation> is a word the drive refused to read; it cannot be restored</translation>
-    </message>
-    <message>
-        <source> 次，每个 --connect 一个</source>
-        <translation> times, once for each --connect</translation>
-    </message>
-    <message>
-        <source> 类型能容纳的数</source>
-        <translation> can hold</translation>
     </message>
     <message>
         <source>%1 ms：%2</source>
@@ -222,6 +174,14 @@ no register was written</translation>
         <translation>%1 (%2)</translation>
     </message>
     <message>
+        <source>%1（不存在）</source>
+        <translation>%1 (does not exist)</translation>
+    </message>
+    <message>
+        <source>%1（快照用寄存器文件“%2”取得：用 --registers 给出它）</source>
+        <translation>%1 (the snapshot was taken with the register file '%2': give it with --registers)</translation>
+    </message>
+    <message>
         <source>%1，%2 的第二个字</source>
         <translation>%1, the second word of %2</translation>
     </message>
@@ -238,10 +198,6 @@ no register was written</translation>
         <translation>%1: %2 cannot keep up with the poll interval and skipped polls; its values are empty in those rows</translation>
     </message>
     <message>
-        <source>' 不是 </source>
-        <translation>' is not a number that </translation>
-    </message>
-    <message>
         <source>'%1' 不是 %2 类型能容纳的数</source>
         <translation>'%1' is not a number that %2 can hold</translation>
     </message>
@@ -254,12 +210,16 @@ no register was written</translation>
         <translation>* There a 32-bit value starting at the address before is read or written; this address is its second word.</translation>
     </message>
     <message>
+        <source>--%1 只用于 --rtu</source>
+        <translation>--%1 is for --rtu only</translation>
+    </message>
+    <message>
         <source>--%1 应为 %2 到 %3 之间的整数：'%4'</source>
         <translation>--%1 must be a whole number from %2 to %3: '%4'</translation>
     </message>
     <message>
-        <source>--baud 应为 </source>
-        <translation>--baud must be </translation>
+        <source>--baud 应为 %1：'%2'</source>
+        <translation>--baud must be %1: '%2'</translation>
     </message>
     <message>
         <source>--help 不带参数</source>
@@ -278,28 +238,31 @@ no register was written</translation>
         <translation>give only one of --listen and --rtu</translation>
     </message>
     <message>
-        <source>--listen 应写作 主机:端口（端口 0 到 65535）：'</source>
-        <translation>--listen must be written HOST:PORT (port 0 to 65535): '</translation>
+        <source>--listen 应写作 主机:端口（端口 0 到 65535）：'%1'</source>
+        <translation>--listen must be written HOST:PORT (port 0 to 65535): '%1'</translation>
     </message>
     <message>
         <source>--mqtt-password-file 需要 --mqtt-user</source>
         <translation>--mqtt-password-file needs --mqtt-user</translation>
     </message>
-    <message>
-        <source>--name 应给出 </source>
-        <translation>--name must be given </translation>
+    <message numerus="yes">
+        <source>--name 应给出 %1 次，每个 --connect 一个</source>
+        <translation>
+            <numerusform>--name must be given %1 time, once for each --connect</numerusform>
+            <numerusform>--name must be given %1 times, once for each --connect</numerusform>
+        </translation>
     </message>
     <message>
-        <source>--parity 应为 N、E 或 O：'</source>
-        <translation>--parity must be N, E or O: '</translation>
+        <source>--parity 应为 N、E 或 O：'%1'</source>
+        <translation>--parity must be N, E or O: '%1'</translation>
     </message>
     <message>
         <source>--pre 与 --post 只与 --trigger 一起使用</source>
         <translation>--pre and --post go with --trigger only</translation>
     </message>
     <message>
-        <source>--publish：</source>
-        <translation>--publish: </translation>
+        <source>--publish：%1</source>
+        <translation>--publish: %1</translation>
     </message>
     <message>
         <source>--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用</source>
@@ -310,32 +273,32 @@ no register was written</translation>
         <translation>give only one of --samples and --duration</translation>
     </message>
     <message>
-        <source>--set 应写作 类型:地址=值[@遍数]：'</source>
-        <translation>--set must be written TYPE:ADDRESS=VALUE[@PASS]: '</translation>
+        <source>--set 应写作 类型:地址=值[@遍数]：'%1'</source>
+        <translation>--set must be written TYPE:ADDRESS=VALUE[@PASS]: '%1'</translation>
     </message>
     <message>
-        <source>--set 的值 '</source>
-        <translation>--set's value '</translation>
+        <source>--set 的值 '%1' 不是 %2 类型能容纳的数</source>
+        <translation>--set's value '%1' is no number a %2 can hold</translation>
     </message>
     <message>
-        <source>--set 的遍数无效：'</source>
-        <translation>--set's pass is not valid: '</translation>
+        <source>--set 的遍数无效：'%1'</source>
+        <translation>--set's pass is not valid: '%1'</translation>
     </message>
     <message>
-        <source>--stop 应为 1 或 2：'</source>
-        <translation>--stop must be 1 or 2: '</translation>
+        <source>--stop 应为 1 或 2：'%1'</source>
+        <translation>--stop must be 1 or 2: '%1'</translation>
     </message>
     <message>
-        <source>--trigger 第 </source>
-        <translation>--trigger column </translation>
+        <source>--trigger 第 %1 列：%2</source>
+        <translation>--trigger, column %1: %2</translation>
     </message>
     <message>
         <source>--version 不带参数</source>
         <translation>--version takes no arguments</translation>
     </message>
     <message>
-        <source>--word-order 应为 low-first 或 high-first：'</source>
-        <translation>--word-order must be low-first or high-first: '</translation>
+        <source>--word-order 应为 low-first 或 high-first：'%1'</source>
+        <translation>--word-order must be low-first or high-first: '%1'</translation>
     </message>
     <message>
         <source>0x 之后缺少十六进制数字</source>
@@ -352,10 +315,6 @@ no register was written</translation>
     <message>
         <source>32 位寄存器 %1的第二个字 %2 属于另一项 %3，两项会被一起读写</source>
         <translation>the second word %2 of the 32-bit register %1 belongs to another entry, %3; both are read and written together</translation>
-    </message>
-    <message>
-        <source>:1:1: 文本中没有任何过程或条件</source>
-        <translation>:1:1: the text holds no procedure or condition</translation>
     </message>
     <message>
         <source>C 文本无法编译，不能模拟：</source>
@@ -386,8 +345,8 @@ no register was written</translation>
         <translation>ID %1 is already used by an earlier procedure; calls, jumps and condition targets find only the earlier one</translation>
     </message>
     <message>
-        <source>ID“</source>
-        <translation>ID '</translation>
+        <source>ID“%1”无效，过程是 0 到 126，条件是 128 到 254</source>
+        <translation>ID '%1' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
     </message>
     <message>
         <source>MQTT 代理 %1 已连接</source>
@@ -514,8 +473,8 @@ no register was written</translation>
         <translation>tavrin [FILE.prg | FILE.ini]...</translation>
     </message>
     <message>
-        <source>tavrin: 写入已发给驱动器，但没有记入写入记录：</source>
-        <translation>tavrin: the writes were sent to the drive but not kept in the write record: </translation>
+        <source>tavrin: 写入已发给驱动器，但没有记入写入记录：%1</source>
+        <translation>tavrin: the writes were sent to the drive but not kept in the write record: %1</translation>
     </message>
     <message>
         <source>tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过
@@ -582,58 +541,6 @@ no register was written</translation>
     <message>
         <source>“场景”之后缺少场景名</source>
         <translation>the scenario's name is missing after '场景' (scenario)</translation>
-    </message>
-    <message>
-        <source>”</source>
-        <translation>'</translation>
-    </message>
-    <message>
-        <source>”中的监视寄存器：</source>
-        <translation>': the watched registers: </translation>
-    </message>
-    <message>
-        <source>”取得：用 --registers 给出它）</source>
-        <translation>': give it with --registers)</translation>
-    </message>
-    <message>
-        <source>”太大，不是参数快照</source>
-        <translation>' is too large to be a parameter snapshot</translation>
-    </message>
-    <message>
-        <source>”失败，</source>
-        <translation>' failed: </translation>
-    </message>
-    <message>
-        <source>”就是输入文件“</source>
-        <translation>' is the input file '</translation>
-    </message>
-    <message>
-        <source>”无效，应在 0x0000 到 0xFFFF 之间</source>
-        <translation>' is not valid; it must be 0x0000 to 0xFFFF</translation>
-    </message>
-    <message>
-        <source>”无效，过程是 0 到 126，条件是 128 到 254</source>
-        <translation>' is not valid; procedures are 0 to 126, conditions 128 to 254</translation>
-    </message>
-    <message>
-        <source>”的第一行是空的</source>
-        <translation>' has an empty first line</translation>
-    </message>
-    <message>
-        <source>”（应为 gbk 或 utf-8）</source>
-        <translation>' (must be gbk or utf-8)</translation>
-    </message>
-    <message>
-        <source>”，不能覆盖输入</source>
-        <translation>'; the input is not overwritten</translation>
-    </message>
-    <message>
-        <source>”：</source>
-        <translation>': </translation>
-    </message>
-    <message>
-        <source>”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID</source>
-        <translation>': a register is written 0x0040 or a name of the register table, a procedure or condition as a decimal ID</translation>
     </message>
     <message>
         <source>…</source>
@@ -816,10 +723,6 @@ no register was written</translation>
         <translation>changed %1</translation>
     </message>
     <message>
-        <source>值 '</source>
-        <translation>the value '</translation>
-    </message>
-    <message>
         <source>值 '%1' 不是 %2 类型能容纳的数</source>
         <translation>the value '%1' is no number a %2 can hold</translation>
     </message>
@@ -901,20 +804,20 @@ no register was written</translation>
         </translation>
     </message>
     <message>
-        <source>写入应写作 类型:地址=值：'</source>
-        <translation>a write must be written TYPE:ADDRESS=VALUE: '</translation>
+        <source>写入应写作 类型:地址=值：'%1'</source>
+        <translation>a write must be written TYPE:ADDRESS=VALUE: '%1'</translation>
     </message>
     <message>
         <source>写入整数寄存器的浮点数超出该类型的范围</source>
         <translation>the float written to an integer register is outside that type's range</translation>
     </message>
     <message>
-        <source>写入文件“</source>
-        <translation>writing the file '</translation>
+        <source>写入文件“%1”失败，%2</source>
+        <translation>writing the file '%1' failed: %2</translation>
     </message>
     <message>
-        <source>写入标准输出失败，</source>
-        <translation>writing the standard output failed: </translation>
+        <source>写入标准输出失败，%1</source>
+        <translation>writing the standard output failed: %1</translation>
     </message>
     <message>
         <source>写入记录“%1”不是普通文件</source>
@@ -923,6 +826,10 @@ no register was written</translation>
     <message>
         <source>写入输出失败</source>
         <translation>writing the output failed</translation>
+    </message>
+    <message>
+        <source>写入输出失败：%1</source>
+        <translation>writing the output failed: %1</translation>
     </message>
     <message>
         <source>写出 N 行后结束（有 --trigger 时：等待触发的样本数）</source>
@@ -1164,8 +1071,8 @@ no register was written</translation>
         <translation>'=' must follow the register</translation>
     </message>
     <message>
-        <source>寄存器地址“</source>
-        <translation>the register address '</translation>
+        <source>寄存器地址“%1”无效，应在 0x0000 到 0xFFFF 之间</source>
+        <translation>the register address '%1' is not valid; it must be 0x0000 to 0xFFFF</translation>
     </message>
     <message>
         <source>寄存器地址之后应为“]”</source>
@@ -1220,8 +1127,8 @@ no register was written</translation>
         <translation>two entries of the register table at the start address %1 are both named %2; the C text defines REG_%2 once</translation>
     </message>
     <message>
-        <source>密码文件“</source>
-        <translation>the password file '</translation>
+        <source>密码文件“%1”的第一行是空的</source>
+        <translation>the password file '%1' has an empty first line</translation>
     </message>
     <message>
         <source>对方已断开</source>
@@ -1260,8 +1167,8 @@ no register was written</translation>
         <translation>wrote %1, reading back failed: %2</translation>
     </message>
     <message>
-        <source>已写入，但读回失败：</source>
-        <translation>written, but reading back failed: </translation>
+        <source>已写入，但读回失败：%1</source>
+        <translation>written, but reading back failed: %1</translation>
     </message>
     <message>
         <source>已准备，等待 %1</source>
@@ -1378,16 +1285,16 @@ no register was written</translation>
         <translation>SNAPSHOT-A.txt [SNAPSHOT-B.txt]</translation>
     </message>
     <message>
-        <source>快照“</source>
-        <translation>the snapshot '</translation>
+        <source>快照“%1”太大，不是参数快照</source>
+        <translation>the snapshot '%1' is too large to be a parameter snapshot</translation>
     </message>
     <message>
-        <source>快照中没有寄存器 </source>
-        <translation>the snapshot has no register </translation>
+        <source>快照中没有寄存器 %1</source>
+        <translation>the snapshot has no register %1</translation>
     </message>
     <message>
-        <source>快照中的 </source>
-        <translation>the snapshot's </translation>
+        <source>快照中的 %1 是驱动器拒绝读取的字，不能恢复</source>
+        <translation>the snapshot's %1 is a word the drive refused to read; it cannot be restored</translation>
     </message>
     <message>
         <source>快照的行数太多</source>
@@ -1426,12 +1333,12 @@ no register was written</translation>
         <translation>The selection cannot become this item: the expression would not hold</translation>
     </message>
     <message>
-        <source>打开文件“</source>
-        <translation>opening the file '</translation>
-    </message>
-    <message>
         <source>打开文件“%1”失败</source>
         <translation>opening the file '%1' failed</translation>
+    </message>
+    <message>
+        <source>打开文件“%1”失败，%2</source>
+        <translation>opening the file '%1' failed: %2</translation>
     </message>
     <message>
         <source>打开文件“%1”失败，不支持的文件版本</source>
@@ -1642,6 +1549,10 @@ no register was written</translation>
         <translation>the text holds the control character U+%1</translation>
     </message>
     <message>
+        <source>文本中没有任何过程或条件</source>
+        <translation>the text holds no procedure or condition</translation>
+    </message>
+    <message>
         <source>文本读回的字节与记录不同</source>
         <translation>the text reads back into bytes that differ from the record</translation>
     </message>
@@ -1686,8 +1597,8 @@ no register was written</translation>
         <translation>cannot write to the write record '%1': %2</translation>
     </message>
     <message>
-        <source>无法写入文件“</source>
-        <translation>cannot write the file '</translation>
+        <source>无法写入文件“%1”</source>
+        <translation>cannot write the file '%1'</translation>
     </message>
     <message>
         <source>无法写出流程图</source>
@@ -1750,8 +1661,8 @@ no register was written</translation>
         <translation>cannot make the SVG image</translation>
     </message>
     <message>
-        <source>无法生成报告“</source>
-        <translation>cannot make the report '</translation>
+        <source>无法生成报告“%1”：%2</source>
+        <translation>cannot make the report '%1': %2</translation>
     </message>
     <message>
         <source>无法生成流程图：%1</source>
@@ -1770,12 +1681,12 @@ no register was written</translation>
         <translation>cannot look up the host name %1: %2 ms passed without an answer</translation>
     </message>
     <message>
-        <source>无法识别“</source>
-        <translation>cannot tell what '</translation>
-    </message>
-    <message>
         <source>无法识别“%1”</source>
         <translation>'%1' is not understood</translation>
+    </message>
+    <message>
+        <source>无法识别“%1”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID</source>
+        <translation>cannot tell what '%1' is: a register is written 0x0040 or a name of the register table, a procedure or condition as a decimal ID</translation>
     </message>
     <message>
         <source>无法识别的字符“%1”</source>
@@ -1794,8 +1705,8 @@ no register was written</translation>
         <translation>cannot be read</translation>
     </message>
     <message>
-        <source>无法读取密码文件“</source>
-        <translation>cannot read the password file '</translation>
+        <source>无法读取密码文件“%1”：%2</source>
+        <translation>cannot read the password file '%1': %2</translation>
     </message>
     <message>
         <source>无法读取程序设置“%1”：%2；使用默认设置</source>
@@ -1878,12 +1789,12 @@ no register was written</translation>
         <translation>undefined exception code %1</translation>
     </message>
     <message>
-        <source>未知的寄存器文件编码“</source>
-        <translation>unknown register file encoding '</translation>
+        <source>未知的寄存器文件编码“%1”（应为 gbk 或 utf-8）</source>
+        <translation>unknown register file encoding '%1' (must be gbk or utf-8)</translation>
     </message>
     <message>
-        <source>未知的编码“</source>
-        <translation>unknown encoding '</translation>
+        <source>未知的编码“%1”（应为 gbk 或 utf-8）</source>
+        <translation>unknown encoding '%1' (must be gbk or utf-8)</translation>
     </message>
     <message>
         <source>未知的选项“%1”</source>
@@ -2030,12 +1941,8 @@ no register was written</translation>
         <translation>simulated fault</translation>
     </message>
     <message>
-        <source>模拟故障，程序已停止：</source>
-        <translation>simulated fault, the program stopped: </translation>
-    </message>
-    <message>
-        <source>模拟故障：</source>
-        <translation>simulated fault: </translation>
+        <source>模拟故障，程序已停止：%1；仍以故障时的寄存器应答</source>
+        <translation>simulated fault, the program stopped: %1; still answering with the registers as they were at the fault</translation>
     </message>
     <message>
         <source>模拟故障：%1</source>
@@ -2168,6 +2075,10 @@ no register was written</translation>
         <translation>MS</translation>
     </message>
     <message>
+        <source>没有写入任何寄存器</source>
+        <translation>no register was written</translation>
+    </message>
+    <message>
         <source>没有可写的状态文件夹（HOME 与 XDG_STATE_HOME 都未给出）</source>
         <translation>no state folder to write to (neither HOME nor XDG_STATE_HOME is given)</translation>
     </message>
@@ -2240,8 +2151,8 @@ no register was written</translation>
         <translation>Note</translation>
     </message>
     <message>
-        <source>注意：</source>
-        <translation>note: </translation>
+        <source>注意：%1</source>
+        <translation>note: %1</translation>
     </message>
     <message>
         <source>注释</source>
@@ -2422,8 +2333,8 @@ no register was written</translation>
         <translation>Program Flow Diagram</translation>
     </message>
     <message>
-        <source>程序设置“</source>
-        <translation>the program settings '</translation>
+        <source>程序设置“%1”中的监视寄存器：%2（可给出 --registers，或用 --watch 代替）</source>
+        <translation>the watched registers in the program settings '%1': %2 (give --registers, or --watch instead)</translation>
     </message>
     <message>
         <source>程序设置“%1”已损坏（%2）；使用默认设置</source>
@@ -2606,8 +2517,8 @@ no register was written</translation>
         <translation>the range ends before it begins</translation>
     </message>
     <message>
-        <source>虚拟驱动器已启动：</source>
-        <translation>virtual drive started: </translation>
+        <source>虚拟驱动器已启动：%1，站号 %2，每 1 ms 运行一遍；Ctrl+C 结束</source>
+        <translation>virtual drive started: %1, unit %2, a pass every 1 ms; Ctrl+C ends</translation>
     </message>
     <message numerus="yes">
         <source>虚拟驱动器已结束：运行了 %1 遍</source>
@@ -2695,8 +2606,8 @@ no register was written</translation>
         <translation>count warnings as errors in the exit status</translation>
     </message>
     <message>
-        <source>警告：文本不能还原为同一程序（</source>
-        <translation>warning: the text does not build back into the same program (</translation>
+        <source>警告：文本不能还原为同一程序（%1）</source>
+        <translation>warning: the text does not build back into the same program (%1)</translation>
     </message>
     <message>
         <source>计算条件时%1</source>
@@ -2796,10 +2707,6 @@ no register was written</translation>
     <message>
         <source>读取驱动器上寄存器文件描述的每个字和程序用到的每个寄存器，写成参数快照。</source>
         <translation>Reads every word the register file describes and every register the program uses from the drive, as a parameter snapshot.</translation>
-    </message>
-    <message>
-        <source>读取驱动器失败：</source>
-        <translation>reading the drive failed: </translation>
     </message>
     <message>
         <source>读取驱动器失败：%1</source>
@@ -2902,8 +2809,8 @@ no register was written</translation>
         <translation>begin the output with a UTF-8 BOM, so that spreadsheets read Chinese names</translation>
     </message>
     <message>
-        <source>输出文件“</source>
-        <translation>the output file '</translation>
+        <source>输出文件“%1”就是输入文件“%2”，不能覆盖输入</source>
+        <translation>the output file '%1' is the input file '%2'; the input is not overwritten</translation>
     </message>
     <message>
         <source>输出文件名为空</source>
@@ -3230,18 +3137,6 @@ no register was written</translation>
         <translation>the drive: tcp://HOST[:PORT] (default 502) or rtu:DEVICE[,BAUD[,8N1|8E1|8O1|8N2]]</translation>
     </message>
     <message>
-        <source>（不存在）</source>
-        <translation> (does not exist)</translation>
-    </message>
-    <message>
-        <source>（可给出 --registers，或用 --watch 代替）</source>
-        <translation> (give --registers, or --watch instead)</translation>
-    </message>
-    <message>
-        <source>（快照用寄存器文件“</source>
-        <translation> (the snapshot was taken with the register file '</translation>
-    </message>
-    <message>
         <source>（文本相同，记录字节不同）</source>
         <translation>(the same text, different record bytes)</translation>
     </message>
@@ -3258,6 +3153,10 @@ no register was written</translation>
         <translation>(condition %1) procedure %2</translation>
     </message>
     <message>
+        <source>（没有引用）</source>
+        <translation>(no references)</translation>
+    </message>
+    <message>
         <source>（缺失）</source>
         <translation>(missing)</translation>
     </message>
@@ -3266,44 +3165,20 @@ no register was written</translation>
         <translation>(out of the address range)</translation>
     </message>
     <message>
-        <source>）</source>
-        <translation>)</translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
     </message>
     <message>
         <source>，%1 个无效目标（红框）</source>
-        <translation>, invalid targets (red frame): %1</translation>
+        <translation>, %1 invalid targets (red frame)</translation>
     </message>
     <message>
         <source>，%1 条从不判断（灰色）</source>
-        <translation>, never evaluated (grey): %1</translation>
-    </message>
-    <message>
-        <source>，每 1 ms 运行一遍；Ctrl+C 结束</source>
-        <translation>, a pass every 1 ms; Ctrl+C ends</translation>
-    </message>
-    <message>
-        <source>，站号 </source>
-        <translation>, unit </translation>
-    </message>
-    <message>
-        <source>，读回 </source>
-        <translation>, read back </translation>
+        <translation>, %1 never tested (grey)</translation>
     </message>
     <message>
         <source>：</source>
         <translation>: </translation>
-    </message>
-    <message>
-        <source>：'</source>
-        <translation>: '</translation>
-    </message>
-    <message>
-        <source>：驱动器没有保留写入的值</source>
-        <translation>: the drive did not keep the value written</translation>
     </message>
     <message>
         <source>；</source>
@@ -3312,10 +3187,6 @@ no register was written</translation>
     <message>
         <source>；之前已写入：%1</source>
         <translation>; written before that: %1</translation>
-    </message>
-    <message>
-        <source>；仍以故障时的寄存器应答</source>
-        <translation>; still answering with the registers as they were at the fault</translation>
     </message>
 </context>
 <context>

@@ -22,7 +22,7 @@ Outcome RunBuild(const ParsedArgs& args)
         return outcome;
     // The empty program's file would never open again.
     if (store.IsEmpty())
-        return Failed(args.listOperands.front() + TR(":1:1: 文本中没有任何过程或条件"));
+        return Failed(args.listOperands.front() + ":1:1: " + TR("文本中没有任何过程或条件"));
 
     std::vector<uint8_t> bytes;
     std::string error;

@@ -51,8 +51,7 @@ Outcome ReadBoundedValue(const std::string& name, const std::string& text, long 
                          long long& value)
 {
     if (!ReadWholeNumber(text, lo, hi, &value))
-        return Usage("--" + name + TR(" 应为 ") + std::to_string(lo) + TR(" 到 ") + std::to_string(hi) +
-                     TR(" 之间的整数：'") + text + "'");
+        return Usage(NotInRangeText(name, lo, hi, text));
     return Outcome();
 }
 

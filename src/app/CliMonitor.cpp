@@ -33,14 +33,15 @@ Outcome ReadProgramWatches(const std::string& strProgram, const CRegisterTable& 
     ProgramSettings settings;
     std::string warning;
     if (LoadProgramSettings(strProgram, settings, &warning) == PROGSET_DAMAGED)
-        PrintErrorLine(TR("注意：") + warning);
+        PrintErrorLine(FormatText(TR("注意：%1"), {warning}));
     std::set<RegisterView> seen;
     for (const std::string& text : settings.listOnlineWatches) {
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text, table, &view, &error, pUses))
-            return Failed(TR("程序设置“") + GetFileName(GetProgramSettingsPath(strProgram)) +
-                          TR("”中的监视寄存器：") + error + TR("（可给出 --registers，或用 --watch 代替）"));
+            return Failed(
+                FormatText(TR("程序设置“%1”中的监视寄存器：%2（可给出 --registers，或用 --watch 代替）"),
+                           {GetFileName(GetProgramSettingsPath(strProgram)), error}));
         if (seen.insert(view).second)
             views.push_back(view);
     }
@@ -52,7 +53,7 @@ Outcome ReadPublishArgs(const ParsedArgs& args, MqttSettings& settings)
 {
     std::string error;
     if (!ParseMqttAddress(args.strPublish, &settings.address, &error))
-        return Usage(TR("--publish：") + error);
+        return Usage(FormatText(TR("--publish：%1"), {error}));
     settings.nQos = static_cast<int>(args.nQos.value_or(0));
     settings.strClientId = args.strClientId;
     settings.strUser = args.strMqttUser;
@@ -61,11 +62,11 @@ Outcome ReadPublishArgs(const ParsedArgs& args, MqttSettings& settings)
             return Usage(TR("--mqtt-password-file 需要 --mqtt-user"));
         std::string text;
         if (!ReadFileBytes(args.strMqttPasswordFile, text, &error))
-            return Failed(TR("无法读取密码文件“") + args.strMqttPasswordFile + TR("”：") + error);
+            return Failed(FormatText(TR("无法读取密码文件“%1”：%2"), {args.strMqttPasswordFile, error}));
         // Its first line, without the line end.
         settings.strPassword = text.substr(0, text.find_first_of("\r\n"));
         if (settings.strPassword.empty())
-            return Failed(TR("密码文件“") + args.strMqttPasswordFile + TR("”的第一行是空的"));
+            return Failed(FormatText(TR("密码文件“%1”的第一行是空的"), {args.strMqttPasswordFile}));
     }
     return Outcome();
 }
@@ -106,8 +107,9 @@ Outcome RunMonitor(const ParsedArgs& args)
         return Usage(
             TR("--qos、--client-id、--name、--mqtt-user 与 --mqtt-password-file 只与 --publish 一起使用"));
     if (!args.listNames.empty() && args.listNames.size() != link.listLinks.size())
-        return Usage(TR("--name 应给出 ") + std::to_string(link.listLinks.size()) +
-                     TR(" 次，每个 --connect 一个"));
+        return Usage(FormatText(
+            TRN("--name 应给出 %1 次，每个 --connect 一个", static_cast<long long>(link.listLinks.size())),
+            {std::to_string(link.listLinks.size())}));
     MqttSettings mqtt;
     if (bPublish && !(outcome = ReadPublishArgs(args, mqtt)).IsDone())
         return outcome;
@@ -168,8 +170,8 @@ Outcome RunMonitor(const ParsedArgs& args)
         }
         TextError error;
         if (!trigger.Read(args.strTrigger, &table, spellings, error))
-            return Usage(TR("--trigger 第 ") + std::to_string(error.nColumn) + TR(" 列：") +
-                         error.strMessage);
+            return Usage(
+                FormatText(TR("--trigger 第 %1 列：%2"), {std::to_string(error.nColumn), error.strMessage}));
         for (const TriggerRegister& reg : trigger.GetRegisters()) {
             if (std::find(polled.begin(), polled.end(), reg.view) == polled.end())
                 polled.push_back(reg.view);
@@ -184,7 +186,7 @@ Outcome RunMonitor(const ParsedArgs& args)
     if (!args.strOutput.empty()) {
         pOut = std::fopen(args.strOutput.c_str(), "w");
         if (!pOut)
-            return Failed(TR("无法写入文件“") + args.strOutput + TR("”"));
+            return Failed(FormatText(TR("无法写入文件“%1”"), {args.strOutput}));
     }
 
     MonitorSettings settings;
@@ -284,8 +286,8 @@ Outcome RunMonitor(const ParsedArgs& args)
     }
     const bool bCloseFailed = pOut != stdout && std::fclose(pOut) != 0;
     if (bWriteFailed || bCloseFailed)
-        return Failed(TR("写入输出失败") +
-                      (args.strOutput.empty() ? std::string() : TR("：") + args.strOutput));
+        return Failed(args.strOutput.empty() ? std::string(TR("写入输出失败"))
+                                             : FormatText(TR("写入输出失败：%1"), {args.strOutput}));
     if (bNoTrigger)
         return Failed(interrupt.IsInterrupted()
                           ? FormatText(TR("触发条件“%1”在运行被中断之前没有成立"), {args.strTrigger})

@@ -94,6 +94,16 @@ bool TakeValue(const OptionDef& option, const std::string& shown, const std::str
     return StoreValue(option, shown, args[++i], parsed, typed, error);
 }
 
+}  // namespace
+
+std::string NotInRangeText(const std::string& name, long long nMin, long long nMax, const std::string& value)
+{
+    return FormatText(TR("--%1 应为 %2 到 %3 之间的整数：'%4'"),
+                      {name, std::to_string(nMin), std::to_string(nMax), value});
+}
+
+namespace {
+
 // Converts a typed row's value into its field.
 bool ConvertValue(const OptionDef& option, const std::string& value, ParsedArgs& parsed, std::string& error)
 {
@@ -103,8 +113,7 @@ bool ConvertValue(const OptionDef& option, const std::string& value, ParsedArgs&
     }
     long long n = 0;
     if (!ReadWholeNumber(value, option.nMin, option.nMax, &n)) {
-        error = FormatText(TR("--%1 应为 %2 到 %3 之间的整数：'%4'"),
-                           {option.pszName, std::to_string(option.nMin), std::to_string(option.nMax), value});
+        error = NotInRangeText(option.pszName, option.nMin, option.nMax, value);
         return false;
     }
     parsed.*option.pnValue = n;

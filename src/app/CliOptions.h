@@ -121,6 +121,9 @@ struct CommandDef {
     const char* pszSummary = "";
 };
 
+// "--NAME 应为 LO 到 HI 之间的整数：'VALUE'", for a number out of its bounds.
+std::string NotInRangeText(const std::string& name, long long nMin, long long nMax, const std::string& value);
+
 // Parses the arguments after the command's name. False with the one-line
 // reason when they do not fit the table. With --help or -h among them it
 // only sets bHelp.

@@ -29,7 +29,7 @@ Outcome RunReport(const ParsedArgs& args)
     const ProgramReport report = BuildProgramReport(store, &table, info);
     std::string error;
     if (!WriteReportPdf(report, args.strOutput, ReportProgress(), nullptr, &error))
-        return Failed(TR("无法生成报告“") + GetFileName(args.strOutput) + TR("”：") + error);
+        return Failed(FormatText(TR("无法生成报告“%1”：%2"), {GetFileName(args.strOutput), error}));
     return Outcome();
 }
 

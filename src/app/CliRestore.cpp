@@ -31,9 +31,9 @@ Outcome RunRestore(const ParsedArgs& args)
             const auto it = std::find_if(snapshot.entries.begin(), snapshot.entries.end(),
                                          [&](const SnapshotEntry& e) { return e.view == view; });
             if (it == snapshot.entries.end())
-                return Usage(TR("快照中没有寄存器 ") + name);
+                return Usage(FormatText(TR("快照中没有寄存器 %1"), {name}));
             if (it->bRefused)
-                return Usage(TR("快照中的 ") + name + TR(" 是驱动器拒绝读取的字，不能恢复"));
+                return Usage(FormatText(TR("快照中的 %1 是驱动器拒绝读取的字，不能恢复"), {name}));
             if (std::find_if(chosen.begin(), chosen.end(),
                              [&](const SnapshotEntry& e) { return e.view == view; }) == chosen.end())
                 chosen.push_back(*it);
@@ -49,7 +49,7 @@ Outcome RunRestore(const ParsedArgs& args)
     client.SetCancel(&interrupt.GetCancel());
     std::vector<SnapshotEntry> drive = chosen;
     if (!(outcome = ReadDriveValues(client, link, drive)).IsDone())
-        return Failed(outcome.strMessage + TR("\n没有写入任何寄存器"));
+        return Failed(outcome.strMessage + "\n" + TR("没有写入任何寄存器"));
     std::vector<RestoreStep> steps = PlanRestore(chosen, drive);
     std::string text;
     if (args.bDryRun) {

@@ -47,7 +47,7 @@ Outcome RunServe(const ParsedArgs& args)
             {"baud", &args.strBaud}, {"parity", &args.strParity}, {"stop", &args.strStop}};
         for (const auto& option : serial) {
             if (!option.second->empty())
-                return Usage(std::string("--") + option.first + TR(" 只用于 --rtu"));
+                return Usage(FormatText(TR("--%1 只用于 --rtu"), {option.first}));
         }
     }
     if (bRtu && args.nIdleTimeout)
@@ -55,24 +55,24 @@ Outcome RunServe(const ParsedArgs& args)
     if (!args.strListen.empty()) {
         const std::string& text = args.strListen;
         if (!ReadListenAddress(text, &server.strHost, &server.nPort))
-            return Usage(TR("--listen 应写作 主机:端口（端口 0 到 65535）：'") + text + "'");
+            return Usage(FormatText(TR("--listen 应写作 主机:端口（端口 0 到 65535）：'%1'"), {text}));
     }
     server.strDevice = args.strRtu;
     if (!args.strBaud.empty()) {
         const std::string& text = args.strBaud;
         if (!ReadSerialBaud(text, &server.nBaud))
-            return Usage(TR("--baud 应为 ") + FormatSerialBauds() + TR("：'") + text + "'");
+            return Usage(FormatText(TR("--baud 应为 %1：'%2'"), {FormatSerialBauds(), text}));
     }
     if (!args.strParity.empty()) {
         const std::string& text = args.strParity;
         if (text != "N" && text != "E" && text != "O")
-            return Usage(TR("--parity 应为 N、E 或 O：'") + text + "'");
+            return Usage(FormatText(TR("--parity 应为 N、E 或 O：'%1'"), {text}));
         server.cParity = text[0];
     }
     if (!args.strStop.empty()) {
         const std::string& text = args.strStop;
         if (text != "1" && text != "2")
-            return Usage(TR("--stop 应为 1 或 2：'") + text + "'");
+            return Usage(FormatText(TR("--stop 应为 1 或 2：'%1'"), {text}));
         server.nStopBits = text[0] - '0';
     }
     if (args.nUnit)
@@ -114,14 +114,14 @@ Outcome RunServe(const ParsedArgs& args)
         sigaction(SIGTERM, &oldTerm, nullptr);
         return Failed(error);
     }
-    SayLine(std::string(TR("虚拟驱动器已启动：")) + (bRtu ? "Modbus RTU " : "Modbus TCP ") +
-            modbus.GetEndpoint() + TR("，站号 ") + std::to_string(server.nUnit) +
-            TR("，每 1 ms 运行一遍；Ctrl+C 结束"));
+    SayLine(FormatText(
+        TR("虚拟驱动器已启动：%1，站号 %2，每 1 ms 运行一遍；Ctrl+C 结束"),
+        {(bRtu ? "Modbus RTU " : "Modbus TCP ") + modbus.GetEndpoint(), std::to_string(server.nUnit)}));
 
     const DriveEnd end = drive.Run(nPasses, g_bStopServing);
     if (end == DRIVE_END_FAULT) {
-        SayLine(TR("模拟故障，程序已停止：") + DescribeFault(*drive.GetFault()) +
-                TR("；仍以故障时的寄存器应答"));
+        SayLine(FormatText(TR("模拟故障，程序已停止：%1；仍以故障时的寄存器应答"),
+                           {DescribeFault(*drive.GetFault())}));
         while (!g_bStopServing) {
             const timespec wait{0, 20 * 1000 * 1000};
             nanosleep(&wait, nullptr);
@@ -131,7 +131,7 @@ Outcome RunServe(const ParsedArgs& args)
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     if (end == DRIVE_END_FAULT)
-        return Outcome{EXIT_FAULT, TR("模拟故障：") + DescribeFault(*drive.GetFault())};
+        return SimulatedFault(*drive.GetFault());
     const long long nRan = static_cast<long long>(drive.GetPassesRun());
     SayLine(FormatText(TRN("虚拟驱动器已结束：运行了 %1 遍", nRan), {std::to_string(nRan)}));
     return Outcome();

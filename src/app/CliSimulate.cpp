@@ -72,7 +72,7 @@ Outcome RunSimulate(const ParsedArgs& args)
     outcome = output.Finish();
     if (!outcome.IsDone() || !bFaulted)
         return outcome;
-    return Outcome{EXIT_FAULT, TR("模拟故障：") + DescribeFault(*sim.GetFault())};
+    return SimulatedFault(*sim.GetFault());
 }
 
 const CliCommand kSimulateCommand = {

@@ -23,7 +23,7 @@ Outcome LoadSnapshot(const ParsedArgs& args, const std::string& path, CRegisterT
     if (!ReadFileBytes(path, bytes, &reason))
         return Failed(OpenFailedText(path, reason));
     if (bytes.size() > kMaxSnapshotBytes)
-        return Failed(TR("快照“") + GetFileName(path) + TR("”太大，不是参数快照"));
+        return Failed(FormatText(TR("快照“%1”太大，不是参数快照"), {GetFileName(path)}));
     if (!args.strRegisters.empty()) {
         Outcome outcome = LoadRegisters(args, table);
         if (!outcome.IsDone())
@@ -45,7 +45,8 @@ Outcome LoadSnapshot(const ParsedArgs& args, const std::string& path, CRegisterT
             if (ParseSnapshot(bytes, table, snapshot, error))
                 return Outcome();
         } else {
-            error += TR("（快照用寄存器文件“") + recorded + TR("”取得：用 --registers 给出它）");
+            error =
+                FormatText(TR("%1（快照用寄存器文件“%2”取得：用 --registers 给出它）"), {error, recorded});
         }
     }
     return Failed(GetFileName(path) + TR("：") + error);
@@ -57,7 +58,7 @@ Outcome ReadDriveValues(CModbusClient& client, const LinkArgs& link, std::vector
     if (!client.IsConnected() && !client.Connect(link.listLinks.front(), error))
         return Failed(error.strMessage);
     if (ReadSnapshotValues(client, link.options, entries, error) != SNAPSHOT_READ_DONE)
-        return Failed(TR("读取驱动器失败：") + error.strMessage);
+        return Failed(FormatText(TR("读取驱动器失败：%1"), {error.strMessage}));
     return Outcome();
 }
 
@@ -78,7 +79,7 @@ void RecordWrite(const LinkSettings& settings, const std::string& ref, const std
     std::string error;
     if (!AppendWriteRecord(GetWriteLogPath(), record, &error) && !s_bTold) {
         s_bTold = true;
-        PrintErrorLine(TR("tavrin: 写入已发给驱动器，但没有记入写入记录：") + error);
+        PrintErrorLine(FormatText(TR("tavrin: 写入已发给驱动器，但没有记入写入记录：%1"), {error}));
     }
 }
 

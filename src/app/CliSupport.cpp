@@ -22,6 +22,7 @@
 #include "model/Translate.h"
 #include "registers/RegisterRef.h"
 #include "registers/RegisterValue.h"
+#include "sim/Simulator.h"
 #include "text/ProgramText.h"
 
 namespace cli {
@@ -65,21 +66,26 @@ std::string CheckEncodingName(const std::string& value)
 {
     if (IsGbkName(value) || IsUtf8Name(value))
         return std::string();
-    return TR("未知的编码“") + value + TR("”（应为 gbk 或 utf-8）");
+    return FormatText(TR("未知的编码“%1”（应为 gbk 或 utf-8）"), {value});
 }
 
 std::string CheckRegisterEncodingName(const std::string& value)
 {
     if (IsGbkName(value) || IsUtf8Name(value))
         return std::string();
-    return TR("未知的寄存器文件编码“") + value + TR("”（应为 gbk 或 utf-8）");
+    return FormatText(TR("未知的寄存器文件编码“%1”（应为 gbk 或 utf-8）"), {value});
 }
 
 }  // namespace
 
 std::string OpenFailedText(const std::string& path, const std::string& reason)
 {
-    return TR("打开文件“") + GetFileName(path) + TR("”失败，") + reason;
+    return FormatText(TR("打开文件“%1”失败，%2"), {GetFileName(path), reason});
+}
+
+Outcome SimulatedFault(const SimFault& fault)
+{
+    return Outcome{EXIT_FAULT, FormatText(TR("模拟故障：%1"), {DescribeFault(fault)})};
 }
 
 OptionDef RegistersOption()
@@ -114,7 +120,7 @@ std::string ReadWordOrderValue(const std::string& value, ParsedArgs& parsed)
 {
     if (ParseWordOrder(value, &parsed.wordOrder))
         return std::string();
-    return TR("--word-order 应为 low-first 或 high-first：'") + value + "'";
+    return FormatText(TR("--word-order 应为 low-first 或 high-first：'%1'"), {value});
 }
 
 }  // namespace
@@ -162,7 +168,7 @@ bool ParseSetWrite(const std::string& text, const CRegisterTable& table, Planned
 {
     const size_t eq = text.find('=');
     if (eq == std::string::npos) {
-        *pError = TR("--set 应写作 类型:地址=值[@遍数]：'") + text + "'";
+        *pError = FormatText(TR("--set 应写作 类型:地址=值[@遍数]：'%1'"), {text});
         return false;
     }
     if (!ParseRegisterRef(text.substr(0, eq), table, &pWrite->view, pError))
@@ -172,14 +178,14 @@ bool ParseSetWrite(const std::string& text, const CRegisterTable& table, Planned
     const size_t at = valueText.find('@');
     if (at != std::string::npos) {
         if (!ReadWholeNumber(valueText.substr(at + 1), 0, LLONG_MAX, &nAt)) {
-            *pError = TR("--set 的遍数无效：'") + text + "'";
+            *pError = FormatText(TR("--set 的遍数无效：'%1'"), {text});
             return false;
         }
         valueText.resize(at);
     }
     if (!ParseRegisterValue(pWrite->view.type, valueText, &pWrite->nBits)) {
-        *pError = TR("--set 的值 '") + valueText + TR("' 不是 ") + GetScalarTypeName(pWrite->view.type) +
-                  TR(" 类型能容纳的数");
+        *pError = FormatText(TR("--set 的值 '%1' 不是 %2 类型能容纳的数"),
+                             {valueText, GetScalarTypeName(pWrite->view.type)});
         return false;
     }
     pWrite->nAfterPass = nAt;
@@ -290,8 +296,8 @@ Outcome CheckOutputPath(const std::string& path)
     for (const std::string& input : s_listInputs) {
         struct stat in;
         if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-            return Failed(TR("输出文件“") + GetFileName(path) + TR("”就是输入文件“") + GetFileName(input) +
-                          TR("”，不能覆盖输入"));
+            return Failed(FormatText(TR("输出文件“%1”就是输入文件“%2”，不能覆盖输入"),
+                                     {GetFileName(path), GetFileName(input)}));
     }
     return Outcome();
 }
@@ -321,7 +327,15 @@ bool WriteDescriptor(int fd, const char* p, size_t n, int& err)
     return true;
 }
 
-Outcome StandardOutputFailed(int err) { return Failed(TR("写入标准输出失败，") + SystemErrorText(err)); }
+Outcome StandardOutputFailed(int err)
+{
+    return Failed(FormatText(TR("写入标准输出失败，%1"), {SystemErrorText(err)}));
+}
+
+Outcome WriteFailed(const std::string& path, const std::string& reason)
+{
+    return Failed(FormatText(TR("写入文件“%1”失败，%2"), {GetFileName(path), reason}));
+}
 
 }  // namespace
 
@@ -344,7 +358,7 @@ Outcome WriteOutput(const std::string& path, const std::string& utf8, Encoding e
     if (!path.empty()) {
         std::string reason;
         if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &reason))
-            return Failed(TR("写入文件“") + GetFileName(path) + TR("”失败，") + reason);
+            return WriteFailed(path, reason);
         return Outcome();
     }
     Outcome flushed = FlushStandardOutput();
@@ -368,7 +382,7 @@ Outcome COutputStream::Open(const std::string& path)
     }
     std::string reason;
     if (!m_file.Open(path, &reason))
-        m_failure = Failed(TR("写入文件“") + GetFileName(path) + TR("”失败，") + reason);
+        m_failure = WriteFailed(path, reason);
     return m_failure;
 }
 
@@ -384,7 +398,7 @@ bool COutputStream::Write(const std::string& utf8)
     } else {
         std::string reason;
         if (!m_file.Write(utf8.data(), utf8.size(), &reason))
-            m_failure = Failed(TR("写入文件“") + GetFileName(m_strPath) + TR("”失败，") + reason);
+            m_failure = WriteFailed(m_strPath, reason);
     }
     return m_failure.IsDone();
 }
@@ -395,7 +409,7 @@ Outcome COutputStream::Finish()
         return m_failure;
     std::string reason;
     if (!m_file.Commit(&reason))
-        m_failure = Failed(TR("写入文件“") + GetFileName(m_strPath) + TR("”失败，") + reason);
+        m_failure = WriteFailed(m_strPath, reason);
     return m_failure;
 }
 

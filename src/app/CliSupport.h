@@ -14,6 +14,7 @@
 
 class CProgramStore;
 class CRegisterTable;
+struct SimFault;
 
 namespace cli {
 
@@ -43,6 +44,8 @@ inline Outcome Usage(const std::string& message) { return Outcome{EXIT_USAGE, me
 inline Outcome Failed(const std::string& message) { return Outcome{EXIT_FAILED, message}; }
 
 std::string OpenFailedText(const std::string& path, const std::string& reason);
+// Exit 3 with "模拟故障：" and what the program did.
+Outcome SimulatedFault(const SimFault& fault);
 
 // The rows of the options several commands take: one name, one meaning.
 OptionDef RegistersOption();                      // --registers 文件.ini

@@ -28,7 +28,7 @@ Outcome RunText(const ParsedArgs& args)
     if (!ReadProgramText(text, &table, check, error)) {
         const std::string name = args.strOutput.empty() ? TR("标准输出") : GetFileName(args.strOutput);
         return Outcome{EXIT_DONE,
-                       TR("警告：文本不能还原为同一程序（") + name + ":" + error.Format() + TR("）")};
+                       FormatText(TR("警告：文本不能还原为同一程序（%1）"), {name + ":" + error.Format()})};
     }
     return Outcome();
 }

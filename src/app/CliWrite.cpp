@@ -30,7 +30,7 @@ Outcome RunWrite(const ParsedArgs& args)
     for (const std::string& text : args.listOperands) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos)
-            return Usage(TR("写入应写作 类型:地址=值：'") + text + "'");
+            return Usage(FormatText(TR("写入应写作 类型:地址=值：'%1'"), {text}));
         RegisterView view;
         std::string error;
         if (!ParseRegisterRef(text.substr(0, eq), table, &view, &error))
@@ -38,8 +38,8 @@ Outcome RunWrite(const ParsedArgs& args)
         uint32_t nBits = 0;
         const std::string value = text.substr(eq + 1);
         if (!ParseRegisterValue(view.type, value, &nBits))
-            return Usage(TR("值 '") + value + TR("' 不是 ") + std::string(GetScalarTypeName(view.type)) +
-                         TR(" 类型能容纳的数"));
+            return Usage(
+                FormatText(TR("值 '%1' 不是 %2 类型能容纳的数"), {value, GetScalarTypeName(view.type)}));
         names.push_back(text.substr(0, eq));
         views.push_back(view);
         values.push_back(nBits);
@@ -73,7 +73,7 @@ Outcome RunWrite(const ParsedArgs& args)
     std::vector<uint32_t> back;
     if (!ReadRegisters(client, views, link.options, back, error)) {
         for (size_t i = 0; i < views.size(); ++i) record(i, "", "ok");
-        return Failed(TR("已写入，但读回失败：") + error.strMessage);
+        return Failed(FormatText(TR("已写入，但读回失败：%1"), {error.strMessage}));
     }
     for (size_t i = 0; i < views.size(); ++i)
         record(i, FormatRegisterBits(views[i].type, back[i]), back[i] == values[i] ? "ok" : "not-stuck");
@@ -92,9 +92,10 @@ Outcome RunWrite(const ParsedArgs& args)
                 bOverwritten = bOverwritten || std::find(mine.begin(), mine.end(), w) != mine.end();
         }
         if (!bOverwritten && back[i] != values[i])
-            notStuck += (notStuck.empty() ? "" : "\n") + names[i] + TR(" 写入 ") +
-                        FormatRegisterBits(views[i].type, values[i]) + TR("，读回 ") +
-                        FormatRegisterBits(views[i].type, back[i]) + TR("：驱动器没有保留写入的值");
+            notStuck += (notStuck.empty() ? "" : "\n") +
+                        FormatText(TR("%1 写入 %2，读回 %3：驱动器没有保留写入的值"),
+                                   {names[i], FormatRegisterBits(views[i].type, values[i]),
+                                    FormatRegisterBits(views[i].type, back[i])});
     }
     outcome = WriteOutput(std::string(), text, Encoding::Utf8);
     if (!outcome.IsDone())

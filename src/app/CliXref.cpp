@@ -42,7 +42,7 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         if (!allOf(text, 2, std::isxdigit) || text.size() > 2 + 8 ||
             std::stoul(text.substr(2), nullptr, 16) > 0xFFFF)
-            return Usage(TR("寄存器地址“") + text + TR("”无效，应在 0x0000 到 0xFFFF 之间"));
+            return Usage(FormatText(TR("寄存器地址“%1”无效，应在 0x0000 到 0xFFFF 之间"), {text}));
         query.bRegister = true;
         query.nValue = static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
         return Outcome();
@@ -50,7 +50,7 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
     if (allOf(text, 0, std::isdigit)) {
         const unsigned long id = text.size() > 3 ? 999 : std::stoul(text);
         if (id > 254 || id == 127)
-            return Usage(TR("ID“") + text + TR("”无效，过程是 0 到 126，条件是 128 到 254"));
+            return Usage(FormatText(TR("ID“%1”无效，过程是 0 到 126，条件是 128 到 254"), {text}));
         query.nValue = static_cast<uint32_t>(id);
         return Outcome();
     }
@@ -63,8 +63,8 @@ Outcome ParseQuery(const std::string& text, const CRegisterTable& table, Query& 
             return Outcome();
         }
     }
-    return Usage(TR("无法识别“") + text +
-                 TR("”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID"));
+    return Usage(FormatText(TR("无法识别“%1”：寄存器写作 0x0040 或寄存器表中的名字，过程和条件写作十进制 ID"),
+                            {text}));
 }
 
 void AppendRows(std::string& text, const std::vector<XrefRow>& rows)
@@ -76,7 +76,7 @@ void AppendRows(std::string& text, const std::vector<XrefRow>& rows)
         text += '\n';
     }
     if (rows.empty())
-        text += TR("    （没有引用）\n");
+        text += "    " + std::string(TR("（没有引用）")) + "\n";
 }
 
 void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex& index,
@@ -88,9 +88,8 @@ void AppendRegister(std::string& text, uint16_t wAddress, const CWhereUsedIndex&
 
 void AppendItem(std::string& text, uint8_t nId, const CWhereUsedIndex& index, const CProgramStore& store)
 {
-    text += GetItemName(nId);
-    if (!store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F))
-        text += TR("（不存在）");
+    const bool bMissing = !store.Find(nId >= 128 ? ITEM_CONDITION : ITEM_PROCEDURE, nId & 0x7F);
+    text += bMissing ? FormatText(TR("%1（不存在）"), {GetItemName(nId)}) : GetItemName(nId);
     text += '\n';
     AppendRows(text, GetItemRows(index, nId));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../link/hostile_peer_test_support.h"
 #include "../link/link_test_support.h"
 #include "../translate/translate_test_support.h"
 #include "ProgramRun.h"
@@ -171,6 +172,35 @@ TEST_F(EnglishFace, ACountTakesItsNounsFormForOneAndForMore)
         const RunResult r = RunEnglish(c.args);
         EXPECT_NE((r.strOut + r.strErr).find(c.pszExpected), std::string::npos) << c.args.front() << "\n"
                                                                                 << r.strOut << r.strErr;
+    }
+}
+
+TEST_F(EnglishFace, AnIncompleteAnswerSaysWhatCameInEnglishOrder)
+{
+    // A drive that sends the first bytes of its answer and then nothing:
+    // one byte is "1 byte", and once the header tells the length, "9 of 11".
+    struct Case {
+        size_t nSent;
+        const char* pszExpected;
+    };
+    const Case kCases[] = {
+        {1, "answered incompletely (only 1 byte within 200 ms): reading 1 word from 0x0010"},
+        {9, "answered incompletely (only 9 of 11 bytes within 200 ms): reading 1 word from 0x0010"},
+    };
+    for (const Case& c : kCases) {
+        hostile::CTcpPeer peer([&](int fd) {
+            const std::vector<uint8_t> request = hostile::ReadFor(fd, 12, 2000);
+            if (request.size() != 12)
+                return;
+            std::vector<uint8_t> answer = hostile::TcpReadAnswer(request, {1});
+            answer.resize(c.nSent);
+            hostile::WriteAll(fd, answer);
+            hostile::ReadFor(fd, 1, 2000);  // until the client gives up
+        });
+        const RunResult r =
+            RunEnglish({"read", "--connect", peer.Connect(), "--timeout", "200", "U16:0x0010"});
+        EXPECT_EQ(r.nExit, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.pszExpected), std::string::npos) << r.strErr;
     }
 }
 

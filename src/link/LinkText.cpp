@@ -5,6 +5,19 @@
 #include "link/ModbusClient.h"
 #include "model/Translate.h"
 
+std::string LinkReplyFaultText(ReplyFault nFault)
+{
+    switch (nFault) {
+    case REPLY_PROTOCOL: return TR("协议号不是 0");
+    case REPLY_LENGTH: return TR("长度字段无效");
+    case REPLY_EXTRA_BYTES: return TR("应答后有多余的字节");
+    case REPLY_TRANSACTION: return TR("事务号不符");
+    case REPLY_UNIT: return TR("站号不符");
+    case REPLY_FUNCTION: break;
+    }
+    return TR("功能码或字节数不符");
+}
+
 std::string LinkHex4(uint16_t w)
 {
     char buf[8];

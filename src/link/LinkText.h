@@ -8,6 +8,17 @@
 #include <cstdint>
 #include <string>
 
+// Why an answer's frame does not fit the request.
+enum ReplyFault {
+    REPLY_PROTOCOL,     // the MBAP protocol number is not 0
+    REPLY_LENGTH,       // the MBAP length field
+    REPLY_EXTRA_BYTES,  // bytes after a whole answer
+    REPLY_TRANSACTION,
+    REPLY_UNIT,
+    REPLY_FUNCTION,  // function code or byte count
+};
+std::string LinkReplyFaultText(ReplyFault nFault);
+
 // "0x0040".
 std::string LinkHex4(uint16_t w);
 

@@ -83,6 +83,13 @@ std::string LookupFailedText(const std::string& host, const std::string& why)
 
 std::string InterruptedText(const std::string& what) { return FormatText(TR("已中断：%1"), {what}); }
 
+std::string ConnectInterruptedText(const std::string& where)
+{
+    return FormatText(TR("已中断：连接 %1"), {where});
+}
+
+std::string OutOfRangeText(const std::string& what) { return FormatText(TR("请求超出范围：%1"), {what}); }
+
 }  // namespace
 
 std::string GetModbusExceptionName(int nCode)
@@ -360,7 +367,7 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
         std::string strError;
         if (!Resolve(deadline, strError, pDone)) {
             if (strError == TR("已中断"))
-                error = {LINK_CANCELLED, 0, FormatText(TR("已中断：连接 %1"), {Where()})};
+                error = {LINK_CANCELLED, 0, ConnectInterruptedText(Where())};
             else
                 error = {LINK_NO_HOST, 0,
                          strError.empty() ? FormatText(TR("无法解析主机名 %1：%2 ms 内没有得到答复"),
@@ -396,7 +403,7 @@ bool CModbusClient::ConnectTcp(Clock::time_point deadline, LinkError& error)
                 if (wait != WAIT_READY) {
                     ::close(fd);
                     if (wait == WAIT_CANCELLED)
-                        error = {LINK_CANCELLED, 0, FormatText(TR("已中断：连接 %1"), {Where()})};
+                        error = {LINK_CANCELLED, 0, ConnectInterruptedText(Where())};
                     else if (wait == WAIT_TIMEOUT)
                         error = {LINK_REFUSED, 0, LinkConnectTimeoutText(Where(), m_settings.nTimeoutMs)};
                     else
@@ -608,17 +615,18 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
             m_lineFree = std::max(m_lineFree, Clock::now());
             const size_t nLength = GetRtuAnswerLength(nUnit, pPdu, answer, nHave);
             if (nLength == SIZE_MAX)
-                return bad(answer[0] != nUnit ? TR("站号不符") : TR("功能码或字节数不符"));
+                return bad(answer[0] != nUnit ? LinkReplyFaultText(REPLY_UNIT)
+                                              : LinkReplyFaultText(REPLY_FUNCTION));
             nWant = nLength;
         } else if (nHave >= 6) {
             if (ReadBe16(answer + 2) != 0)
-                return bad(TR("协议号不是 0"));
+                return bad(LinkReplyFaultText(REPLY_PROTOCOL));
             nWant = GetTcpAnswerLength(answer);
             if (nWant == 0)
-                return bad(TR("长度字段无效"));
+                return bad(LinkReplyFaultText(REPLY_LENGTH));
         }
         if (nWant != 0 && nHave > nWant)
-            return bad(TR("应答后有多余的字节"));
+            return bad(LinkReplyFaultText(REPLY_EXTRA_BYTES));
     }
     int nCheck = 0;
     if (bRtu) {
@@ -627,9 +635,9 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
             return bad(TR("校验码错误"));
     } else {
         if (ReadBe16(answer) != m_wTransaction)
-            return bad(TR("事务号不符"));
+            return bad(LinkReplyFaultText(REPLY_TRANSACTION));
         if (answer[6] != nUnit)
-            return bad(TR("站号不符"));
+            return bad(LinkReplyFaultText(REPLY_UNIT));
         nCheck = CheckAnswerPdu(pPdu, answer + kMbapHeaderBytes, nHave - kMbapHeaderBytes, pWords);
     }
     if (nCheck >= EMBXILFUN && nCheck <= EMBXGTAR) {
@@ -640,7 +648,7 @@ bool CModbusClient::Transact(const uint8_t* pPdu, size_t nPdu, uint16_t* pWords,
     if (nCheck == EMBBADEXC)
         return bad(LinkUndefinedExceptionText(bRtu ? answer[2] : answer[8]));
     if (nCheck != 0)
-        return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? TR("功能码或字节数不符")
+        return bad(pPdu[0] == MODBUS_FC_READ_HOLDING_REGISTERS ? LinkReplyFaultText(REPLY_FUNCTION)
                                                                : TR("回显与请求不符"));
     return true;
 }
@@ -649,7 +657,7 @@ bool CModbusClient::ReadWords(uint16_t wStart, int nCount, uint16_t* pWords, Lin
 {
     const std::string what = LinkReadText(wStart, nCount);
     if (nCount < 1 || nCount > kLinkMaxReadWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, FormatText(TR("请求超出范围：%1"), {what})};
+        error = {LINK_BAD_ANSWER, 0, OutOfRangeText(what)};
         return false;
     }
     const uint8_t pdu[5] = {MODBUS_FC_READ_HOLDING_REGISTERS, static_cast<uint8_t>(wStart >> 8),
@@ -670,7 +678,7 @@ bool CModbusClient::WriteWords(uint16_t wStart, const uint16_t* pWords, int nCou
 {
     const std::string what = LinkWriteWordsText(wStart, nCount);
     if (nCount < 1 || nCount > kLinkMaxWriteWords || wStart + nCount > 0x10000) {
-        error = {LINK_BAD_ANSWER, 0, FormatText(TR("请求超出范围：%1"), {what})};
+        error = {LINK_BAD_ANSWER, 0, OutOfRangeText(what)};
         return false;
     }
     uint8_t pdu[6 + 2 * kLinkMaxWriteWords] = {

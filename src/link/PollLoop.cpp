@@ -109,12 +109,12 @@ FrameScan CTcpAnswerStream::Next(const uint8_t** ppAnswer, size_t* pnBytes, std:
     const uint8_t* p = m_aBytes + m_nUsed;
     const size_t nLeft = m_nHave - m_nUsed;
     if (nLeft >= 4 && ReadBe16(p + 2) != 0) {
-        *pReason = TR("协议号不是 0");
+        *pReason = LinkReplyFaultText(REPLY_PROTOCOL);
         return FRAME_MALFORMED;
     }
     const size_t nWant = nLeft < 6 ? 0 : GetTcpAnswerLength(p);
     if (nLeft >= 6 && nWant == 0) {
-        *pReason = TR("长度字段无效");
+        *pReason = LinkReplyFaultText(REPLY_LENGTH);
         return FRAME_MALFORMED;
     }
     if (nLeft < 6 || nLeft < nWant) {
@@ -393,7 +393,7 @@ void CPollLoop::OnReady(Drive& drive, uint32_t nEvents)
                             true);
             };
             if (drive.nNext >= drive.nSent) {
-                bad(TR("应答后有多余的字节"));
+                bad(LinkReplyFaultText(REPLY_EXTRA_BYTES));
                 break;
             }
             const uint8_t* pAnswer = nullptr;
@@ -446,13 +446,13 @@ void CPollLoop::OnAnswer(Drive& drive, const uint8_t* pAnswer, size_t nBytes)
     } else if (nCheck != 0) {
         std::string reason;
         if (ReadBe16(pAnswer) != ReadBe16(req.frame))
-            reason = TR("事务号不符");
+            reason = LinkReplyFaultText(REPLY_TRANSACTION);
         else if (pAnswer[6] != req.frame[6])
-            reason = TR("站号不符");
+            reason = LinkReplyFaultText(REPLY_UNIT);
         else if (nCheck == EMBBADEXC)
             reason = LinkUndefinedExceptionText(pAnswer[8]);
         else
-            reason = TR("功能码或字节数不符");
+            reason = LinkReplyFaultText(REPLY_FUNCTION);
         FailRequest(drive, {LINK_BAD_ANSWER, 0, LinkBadAnswerText(where, reason, drive.What())}, true);
         return;
     } else if (req.nRun == SIZE_MAX) {

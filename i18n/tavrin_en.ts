@@ -476,11 +476,12 @@
         <source>tavrin: 写入已发给驱动器，但没有记入写入记录：%1</source>
         <translation>tavrin: the writes were sent to the drive but not kept in the write record: %1</translation>
     </message>
-    <message>
-        <source>tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过
-</source>
-        <translation>tavrin: the drive refused to read %zu registers; they are comments in the snapshot and skipped at restore
-</translation>
+    <message numerus="yes">
+        <source>tavrin: 驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过</source>
+        <translation>
+            <numerusform>tavrin: the drive refused to read %1 register; it is a comment in the snapshot and skipped at restore</numerusform>
+            <numerusform>tavrin: the drive refused to read %1 registers; they are comments in the snapshot and skipped at restore</numerusform>
+        </translation>
     </message>
     <message>
         <source>“%1”不是 %2 类型能容纳的数</source>

@@ -78,8 +78,9 @@ Outcome RunBackup(const ParsedArgs& args)
     size_t nRefused = 0;
     for (const SnapshotEntry& entry : snapshot.entries) nRefused += entry.bRefused ? 1 : 0;
     if (nRefused > 0)
-        std::fprintf(stderr, TR("tavrin: 驱动器拒绝读取 %zu 个寄存器，已在快照中记为注释，恢复时跳过\n"),
-                     nRefused);
+        PrintErrorLine(FormatText(TRN("tavrin: 驱动器拒绝读取 %1 个寄存器，已在快照中记为注释，恢复时跳过",
+                                      static_cast<long long>(nRefused)),
+                                  {std::to_string(nRefused)}));
     return Outcome();
 }
 

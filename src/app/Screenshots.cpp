@@ -496,6 +496,32 @@ void ShootSimulatorSlave(CMainDlg& main)
     main.OnSimulate();
 }
 
+// An environment variable set for a shot, and put back as it was after it.
+class CScopedEnvironment {
+public:
+    CScopedEnvironment(const char* pszName, const std::string& strValue) : m_pszName(pszName)
+    {
+        const char* pszOld = std::getenv(pszName);
+        m_bWasSet = pszOld != nullptr;
+        m_strOld = pszOld ? pszOld : "";
+        setenv(pszName, strValue.c_str(), 1);
+    }
+    ~CScopedEnvironment()
+    {
+        if (m_bWasSet)
+            setenv(m_pszName, m_strOld.c_str(), 1);
+        else
+            unsetenv(m_pszName);
+    }
+    CScopedEnvironment(const CScopedEnvironment&) = delete;
+    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+private:
+    const char* m_pszName;
+    std::string m_strOld;
+    bool m_bWasSet = false;
+};
+
 // The connect window as it first shows and with a refused address, then
 // the online window beside the main one, on a drive of plain words on a
 // loopback port that a client moves meanwhile: the mode steps, the target
@@ -503,37 +529,12 @@ void ShootSimulatorSlave(CMainDlg& main)
 // Then the window narrowed as far as it goes.
 void ShootOnline(CMainDlg& main)
 {
-    // A connection that connects is remembered: in the output folder, not
-    // in the user's settings.
-    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string strConfig = pszConfig ? pszConfig : "";
-    setenv("XDG_CONFIG_HOME", (QDir(g_outDir).absolutePath() + "/config").toLocal8Bit().constData(), 1);
-    struct Restore {
-        std::string strValue;
-        bool bSet;
-        ~Restore()
-        {
-            if (bSet)
-                setenv("XDG_CONFIG_HOME", strValue.c_str(), 1);
-            else
-                unsetenv("XDG_CONFIG_HOME");
-        }
-    } restore{strConfig, pszConfig != nullptr};
-    // Its write goes into a record of writes of the shots, not the user's.
-    const char* pszState = std::getenv("XDG_STATE_HOME");
-    const std::string strState = pszState ? pszState : "";
-    setenv("XDG_STATE_HOME", (QDir(g_outDir).absolutePath() + "/state").toLocal8Bit().constData(), 1);
-    struct RestoreState {
-        std::string strValue;
-        bool bSet;
-        ~RestoreState()
-        {
-            if (bSet)
-                setenv("XDG_STATE_HOME", strValue.c_str(), 1);
-            else
-                unsetenv("XDG_STATE_HOME");
-        }
-    } restoreState{strState, pszState != nullptr};
+    // A connection that connects is remembered in the output folder, not in
+    // the user's settings; its write goes into a record of the shots' writes.
+    const CScopedEnvironment config("XDG_CONFIG_HOME",
+                                    QDir(g_outDir).absolutePath().toLocal8Bit().toStdString() + "/config");
+    const CScopedEnvironment state("XDG_STATE_HOME",
+                                   QDir(g_outDir).absolutePath().toLocal8Bit().toStdString() + "/state");
     auto pBank = std::make_unique<CPlainRegisterBank>();
     CModbusServer server;
     ModbusServerSettings serverSettings;

@@ -221,20 +221,31 @@ std::string LargeDiagramProgram()
     return text;
 }
 
+// The words of the report on that program, written in dir as pdf; none
+// when it could not be built.
+std::vector<PdfWord> LargeDiagramReportWords(const std::filesystem::path& dir, const std::string& pdf)
+{
+    const std::string text = (dir / "large.txt").string();
+    const std::string prg = (dir / "large.prg").string();
+    std::FILE* pFile = std::fopen(text.c_str(), "w");
+    if (!pFile)
+        return {};
+    std::fputs(LargeDiagramProgram().c_str(), pFile);
+    std::fclose(pFile);
+    const std::string exe = TAVRIN_EXE;
+    if (Shell(exe + " build " + text + " -o " + prg) != 0 ||
+        Shell(exe + " report " + prg + " -o " + pdf) != 0)
+        return {};
+    return Words(pdf);
+}
+
 // The diagram's labels are text (found, searchable) on every page of the
 // split, and none of them is set below 6 pt. pdftotext's box of a word is
 // about 1.15 times its size.
 TEST_F(CliReport, LargeDiagramIsSplitOverPagesWithItsLabelsAsReadableText)
 {
-    std::FILE* pFile = std::fopen((m_dir / "large.txt").c_str(), "w");
-    ASSERT_NE(nullptr, pFile);
-    std::fputs(LargeDiagramProgram().c_str(), pFile);
-    std::fclose(pFile);
-    const std::string exe = TAVRIN_EXE;
-    const std::string prg = (m_dir / "large.prg").string();
-    ASSERT_EQ(0, Shell(exe + " build " + (m_dir / "large.txt").string() + " -o " + prg));
-    ASSERT_EQ(0, Shell(exe + " report " + prg + " -o " + Pdf()));
-    const std::vector<PdfWord> words = Words(Pdf());
+    const std::vector<PdfWord> words = LargeDiagramReportWords(m_dir, Pdf());
+    ASSERT_FALSE(words.empty());
     std::set<int> tilePages;
     for (size_t i = 0; i < words.size(); ++i) {
         if (words[i].strText == "流程图" && i + 1 < words.size() &&
@@ -260,15 +271,8 @@ TEST_F(CliReport, LargeDiagramIsSplitOverPagesWithItsLabelsAsReadableText)
 // poppler and read back as a PPM image.
 TEST_F(CliReport, NoArrowRunsThroughALabel)
 {
-    std::FILE* pFile = std::fopen((m_dir / "large.txt").c_str(), "w");
-    ASSERT_NE(nullptr, pFile);
-    std::fputs(LargeDiagramProgram().c_str(), pFile);
-    std::fclose(pFile);
-    const std::string exe = TAVRIN_EXE;
-    const std::string prg = (m_dir / "large.prg").string();
-    ASSERT_EQ(0, Shell(exe + " build " + (m_dir / "large.txt").string() + " -o " + prg));
-    ASSERT_EQ(0, Shell(exe + " report " + prg + " -o " + Pdf()));
-    const std::vector<PdfWord> words = Words(Pdf());
+    const std::vector<PdfWord> words = LargeDiagramReportWords(m_dir, Pdf());
+    ASSERT_FALSE(words.empty());
     const auto found =
         std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.strText == "128:"; });
     ASSERT_NE(found, words.end());

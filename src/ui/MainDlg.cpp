@@ -13,7 +13,7 @@
 #include "model/ItemText.h"
 #include "model/Translate.h"
 #include "ui/AboutDlg.h"
-#include "ui/ItemColumns.h"
+#include "ui/ListColumns.h"
 #include "ui/PreviewDlg.h"
 #include "ui/RecoveryDlg.h"
 #include "ui/res/Resource.h"

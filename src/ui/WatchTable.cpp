@@ -1,6 +1,5 @@
 #include "ui/WatchTable.h"
 
-#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "model/SafeText.h"
 #include "model/Translate.h"
 #include "sim/WatchList.h"
+#include "ui/ListColumns.h"
 #include "ui/toolkit/FileDialog.h"
 
 std::string FormatWatchAddress(uint16_t wAddress)
@@ -51,14 +51,10 @@ void FitWatchNameColumn(CListCtrl& list, const WatchList& watched)
     QWidget* pTable = list.GetWidget();
     if (!pTable)
         return;
-    const QFontMetrics metrics(pTable->font());
-    int nWidth = 0;
-    for (const WatchedRegister& reg : watched)
-        nWidth = std::max(nWidth, metrics.horizontalAdvance(QString::fromStdString(reg.strName)));
-    // The cell's margins; a name past a third of the table keeps the rest in sight.
-    const int nWant = std::min(nWidth + 20, std::max(110, pTable->width() / 3));
-    if (nWant > list.GetColumnWidth(WATCH_COL_NAME))
-        list.SetColumnWidth(WATCH_COL_NAME, nWant);
+    std::vector<std::string> names;
+    for (const WatchedRegister& reg : watched) names.push_back(reg.strName);
+    // A name past a third of the table keeps the rest in sight.
+    FitColumnToTexts(list, WATCH_COL_NAME, names, std::max(110, pTable->width() / 3));
 }
 
 bool RemoveSelectedWatches(CWnd& owner, CListCtrl& list, const std::function<void(int)>& remove)

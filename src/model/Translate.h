@@ -18,7 +18,7 @@
 //                           English has a form for one and one for more
 //
 // A marked text is a string literal (adjacent literals are one text) so
-// that the catalogue's check (tests/core/test_translations.cpp) finds it.
+// that the catalogue's check (scripts/translations --check) finds it.
 
 #include <initializer_list>
 #include <string>

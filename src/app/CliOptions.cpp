@@ -150,12 +150,24 @@ std::vector<std::string> SynopsisParts(const CommandDef& command)
 
 }  // namespace
 
-OptionDef FlagOption(const char* name, bool ParsedArgs::*field, const char* help)
+namespace {
+
+// What every row has; each kind adds the field it fills.
+OptionDef BaseOption(const char* name, OptionKind nKind, const char* placeholder, const char* help)
 {
     OptionDef option;
     option.pszName = name;
-    option.nKind = OPTION_FLAG;
+    option.nKind = nKind;
+    option.pszValue = placeholder;
     option.pszHelp = help;
+    return option;
+}
+
+}  // namespace
+
+OptionDef FlagOption(const char* name, bool ParsedArgs::*field, const char* help)
+{
+    OptionDef option = BaseOption(name, OPTION_FLAG, "", help);
     option.pbFlag = field;
     return option;
 }
@@ -163,11 +175,7 @@ OptionDef FlagOption(const char* name, bool ParsedArgs::*field, const char* help
 OptionDef ValueOption(const char* name, const char* placeholder, std::string ParsedArgs::*field,
                       const char* help, OptionCheck check)
 {
-    OptionDef option;
-    option.pszName = name;
-    option.nKind = OPTION_VALUE;
-    option.pszValue = placeholder;
-    option.pszHelp = help;
+    OptionDef option = BaseOption(name, OPTION_VALUE, placeholder, help);
     option.pstrValue = field;
     option.pCheck = check;
     return option;
@@ -176,11 +184,7 @@ OptionDef ValueOption(const char* name, const char* placeholder, std::string Par
 OptionDef ListOption(const char* name, const char* placeholder, std::vector<std::string> ParsedArgs::*field,
                      const char* help)
 {
-    OptionDef option;
-    option.pszName = name;
-    option.nKind = OPTION_LIST;
-    option.pszValue = placeholder;
-    option.pszHelp = help;
+    OptionDef option = BaseOption(name, OPTION_LIST, placeholder, help);
     option.plistValues = field;
     return option;
 }
@@ -189,11 +193,7 @@ OptionDef IntegerOption(const char* name, const char* placeholder,
                         std::optional<long long> ParsedArgs::*field, long long nMin, long long nMax,
                         const char* help)
 {
-    OptionDef option;
-    option.pszName = name;
-    option.nKind = OPTION_INTEGER;
-    option.pszValue = placeholder;
-    option.pszHelp = help;
+    OptionDef option = BaseOption(name, OPTION_INTEGER, placeholder, help);
     option.pnValue = field;
     option.nMin = nMin;
     option.nMax = nMax;
@@ -202,11 +202,7 @@ OptionDef IntegerOption(const char* name, const char* placeholder,
 
 OptionDef CallbackOption(const char* name, const char* placeholder, OptionCallback callback, const char* help)
 {
-    OptionDef option;
-    option.pszName = name;
-    option.nKind = OPTION_CALLBACK;
-    option.pszValue = placeholder;
-    option.pszHelp = help;
+    OptionDef option = BaseOption(name, OPTION_CALLBACK, placeholder, help);
     option.pCallback = callback;
     return option;
 }

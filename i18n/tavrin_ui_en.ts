@@ -104,6 +104,14 @@ The drive refused to read %1 registers; they are noted as comments in the snapsh
         <translation>Zorvik custom procedure files (*.prg)|*.prg|Register description files (*.ini)|*.ini|</translation>
     </message>
     <message>
+        <source>restore 命令</source>
+        <translation>restore command</translation>
+    </message>
+    <message>
+        <source>write 命令</source>
+        <translation>write command</translation>
+    </message>
+    <message>
         <source>“%1”不是这个编辑器的键</source>
         <translation>“%1” is not a key of this editor</translation>
     </message>
@@ -462,6 +470,10 @@ Writes to a running drive cannot be undone.</translation>
         <translation>Online Monitor</translation>
     </message>
     <message>
+        <source>在线窗口</source>
+        <translation>online window</translation>
+    </message>
+    <message>
         <source>在线窗口正在使用串口 %1。
 
 先断开在线窗口的连接，再继续？</source>
@@ -681,6 +693,10 @@ Disconnect the online window first and go on?</translation>
     <message>
         <source>恢复未保存的修改</source>
         <translation>Recover unsaved changes</translation>
+    </message>
+    <message>
+        <source>恢复窗口</source>
+        <translation>restore window</translation>
     </message>
     <message>
         <source>打印(&amp;P)...	Ctrl+P</source>

@@ -19,6 +19,21 @@ std::string ResultText(const std::string& strKey)
     return strKey;
 }
 
+// What made the write, as the record names it (its keys are data, the same
+// in every language), in the user's words.
+std::string SourceText(const std::string& strKey)
+{
+    if (strKey == "write")
+        return TR("write 命令");
+    if (strKey == "restore")
+        return TR("restore 命令");
+    if (strKey == "online")
+        return TR("在线窗口");
+    if (strKey == "restore-window")
+        return TR("恢复窗口");
+    return strKey;
+}
+
 // The time as the record holds it, without the date's "T" and the "Z".
 std::string TimeText(const std::string& strTime)
 {
@@ -82,11 +97,17 @@ void CWriteLogDlg::OnRefresh()
         const int nRow = static_cast<int>(i);
         // A line that is no record shows as it is.
         const bool bRecord = !r.strTime.empty();
-        const std::string cells[] = {
-            TimeText(r.strTime), r.strRegister,   r.strBefore,
-            r.strWritten,        r.strReadBack,   ResultText(r.strResult),
-            r.strSource,         r.strConnection, bRecord ? std::to_string(r.nUnit) : std::string(),
-            r.strUser,           r.strHost};
+        const std::string cells[] = {TimeText(r.strTime),
+                                     r.strRegister,
+                                     r.strBefore,
+                                     r.strWritten,
+                                     r.strReadBack,
+                                     ResultText(r.strResult),
+                                     SourceText(r.strSource),
+                                     r.strConnection,
+                                     bRecord ? std::to_string(r.nUnit) : std::string(),
+                                     r.strUser,
+                                     r.strHost};
         int nCol = 0;
         for (const std::string& cell : cells) m_list.SetItemText(nRow, nCol++, cell);
     }

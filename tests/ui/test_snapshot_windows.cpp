@@ -344,7 +344,9 @@ TEST_F(SnapshotWindowTest, TheRecordOfWritesNewestFirst)
             ASSERT_EQ(dlg.m_list.GetItemCount(), 3);
             EXPECT_EQ(dlg.m_list.GetItemText(0, 1), "U16:SPD");
             EXPECT_EQ(dlg.m_list.GetItemText(0, 5), "被拒绝");
-            EXPECT_EQ(dlg.m_list.GetItemText(0, 6), "online");
+            // The record's keys in the user's words.
+            EXPECT_EQ(dlg.m_list.GetItemText(0, 6), "在线窗口");
+            EXPECT_EQ(dlg.m_list.GetItemText(2, 6), "write 命令");
             EXPECT_EQ(dlg.m_list.GetItemText(0, 0), "2027-01-03 13:45:12.345 UTC");
             EXPECT_EQ(dlg.m_list.GetItemText(1, 1), "not a record");
             EXPECT_EQ(dlg.m_list.GetItemText(1, 0), "");

@@ -7,6 +7,7 @@
 #include "model/ProgramStore.h"
 #include "model/SafeText.h"
 #include "model/Translate.h"
+#include "ui/ListColumns.h"
 #include "ui/res/Resource.h"
 #include "ui/toolkit/App.h"
 
@@ -237,6 +238,11 @@ void CXrefDlg::Refresh()
     }
     if (m_rows.empty())
         m_list.InsertItem(0, TR("（没有引用）"));
+    std::vector<std::string> uses;
+    for (const XrefRow& row : m_rows) uses.push_back(row.strUse);
+    if (m_rows.empty())
+        uses.emplace_back(TR("（没有引用）"));
+    FitColumnToTexts(m_list, 0, uses, 200);
 }
 
 void CXrefDlg::OnOpenRow(NMHDR*, LRESULT* pResult)

@@ -1,9 +1,12 @@
 #include "ui/WriteLogDlg.h"
 
 #include "model/Translate.h"
+#include "ui/ListColumns.h"
 #include "ui/res/Resource.h"
 
 namespace {
+
+constexpr int kSourceColumn = 6;
 
 // The record's words for an outcome, as a user reads them.
 std::string ResultText(const std::string& strKey)
@@ -81,6 +84,9 @@ BOOL CWriteLogDlg::OnInitDialog()
     };
     int nCol = 0;
     for (const auto& c : columns) m_list.InsertColumn(nCol++, c.pszHeading, c.nFormat, c.nWidth);
+    FitColumnToTexts(
+        m_list, kSourceColumn,
+        {SourceText("write"), SourceText("restore"), SourceText("online"), SourceText("restore-window")});
     OnRefresh();
     return TRUE;
 }

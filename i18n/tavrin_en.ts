@@ -3175,7 +3175,7 @@
     </message>
     <message>
         <source>，%1 条从不判断（灰色）</source>
-        <translation>, %1 never tested (grey)</translation>
+        <translation>, never tested (grey): %1</translation>
     </message>
     <message>
         <source>：</source>
